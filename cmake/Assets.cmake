@@ -1,0 +1,34 @@
+# Copies the hand-written assets into the build's share/glamora, file by file so a change copies only that file.
+# Generated assets (atlases, sounds, bundles) are added by tools/CMakeLists.txt to the same target.
+set(GLAMORA_COPIED_ASSETS)
+foreach(folder layouts resources)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/assets/${folder}
+       ${CMAKE_SOURCE_DIR}/assets/${folder}/*)
+  foreach(f ${files})
+    set(out ${GLAMORA_ASSET_DIR}/${folder}/${f})
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/assets/${folder}/${f} ${out}
+      DEPENDS ${CMAKE_SOURCE_DIR}/assets/${folder}/${f} VERBATIM)
+    list(APPEND GLAMORA_COPIED_ASSETS ${out})
+  endforeach()
+endforeach()
+
+# Fonts come from Debian's font packages, never from the repository.
+set(GLAMORA_FONTS
+  "display|/usr/share/fonts/truetype/leckerli-one/LeckerliOne-Regular.ttf"
+  "text|/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf"
+  "text-regular|/usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf")
+foreach(entry ${GLAMORA_FONTS})
+  string(REPLACE "|" ";" parts ${entry})
+  list(GET parts 0 font_name)
+  list(GET parts 1 font_file)
+  if(NOT EXISTS ${font_file})
+    message(FATAL_ERROR "Font ${font_file} is missing: run scripts/setup.sh")
+  endif()
+  set(out ${GLAMORA_ASSET_DIR}/fonts/${font_name}.ttf)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${font_file} ${out} DEPENDS ${font_file} VERBATIM)
+  list(APPEND GLAMORA_COPIED_ASSETS ${out})
+endforeach()
+
+add_custom_target(glamora_assets ALL DEPENDS ${GLAMORA_COPIED_ASSETS})

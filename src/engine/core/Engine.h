@@ -1,0 +1,77 @@
+#pragma once
+// The running engine: owns the scene tree, the frame loop and the services game code reaches through
+// platform/engine.h. One engine exists at a time (tests create and destroy their own).
+//
+// Frame order (fixed; tests rely on it):
+//   main-thread queue -> input events -> fixed steps of 0.02 s (fixedUpdate, then trigger enter/exit) -> start of
+//   new behaviours, update -> timed sequences that are due -> tweens -> deferred work (destroy, scene switch) ->
+//   render -> end-of-frame waits.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace glamora {
+
+class Backend;
+class SceneManager;
+class Input;
+class Physics;
+class Tweens;
+class Scheduler;
+class Sprites;
+class AudioClips;
+class PreferenceStore;
+
+struct EngineConfig {
+    std::string assetDir;   // share/glamora of the install or the build tree
+    std::string prefsPath;  // the preference store file (":memory:" for a throwaway one)
+    bool render = true;     // false: skip building the draw list (pure logic tests)
+};
+
+class Engine {
+public:
+    static constexpr float kFixedStep = 0.02f;
+    static constexpr float kMaxFrameDelta = 0.1f;  // real-time frames are clamped to this
+
+    Engine(Backend& backend, EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine of this process; valid between construction and destruction.
+    static Engine& get();
+    static bool exists();
+
+    // Runs one frame of dt seconds (virtual time in tests, measured and clamped in the game).
+    void frame(float dt);
+    float time() const { return m_time; }
+    float deltaTime() const { return m_deltaTime; }
+    std::uint64_t frameCount() const { return m_frameCount; }
+
+    Backend& backend() { return m_backend; }
+    const EngineConfig& config() const { return m_config; }
+    SceneManager& scenes();
+    Input& input();
+    Physics& physics();
+    Tweens& tweens();
+    Scheduler& scheduler();
+    Sprites& sprites();
+    AudioClips& clips();
+    PreferenceStore& prefs();
+
+    void requestQuit() { m_quit = true; }
+    bool quitRequested() const { return m_quit; }
+
+private:
+    struct Systems;
+    Backend& m_backend;
+    EngineConfig m_config;
+    std::unique_ptr<Systems> m_systems;
+    float m_time = 0;
+    float m_deltaTime = 0;
+    float m_fixedAccumulator = 0;
+    std::uint64_t m_frameCount = 0;
+    bool m_quit = false;
+};
+
+}  // namespace glamora

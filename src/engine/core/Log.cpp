@@ -1,0 +1,50 @@
+#include "engine/core/Log.h"
+
+#include <spdlog/spdlog.h>
+
+namespace glamora {
+
+std::mutex Log::s_mutex;
+std::vector<LogLine> Log::s_lines;
+LogLevel Log::s_printLevel = LogLevel::Info;
+
+void Log::write(LogLevel level, std::string_view text) {
+    LogLevel printLevel;
+    {
+        std::lock_guard lock(s_mutex);
+        s_lines.push_back({level, std::string(text)});
+        printLevel = s_printLevel;
+    }
+    if (level < printLevel) return;
+    switch (level) {
+        case LogLevel::Debug: spdlog::debug("{}", text); break;
+        case LogLevel::Info: spdlog::info("{}", text); break;
+        case LogLevel::Warning: spdlog::warn("{}", text); break;
+        case LogLevel::Error: spdlog::error("{}", text); break;
+    }
+}
+
+std::vector<LogLine> Log::lines() {
+    std::lock_guard lock(s_mutex);
+    return s_lines;
+}
+
+std::size_t Log::countStartingWith(std::string_view prefix) {
+    std::lock_guard lock(s_mutex);
+    std::size_t n = 0;
+    for (const auto& line : s_lines)
+        if (std::string_view(line.text).substr(0, prefix.size()) == prefix) ++n;
+    return n;
+}
+
+void Log::reset() {
+    std::lock_guard lock(s_mutex);
+    s_lines.clear();
+}
+
+void Log::setPrintLevel(LogLevel level) {
+    std::lock_guard lock(s_mutex);
+    s_printLevel = level;
+}
+
+}  // namespace glamora

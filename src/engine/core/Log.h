@@ -1,0 +1,40 @@
+#pragma once
+// Diagnostics log. Lines go to stderr (through spdlog) and to an in-memory record that tests and scenario scripts
+// read. No game behaviour depends on a log line.
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glamora {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    static void write(LogLevel level, std::string_view text);
+    static void debug(std::string_view text) { write(LogLevel::Debug, text); }
+    static void info(std::string_view text) { write(LogLevel::Info, text); }
+    static void warning(std::string_view text) { write(LogLevel::Warning, text); }
+    static void error(std::string_view text) { write(LogLevel::Error, text); }
+
+    // The recorded lines since the last reset (any thread may write; read on the main thread).
+    static std::vector<LogLine> lines();
+    static std::size_t countStartingWith(std::string_view prefix);
+    static void reset();
+    // Lines below this level are not printed to stderr (they are still recorded).
+    static void setPrintLevel(LogLevel level);
+
+private:
+    static std::mutex s_mutex;
+    static std::vector<LogLine> s_lines;
+    static LogLevel s_printLevel;
+};
+
+}  // namespace glamora

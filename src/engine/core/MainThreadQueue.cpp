@@ -1,0 +1,27 @@
+#include "engine/core/MainThreadQueue.h"
+
+namespace glamora {
+
+std::mutex MainThreadQueue::s_mutex;
+std::vector<std::function<void()>> MainThreadQueue::s_pending;
+
+void MainThreadQueue::post(std::function<void()> work) {
+    std::lock_guard lock(s_mutex);
+    s_pending.push_back(std::move(work));
+}
+
+void MainThreadQueue::drain() {
+    std::vector<std::function<void()>> work;
+    {
+        std::lock_guard lock(s_mutex);
+        work.swap(s_pending);
+    }
+    for (auto& w : work) w();
+}
+
+void MainThreadQueue::clear() {
+    std::lock_guard lock(s_mutex);
+    s_pending.clear();
+}
+
+}  // namespace glamora

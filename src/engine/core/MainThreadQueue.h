@@ -1,0 +1,22 @@
+#pragma once
+// The only way into the main thread from another one: work posted here runs at the start of the next frame, in
+// the order it was posted.
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace glamora {
+
+class MainThreadQueue {
+public:
+    static void post(std::function<void()> work);
+    // Runs everything posted so far (called once per frame by the engine, on the main thread).
+    static void drain();
+    static void clear();
+
+private:
+    static std::mutex s_mutex;
+    static std::vector<std::function<void()>> s_pending;
+};
+
+}  // namespace glamora
