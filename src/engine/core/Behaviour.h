@@ -31,11 +31,6 @@ public:
     virtual void onTriggerExit(Collider& /*other*/) {}
     virtual void onDestroy() {}
 
-    // The layout-facing names of this behaviour: fields and operations.
-    virtual void describe(Reflection& /*r*/) {}
-    // The behaviour's type name as layouts spell it ("MainScene").
-    virtual const char* typeName() const = 0;
-
     // ---- timed sequences ----
     SequenceId startSequence(Sequence sequence);
     void stopSequence(SequenceId id);
@@ -53,28 +48,6 @@ private:
     bool m_started = false;
     bool m_wasActive = false;
     Sequence invokeSequence(float seconds, std::function<void()> fn);
-};
-
-// Declares the type name of a behaviour: GLAMORA_BEHAVIOUR(MainScene) inside the class body.
-#define GLAMORA_BEHAVIOUR(Type)                                    \
-public:                                                            \
-    static constexpr const char* kTypeName = #Type;                \
-    const char* typeName() const override { return kTypeName; }   \
-                                                                   \
-private:
-
-// Behaviour types by name, so layouts can create them. Register each game behaviour once at start-up
-// (BehaviourRegistry::add<MainScene>()).
-class BehaviourRegistry {
-public:
-    using Factory = std::function<std::unique_ptr<Behaviour>()>;
-    template <class T>
-    static void add() {
-        addFactory(T::kTypeName, [] { return std::make_unique<T>(); });
-    }
-    static void addFactory(std::string name, Factory factory);
-    static std::unique_ptr<Behaviour> create(const std::string& name);
-    static bool contains(const std::string& name);
 };
 
 }  // namespace glamora
