@@ -111,8 +111,9 @@ TEST_F(Scenes, BackgroundOpeningKeepsTheOldSceneRunningUntilTheSwap) {
     EXPECT_EQ(progress, (std::vector<float>{0.5f, 0.9f, 1.0f}));
     EXPECT_EQ(active, (std::vector<std::string>{"A", "A", "B"}));
     EXPECT_FALSE(op->failed());
-    // A kept updating on every loading frame.
-    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "a.update in A"), 4);
+    // A kept updating on every loading frame, the swap frame included; B not yet.
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "a.update in A"), 3);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "b.update in B"), 0);
 }
 
 TEST_F(Scenes, ABrokenOrUnknownSceneLeavesTheOpenOne) {
