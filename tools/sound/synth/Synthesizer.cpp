@@ -29,10 +29,11 @@ void removeDc(std::vector<double>& x) {
 
 }  // namespace
 
-AudioBuffer Synthesizer::render(const Recipe& recipe) {
+AudioBuffer Synthesizer::render(const Recipe& recipe, int periods) {
     const auto period = static_cast<std::int64_t>(std::llround(recipe.duration * kSampleRate));
     const std::int64_t lead = recipe.loop ? leadPeriods(recipe.duration) : 0;
-    MixBus bus(static_cast<std::size_t>(period * (lead + 1)));
+    const std::int64_t kept = recipe.loop ? std::max(periods, 1) : 1;
+    MixBus bus(static_cast<std::size_t>(period * (lead + kept)));
 
     for (std::size_t i = 0; i < recipe.notes.size(); ++i) {
         const NoteSpec& note = recipe.notes[i];
@@ -43,8 +44,8 @@ AudioBuffer Synthesizer::render(const Recipe& recipe) {
             voice.renderNote(bus, std::max<std::int64_t>(at, 0), note.length);
             continue;
         }
-        // The same note in every period up to the kept one, and in the one after it for notes written early.
-        for (std::int64_t k = 0; k <= lead + 1; ++k) voice.renderNote(bus, at + k * period, note.length);
+        // The same note in every period up to the kept ones, and in the one after for notes written early.
+        for (std::int64_t k = 0; k <= lead + kept; ++k) voice.renderNote(bus, at + k * period, note.length);
     }
     for (std::size_t i = 0; i < recipe.beds.size(); ++i) {
         const BedSpec& bed = recipe.beds[i];
@@ -56,11 +57,11 @@ AudioBuffer Synthesizer::render(const Recipe& recipe) {
     removeDc(bus.dryL);
     removeDc(bus.dryR);
 
-    // Keep the last period, as mono or stereo.
+    // Keep the last periods, as mono or stereo.
     AudioBuffer out;
     out.channels = recipe.channels;
     const auto begin = static_cast<std::size_t>(lead * period);
-    const auto frames = static_cast<std::size_t>(period);
+    const auto frames = static_cast<std::size_t>(period * kept);
     out.samples.resize(frames * static_cast<std::size_t>(out.channels));
     std::vector<double> mixed(out.samples.size());
     for (std::size_t i = 0; i < frames; ++i) {

@@ -10,7 +10,8 @@ namespace glamora::sound {
 
 class Synthesizer {
 public:
-    static AudioBuffer render(const Recipe& recipe);
+    // `periods` > 1 renders a loop that many times over, as a player hears it repeat.
+    static AudioBuffer render(const Recipe& recipe, int periods = 1);
 };
 
 }  // namespace glamora::sound
