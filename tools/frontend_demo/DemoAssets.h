@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -58,9 +59,11 @@ inline bool writeDemoAtlas(const std::filesystem::path& assetDir) {
         int border;  // nine-slice inset, 0 for none
     };
     const Cell cells[] = {
-        {"bg", 0, 0, 64, 128, 0},      {"panel", 64, 0, 96, 96, 32},  {"button", 160, 0, 96, 64, 28},
-        {"field", 256, 0, 96, 64, 20}, {"row", 352, 0, 96, 48, 16},   {"spark", 448, 0, 32, 32, 0},
-        {"badge", 448, 32, 48, 48, 0}, {"wheel", 0, 128, 256, 256, 0}, {"pin", 256, 128, 40, 64, 0},
+        // 2 px apart with the edge pixels repeated into the gap, as a packed atlas has them, so smooth sampling
+        // at a sprite's edge never reaches its neighbour.
+        {"bg", 2, 2, 64, 128, 0},        {"panel", 70, 2, 96, 96, 32},    {"button", 170, 2, 96, 64, 28},
+        {"field", 270, 2, 96, 64, 20},   {"row", 370, 2, 96, 48, 16},     {"spark", 470, 2, 32, 32, 0},
+        {"badge", 460, 70, 48, 48, 0},   {"wheel", 2, 136, 256, 256, 0},  {"pin", 264, 136, 40, 64, 0},
     };
     for (const Cell& c : cells) {
         std::string name = c.name;
@@ -100,6 +103,12 @@ inline bool writeDemoAtlas(const std::filesystem::path& assetDir) {
                     out = argb(0.35f, 0.2f, 0.45f, a);
                 }
                 put(c.x + x, c.y + y, out);
+            }
+        for (int y = -2; y < c.h + 2; ++y)
+            for (int x = -2; x < c.w + 2; ++x) {
+                if (x >= 0 && x < c.w && y >= 0 && y < c.h) continue;
+                int sx = std::clamp(x, 0, c.w - 1), sy = std::clamp(y, 0, c.h - 1);
+                put(c.x + x, c.y + y, static_cast<Uint32*>(page->pixels)[(c.y + sy) * (page->pitch / 4) + c.x + sx]);
             }
     }
     std::filesystem::create_directories(assetDir / "atlases");
