@@ -1,19 +1,17 @@
 #pragma once
 // The persistent key -> integer-or-string store (SQLite, WAL, synchronous FULL). Each write is its own transaction
 // and is durable when the call returns; there is no cache. A key read as the other type reads as absent.
-// A file that is not a database is moved aside (and logged), and the game starts with an empty store.
+// A file that is not a database (or a damaged one) is moved aside to "<path>.corrupt-<n>" (and logged), and the game
+// starts with an empty store. When the file cannot be opened at all the store lives in memory for this run.
 #include <optional>
 #include <string>
 #include <string_view>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace glamora {
 
 class PreferenceStore {
 public:
-    // Opens (creating when missing) the store at path; ":memory:" gives a throwaway store.
+    // Opens (creating when missing, with its folder) the store at path; ":memory:" gives a throwaway store.
     explicit PreferenceStore(const std::string& path);
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
@@ -30,6 +28,9 @@ public:
     // Returns false (and logs) when the write could not be made durable.
     bool setInt(std::string_view key, int value);
     bool setString(std::string_view key, std::string_view value);
+
+    // The file in use ("" when the store fell back to memory).
+    const std::string& path() const;
 
 private:
     struct Impl;

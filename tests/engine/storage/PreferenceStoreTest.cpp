@@ -1,0 +1,231 @@
+#include "engine/storage/PreferenceStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace glamora {
+namespace {
+
+using test::TempDir;
+
+// The durability test runs this test binary again as a writer: with these variables set, the process writes
+// numbered keys to the store until it is killed, and reports each acknowledged write on file descriptor 3.
+constexpr const char* kWriterPathVar = "GLAMORA_STORE_WRITER_PATH";
+constexpr const char* kWriterFirstVar = "GLAMORA_STORE_WRITER_FIRST";
+constexpr int kAckFd = 3;
+
+std::string keyFor(int i) { return "key_" + std::to_string(i); }
+std::string textFor(int i) { return "value " + std::to_string(i); }
+
+bool writeNumbered(PreferenceStore& store, int i) {
+    return i % 2 ? store.setString(keyFor(i), textFor(i)) : store.setInt(keyFor(i), i);
+}
+
+[[maybe_unused]] const bool s_writerRan = [] {
+    const char* path = std::getenv(kWriterPathVar);
+    const char* first = std::getenv(kWriterFirstVar);
+    if (!path || !first) return false;
+    PreferenceStore store(path);
+    int start = std::atoi(first);
+    for (int i = start; i < start + 1000000; ++i) {
+        if (!writeNumbered(store, i)) _exit(2);
+        if (write(kAckFd, &i, sizeof i) != sizeof i) _exit(3);
+    }
+    _exit(0);
+}();
+
+TEST(PreferenceStore, KeepsEachTypeApartAndReadsTheOtherTypeAsAbsent) {
+    PreferenceStore store(":memory:");
+    EXPECT_TRUE(store.setInt("TOTAL_GEMS", 1400));
+    EXPECT_TRUE(store.setString("PLAYER_NAME", "Mira"));
+    EXPECT_TRUE(store.setInt("low", INT_MIN));
+    EXPECT_TRUE(store.setInt("high", INT_MAX));
+
+    EXPECT_EQ(store.getInt("TOTAL_GEMS"), 1400);
+    EXPECT_EQ(store.getString("PLAYER_NAME"), "Mira");
+    EXPECT_EQ(store.getInt("low"), INT_MIN);
+    EXPECT_EQ(store.getInt("high"), INT_MAX);
+    EXPECT_EQ(store.getString("TOTAL_GEMS"), std::nullopt);
+    EXPECT_EQ(store.getInt("PLAYER_NAME"), std::nullopt);
+    EXPECT_EQ(store.getString("TOTAL_GEMS", "none"), "none");
+    EXPECT_EQ(store.getInt("PLAYER_NAME", -1), -1);
+
+    // Writing the other type replaces the value: a key holds one kind at a time.
+    EXPECT_TRUE(store.setString("TOTAL_GEMS", "TRUE"));
+    EXPECT_EQ(store.getInt("TOTAL_GEMS"), std::nullopt);
+    EXPECT_EQ(store.getString("TOTAL_GEMS"), "TRUE");
+}
+
+TEST(PreferenceStore, AbsentKeysAndTheEmptyStringAreDifferent) {
+    PreferenceStore store(":memory:");
+    EXPECT_FALSE(store.hasKey("PLAYER_NAME"));
+    EXPECT_EQ(store.getString("PLAYER_NAME"), std::nullopt);
+    EXPECT_EQ(store.getString("PLAYER_NAME", "Lilly"), "Lilly");
+    EXPECT_EQ(store.getInt("soundStatus", 1), 1);
+
+    EXPECT_TRUE(store.setString("PLAYER_NAME", ""));
+    EXPECT_TRUE(store.hasKey("PLAYER_NAME"));
+    EXPECT_EQ(store.getString("PLAYER_NAME"), "");
+    EXPECT_EQ(store.getString("PLAYER_NAME", "Lilly"), "");
+
+    // Keys are case-sensitive, may be empty, and text is stored byte for byte (quotes and NULs included).
+    const std::string odd("it's \"quoted\"; DROP TABLE prefs; --\0tail", 40);
+    EXPECT_TRUE(store.setString(odd, odd));
+    EXPECT_TRUE(store.setInt("", 7));
+    EXPECT_EQ(store.getString(odd), odd);
+    EXPECT_EQ(store.getInt(""), 7);
+    EXPECT_FALSE(store.hasKey("player_name"));
+    EXPECT_EQ(store.getString("PLAYER_NAME"), "");
+}
+
+TEST(PreferenceStore, KeepsValuesAcrossReopening) {
+    TempDir dir;
+    const std::string path = dir.file("nested/prefs.db");
+    {
+        PreferenceStore store(path);
+        EXPECT_EQ(store.path(), path);
+        store.setInt("TOTAL_GEMS", 250);
+        store.setString("Event_PartyHasBuyed", "TRUE");
+        store.setInt("TOTAL_GEMS", 330);
+    }
+    PreferenceStore store(path);
+    EXPECT_EQ(store.getInt("TOTAL_GEMS"), 330);
+    EXPECT_EQ(store.getString("Event_PartyHasBuyed"), "TRUE");
+}
+
+TEST(PreferenceStore, MovesAFileThatIsNotADatabaseAsideAndStartsEmpty) {
+    struct Case {
+        const char* what;
+        std::string contents;
+    };
+    std::string header("SQLite format 3\0", 16);
+    const std::vector<Case> cases = {
+        {"text", "TOTAL_GEMS=900\n"},
+        {"a database header over garbage", header + std::string(4080, '\x5a')},
+        {"zeros", std::string(8192, '\0')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("prefs.db");
+        std::ofstream(path + ".corrupt-1") << "an older damaged store";
+        std::ofstream(path, std::ios::binary) << c.contents;
+        Log::reset();
+
+        {
+            PreferenceStore store(path);
+            EXPECT_EQ(store.path(), path);
+            EXPECT_FALSE(store.hasKey("TOTAL_GEMS"));
+            EXPECT_TRUE(store.setInt("TOTAL_GEMS", 5));
+        }
+        EXPECT_EQ(Log::countStartingWith("Preference store: " + path + " is not a readable database"), 1u);
+        std::ifstream moved(path + ".corrupt-2", std::ios::binary);
+        std::string kept((std::istreambuf_iterator<char>(moved)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(kept, c.contents);
+        PreferenceStore reopened(path);
+        EXPECT_EQ(reopened.getInt("TOTAL_GEMS"), 5);
+    }
+}
+
+TEST(PreferenceStore, FallsBackToMemoryWhenTheFileCannotBeOpened) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "prefs.db");  // a folder where the file should be
+    Log::reset();
+    PreferenceStore store(dir.file("prefs.db"));
+    EXPECT_EQ(store.path(), "");
+    EXPECT_TRUE(store.setInt("TOTAL_GEMS", 3));
+    EXPECT_EQ(store.getInt("TOTAL_GEMS"), 3);
+    EXPECT_EQ(Log::countStartingWith("Preference store: cannot open"), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "prefs.db"));
+}
+
+// A writer process is killed at random moments; every write it was told had succeeded must be there afterwards.
+TEST(PreferenceStoreDurability, EveryAcknowledgedWriteSurvivesAKill) {
+    TempDir dir;
+    const std::string path = dir.file("prefs.db");
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back(std::string(kWriterPathVar) + "=" + path);
+
+    std::set<int> acknowledged;
+    int next = 0;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<std::string> roundEnv = env;
+        roundEnv.push_back(std::string(kWriterFirstVar) + "=" + std::to_string(next));
+        std::vector<char*> envp;
+        for (auto& e : roundEnv) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        char arg0[] = "glamora_tests";
+        char* argv[] = {arg0, nullptr};
+
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (fds[1] != kAckFd) {
+                dup2(fds[1], kAckFd);
+                close(fds[1]);
+            }
+            if (fds[0] != kAckFd) close(fds[0]);
+            execve("/proc/self/exe", argv, envp.data());
+            _exit(127);
+        }
+        close(fds[1]);
+
+        const int killAfter = std::uniform_int_distribution<int>(1, 120)(rng);
+        int received = 0;
+        int value = 0;
+        bool killed = false;
+        while (read(fds[0], &value, sizeof value) == sizeof value) {
+            acknowledged.insert(value);
+            next = std::max(next, value + 1);
+            if (++received == killAfter && !killed) {
+                std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(rng)));
+                kill(child, SIGKILL);
+                killed = true;
+            }
+        }
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(killed) << "the writer stopped after " << received << " writes, status " << status;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer status " << status;
+
+        PreferenceStore store(path);
+        ASSERT_EQ(store.path(), path);
+        for (int i : acknowledged) {
+            if (i % 2) {
+                ASSERT_EQ(store.getString(keyFor(i)), textFor(i)) << "acknowledged write " << i << " was lost";
+            } else {
+                ASSERT_EQ(store.getInt(keyFor(i)), i) << "acknowledged write " << i << " was lost";
+            }
+        }
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().string().find(".corrupt-"), std::string::npos) << entry.path();
+}
+
+}  // namespace
+}  // namespace glamora
