@@ -1,8 +1,9 @@
 #include "shell/SoundManager.h"
 
-#include "engine/audio/AudioSource.h"
+#include "engine/ui/AudioSource.h"
 #include "engine/core/Element.h"
 #include "engine/core/Engine.h"
+#include "engine/Backend.h"
 #include "engine/scene/SceneManager.h"
 #include "state/Prefs.h"
 
@@ -50,7 +51,7 @@ void SoundManager::awake() {
         return;
     }
     _instance = this;
-    glamora::Engine::get().scenes().keepAcrossScenes(element().root());
+    glamora::Engine::get().scenes().markPersistent(element().root());
 }
 
 void SoundManager::start() {
@@ -81,8 +82,11 @@ void SoundManager::changeTrack(const glamora::AudioClipRef& track) {
 }
 
 void SoundManager::playEffect(const glamora::AudioClipRef& clip, float volume) {
-    if (!isSoundOn() || !soundAudioSource) return;
-    soundAudioSource->playOneShot(clip, volume);
+    if (!isSoundOn() || !soundAudioSource || !clip) return;
+    // One-shots overlap, so they go straight to the backend at the effect player's volume; the player itself
+    // stays free.
+    glamora::ClipId id = clip.clip();
+    if (id) glamora::Engine::get().backend().audio().playOneShot(id, volume * soundAudioSource->volume());
 }
 
 void SoundManager::Play_ButtonClick(float volume) { playEffect(Clip_ButtonClick, volume); }

@@ -62,7 +62,7 @@ ElementProbe::Reading ElementProbe::read(const Element& element, ElementProperty
     switch (property) {
         case ElementProperty::Active: return flag(element.activeInHierarchy());
         case ElementProperty::Interactable: return flag(need<Button>(element, "Button").interactable());
-        case ElementProperty::Selected: return flag(Engine::get().input().selected() == &element);
+        case ElementProperty::Selected: return flag(Input::currentSelection() == &element);
         case ElementProperty::Text:
             if (auto* field = element.getComponent<InputField>()) return {field->text(), std::nullopt};
             return {need<Text>(element, "Text").text(), std::nullopt};
@@ -71,7 +71,7 @@ ElementProbe::Reading ElementProbe::read(const Element& element, ElementProperty
         case ElementProperty::Alpha:
             // The group's opacity when the element fades as a group, else its picture's.
             if (auto* group = element.getComponent<CanvasGroup>()) return number(group->alpha());
-            return number(need<Image>(element, "Image or CanvasGroup").color().a);
+            return number(need<Image>(element, "Image or CanvasGroup").alpha());
         case ElementProperty::Fill: return number(need<Image>(element, "Image").fillAmount());
         case ElementProperty::Value: return number(need<Slider>(element, "Slider").value());
         case ElementProperty::Scale: return number(element.localScale().x);

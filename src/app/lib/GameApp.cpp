@@ -15,7 +15,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "state/MatchState.h"
 
@@ -33,7 +32,7 @@ void runVirtual(Engine& engine, double seconds) {
 // Opens a scene at once and lets the frame boundary swap it in; false when no scene has that name.
 bool openNow(Engine& engine, const std::string& name) {
     auto& scenes = engine.scenes();
-    if (!scenes.contains(name)) return false;
+    if (!scenes.hasScene(name)) return false;
     scenes.open(name);
     engine.frame(static_cast<float>(kVirtualFrame));
     return true;
@@ -121,7 +120,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     Engine engine(backend, config);
     if (script) {
         launch(engine, true);
-        ScenarioRunner runner(backend.headless(), glamora::Paths::dataRoot());
+        ScenarioRunner runner(backend, glamora::Paths::dataRoot());
         return runner.runFile(options.script, err);
     }
     if (screenshot) {
@@ -140,8 +139,8 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     }
     launch(engine, false);
     runVirtual(engine, kHeadlessSeconds);
-    auto* scene = engine.scenes().activeScene();
+    const std::string& scene = engine.scenes().activeSceneName();
     out << "glamora: played " << engine.frameCount() << " frames headless; the open scene is "
-        << (scene ? scene->name() : "none") << "\n";
+        << (scene.empty() ? "none" : scene) << "\n";
     return 0;
 }

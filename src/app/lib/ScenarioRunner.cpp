@@ -10,14 +10,13 @@
 #include "app/lib/ScenarioFailure.h"
 #include "app/lib/ScenarioParser.h"
 #include "app/lib/TargetResolver.h"
-#include "backend/headless/HeadlessBackend.h"
-#include "engine/audio/AudioSource.h"
+#include "app/lib/ScriptBackend.h"
+#include "engine/ui/AudioSource.h"
 #include "engine/core/Element.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/InputField.h"
@@ -37,13 +36,16 @@ std::string point(Vec2 p) {
     return out.str();
 }
 
+// Input events carry canvas points (y down); the world has y up.
+Vec2 toCanvas(Vec2 world) { return {world.x, glamora::kCanvasHeight - world.y}; }
+
 [[noreturn]] void notYet(const char* what) {
     ScenarioFailure::unusable(std::string(what) + " is not available yet in this build");
 }
 
 }  // namespace
 
-ScenarioRunner::ScenarioRunner(glamora::HeadlessBackend& backend, std::filesystem::path dataDir)
+ScenarioRunner::ScenarioRunner(ScriptBackend& backend, std::filesystem::path dataDir)
     : m_backend(backend), m_dataDir(std::move(dataDir)) {}
 
 int ScenarioRunner::runFile(const std::string& file, std::ostream& err) {
@@ -118,7 +120,7 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case Kind::ServerStop:
         case Kind::ServerFault: notYet("the content server");
         case Kind::ExpectReminders: notYet("reminders");
-        case Kind::SoundsReset: m_backend.clearPlayed(); break;
+        case Kind::SoundsReset: m_backend.headless().clearPlayed(); break;
         case Kind::LogsReset: glamora::Log::reset(); break;
         case Kind::Screenshot: screenshot(c.text); break;
         case Kind::ExpectElement: expectElement(c); break;
@@ -130,9 +132,8 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
             }
             break;
         case Kind::ExpectScene: {
-            auto* scene = Engine::get().scenes().activeScene();
-            std::string name = scene ? scene->name() : "";
-            if (name != c.word) ScenarioFailure::expectation("the open scene is " + (scene ? name : "none"));
+            const std::string& name = Engine::get().scenes().activeSceneName();
+            if (name != c.word) ScenarioFailure::expectation("the open scene is " + (name.empty() ? "none" : name));
             break;
         }
         case Kind::ExpectSound: expectSound(c); break;
@@ -154,7 +155,7 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
 
 void ScenarioRunner::open(const std::string& scene) {
     auto& scenes = Engine::get().scenes();
-    if (!scenes.contains(scene)) ScenarioFailure::unusable("there is no scene named " + scene);
+    if (!scenes.hasScene(scene)) ScenarioFailure::unusable("there is no scene named " + scene);
     scenes.open(scene);
     // Opening at once swaps at the next frame boundary; the scene's behaviours start on the frame after.
     frames(1);
@@ -214,7 +215,7 @@ void ScenarioRunner::expectSound(const ScenarioCommand& c) {
     const glamora::AudioClipRef* clip = manager->clipOf(c.word);
     if (!clip) ScenarioFailure::unusable("SoundManager has no effect operation " + c.word);
     std::size_t n = 0;
-    for (const auto& played : m_backend.played())
+    for (const auto& played : m_backend.headless().played())
         if (played.clip == clip->id() && played.oneShot) ++n;
     if (n != std::size_t(c.count)) ScenarioFailure::expectation("played " + std::to_string(n) + " times");
 }
@@ -247,7 +248,9 @@ Vec2 ScenarioRunner::tapPoint(Element& target) {
         if (auto* scroll = e->getComponent<glamora::ScrollView>())
             if (scroll->content() && (target.isChildOf(*scroll->content()))) scroll->scrollIntoView(target);
     Vec2 at = target.worldCenter();
-    Element* hit = Engine::get().input().hitTest(at);
+    std::vector<Element*> roots;
+    Engine::get().scenes().collectRoots(roots);
+    Element* hit = glamora::Input::current() ? glamora::Input::current()->raycast(at, roots) : nullptr;
     if (!hit) ScenarioFailure::expectation("the tap at " + point(at) + " hit nothing");
     if (hit != &target && !hit->isChildOf(target) && !target.isChildOf(*hit))
         ScenarioFailure::expectation("the tap at " + point(at) + " hit " + hit->path());
@@ -257,8 +260,8 @@ Vec2 ScenarioRunner::tapPoint(Element& target) {
 void ScenarioRunner::pointer(int kind, Vec2 world) {
     glamora::InputEvent event;
     event.kind = static_cast<glamora::InputEvent::Kind>(kind);
-    event.position = world;
-    m_backend.pushEvent(event);
+    event.position = toCanvas(world);
+    m_backend.headless().pushEvent(event);
     frames(1);
 }
 
@@ -267,9 +270,9 @@ void ScenarioRunner::click(const ScenarioTarget& target) {
     glamora::InputEvent down, up;
     down.kind = glamora::InputEvent::Kind::PointerDown;
     up.kind = glamora::InputEvent::Kind::PointerUp;
-    down.position = up.position = at;
-    m_backend.pushEvent(down);
-    m_backend.pushEvent(up);
+    down.position = up.position = toCanvas(at);
+    m_backend.headless().pushEvent(down);
+    m_backend.headless().pushEvent(up);
     frames(1);
 }
 
@@ -302,7 +305,9 @@ void ScenarioRunner::type(const ScenarioTarget& target, const std::string& text)
     Element& element = TargetResolver::resolve(target);
     auto* field = element.getComponent<glamora::InputField>();
     if (!field) ScenarioFailure::unusable(element.path() + " has no InputField");
+    // Tap to focus, replace the text (change events fire), then leave the field as a player does (end of edit).
     click(target);
     field->setText(text);
+    if (auto* input = glamora::Input::current()) input->blur();
     frames(1);
 }

@@ -13,15 +13,16 @@
 
 #include "app/lib/ScenarioCommand.h"
 
+class ScriptBackend;
+
 namespace glamora {
 class Element;
-class HeadlessBackend;
 struct Vec2;
 }
 
 class ScenarioRunner {
 public:
-    ScenarioRunner(glamora::HeadlessBackend& backend, std::filesystem::path dataDir);
+    ScenarioRunner(ScriptBackend& backend, std::filesystem::path dataDir);
 
     // Reads and runs a script file (its name as given is the FILE of messages).
     int runFile(const std::string& file, std::ostream& err);
@@ -48,7 +49,7 @@ private:
     void rub(glamora::Element& tool, glamora::Element& over, long long moves);
     void type(const ScenarioTarget& target, const std::string& text);
 
-    glamora::HeadlessBackend& m_backend;
+    ScriptBackend& m_backend;
     std::filesystem::path m_dataDir;
     double m_frameSeconds = 1.0 / 60.0;
     // Virtual time owed to the next wait: a wait of 0.25 s at 60 fps runs 15 frames, and rounding never drifts.

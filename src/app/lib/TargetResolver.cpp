@@ -8,7 +8,6 @@
 #include "engine/core/Element.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 
@@ -18,13 +17,10 @@ using glamora::Element;
 
 // The roots a target may start from: the open scene's, then the persistent objects'.
 std::vector<Element*> roots() {
-    std::vector<Element*> out;
-    auto& scenes = glamora::Engine::get().scenes();
-    for (glamora::Scene* scene : {scenes.activeScene(), scenes.persistentScene()}) {
-        if (!scene) continue;
-        for (const auto& root : scene->roots())
-            if (!root->isDestroyed()) out.push_back(root.get());
-    }
+    std::vector<Element*> all, out;
+    glamora::Engine::get().scenes().collectRoots(all);
+    for (Element* root : all)
+        if (!root->isDestroyed()) out.push_back(root);
     return out;
 }
 
