@@ -6,7 +6,7 @@
 //   - a scenario script (--script, headless, exit code of the script);
 //   - a screenshot of one scene (--screenshot SCENE FILE, drawn by the software renderer).
 // The launch scene "Boot" creates the objects that persist across scenes (the sound manager), then the game opens
-// its first screen: the main menu when the game has one, else the front end's demo scene.
+// its first screen: the main menu when the game has one, else the sound check screen.
 #include <iosfwd>
 
 #include "app/lib/CommandLine.h"
@@ -15,7 +15,7 @@ class GameApp {
 public:
     static constexpr const char* kBootScene = "Boot";
     // What the launch opens after Boot, the first that exists.
-    static constexpr const char* kFirstScenes[] = {"MainScene", "Demo"};
+    static constexpr const char* kFirstScenes[] = {"MainScene", "SoundCheck"};
     // Virtual seconds a headless run without a script plays before it ends.
     static constexpr double kHeadlessSeconds = 10;
     // Virtual seconds a scene runs before its screenshot, so that pop-ins and fades have settled.

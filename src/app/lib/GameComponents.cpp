@@ -5,6 +5,7 @@
 #include "shell/ColliderDetect.h"
 #include "shell/Effects.h"
 #include "shell/OpponentPlayer.h"
+#include "shell/SoundCheck.h"
 #include "shell/SoundManager.h"
 
 void GameComponents::registerAll() {
@@ -15,4 +16,5 @@ void GameComponents::registerAll() {
     ComponentRegistry::add<Effects>();
     ComponentRegistry::add<ColliderDetect>();
     ComponentRegistry::add<OpponentPlayer>();
+    ComponentRegistry::add<SoundCheck>();
 }

@@ -120,7 +120,7 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case Kind::ServerStop:
         case Kind::ServerFault: notYet("the content server");
         case Kind::ExpectReminders: notYet("reminders");
-        case Kind::SoundsReset: m_backend.headless().clearPlayed(); break;
+        case Kind::SoundsReset: m_backend.headless().headlessAudio().resetOneShots(); break;
         case Kind::LogsReset: glamora::Log::reset(); break;
         case Kind::Screenshot: screenshot(c.text); break;
         case Kind::ExpectElement: expectElement(c); break;
@@ -214,9 +214,7 @@ void ScenarioRunner::expectSound(const ScenarioCommand& c) {
     if (!manager) ScenarioFailure::expectation("there is no sound manager");
     const glamora::AudioClipRef* clip = manager->clipOf(c.word);
     if (!clip) ScenarioFailure::unusable("SoundManager has no effect operation " + c.word);
-    std::size_t n = 0;
-    for (const auto& played : m_backend.headless().played())
-        if (played.clip == clip->id() && played.oneShot) ++n;
+    std::size_t n = *clip ? m_backend.headless().headlessAudio().oneShotCount(clip->name()) : 0;
     if (n != std::size_t(c.count)) ScenarioFailure::expectation("played " + std::to_string(n) + " times");
 }
 
