@@ -4,11 +4,11 @@
 
 #include "state/GameConstants.h"
 #include "state/Prefs.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
-using GameConstantsTest = glamora::test::EngineFixture;
+using GameConstantsTest = glamora::test::GameFixture;
 
 TEST_F(GameConstantsTest, GemsAreASignedSumOfWhatIsStoredNow) {
     EXPECT_EQ(GameConstants::GetTotalGems(), 0);
@@ -49,7 +49,7 @@ TEST_F(GameConstantsTest, SwitchesAreOnWhenAbsentOrOneAndToggleToTheOtherState) 
         {std::nullopt, true, 0}, {1, true, 0}, {0, false, 1}, {5, false, 1}, {-1, false, 1},
     };
     for (const auto& c : cases) {
-        resetStore();
+        restart();
         if (c.stored) prefs().setInt("soundStatus", *c.stored);
         EXPECT_EQ(Prefs::isSwitchOn("soundStatus"), c.on) << c.stored.value_or(-99);
         Prefs::toggleSwitch("soundStatus");
