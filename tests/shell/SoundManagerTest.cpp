@@ -23,14 +23,18 @@ const char* kManagerLayout = R"({ "format": 1, "elements": [
 
 class SoundManagerTest : public glamora::test::GameFixture {
 protected:
-    SoundManagerTest() { addClips(); }
+    void SetUp() override {
+        GameFixture::SetUp();
+        addClips();
+    }
     void addClips() {
         for (const char* name : {"click", "vs", "popup", "coins", "dust", "reward", "lose", "move", "search",
                                  "shutter", "menu", "other_track"})
             addClip(name);
     }
     SoundManager& loadManager() {
-        load("Boot", kManagerLayout);
+        EXPECT_TRUE(loadLayout(kManagerLayout, "Boot"));
+        step(1);  // its start, which attaches the toggles, comes before its first update
         EXPECT_NE(SoundManager::_instance, nullptr);
         return *SoundManager::_instance;
     }
@@ -55,13 +59,13 @@ TEST_F(SoundManagerTest, OpeningItsSceneAgainKeepsTheFirstInstanceAndItsMusic) {
     first.playMusic();
     EXPECT_EQ(music(first), "playing menu");
 
-    open("Boot");
-    frames(2);
+    openScene("Boot");
+    step(2);
     EXPECT_EQ(SoundManager::_instance, &first);
     EXPECT_EQ(liveManagers(), 1);
     EXPECT_EQ(music(first), "playing menu");
     // The survivor lives with the persistent objects, so another scene does not take it away either.
-    load("Elsewhere", R"({ "format": 1, "elements": [ { "name": "Panel" } ] })");
+    EXPECT_TRUE(loadLayout(R"({ "format": 1, "elements": [ { "name": "Panel" } ] })", "Elsewhere"));
     EXPECT_EQ(SoundManager::_instance, &first);
     EXPECT_EQ(music(first), "playing menu");
 }
@@ -91,10 +95,8 @@ TEST_F(SoundManagerTest, EachToggleFlipsItsOwnSwitchAndTwoTogglesRestoreIt) {
         std::optional<int> stored;
         int afterOne, afterTwo;
     } cases[] = {{std::nullopt, 0, 1}, {1, 0, 1}, {0, 1, 0}, {5, 1, 0}};
-    for (const auto& c : cases) {
-        restart();
-        addClips();
-        SoundManager& sound = loadManager();
+    SoundManager& sound = loadManager();
+    for (const auto& c : cases) {  // the absent case first, on the fresh store
         if (c.stored) prefs().setInt("soundStatus", *c.stored);
         prefs().setInt("musicStatus", 1);
         sound.OnSoundOnOff.raise();
@@ -104,7 +106,6 @@ TEST_F(SoundManagerTest, EachToggleFlipsItsOwnSwitchAndTwoTogglesRestoreIt) {
         EXPECT_EQ(prefs().getInt("soundStatus"), c.afterTwo);
     }
     // The music switch works the same way on its own key.
-    SoundManager& sound = *SoundManager::_instance;
     sound.OnMusicOnOff.raise();
     EXPECT_EQ(prefs().getInt("musicStatus"), 0);
     EXPECT_EQ(prefs().getInt("soundStatus"), 0);

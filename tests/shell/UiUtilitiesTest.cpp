@@ -25,14 +25,15 @@ protected:
             children += std::string(i ? "," : "") + R"({ "name": "Entry)" + std::to_string(i) +
                         R"(", "rect": { "pos": [)" + std::to_string(offset) + ", " + std::to_string(-offset) + "] } }";
         }
-        load("List", R"({ "format": 1, "elements": [ { "name": "Scroll", "rect": { "pos": [0, 100], "size": [600, 800] },
+        EXPECT_TRUE(loadLayout(R"({ "format": 1, "elements": [ { "name": "Scroll", "rect": { "pos": [0, 100], "size": [600, 800] },
             "components": [ { "type": "ScrollView", "content": "Content" },
                             { "type": "AutoScrollEffect", "time": )" +
                          std::to_string(time) + (flags.empty() ? "" : ", " + flags) + R"( } ],
             "children": [ { "name": "Content", "rect": { "pos": [)" +
                          std::to_string(contentStart.x) + ", " + std::to_string(contentStart.y) + R"(], "size": [600, 3000] },
-              "children": [ )" + children + " ] } ] } ] }");
-        return find("Scroll/Content");
+              "children": [ )" + children + " ] } ] } ] }",
+                               "List"));
+        return get("Scroll/Content");
     }
 };
 
@@ -48,16 +49,16 @@ TEST_F(UiUtilitiesTest, AutoScrollJumpsToTheMiddleEntryAndGlidesBack) {
         {5, R"("isHorizontal": true)", {-550, 0}},                       // entry 2, along x only
     };
     for (const auto& c : cases) {
-        restart();
+        relaunch();
         // A long glide, so that the first frame's step is small against the 200 between entries.
         Element& content = loadList(c.entries, c.flags, 10.0f);
-        frames(1);  // start runs before the first update
+        step(1);  // start runs before the first update
         EXPECT_NEAR(content.anchoredPosition().x, c.jump.x, 2) << c.entries << " " << c.flags;
         EXPECT_NEAR(content.anchoredPosition().y, c.jump.y, 2) << c.entries << " " << c.flags;
-        seconds(5);
+        stepSeconds(5);
         float remaining = 1 - glamora::evaluateEase(glamora::Ease::OutQuad, 0.5f);
         EXPECT_NEAR(content.anchoredPosition().y, c.jump.y * remaining, 2) << "out-quad halfway";
-        seconds(5.1f);
+        stepSeconds(5.1f);
         EXPECT_NEAR(content.anchoredPosition().x, 0, 1e-3);
         EXPECT_NEAR(content.anchoredPosition().y, 0, 1e-3);
     }
@@ -65,52 +66,52 @@ TEST_F(UiUtilitiesTest, AutoScrollJumpsToTheMiddleEntryAndGlidesBack) {
 
 TEST_F(UiUtilitiesTest, AutoScrollWithNoAxisLeavesTheListWhereItIs) {
     Element& content = loadList(5, "", 1.0f, {0, 30});
-    seconds(2);
+    stepSeconds(2);
     EXPECT_EQ(content.anchoredPosition().x, 0);
     EXPECT_EQ(content.anchoredPosition().y, 30);
 }
 
 TEST_F(UiUtilitiesTest, PopInRestartsFromZeroWhenShownAgainMidway) {
-    load("Pop", R"({ "format": 1, "elements": [ { "name": "Panel",
-        "components": [ { "type": "Effects", "time": 0.5, "delay": 0.2 } ] } ] })");
-    Element& panel = find("Panel");
+    ASSERT_TRUE(loadLayout(R"({ "format": 1, "elements": [ { "name": "Panel",
+        "components": [ { "type": "Effects", "time": 0.5, "delay": 0.2 } ] } ] })"));
+    Element& panel = get("Panel");
     auto scale = [&] { return panel.localScale(); };
     EXPECT_EQ(scale().x, 0);
-    seconds(0.15f);
+    stepSeconds(0.15f);
     EXPECT_EQ(scale().x, 0) << "nothing moves during the delay";
-    seconds(0.3f);  // 0.25 s into the pop-in
+    stepSeconds(0.3f);  // 0.25 s into the pop-in
     EXPECT_GT(scale().x, 0.5f);
 
     panel.setActive(false);
     panel.setActive(true);
     EXPECT_EQ(scale().x, 0);
     EXPECT_EQ(scale().y, 0);
-    seconds(0.3f);  // 0.1 s into the new pop-in: the old one, near its end, must not be steering
+    stepSeconds(0.3f);  // 0.1 s into the new pop-in: the old one, near its end, must not be steering
     float expected = glamora::evaluateEase(glamora::Ease::OutBack, 0.2f);
     EXPECT_NEAR(scale().x, expected, 0.1f);
-    seconds(0.5f);
+    stepSeconds(0.5f);
     EXPECT_FLOAT_EQ(scale().x, 1);
     EXPECT_FLOAT_EQ(scale().y, 1);
     EXPECT_FLOAT_EQ(scale().z, 0);
 }
 
 TEST_F(UiUtilitiesTest, PopInOvershootsBeforeSettling) {
-    load("Pop", R"({ "format": 1, "elements": [ { "name": "Panel", "components": [ { "type": "Effects" } ] } ] })");
+    ASSERT_TRUE(loadLayout(R"({ "format": 1, "elements": [ { "name": "Panel", "components": [ { "type": "Effects" } ] } ] })"));
     float highest = 0;
     for (int i = 0; i < 40; ++i) {
-        frames(1);
-        highest = std::max(highest, find("Panel").localScale().x);
+        step(1);
+        highest = std::max(highest, get("Panel").localScale().x);
     }
     EXPECT_GT(highest, 1.05f);
-    EXPECT_FLOAT_EQ(find("Panel").localScale().x, 1);
+    EXPECT_FLOAT_EQ(get("Panel").localScale().x, 1);
 }
 
 TEST_F(UiUtilitiesTest, EachButtonCallsWithTheValueBoundToIt) {
-    load("Buttons", R"({ "format": 1, "elements": [
+    ASSERT_TRUE(loadLayout(R"({ "format": 1, "elements": [
         { "name": "A", "rect": { "pos": [0, 300] }, "components": [ { "type": "Image" }, { "type": "Button" } ] },
-        { "name": "B", "rect": { "pos": [0, -300] }, "components": [ { "type": "Image" }, { "type": "Button" } ] } ] })");
-    auto& a = *find("A").getComponent<glamora::Button>();
-    auto& b = *find("B").getComponent<glamora::Button>();
+        { "name": "B", "rect": { "pos": [0, -300] }, "components": [ { "type": "Image" }, { "type": "Button" } ] } ] })"));
+    auto& a = *get("A").getComponent<glamora::Button>();
+    auto& b = *get("B").getComponent<glamora::Button>();
     std::vector<std::string> scenes;
     std::vector<int> numbers;
     int plain = 0;
@@ -121,19 +122,9 @@ TEST_F(UiUtilitiesTest, EachButtonCallsWithTheValueBoundToIt) {
     ButtonExtension::AddEventListener(a, [&] { ++plain; });
 
     // Taps through the input, as a player would.
-    auto tap = [&](Element& e) {
-        glamora::InputEvent down, up;
-        down.kind = glamora::InputEvent::Kind::PointerDown;
-        up.kind = glamora::InputEvent::Kind::PointerUp;
-        Vec2 world = e.worldCenter();
-        down.position = up.position = {world.x, glamora::kCanvasHeight - world.y};
-        backend().pushEvent(down);
-        backend().pushEvent(up);
-        frames(1);
-    };
-    tap(find("B"));
-    tap(find("A"));
-    tap(find("B"));
+    click("B");
+    click("A");
+    click("B");
     EXPECT_EQ(scenes, (std::vector<std::string>{"MakeupScene_Concert", "MakeupScene_Party", "MakeupScene_Concert"}));
     EXPECT_EQ(numbers, (std::vector<int>{7, 7}));
     EXPECT_EQ(plain, 1);

@@ -48,8 +48,7 @@ TEST_F(GameConstantsTest, SwitchesAreOnWhenAbsentOrOneAndToggleToTheOtherState) 
     } cases[] = {
         {std::nullopt, true, 0}, {1, true, 0}, {0, false, 1}, {5, false, 1}, {-1, false, 1},
     };
-    for (const auto& c : cases) {
-        restart();
+    for (const auto& c : cases) {  // the absent case first, on the fresh store
         if (c.stored) prefs().setInt("soundStatus", *c.stored);
         EXPECT_EQ(Prefs::isSwitchOn("soundStatus"), c.on) << c.stored.value_or(-99);
         Prefs::toggleSwitch("soundStatus");
