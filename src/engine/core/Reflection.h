@@ -96,9 +96,14 @@ public:
     using FieldSetter = std::function<bool(Object& self, const LayoutValue& value, LayoutContext& context)>;
     using OperationCall = std::function<void(Object& self, const OperationArg& arg)>;
 
+    // The elements a field references (an element or component pointer, or a list of them), read back for
+    // scenario targets such as "@MainScene.txt_gems"; empty for other kinds.
+    using FieldElements = std::function<std::vector<Element*>(Object& self)>;
+
     struct FieldInfo {
         std::string name;
         FieldSetter set;
+        FieldElements elements = {};
     };
     struct OperationInfo {
         std::string name;
@@ -108,9 +113,11 @@ public:
 
     template <class T, class F>
     void field(std::string name, F T::*member) {
-        addField({std::move(name), [member](Object& self, const LayoutValue& value, LayoutContext& context) {
+        addField({std::move(name),
+                  [member](Object& self, const LayoutValue& value, LayoutContext& context) {
                       return fieldread::readAny(value, context, static_cast<T&>(self).*member);
-                  }});
+                  },
+                  fieldElements<T, F>(member)});
     }
     // An enum field spelt by names in the layout: enumField("fillMethod", &Image::m_fill, {{"Radial", Fill::Radial}}).
     template <class T, class E>
@@ -148,6 +155,27 @@ public:
 
     void addField(FieldInfo info) { m_fields.push_back(std::move(info)); }
     void addOperation(OperationInfo info) { m_operations.push_back(std::move(info)); }
+
+    template <class T, class F>
+    static FieldElements fieldElements(F T::*member) {
+        if constexpr (std::is_pointer_v<F>) {
+            return [member](Object& self) { return std::vector<Element*>{elementOf(static_cast<T&>(self).*member)}; };
+        } else if constexpr (fieldread::IsVector<F>::value) {
+            if constexpr (std::is_pointer_v<typename F::value_type>) {
+                return [member](Object& self) {
+                    std::vector<Element*> out;
+                    for (auto* p : static_cast<T&>(self).*member) out.push_back(elementOf(p));
+                    return out;
+                };
+            }
+        }
+        return {};
+    }
+    template <class P>
+    static Element* elementOf(P* p) {
+        if constexpr (std::is_same_v<P, Element>) return p;
+        else return p ? &p->element() : nullptr;
+    }
 
     template <class D>
     static constexpr ArgKind argKindOf() {
