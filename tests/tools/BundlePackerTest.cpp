@@ -1,18 +1,18 @@
 // The bundle packer: what goes into the archive, that the same inputs give the same bytes, and that bad inputs are
 // refused with the file named and no archive written. Archives are read back with libzip, as the game reads them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <chrono>
 #include <ctime>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <unistd.h>
 
 #include "packer/BundlePacker.h"
 

@@ -1,6 +1,5 @@
 // glamora-pack-bundle --name NAME --out FILE.scnbox --scene Scene.json [--scene ...] [--atlas atlas.json ...]
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 
 #include "packer/BundlePacker.h"

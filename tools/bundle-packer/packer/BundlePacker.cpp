@@ -22,7 +22,13 @@ constexpr std::uintmax_t kMaxTotalBytes = 256ull << 20;
 constexpr zip_uint16_t kDosDate = (20 << 9) | (1 << 5) | 1;
 constexpr zip_uint16_t kDosTime = 0;
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const fs::path& path) {
+    // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on "'" + string.
+    std::string text(1, '\'');
+    text += path.string();
+    text += '\'';
+    return text;
+}
 
 std::string readFile(const fs::path& path, const std::string& what) {
     std::error_code ec;
@@ -59,9 +65,10 @@ fs::path atlasImage(const nlohmann::ordered_json& atlas, const fs::path& path) {
     }
     const std::string image = it->get<std::string>();
     const fs::path relative(image);
-    const bool unsafe = relative.is_absolute() || image.find('\\') != std::string::npos ||
-                        std::any_of(image.begin(), image.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }) ||
-                        std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; });
+    const bool unsafe =
+        relative.is_absolute() || image.find('\\') != std::string::npos ||
+        std::any_of(image.begin(), image.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }) ||
+        std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; });
     if (unsafe) throw BundleError("atlas " + quoted(path) + " names an unsafe image path '" + image + "'");
     return path.parent_path() / relative;
 }
@@ -116,8 +123,8 @@ void write(const Archive& archive, const fs::path& out) {
 }  // namespace
 
 void BundlePacker::pack(const BundleSpec& spec, const fs::path& out) {
-    if (spec.name.empty() || std::any_of(spec.name.begin(), spec.name.end(),
-                                         [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+    if (spec.name.empty() ||
+        std::any_of(spec.name.begin(), spec.name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
         throw BundleError("the bundle needs a name without control characters");
     }
     if (spec.scenes.empty()) throw BundleError("bundle '" + spec.name + "' has no scenes");

@@ -4,7 +4,8 @@
 
 namespace glamora::sound {
 
-Envelope::Envelope(const EnvelopeSpec& spec, double hold) : m_spec(spec), m_hold(hold), m_releaseFrom(heldLevel(hold)) {}
+Envelope::Envelope(const EnvelopeSpec& spec, double hold)
+    : m_spec(spec), m_hold(hold), m_releaseFrom(heldLevel(hold)) {}
 
 double Envelope::heldLevel(double t) const {
     if (t < m_spec.attack) return t / m_spec.attack;

@@ -88,9 +88,9 @@ struct BedSpec {
 };
 
 struct ReverbSpec {
-    double mix = 0.0;  // wet level added to the dry mix
-    double decay = 1.2;  // seconds to fall by 60 dB
-    double size = 1.0;  // scales the delay lengths
+    double mix = 0.0;         // wet level added to the dry mix
+    double decay = 1.2;       // seconds to fall by 60 dB
+    double size = 1.0;        // scales the delay lengths
     double damping = 6000.0;  // Hz; high frequencies fade faster above this
     double predelay = 0.015;
 };
@@ -101,7 +101,7 @@ struct Recipe {
     int channels = 1;
     std::uint64_t seed = 1;
     bool loop = false;
-    double peakDb = -3.0;  // the finished clip is scaled so its peak sits here
+    double peakDb = -3.0;   // the finished clip is scaled so its peak sits here
     double fadeOut = 0.02;  // one-shots end with this fade to silence
     ReverbSpec reverb;
     std::map<std::string, PatchSpec> patches;

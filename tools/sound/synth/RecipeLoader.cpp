@@ -34,10 +34,14 @@ FilterSpec readFilter(const JsonField& f) {
     f.allowKeys({"type", "cutoff", "q", "cutoff_end", "sweep", "env_octaves", "env_decay", "key_track", "lfo"});
     FilterSpec s;
     const std::string type = f.child("type").string();
-    if (type == "lowpass") s.type = FilterType::Lowpass;
-    else if (type == "bandpass") s.type = FilterType::Bandpass;
-    else if (type == "highpass") s.type = FilterType::Highpass;
-    else f.child("type").fail("expected lowpass, bandpass or highpass");
+    if (type == "lowpass")
+        s.type = FilterType::Lowpass;
+    else if (type == "bandpass")
+        s.type = FilterType::Bandpass;
+    else if (type == "highpass")
+        s.type = FilterType::Highpass;
+    else
+        f.child("type").fail("expected lowpass, bandpass or highpass");
     s.keyTrack = f.boolean("key_track", false);
     s.cutoff = f.number("cutoff", s.cutoff, 0.1, 20000.0);
     s.q = f.number("q", s.q, 0.3, 20.0);
@@ -51,13 +55,14 @@ FilterSpec readFilter(const JsonField& f) {
 }
 
 PatchSpec readPatch(const JsonField& f, const std::string& name) {
-    f.allowKeys({"wave", "gain_db", "env", "filter", "fm", "partials", "pitch", "vibrato", "tremolo", "unison",
-                 "reverb_send"});
+    f.allowKeys(
+        {"wave", "gain_db", "env", "filter", "fm", "partials", "pitch", "vibrato", "tremolo", "unison", "reverb_send"});
     PatchSpec p;
     p.name = name;
     static const std::pair<const char*, Waveform> kWaves[] = {
-        {"sine", Waveform::Sine}, {"triangle", Waveform::Triangle}, {"saw", Waveform::Saw},
-        {"square", Waveform::Square}, {"fm", Waveform::Fm}, {"additive", Waveform::Additive},
+        {"sine", Waveform::Sine},  {"triangle", Waveform::Triangle},
+        {"saw", Waveform::Saw},    {"square", Waveform::Square},
+        {"fm", Waveform::Fm},      {"additive", Waveform::Additive},
         {"noise", Waveform::Noise}};
     const std::string wave = f.child("wave").string();
     bool known = false;
@@ -168,8 +173,8 @@ void readScatter(const JsonField& list, Recipe& recipe) {
             if (!r.node().is_array() || r.size() != 2) r.fail("expected [low, high]");
             const double a = isPitch ? r.at(0).frequency() : r.at(0).number();
             const double b = isPitch ? r.at(1).frequency() : r.at(1).number();
-            if (a > b || a < lo || b > hi) r.fail("expected low <= high within [" + std::to_string(lo) + ", " +
-                                                  std::to_string(hi) + "]");
+            if (a > b || a < lo || b > hi)
+                r.fail("expected low <= high within [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
             return std::pair{a, b};
         };
         const int count = static_cast<int>(f.number("count", 1, 1, 10000));
@@ -213,8 +218,8 @@ Recipe RecipeLoader::parse(std::string_view text, const std::string& source) {
         throw RecipeError(source + ": not valid JSON: " + e.what());
     }
     const JsonField top(root, source, "");
-    top.allowKeys({"duration", "channels", "seed", "loop", "peak_db", "fade_out", "reverb", "patches", "notes",
-                   "beds", "scatter", "music"});
+    top.allowKeys({"duration", "channels", "seed", "loop", "peak_db", "fade_out", "reverb", "patches", "notes", "beds",
+                   "scatter", "music"});
     Recipe recipe;
     recipe.name = source;
     recipe.seed = static_cast<std::uint64_t>(top.number("seed", 1, 0, 4294967295.0));

@@ -14,7 +14,9 @@ namespace glamora::sound {
 namespace {
 
 // Periods rendered ahead of a loop's kept one, enough for note and reverb tails to settle.
-std::int64_t leadPeriods(double period) { return std::max<std::int64_t>(1, std::llround(std::ceil(6.0 / period))); }
+std::int64_t leadPeriods(double period) {
+    return std::max<std::int64_t>(1, std::llround(std::ceil(6.0 / period)));
+}
 
 void removeDc(std::vector<double>& x) {
     const double r = std::exp(-2.0 * std::numbers::pi * 8.0 / kSampleRate);
@@ -84,7 +86,8 @@ AudioBuffer Synthesizer::render(const Recipe& recipe, int periods) {
     double peak = 0.0;
     for (double v : mixed) peak = std::max(peak, std::abs(v));
     const double gain = peak > 0.0 ? std::pow(10.0, recipe.peakDb / 20.0) / peak : 0.0;
-    std::transform(mixed.begin(), mixed.end(), out.samples.begin(), [&](double v) { return static_cast<float>(v * gain); });
+    std::transform(mixed.begin(), mixed.end(), out.samples.begin(),
+                   [&](double v) { return static_cast<float>(v * gain); });
     return out;
 }
 

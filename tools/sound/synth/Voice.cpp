@@ -30,7 +30,9 @@ double polyBlep(double phase, double step) {
     return 0.0;
 }
 
-double wrap(double phase) { return phase - std::floor(phase); }
+double wrap(double phase) {
+    return phase - std::floor(phase);
+}
 
 double lfo(const LfoSpec& spec, double rate, double t) {
     return spec.depth == 0.0 ? 0.0 : spec.depth * std::sin(kTwoPi * (rate * t + spec.phase));
@@ -136,11 +138,18 @@ void Voice::render(MixBus& bus, std::int64_t start, std::int64_t frames, double 
             const double step = o.hz * bend / kSampleRate;
             double value = 0.0;
             switch (p.wave) {
-                case Waveform::Sine: value = std::sin(kTwoPi * o.phase); break;
-                case Waveform::Triangle: value = 1.0 - 4.0 * std::abs(o.phase - 0.5); break;
-                case Waveform::Saw: value = 2.0 * o.phase - 1.0 - polyBlep(o.phase, step); break;
+                case Waveform::Sine:
+                    value = std::sin(kTwoPi * o.phase);
+                    break;
+                case Waveform::Triangle:
+                    value = 1.0 - 4.0 * std::abs(o.phase - 0.5);
+                    break;
+                case Waveform::Saw:
+                    value = 2.0 * o.phase - 1.0 - polyBlep(o.phase, step);
+                    break;
                 case Waveform::Square:
-                    value = (o.phase < 0.5 ? 1.0 : -1.0) + polyBlep(o.phase, step) - polyBlep(wrap(o.phase + 0.5), step);
+                    value =
+                        (o.phase < 0.5 ? 1.0 : -1.0) + polyBlep(o.phase, step) - polyBlep(wrap(o.phase + 0.5), step);
                     break;
                 case Waveform::Fm:
                     value = std::sin(kTwoPi * o.phase + fmIndex * std::sin(kTwoPi * o.modPhase));
