@@ -103,6 +103,7 @@ struct Recipe {
     bool loop = false;
     double peakDb = -3.0;   // the finished clip is scaled so its peak sits here
     double fadeOut = 0.02;  // one-shots end with this fade to silence
+    double lowpass = 0.0;   // Hz; a gentle top cut on the whole mix, 0 for none
     ReverbSpec reverb;
     std::map<std::string, PatchSpec> patches;
     std::vector<NoteSpec> notes;

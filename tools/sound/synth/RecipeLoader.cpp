@@ -218,8 +218,8 @@ Recipe RecipeLoader::parse(std::string_view text, const std::string& source) {
         throw RecipeError(source + ": not valid JSON: " + e.what());
     }
     const JsonField top(root, source, "");
-    top.allowKeys({"duration", "channels", "seed", "loop", "peak_db", "fade_out", "reverb", "patches", "notes", "beds",
-                   "scatter", "music"});
+    top.allowKeys({"duration", "channels", "seed", "loop", "peak_db", "fade_out", "lowpass", "reverb", "patches",
+                   "notes", "beds", "scatter", "music"});
     Recipe recipe;
     recipe.name = source;
     recipe.seed = static_cast<std::uint64_t>(top.number("seed", 1, 0, 4294967295.0));
@@ -227,6 +227,7 @@ Recipe RecipeLoader::parse(std::string_view text, const std::string& source) {
     recipe.channels = static_cast<int>(top.number("channels", 1, 1, 2));
     recipe.peakDb = top.number("peak_db", recipe.peakDb, -40.0, -1.0);
     recipe.fadeOut = top.number("fade_out", recipe.fadeOut, 0.0, 10.0);
+    recipe.lowpass = top.number("lowpass", 0.0, 0.0, 20000.0);
     if (top.has("reverb")) {
         const JsonField r = top.child("reverb");
         r.allowKeys({"mix", "decay", "size", "damping", "predelay"});

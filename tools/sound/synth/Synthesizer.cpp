@@ -7,6 +7,7 @@
 #include "synth/MixBus.h"
 #include "synth/Reverb.h"
 #include "synth/Rng.h"
+#include "synth/SvFilter.h"
 #include "synth/Voice.h"
 
 namespace glamora::sound {
@@ -56,6 +57,13 @@ AudioBuffer Synthesizer::render(const Recipe& recipe, int periods) {
         voice.renderBed(bus, recipe.duration);
     }
     Reverb(recipe.reverb).process(bus);
+    if (recipe.lowpass > 0.0) {
+        for (std::vector<double>* channel : {&bus.dryL, &bus.dryR}) {
+            SvFilter filter(FilterType::Lowpass);
+            filter.setCutoff(recipe.lowpass, 0.707);
+            for (double& v : *channel) v = filter.process(v);
+        }
+    }
     removeDc(bus.dryL);
     removeDc(bus.dryR);
 
