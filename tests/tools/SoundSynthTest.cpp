@@ -81,7 +81,8 @@ Wav decode(const std::vector<std::uint8_t>& bytes) {
     return wav.value_or(Wav{});
 }
 
-// The jump from the last sample back to the first, against the 99th percentile of the clip's own sample steps.
+// The jump from the last sample back to the first, against the 99.9th percentile of the clip's own sample steps: a
+// seamless loop's seam is a step the clip could take anywhere (in noise, a large one now and then).
 struct Seam {
     double step = 0.0;
     double typical = 0.0;
@@ -90,8 +91,9 @@ struct Seam {
 Seam measureSeam(const std::vector<double>& x) {
     std::vector<double> steps;
     for (std::size_t i = 1; i < x.size(); ++i) steps.push_back(std::abs(x[i] - x[i - 1]));
-    std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
-    return {std::abs(x.front() - x.back()), steps[steps.size() * 99 / 100]};
+    const std::size_t rank = steps.size() * 999 / 1000;
+    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(rank), steps.end());
+    return {std::abs(x.front() - x.back()), steps[rank]};
 }
 
 double peakOf(const Wav& wav) {
