@@ -134,10 +134,12 @@ struct ClipCase {
 };
 
 const ClipCase kClips[] = {
-    {"button_click", 0.03, 0.15, false}, {"popup", 0.1, 0.6, false},        {"coins_collect", 0.2, 1.0, false},
-    {"vs_competition", 0.6, 2.0, false}, {"dust_fury", 0.8, 2.5, false},    {"get_reward", 1.0, 2.0, false},
-    {"lose", 0.8, 2.0, false},           {"player_move", 0.1, 0.6, false},  {"search_done", 0.3, 1.2, false},
-    {"camera_shutter", 0.1, 0.4, false}, {"soap_loop", 1.5, 8.0, true},     {"shower_loop", 1.5, 8.0, true},
+    {"button_click", 0.03, 0.15, false}, {"popup", 0.1, 0.6, false},
+    {"coins_collect", 0.2, 1.0, false},  {"vs_competition", 0.6, 2.0, false},
+    {"dust_fury", 0.8, 2.5, false},      {"get_reward", 1.0, 2.0, false},
+    {"lose", 0.8, 2.0, false},           {"player_move", 0.1, 0.6, false},
+    {"search_done", 0.3, 1.2, false},    {"camera_shutter", 0.08, 0.15, false},
+    {"soap_loop", 1.5, 8.0, true},       {"shower_loop", 1.5, 8.0, true},
     {"steamer_loop", 1.5, 8.0, true},    {"menu_music", 30.0, 120.0, true},
 };
 

@@ -144,7 +144,7 @@ void MusicArranger::arrange(const JsonField& music, Recipe& recipe) {
         const double transpose = track.number("transpose", 0.0, -48.0, 48.0);
         Rng rng(Rng::mix(recipe.seed, 2000 + t));
         const auto add = [&](double at, double length, double hz, double level) {
-            NoteSpec note;
+            NoteEvent note;
             note.patch = patch;
             note.at = at + rng.uniform(-jitterTime, jitterTime);
             note.length = length;

@@ -15,14 +15,14 @@ namespace {
 
 constexpr double kLongest = 600.0;  // seconds; anything longer is a typo
 
-LfoSpec readLfo(const JsonField& f, double maxDepth) {
+LfoSettings readLfo(const JsonField& f, double maxDepth) {
     f.allowKeys({"rate", "depth", "phase"});
     return {f.number("rate", 0.0, 0.0, 50.0), f.number("depth", 0.0, 0.0, maxDepth), f.number("phase", 0.0, 0.0, 1.0)};
 }
 
-EnvelopeSpec readEnvelope(const JsonField& f) {
+EnvelopeShape readEnvelope(const JsonField& f) {
     f.allowKeys({"attack", "decay", "sustain", "release"});
-    EnvelopeSpec e;
+    EnvelopeShape e;
     e.attack = std::max(f.number("attack", e.attack, 0.0, 30.0), 0.0005);  // no instant attack: it would click
     e.decay = f.number("decay", e.decay, 0.001, 60.0);
     e.sustain = f.number("sustain", e.sustain, 0.0, 1.0);
@@ -30,9 +30,9 @@ EnvelopeSpec readEnvelope(const JsonField& f) {
     return e;
 }
 
-FilterSpec readFilter(const JsonField& f) {
+FilterSettings readFilter(const JsonField& f) {
     f.allowKeys({"type", "cutoff", "q", "cutoff_end", "sweep", "env_octaves", "env_decay", "key_track", "lfo"});
-    FilterSpec s;
+    FilterSettings s;
     const std::string type = f.child("type").string();
     if (type == "lowpass")
         s.type = FilterType::Lowpass;
@@ -54,10 +54,10 @@ FilterSpec readFilter(const JsonField& f) {
     return s;
 }
 
-PatchSpec readPatch(const JsonField& f, const std::string& name) {
+Patch readPatch(const JsonField& f, const std::string& name) {
     f.allowKeys(
         {"wave", "gain_db", "env", "filter", "fm", "partials", "pitch", "vibrato", "tremolo", "unison", "reverb_send"});
-    PatchSpec p;
+    Patch p;
     p.name = name;
     static const std::pair<const char*, Waveform> kWaves[] = {
         {"sine", Waveform::Sine},  {"triangle", Waveform::Triangle},
@@ -123,7 +123,7 @@ PatchSpec readPatch(const JsonField& f, const std::string& name) {
     return p;
 }
 
-const PatchSpec& patchNamed(const Recipe& recipe, const JsonField& f) {
+const Patch& patchNamed(const Recipe& recipe, const JsonField& f) {
     const std::string name = f.string();
     const auto it = recipe.patches.find(name);
     if (it == recipe.patches.end()) f.fail("no patch named \"" + name + "\"");
@@ -149,7 +149,7 @@ void readNotes(const JsonField& list, Recipe& recipe) {
         const JsonField f = list.at(i);
         f.allowKeys({"patch", "at", "length", "pitch", "velocity", "pan"});
         patchNamed(recipe, f.child("patch"));
-        NoteSpec note;
+        NoteEvent note;
         note.patch = f.child("patch").string();
         note.at = f.number("at", 0.0, -kLongest, kLongest);
         note.length = f.number("length", note.length, 0.0, kLongest);
@@ -186,7 +186,7 @@ void readScatter(const JsonField& list, Recipe& recipe) {
         const auto pan = f.has("pan") ? range("pan", -1.0, 1.0, false) : std::pair{0.0, 0.0};
         Rng rng(Rng::mix(recipe.seed, 1000 + i));
         for (int n = 0; n < count; ++n) {
-            NoteSpec note;
+            NoteEvent note;
             note.patch = f.child("patch").string();
             note.at = rng.uniform(from, to);
             note.frequency = pitch.first * std::pow(pitch.second / pitch.first, rng.uniform(0.0, 1.0));
@@ -231,7 +231,7 @@ Recipe RecipeLoader::parse(std::string_view text, const std::string& source) {
     if (top.has("reverb")) {
         const JsonField r = top.child("reverb");
         r.allowKeys({"mix", "decay", "size", "damping", "predelay"});
-        ReverbSpec& s = recipe.reverb;
+        ReverbSettings& s = recipe.reverb;
         s.mix = r.number("mix", 0.0, 0.0, 2.0);
         s.decay = r.number("decay", s.decay, 0.05, 20.0);
         s.size = r.number("size", s.size, 0.1, 4.0);

@@ -39,7 +39,7 @@ AudioBuffer Synthesizer::render(const Recipe& recipe, int periods) {
     MixBus bus(static_cast<std::size_t>(period * (lead + kept)));
 
     for (std::size_t i = 0; i < recipe.notes.size(); ++i) {
-        const NoteSpec& note = recipe.notes[i];
+        const NoteEvent& note = recipe.notes[i];
         const Voice voice(recipe.patches.at(note.patch), note.frequency, note.velocity, note.pan,
                           Rng::mix(recipe.seed, i));
         const auto at = static_cast<std::int64_t>(std::llround(note.at * kSampleRate));
@@ -51,7 +51,7 @@ AudioBuffer Synthesizer::render(const Recipe& recipe, int periods) {
         for (std::int64_t k = 0; k <= lead + kept; ++k) voice.renderNote(bus, at + k * period, note.length);
     }
     for (std::size_t i = 0; i < recipe.beds.size(); ++i) {
-        const BedSpec& bed = recipe.beds[i];
+        const BedPart& bed = recipe.beds[i];
         const Voice voice(recipe.patches.at(bed.patch), bed.frequency, bed.velocity, bed.pan,
                           Rng::mix(recipe.seed, 100000 + i));
         voice.renderBed(bus, recipe.duration);

@@ -34,8 +34,8 @@ double wrap(double phase) {
     return phase - std::floor(phase);
 }
 
-double lfo(const LfoSpec& spec, double rate, double t) {
-    return spec.depth == 0.0 ? 0.0 : spec.depth * std::sin(kTwoPi * (rate * t + spec.phase));
+double lfo(const LfoSettings& settings, double rate, double t) {
+    return settings.depth == 0.0 ? 0.0 : settings.depth * std::sin(kTwoPi * (rate * t + settings.phase));
 }
 
 struct Oscillator {
@@ -52,7 +52,7 @@ struct Oscillator {
 
 }  // namespace
 
-Voice::Voice(const PatchSpec& patch, double frequency, double velocity, double pan, std::uint64_t seed)
+Voice::Voice(const Patch& patch, double frequency, double velocity, double pan, std::uint64_t seed)
     : m_patch(patch),
       m_frequency(frequency),
       m_level(velocity * std::pow(10.0, patch.gainDb / 20.0)),
@@ -70,7 +70,7 @@ void Voice::renderBed(MixBus& bus, double period) const {
 }
 
 void Voice::render(MixBus& bus, std::int64_t start, std::int64_t frames, double hold, bool bed, double period) const {
-    const PatchSpec& p = m_patch;
+    const Patch& p = m_patch;
     // A bed repeats exactly when each of its frequencies makes whole cycles in the period.
     const auto periodic = [&](double hz) {
         if (!bed || hz <= 0.0) return hz;
