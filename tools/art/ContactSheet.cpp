@@ -23,7 +23,7 @@ struct ContactSheet::Slot {
 
 namespace {
 
-constexpr int kCellW = 150, kCellH = 232, kLabelH = 30, kHeadW = 150, kGap = 8;
+constexpr int kCellW = 170, kCellH = 262, kLabelH = 30, kHeadW = 150, kGap = 8;
 constexpr int kOutfitW = 260, kOutfitH = 440, kColumns = 10;
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
@@ -128,7 +128,8 @@ PixelRect ContactSheet::categoryView(const Slot& slot) {
         x0 = std::min(x0, r.offsetX), y0 = std::min(y0, r.offsetY);
         x1 = std::max(x1, r.offsetX + r.w), y1 = std::max(y1, r.offsetY + r.h);
     }
-    if (y1 - y0 > 420) return {0, 0, 720, 1280};
+    // Body wear keeps the face in view so the sheet still reads as a dressed doll.
+    if (y1 - y0 > 420) y0 = std::min(y0, 190);
     int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
     int h = std::max({(y1 - y0) * 13 / 10, (x1 - x0) * 13 / 10 * (kCellH - kLabelH) / kCellW, 120});
     int w = h * kCellW / (kCellH - kLabelH);
@@ -208,7 +209,6 @@ void ContactSheet::render(const std::string& outPath) {
 
     for (const auto& slot : m_slots) {
         PixelRect view = categoryView(slot);
-        bool face = view.h < 1280;
         text(cr, slot.prefix, 16, y + 40, 22, 0.45, 0.16, 0.42, false);
         text(cr, std::to_string(slot.count) + " items", 16, y + 66, 15, 0.55, 0.4, 0.55, false);
         for (int k = 0; k < slot.count; ++k) {
@@ -217,8 +217,8 @@ void ContactSheet::render(const std::string& outPath) {
             double cy = y + (k / kColumns) * (kCellH + kGap);
             cellBackground(x, cy, kCellW, kCellH);
             auto layers = doll;
-            // Head items sit on the first hair style so they are seen on hair; the closed eyes close the doll's eyes.
-            if (slot.prefix != "hair" && (face || slot.prefix == "viels")) layers.push_back({"hair", itemSprite("hair", 1)});
+            // Every item is shown with the first hair style, so head wear is seen on hair as in the game.
+            if (slot.prefix != "hair") layers.push_back({"hair", itemSprite("hair", 1)});
             std::string name = slot.prefix + "_" + std::to_string(n);
             layers.push_back({slot.prefix, slot.atlas + "/" + name});
             drawDoll(cr, layers, x + 3, cy + 3, kCellW - 6, kCellH - kLabelH - 3, view);
