@@ -222,6 +222,24 @@ void ContactSheet::render(const std::string& outPath) {
             std::string name = slot.prefix + "_" + std::to_string(n);
             layers.push_back({slot.prefix, slot.atlas + "/" + name});
             drawDoll(cr, layers, x + 3, cy + 3, kCellW - 6, kCellH - kLabelH - 3, view);
+            // The button thumbnail in the corner, as the wardrobe grid will show it.
+            if (slot.prefix != "closeEyes") {
+                const auto& t = sprite(slot.atlas + "/" + name + "_thumb");
+                roundedRect(cr, x + 5, cy + 5, 52, 52, 8);
+                cairo_set_source_rgba(cr, 1, 1, 1, 0.92);
+                cairo_fill_preserve(cr);
+                cairo_set_source_rgba(cr, 0.6, 0.35, 0.6, 0.5);
+                cairo_set_line_width(cr, 1);
+                cairo_stroke(cr);
+                cairo_save(cr);
+                cairo_translate(cr, x + 7, cy + 7);
+                cairo_scale(cr, 48.0 / t.w, 48.0 / t.h);
+                cairo_set_source_surface(cr, t.page->surface(), -t.x, -t.y);
+                cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+                cairo_rectangle(cr, 0, 0, t.w, t.h);
+                cairo_fill(cr);
+                cairo_restore(cr);
+            }
             std::string label = name;
             if (auto it = m_catalogue.find(name); it != m_catalogue.end()) {
                 label += "  " + std::to_string(it->second.first) + "pt";
