@@ -201,7 +201,9 @@ void ContactSheet::render(const std::string& outPath) {
     for (size_t i = 0; i < looks.size(); ++i) {
         double x = kGap + static_cast<double>(i) * (kOutfitW + kGap);
         cellBackground(x, y, kOutfitW, kOutfitH);
+        // The same doll in every skin tone: the player's and the opponents' looks.
         auto layers = doll;
+        layers[0].sprite = "doll/body_" + std::to_string(1 + i % 4);
         layers.insert(layers.end(), looks[i].begin(), looks[i].end());
         drawDoll(cr, layers, x + 4, y + 4, kOutfitW - 8, kOutfitH - 8, {0, 0, 720, 1280});
     }
