@@ -16,7 +16,7 @@ struct AdCard {
     std::string unitId;     // the ad unit or placement that asked for it
     std::string promotion;  // which of our own events the card promotes
     bool childDirected = false;
-    bool testAd = false;    // the device is one of the configured test devices
+    bool testAd = false;  // the device is one of the configured test devices
 };
 
 class AdPresenter {

@@ -54,7 +54,8 @@ void DisplayAdNetwork::advance(float dt) {
         if (showing.listener.rewarded) showing.listener.rewarded("Reward", 1.0);
     }
     if (m_presenter) {
-        bool closable = showing.format != AdFormat::Interstitial || AdSettings::reached(showing.seconds, AdSettings::kClosableSeconds);
+        bool closable = showing.format != AdFormat::Interstitial ||
+                        AdSettings::reached(showing.seconds, AdSettings::kClosableSeconds);
         m_presenter->updateCard(showing.seconds, closable);
     }
 }
@@ -93,8 +94,12 @@ void DisplayAdNetwork::loadRewarded(const std::string& unitId) {
     m_rewarded.answerIn = m_settings.loadDelaySeconds;
 }
 
-bool DisplayAdNetwork::showInterstitial() { return show(m_interstitial, AdFormat::Interstitial); }
-bool DisplayAdNetwork::showRewarded() { return show(m_rewarded, AdFormat::RewardedVideo); }
+bool DisplayAdNetwork::showInterstitial() {
+    return show(m_interstitial, AdFormat::Interstitial);
+}
+bool DisplayAdNetwork::showRewarded() {
+    return show(m_rewarded, AdFormat::RewardedVideo);
+}
 
 bool DisplayAdNetwork::show(Slot& slot, AdFormat format) {
     if (!slot.loaded || m_showing) return false;
@@ -113,7 +118,8 @@ bool DisplayAdNetwork::show(Slot& slot, AdFormat format) {
 bool DisplayAdNetwork::closeAd() {
     if (!m_showing) return false;
     if (m_showing->format == AdFormat::Interstitial &&
-        !AdSettings::reached(m_showing->seconds, AdSettings::kClosableSeconds)) return false;
+        !AdSettings::reached(m_showing->seconds, AdSettings::kClosableSeconds))
+        return false;
     Listener listener = std::move(m_showing->listener);
     m_showing.reset();
     if (m_presenter) m_presenter->hideCard();

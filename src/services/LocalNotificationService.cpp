@@ -82,8 +82,11 @@ std::vector<PendingNotification> LocalNotificationService::load() {
     }
     for (std::size_t i = 0; i < doc.size(); ++i) {
         PendingNotification p;
-        if (fromJson(doc[i], p)) list.push_back(std::move(p));
-        else Log::error("Notifications: reminder " + std::to_string(i) + " in " + m_file.string() + " is unreadable; dropped");
+        if (fromJson(doc[i], p))
+            list.push_back(std::move(p));
+        else
+            Log::error("Notifications: reminder " + std::to_string(i) + " in " + m_file.string() +
+                       " is unreadable; dropped");
     }
     return list;
 }

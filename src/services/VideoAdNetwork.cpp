@@ -22,8 +22,9 @@ void VideoAdNetwork::advance(float dt) {
         if (m_settings.failLoads || !m_settings.fill) {
             // The network keeps trying on its own, as a real one does.
             placement.answerIn = m_settings.loadDelaySeconds;
-            if (m_listener) m_listener->onError(std::string(m_settings.failLoads ? "Network error" : "No fill") +
-                                                " for placement " + name);
+            if (m_listener)
+                m_listener->onError(std::string(m_settings.failLoads ? "Network error" : "No fill") +
+                                    " for placement " + name);
             continue;
         }
         placement.ready = true;
@@ -32,7 +33,8 @@ void VideoAdNetwork::advance(float dt) {
     if (!m_showing) return;
     m_showing->seconds += dt;
     if (m_presenter) {
-        bool closable = m_showing->placement != kVideo || AdSettings::reached(m_showing->seconds, AdSettings::kClosableSeconds);
+        bool closable =
+            m_showing->placement != kVideo || AdSettings::reached(m_showing->seconds, AdSettings::kClosableSeconds);
         m_presenter->updateCard(m_showing->seconds, closable);
     }
 }
@@ -60,10 +62,11 @@ bool VideoAdNetwork::show(const std::string& placement) {
 
 bool VideoAdNetwork::closeAd() {
     if (!m_showing) return false;
-    if (m_showing->placement == kVideo && !AdSettings::reached(m_showing->seconds, AdSettings::kClosableSeconds)) return false;
+    if (m_showing->placement == kVideo && !AdSettings::reached(m_showing->seconds, AdSettings::kClosableSeconds))
+        return false;
     if (m_presenter) m_presenter->hideCard();
     finish(AdSettings::reached(m_showing->seconds, AdSettings::kRewardSeconds) ? FinishResult::Finished
-                                                                          : FinishResult::Skipped);
+                                                                               : FinishResult::Skipped);
     return true;
 }
 

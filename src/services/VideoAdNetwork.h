@@ -1,7 +1,8 @@
 #pragma once
 // The local video network: two placements, "video" (closable after 2 s) and "rewardedVideo" (closable at once),
-// each reloading itself after every show; an ad finishes after 5 s of showing and is skipped when closed earlier. Every callback comes from
-// advance() or from the call that caused it, on the caller's thread; time is virtual, passed to advance().
+// each reloading itself after every show; an ad finishes after 5 s of showing and is skipped when closed earlier. Every
+// callback comes from advance() or from the call that caused it, on the caller's thread; time is virtual, passed to
+// advance().
 #include <map>
 #include <optional>
 #include <string>

@@ -1,11 +1,10 @@
-#include "services/DisplayAdNetwork.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "services/DisplayAdNetwork.h"
 #include "support/RecordingAdPresenter.h"
 
 namespace glamora {
@@ -31,7 +30,9 @@ protected:
 
     // A listener that appends "<ad>.<callback>" for every callback.
     DisplayAdNetwork::Listener record(const std::string& ad) {
-        auto note = [this, ad](const std::string& what) { return [this, ad, what] { m_calls.push_back(ad + "." + what); }; };
+        auto note = [this, ad](const std::string& what) {
+            return [this, ad, what] { m_calls.push_back(ad + "." + what); };
+        };
         DisplayAdNetwork::Listener l;
         l.loaded = note("loaded");
         l.failedToLoad = [this, ad](const std::string& message) { m_calls.push_back(ad + ".failed:" + message); };
@@ -95,7 +96,8 @@ TEST_F(DisplayAdNetworkTest, LoadsAnswerAfterTheDelayAndFailuresSayWhy) {
 }
 
 TEST_F(DisplayAdNetworkTest, AnInterstitialClosesOnlyAfterTwoSeconds) {
-    m_network.setRequestConfiguration({{"simulator", DisplayAdNetwork::kDeviceId}, DisplayAdNetwork::ChildDirected::Yes});
+    m_network.setRequestConfiguration(
+        {{"simulator", DisplayAdNetwork::kDeviceId}, DisplayAdNetwork::ChildDirected::Yes});
     m_network.loadInterstitial("interstitial-unit", record("interstitial"));
     advance(0.5f);
     EXPECT_TRUE(m_network.showInterstitial());

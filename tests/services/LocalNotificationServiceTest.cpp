@@ -1,9 +1,8 @@
-#include "services/LocalNotificationService.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "services/LocalNotificationService.h"
 #include "support/TempDir.h"
 
 namespace glamora {

@@ -1,7 +1,6 @@
-#include "services/VideoAdNetwork.h"
-
 #include <gtest/gtest.h>
 
+#include "services/VideoAdNetwork.h"
 #include "support/RecordingAdPresenter.h"
 
 namespace glamora {

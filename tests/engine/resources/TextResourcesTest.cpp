@@ -1,5 +1,3 @@
-#include "engine/resources/TextResources.h"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -7,6 +5,7 @@
 #include "engine/core/AppInfo.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/resources/TextResources.h"
 #include "support/TempDir.h"
 
 namespace glamora {

@@ -1,11 +1,10 @@
-#include "ContentServer.h"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <chrono>
 #include <thread>
 
+#include "ContentServer.h"
 #include "engine/core/Files.h"
 #include "engine/net/Downloads.h"
 #include "engine/net/Reachability.h"
@@ -63,8 +62,8 @@ TEST_F(ContentServerTest, ServesFilesUnderTheRootThroughDownloads) {
 
 TEST_F(ContentServerTest, NothingOutsideTheRootIsReachable) {
     httplib::Client client("127.0.0.1", m_server.port());
-    for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/bundles/%2e%2e/%2e%2e/secret.txt",
-                             "/link.txt", "/bundles", "/", "/missing.scnbox", "/bundles/photoshoot.scnbox%00"}) {
+    for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/bundles/%2e%2e/%2e%2e/secret.txt", "/link.txt",
+                             "/bundles", "/", "/missing.scnbox", "/bundles/photoshoot.scnbox%00"}) {
         auto res = client.Get(path);
         ASSERT_TRUE(res) << path;
         EXPECT_EQ(res->status, 404) << path;
