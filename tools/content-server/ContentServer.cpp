@@ -75,6 +75,8 @@ bool ContentServer::start(std::string& error) {
         return false;
     }
     m_server = std::make_unique<httplib::Server>();
+    // Stopping waits for idle keep-alive connections; keep that wait short.
+    m_server->set_keep_alive_timeout(1);
     m_stopping = false;
     m_server->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
         const Fault fault = m_fault;
