@@ -1,8 +1,9 @@
 #pragma once
-// Base of every game component. The lifecycle is fixed: awake when the element is created (or the component
-// added), start before its first update, onEnable/onDisable as it becomes (in)active, update and fixedUpdate each
-// frame and physics step, trigger contacts, onDestroy. Timed sequences and delayed invocations belong to the
-// behaviour and die with it (destroyed, or its element deactivated).
+// Base of every game component. The lifecycle is fixed: awake when its element is first live (in a scene) and
+// active — for a loaded layout after every field is set —, onEnable/onDisable as it becomes (in)active, start
+// before its first update, update each frame and fixedUpdate each physics step, trigger contacts, onDestroy
+// (only after awake). Timed sequences and delayed invocations belong to the behaviour and die with it: destroyed,
+// or its element deactivated (disabling the behaviour alone keeps them).
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,22 +33,27 @@ public:
     virtual void onDestroy() {}
 
     // ---- timed sequences ----
+    // Runs the sequence at once up to its first wait; it resumes at the frame's sequences point.
     SequenceId startSequence(Sequence sequence);
     void stopSequence(SequenceId id);
     void stopAllSequences();
     // Calls fn after the given seconds of game time, unless the behaviour is gone or deactivated by then.
     SequenceId invoke(float seconds, std::function<void()> fn);
 
+    bool awoken() const { return m_awoken; }
     bool started() const { return m_started; }
 
 private:
     friend class Engine;
-    friend class Scene;
     friend class Element;
+    friend class Component;
+    void refreshActivity();
+    Sequence invokeSequence(float delay, std::function<void()> fn);
+
     bool m_awoken = false;
     bool m_started = false;
     bool m_wasActive = false;
-    Sequence invokeSequence(float seconds, std::function<void()> fn);
+    bool m_destroyed = false;
 };
 
 }  // namespace glamora

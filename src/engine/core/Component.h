@@ -17,6 +17,7 @@ public:
 
     Element& element() const { return *m_element; }
     bool enabled() const { return m_enabled; }
+    // A behaviour hears onEnable/onDisable when this changes its effective activity.
     void setEnabled(bool enabled);
     // Enabled, and its element active in the hierarchy.
     bool isActiveAndEnabled() const;

@@ -6,13 +6,20 @@
 //   main-thread queue -> input events -> fixed steps of 0.02 s (fixedUpdate, then trigger enter/exit) -> start of
 //   new behaviours, update -> timed sequences that are due -> tweens -> deferred work (destroy, scene switch) ->
 //   render -> end-of-frame waits.
+// Destroying elements and switching scenes are always deferred to their point, so nothing in the tree goes away
+// while the frame walks it.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/Backend.h"
+#include "engine/core/Object.h"
 
 namespace glamora {
 
-class Backend;
+class Element;
+class Behaviour;
 class SceneManager;
 class Input;
 class Physics;
@@ -21,6 +28,7 @@ class Scheduler;
 class Sprites;
 class AudioClips;
 class PreferenceStore;
+struct DrawList;
 
 struct EngineConfig {
     std::string assetDir;   // share/glamora of the install or the build tree
@@ -41,10 +49,13 @@ public:
     // The engine of this process; valid between construction and destruction.
     static Engine& get();
     static bool exists();
+    // Forgets process-wide engine state between runs (tests): posted main-thread work and recorded log lines.
+    static void resetProcessState();
 
     // Runs one frame of dt seconds (virtual time in tests, measured and clamped in the game).
     void frame(float dt);
-    float time() const { return m_time; }
+    // Seconds of game time up to the end of the current frame (a sum of frame lengths).
+    double time() const { return m_time; }
     float deltaTime() const { return m_deltaTime; }
     std::uint64_t frameCount() const { return m_frameCount; }
 
@@ -58,20 +69,33 @@ public:
     Sprites& sprites();
     AudioClips& clips();
     PreferenceStore& prefs();
+    // The draw list of the last rendered frame.
+    const DrawList& drawList() const;
+
+    // Element::destroy lands here; applied at the deferred-work point.
+    void deferDestroy(Element& element);
+    // Runs the deferred work now (destroys, then a scene switch). The frame calls it at its point.
+    void flushDeferred();
 
     void requestQuit() { m_quit = true; }
     bool quitRequested() const { return m_quit; }
 
 private:
     struct Systems;
+    void collectBehaviours();
+    void renderFrame();
+
     Backend& m_backend;
     EngineConfig m_config;
     std::unique_ptr<Systems> m_systems;
-    float m_time = 0;
+    double m_time = 0;
     float m_deltaTime = 0;
-    float m_fixedAccumulator = 0;
+    double m_fixedAccumulator = 0;
     std::uint64_t m_frameCount = 0;
     bool m_quit = false;
+    std::vector<Handle<Element>> m_pendingDestroy;
+    std::vector<InputEvent> m_events;
+    std::vector<Behaviour*> m_behaviours;  // this frame's active behaviours, in tree order
 };
 
 }  // namespace glamora

@@ -1,6 +1,7 @@
 #pragma once
 // A parameterless event. Listeners connect with an owner; raising calls, in connection order, every listener whose
-// owner is still alive, and skips (and drops) those whose owner has been destroyed.
+// owner is still alive, and skips (and drops) those whose owner has been destroyed. A listener connected while the
+// event is being raised is called from the next raise on.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@ public:
     }
     // Connects a listener that lives as long as the event.
     void connectForever(std::function<void()> listener) { m_listeners.push_back({{}, std::move(listener), true}); }
+    // Drops every listener of this owner.
     void disconnect(const Object& owner);
     void raise();
     std::size_t listenerCount() const { return m_listeners.size(); }
@@ -26,7 +28,9 @@ private:
         std::function<void()> call;
         bool forever = false;
     };
+    void prune();
     std::vector<Listener> m_listeners;
+    int m_raising = 0;
 };
 
 }  // namespace glamora

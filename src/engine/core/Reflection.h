@@ -1,61 +1,191 @@
 #pragma once
-// The names through which layouts reach a behaviour: its fields (set once, at load) and its operations (bound to
-// button actions and other events, by name, with an argument). A behaviour lists them once in describe():
+// The names through which layouts reach a component: its fields (set once, at load) and its operations (bound to
+// button actions and other events, by name, with an argument). A component lists them once in describe():
 //
 //     void MakeupScene::describe(Reflection& r) {
 //         r.field("txt_gems", &MakeupScene::txt_gems);
 //         r.operation("Click_Home", &MakeupScene::Click_Home);
+//         r.operation("AvatarSelected", &MakeupScene::AvatarSelected);   // void AvatarSelected(int)
 //     }
 //
-// Field kinds: bool, int, float, std::string, Element*, any engine component pointer (Image*, Text*, Button*,
-// ...), SpriteRef, AudioClipRef, and std::vector of each. Operation arguments: none, int, float, bool,
-// std::string, Element*.
+// Field kinds: bool, int, float, std::string, Vec2, Color, Element*, a pointer to any component type (Image*,
+// Text*, MainScene*, ...), SpriteRef, AudioClipRef, ActionList (a button's click actions), std::vector of each, and
+// enums through enumField. Operation arguments: none, int, float, bool, std::string, Element*.
+// The readers behind the kinds live in layout/FieldReaders.cpp; this header needs no JSON.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/render/DrawList.h"
 
 namespace glamora {
 
 class Element;
-class Behaviour;
-class LayoutValue;  // a JSON value with its file and JSON path, for messages (layout/LayoutValue.h)
-class LayoutContext;
+class Component;
+class LayoutValue;    // a JSON value with its file and JSON path, for messages (layout/LayoutValue.h)
+class LayoutContext;  // the load in progress: element lookup, sprites, clips, errors (layout/LayoutContext.h)
+class SpriteRef;
+class AudioClipRef;
+class ActionList;
 
 // One argument of a bound operation, as the layout gives it.
 using OperationArg = std::variant<std::monostate, int, float, bool, std::string, Element*>;
 
+enum class ArgKind { None, Int, Float, Bool, String, Element };
+
+// The value readers of each field kind. Each reports its own error (file, JSON path, what was wrong) to the
+// context and returns false.
+namespace fieldread {
+bool read(const LayoutValue& value, LayoutContext& context, bool& out);
+bool read(const LayoutValue& value, LayoutContext& context, int& out);
+bool read(const LayoutValue& value, LayoutContext& context, float& out);
+bool read(const LayoutValue& value, LayoutContext& context, std::string& out);
+bool read(const LayoutValue& value, LayoutContext& context, Vec2& out);
+bool read(const LayoutValue& value, LayoutContext& context, Color& out);
+bool read(const LayoutValue& value, LayoutContext& context, SpriteRef& out);
+bool read(const LayoutValue& value, LayoutContext& context, AudioClipRef& out);
+bool read(const LayoutValue& value, LayoutContext& context, ActionList& out);
+bool read(const LayoutValue& value, LayoutContext& context, Element*& out);
+bool readComponent(const LayoutValue& value, LayoutContext& context, const char* typeName,
+                   bool (*isA)(const Component&), Component*& out);
+bool readEnum(const LayoutValue& value, LayoutContext& context, const std::vector<std::pair<std::string, int>>& names,
+              int& out);
+bool forEachItem(const LayoutValue& value, LayoutContext& context, const std::function<bool(const LayoutValue&)>& fn);
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+template <class T>
+bool isA(const Component& c) {
+    return dynamic_cast<const T*>(&c) != nullptr;
+}
+
+template <class F>
+bool readAny(const LayoutValue& value, LayoutContext& context, F& out) {
+    if constexpr (IsVector<F>::value) {
+        out.clear();
+        return forEachItem(value, context, [&](const LayoutValue& item) {
+            typename F::value_type x{};
+            bool ok = readAny(item, context, x);
+            out.push_back(std::move(x));
+            return ok;
+        });
+    } else if constexpr (std::is_pointer_v<F> && !std::is_same_v<F, Element*>) {
+        using T = std::remove_pointer_t<F>;
+        Component* found = nullptr;
+        bool ok = readComponent(value, context, T::kTypeName, &isA<T>, found);
+        out = static_cast<F>(found);
+        return ok;
+    } else {
+        return read(value, context, out);
+    }
+}
+}  // namespace fieldread
+
 class Reflection {
 public:
-    using FieldSetter = std::function<void(Behaviour& self, const LayoutValue& value, LayoutContext& context)>;
-    using OperationCall = std::function<void(Behaviour& self, const OperationArg& arg)>;
+    // self is the component (or element) that described itself.
+    using FieldSetter = std::function<bool(Object& self, const LayoutValue& value, LayoutContext& context)>;
+    using OperationCall = std::function<void(Object& self, const OperationArg& arg)>;
+
+    // The elements a field references (an element or component pointer, or a list of them), read back for
+    // scenario targets such as "@MainScene.txt_gems"; empty for other kinds.
+    using FieldElements = std::function<std::vector<Element*>(Object& self)>;
 
     struct FieldInfo {
         std::string name;
         FieldSetter set;
+        FieldElements elements = {};
     };
     struct OperationInfo {
         std::string name;
-        enum class ArgKind { None, Int, Float, Bool, String, Element } argKind;
+        ArgKind argKind = ArgKind::None;
         OperationCall call;
     };
 
     template <class T, class F>
-    void field(std::string name, F T::*member);  // defined in layout/ReflectionImpl.h
+    void field(std::string name, F T::*member) {
+        addField({std::move(name),
+                  [member](Object& self, const LayoutValue& value, LayoutContext& context) {
+                      return fieldread::readAny(value, context, static_cast<T&>(self).*member);
+                  },
+                  fieldElements<T, F>(member)});
+    }
+    // An enum field spelt by names in the layout: enumField("fillMethod", &Image::m_fill, {{"Radial", Fill::Radial}}).
+    template <class T, class E>
+    void enumField(std::string name, E T::*member, std::initializer_list<std::pair<const char*, E>> names) {
+        std::vector<std::pair<std::string, int>> table;
+        for (const auto& [n, e] : names) table.emplace_back(n, static_cast<int>(e));
+        addField({std::move(name), [member, table](Object& self, const LayoutValue& value, LayoutContext& context) {
+                      int v = 0;
+                      if (!fieldread::readEnum(value, context, table, v)) return false;
+                      static_cast<T&>(self).*member = static_cast<E>(v);
+                      return true;
+                  }});
+    }
+
     template <class T>
-    void operation(std::string name, void (T::*fn)());
+    void operation(std::string name, void (T::*fn)()) {
+        addOperation({std::move(name), ArgKind::None,
+                      [fn](Object& self, const OperationArg&) { (static_cast<T&>(self).*fn)(); }});
+    }
     template <class T, class A>
-    void operation(std::string name, void (T::*fn)(A));
+    void operation(std::string name, void (T::*fn)(A)) {
+        using D = std::remove_cvref_t<A>;
+        static_assert(std::is_same_v<D, int> || std::is_same_v<D, float> || std::is_same_v<D, bool> ||
+                          std::is_same_v<D, std::string> || std::is_same_v<D, Element*>,
+                      "operation arguments are int, float, bool, std::string or Element*");
+        addOperation({std::move(name), argKindOf<D>(), [fn](Object& self, const OperationArg& arg) {
+                          (static_cast<T&>(self).*fn)(std::get<D>(arg));
+                      }});
+    }
 
     const FieldInfo* findField(std::string_view name) const;
     const OperationInfo* findOperation(std::string_view name) const;
     const std::vector<FieldInfo>& fields() const { return m_fields; }
     const std::vector<OperationInfo>& operations() const { return m_operations; }
 
-    // Used by the templates above.
     void addField(FieldInfo info) { m_fields.push_back(std::move(info)); }
     void addOperation(OperationInfo info) { m_operations.push_back(std::move(info)); }
+
+    template <class T, class F>
+    static FieldElements fieldElements(F T::*member) {
+        if constexpr (std::is_pointer_v<F>) {
+            return [member](Object& self) { return std::vector<Element*>{elementOf(static_cast<T&>(self).*member)}; };
+        } else if constexpr (fieldread::IsVector<F>::value) {
+            if constexpr (std::is_pointer_v<typename F::value_type>) {
+                return [member](Object& self) {
+                    std::vector<Element*> out;
+                    for (auto* p : static_cast<T&>(self).*member) out.push_back(elementOf(p));
+                    return out;
+                };
+            }
+        }
+        return {};
+    }
+    template <class P>
+    static Element* elementOf(P* p) {
+        if constexpr (std::is_same_v<P, Element>) return p;
+        else return p ? &p->element() : nullptr;
+    }
+
+    template <class D>
+    static constexpr ArgKind argKindOf() {
+        if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
+        else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
+        else if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
+        else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
+        else return ArgKind::Element;
+    }
+    static const char* argKindName(ArgKind kind);
 
 private:
     std::vector<FieldInfo> m_fields;

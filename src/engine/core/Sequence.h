@@ -1,17 +1,18 @@
 #pragma once
-// Timed sequences: C++20 coroutines owned by a behaviour. A sequence is a member coroutine returning Sequence;
-// start it with Behaviour::startSequence. It dies with its behaviour (destroyed, or its element deactivated);
-// a stopped sequence never resumes.
+// Timed sequences: C++20 coroutines owned by a behaviour. A sequence is a member coroutine returning Sequence, with
+// by-value parameters; start it with Behaviour::startSequence. It dies with its behaviour (destroyed, or its
+// element deactivated); a stopped sequence never resumes.
 //
 //     Sequence LoadingScene::LoadSequence() {
 //         co_await seconds(4.0f);
-//         ...
 //         auto loaded = until(&LoadingScene::isLoadDone, this);   // name awaiters in a local (g++ 12)
 //         co_await loaded;
+//         co_await until([this] { return m_op->isDone(); });
 //     }
 //
 // Waits are resumed by the engine's scheduler at the "timed sequences" point of the frame (endOfFrame at the
-// frame's end), on virtual time in tests, so a wait of 2.5 s resumes on the first frame at or after 2.5 s.
+// frame's end), on virtual time in tests: a wait of 2.5 s resumes on the first frame at or after 2.5 s. No wait
+// resumes in the frame it began, except endOfFrame.
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -46,9 +47,10 @@ private:
 struct SequenceId {
     std::uint64_t value = 0;
     explicit operator bool() const { return value != 0; }
+    bool operator==(const SequenceId&) const = default;
 };
 
-// ---- awaitables (all trivially destructible, so they may stand inside co_await) ----
+// ---- awaitables ----
 
 struct WaitSeconds {
     float seconds;
@@ -66,23 +68,40 @@ struct WaitEndOfFrame {
     void await_suspend(std::coroutine_handle<> h) const;
     void await_resume() const noexcept {}
 };
-// Resumes on the first frame on which test(context) is true (tested once per frame, at the sequences point).
+
+// Registers a condition wait with the scheduler; test(context) is called once per frame until it holds.
+void suspendUntil(std::coroutine_handle<> h, bool (*test)(const void* context), const void* context);
+
+// Resumes on the first frame on which the predicate holds (tested at once, then once per frame at the sequences
+// point). The awaiter lives in the coroutine frame while it waits, so the predicate is kept by value.
+template <class Predicate>
 struct WaitUntil {
-    bool (*test)(void* context);
-    void* context;
-    bool await_ready() const { return test(context); }
-    void await_suspend(std::coroutine_handle<> h) const;
+    Predicate predicate;
+    bool await_ready() const { return predicate(); }
+    void await_suspend(std::coroutine_handle<> h) const {
+        suspendUntil(h, [](const void* self) { return static_cast<const WaitUntil*>(self)->predicate(); }, this);
+    }
     void await_resume() const noexcept {}
+};
+
+template <class T>
+struct MemberPredicate {
+    bool (T::*test)() const;
+    const T* object;
+    bool operator()() const { return (object->*test)(); }
 };
 
 inline WaitSeconds seconds(float s) { return {s}; }
 inline WaitNextFrame nextFrame() { return {}; }
 inline WaitEndOfFrame endOfFrame() { return {}; }
-// until(&Class::predicate, this): waits until the member predicate (a const function returning bool) holds.
-template <class T, bool (T::*Pred)() const>
-bool callPredicate(void* object) {
-    return (static_cast<T*>(object)->*Pred)();
+// until([this] { return flag; }) or until(&Class::predicate, this) with a const member predicate.
+template <class Predicate>
+WaitUntil<Predicate> until(Predicate predicate) {
+    return {predicate};
 }
-inline WaitUntil until(bool (*test)(void*), void* context) { return {test, context}; }
+template <class T>
+WaitUntil<MemberPredicate<T>> until(bool (T::*test)() const, const T* object) {
+    return {{test, object}};
+}
 
 }  // namespace glamora

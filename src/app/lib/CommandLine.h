@@ -1,0 +1,33 @@
+#pragma once
+// The game's command line:
+//
+//     glamora [--headless] [--data-dir DIR] [--script FILE] [--seed N] [--screenshot SCENE FILE] [--offline]
+//             [--content-url URL] [--autoplay N]
+//
+// parse() never exits the process: --help and errors come back as text and an exit code for main() to use.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    bool headless = false;
+    std::string dataDir;     // empty: the platform's data folder
+    std::string script;      // a scenario script to run (headless)
+    std::optional<std::uint64_t> seed;
+    std::string screenshotScene;  // with screenshotFile: render this scene headless and write a PNG
+    std::string screenshotFile;
+    bool offline = false;
+    std::string contentUrl;  // empty: the built-in content address
+    std::optional<int> autoplay;
+
+    struct Parsed;
+    // The options, or (on --help or a bad command line) a message and the exit code to leave with.
+    static Parsed parse(const std::vector<std::string>& args);
+};
+
+struct CommandLine::Parsed {
+    std::optional<CommandLine> options;
+    std::string message;  // help text or the error
+    int exitCode = 0;
+};

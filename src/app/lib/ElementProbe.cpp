@@ -1,0 +1,95 @@
+#include "app/lib/ElementProbe.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "app/lib/ScenarioFailure.h"
+#include "engine/core/Element.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+using glamora::Element;
+
+ElementProbe::Reading number(double v) {
+    std::ostringstream out;
+    out << v;
+    return {out.str(), v};
+}
+
+ElementProbe::Reading flag(bool b) { return {b ? "true" : "false", std::nullopt}; }
+
+template <class T>
+const T& need(const Element& element, const char* what) {
+    auto* c = element.getComponent<T>();
+    if (!c) ScenarioFailure::unusable(element.path() + " has no " + what);
+    return *c;
+}
+
+}  // namespace
+
+const char* ElementProbe::name(ElementProperty property) {
+    switch (property) {
+        case ElementProperty::Active: return "active";
+        case ElementProperty::Interactable: return "interactable";
+        case ElementProperty::Selected: return "selected";
+        case ElementProperty::Text: return "text";
+        case ElementProperty::Name: return "name";
+        case ElementProperty::Sprite: return "sprite";
+        case ElementProperty::Alpha: return "alpha";
+        case ElementProperty::Fill: return "fill";
+        case ElementProperty::Value: return "value";
+        case ElementProperty::Scale: return "scale";
+        case ElementProperty::X: return "x";
+        case ElementProperty::Y: return "y";
+        case ElementProperty::WorldX: return "world-x";
+        case ElementProperty::WorldY: return "world-y";
+        case ElementProperty::Sibling: return "sibling";
+    }
+    return "?";
+}
+
+ElementProbe::Reading ElementProbe::read(const Element& element, ElementProperty property) {
+    using namespace glamora;
+    switch (property) {
+        case ElementProperty::Active: return flag(element.activeInHierarchy());
+        case ElementProperty::Interactable: return flag(need<Button>(element, "Button").interactable());
+        case ElementProperty::Selected: return flag(Input::currentSelection() == &element);
+        case ElementProperty::Text:
+            if (auto* field = element.getComponent<InputField>()) return {field->text(), std::nullopt};
+            return {need<Text>(element, "Text").text(), std::nullopt};
+        case ElementProperty::Name: return {element.name(), std::nullopt};
+        case ElementProperty::Sprite: return {need<Image>(element, "Image").sprite().name(), std::nullopt};
+        case ElementProperty::Alpha:
+            // The group's opacity when the element fades as a group, else its picture's.
+            if (auto* group = element.getComponent<CanvasGroup>()) return number(group->alpha());
+            return number(need<Image>(element, "Image or CanvasGroup").alpha());
+        case ElementProperty::Fill: return number(need<Image>(element, "Image").fillAmount());
+        case ElementProperty::Value: return number(need<Slider>(element, "Slider").value());
+        case ElementProperty::Scale: return number(element.localScale().x);
+        case ElementProperty::X: return number(element.anchoredPosition().x);
+        case ElementProperty::Y: return number(element.anchoredPosition().y);
+        case ElementProperty::WorldX: return number(element.worldPosition().x);
+        case ElementProperty::WorldY: return number(element.worldPosition().y);
+        case ElementProperty::Sibling: return number(element.siblingIndex());
+    }
+    return {};
+}
+
+bool ElementProbe::matches(const Reading& reading, const std::string& expected, std::optional<double> tolerance) {
+    if (!reading.number) return reading.text == expected;
+    double want = 0;
+    auto [end, ec] = std::from_chars(expected.data(), expected.data() + expected.size(), want);
+    if (ec != std::errc{} || end != expected.data() + expected.size()) return false;
+    if (tolerance) return std::fabs(*reading.number - want) <= *tolerance;
+    // Values live in floats: "0.1" means the float nearest 0.1.
+    return static_cast<float>(*reading.number) == static_cast<float>(want);
+}

@@ -1,0 +1,146 @@
+#include "app/lib/GameApp.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <thread>
+
+#include "app/lib/GameComponents.h"
+#include "app/lib/ScenarioRunner.h"
+#include "app/lib/ScriptBackend.h"
+#include "backend/sdl/SdlBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Random.h"
+#include "engine/scene/SceneManager.h"
+#include "state/MatchState.h"
+
+namespace {
+
+using glamora::Engine;
+
+constexpr double kVirtualFrame = 1.0 / 60.0;
+
+void runVirtual(Engine& engine, double seconds) {
+    for (long long i = 0, n = std::llround(seconds / kVirtualFrame); i < n && !engine.quitRequested(); ++i)
+        engine.frame(static_cast<float>(kVirtualFrame));
+}
+
+// Opens a scene at once and lets the frame boundary swap it in; false when no scene has that name.
+bool openNow(Engine& engine, const std::string& name) {
+    auto& scenes = engine.scenes();
+    if (!scenes.hasScene(name)) return false;
+    scenes.open(name);
+    engine.frame(static_cast<float>(kVirtualFrame));
+    return true;
+}
+
+// Boot, which creates the persistent objects; then, unless only Boot is wanted, the first screen there is.
+void launch(Engine& engine, bool bootOnly) {
+    if (!openNow(engine, GameApp::kBootScene))
+        glamora::Log::error(std::string("launch: there is no ") + GameApp::kBootScene + " scene; nothing persists");
+    if (bootOnly) return;
+    for (const char* name : GameApp::kFirstScenes)
+        if (openNow(engine, name)) return;
+}
+
+void runRealTime(Engine& engine) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kShortestFrame = std::chrono::microseconds(1'000'000 / 120);
+    auto last = Clock::now();
+    while (!engine.quitRequested()) {
+        auto now = Clock::now();
+        float dt = std::min(std::chrono::duration<float>(now - last).count(), Engine::kMaxFrameDelta);
+        last = now;
+        engine.frame(dt);
+        // Without vsync (a software-drawn window) keep from spinning a core.
+        auto spent = Clock::now() - now;
+        if (spent < kShortestFrame) std::this_thread::sleep_for(kShortestFrame - spent);
+    }
+}
+
+}  // namespace
+
+bool GameApp::hasDisplay() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& err) {
+    if (options.autoplay) {
+        err << "glamora: --autoplay is not available yet in this build\n";
+        return 2;
+    }
+    if (!options.script.empty() && options.dataDir.empty()) {
+        err << "glamora: --script needs --data-dir, so that a script never touches the player's own saved game\n";
+        return 2;
+    }
+    glamora::Paths::reset();
+    if (!options.dataDir.empty()) glamora::Paths::setDataRoot(options.dataDir);
+    if (options.seed) glamora::Random::seed(*options.seed);
+    MatchState::reset();
+    GameComponents::registerAll();
+
+    glamora::EngineConfig config;
+    config.assetDir = glamora::Paths::assetDir().string();
+    config.prefsPath = (glamora::Paths::dataRoot() / "prefs.sqlite").string();
+
+    bool script = !options.script.empty();
+    bool screenshot = !options.screenshotScene.empty();
+    bool headless = options.headless || script || screenshot;
+    if (!headless && !hasDisplay()) {
+        out << "glamora: no display here (DISPLAY and WAYLAND_DISPLAY are unset); running headless instead\n";
+        headless = true;
+    }
+
+    std::unique_ptr<glamora::SdlBackend> window;
+    if (!headless) {
+        glamora::SdlBackendOptions windowOptions;
+        windowOptions.assetDir = config.assetDir;
+        window = glamora::SdlBackend::open(windowOptions);
+        if (!window) {
+            out << "glamora: no window could be opened; running headless instead\n";
+            headless = true;
+        }
+    }
+    if (!headless) {
+        Engine engine(*window, config);
+        launch(engine, false);
+        runRealTime(engine);
+        return 0;
+    }
+
+    ScriptBackend backend(config.assetDir);
+    Engine engine(backend, config);
+    if (script) {
+        launch(engine, true);
+        ScenarioRunner runner(backend, glamora::Paths::dataRoot());
+        return runner.runFile(options.script, err);
+    }
+    if (screenshot) {
+        launch(engine, true);
+        if (!openNow(engine, options.screenshotScene)) {
+            err << "glamora: there is no scene named " << options.screenshotScene << "\n";
+            return 2;
+        }
+        runVirtual(engine, kScreenshotSeconds);
+        if (!backend.renderer().capture(options.screenshotFile)) {
+            err << "glamora: could not write " << options.screenshotFile << "\n";
+            return 1;
+        }
+        out << "glamora: wrote " << options.screenshotScene << " to " << options.screenshotFile << "\n";
+        return 0;
+    }
+    launch(engine, false);
+    runVirtual(engine, kHeadlessSeconds);
+    const std::string& scene = engine.scenes().activeSceneName();
+    out << "glamora: played " << engine.frameCount() << " frames headless; the open scene is "
+        << (scene.empty() ? "none" : scene) << "\n";
+    return 0;
+}

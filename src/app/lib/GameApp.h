@@ -1,0 +1,29 @@
+#pragma once
+// The game as a program: sets up the folders, the backend and the engine from the command line, opens the launch
+// scene and runs one of four ways:
+//   - in a window, on real time (frame time measured and clamped);
+//   - headless on virtual time (--headless, or no display: the play command says so and runs headless);
+//   - a scenario script (--script, headless, exit code of the script);
+//   - a screenshot of one scene (--screenshot SCENE FILE, drawn by the software renderer).
+// The launch scene "Boot" creates the objects that persist across scenes (the sound manager), then the game opens
+// its first screen: the main menu when the game has one, else the sound check screen.
+#include <iosfwd>
+
+#include "app/lib/CommandLine.h"
+
+class GameApp {
+public:
+    static constexpr const char* kBootScene = "Boot";
+    // What the launch opens after Boot, the first that exists.
+    static constexpr const char* kFirstScenes[] = {"MainScene", "SoundCheck"};
+    // Virtual seconds a headless run without a script plays before it ends.
+    static constexpr double kHeadlessSeconds = 10;
+    // Virtual seconds a scene runs before its screenshot, so that pop-ins and fades have settled.
+    static constexpr double kScreenshotSeconds = 1;
+
+    // Runs the program; returns the process exit code. out gets what a player should read, err the failures.
+    static int run(const CommandLine& options, std::ostream& out, std::ostream& err);
+
+    // True when a window can be opened here (DISPLAY or WAYLAND_DISPLAY is set).
+    static bool hasDisplay();
+};

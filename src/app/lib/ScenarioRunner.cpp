@@ -1,0 +1,311 @@
+#include "app/lib/ScenarioRunner.h"
+
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "app/lib/ElementProbe.h"
+#include "app/lib/FileGlob.h"
+#include "app/lib/ScenarioFailure.h"
+#include "app/lib/ScenarioParser.h"
+#include "app/lib/TargetResolver.h"
+#include "app/lib/ScriptBackend.h"
+#include "engine/ui/AudioSource.h"
+#include "engine/core/Element.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/input/Input.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/ScrollView.h"
+#include "shell/SoundManager.h"
+
+namespace {
+
+using glamora::Element;
+using glamora::Engine;
+using glamora::Vec2;
+using Kind = ScenarioCommand::Kind;
+
+std::string point(Vec2 p) {
+    std::ostringstream out;
+    out << "(" << p.x << ", " << p.y << ")";
+    return out.str();
+}
+
+// Input events carry canvas points (y down); the world has y up.
+Vec2 toCanvas(Vec2 world) { return {world.x, glamora::kCanvasHeight - world.y}; }
+
+[[noreturn]] void notYet(const char* what) {
+    ScenarioFailure::unusable(std::string(what) + " is not available yet in this build");
+}
+
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(ScriptBackend& backend, std::filesystem::path dataDir)
+    : m_backend(backend), m_dataDir(std::move(dataDir)) {}
+
+int ScenarioRunner::runFile(const std::string& file, std::ostream& err) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        err << file << ": cannot read the script\n";
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return run(text.str(), file, err);
+}
+
+int ScenarioRunner::run(std::string_view script, const std::string& fileName, std::ostream& err) {
+    auto parsed = ScenarioParser::parse(script);
+    if (parsed.error) {
+        err << fileName << ":" << parsed.error->line << ": " << parsed.error->source << ": " << parsed.error->message
+            << "\n";
+        return 2;
+    }
+    for (const auto& command : parsed.commands) {
+        try {
+            execute(command);
+        } catch (const ScenarioFailure& failure) {
+            err << fileName << ":" << command.line << ": " << command.source << ": " << failure.found << "\n";
+            return failure.exitCode;
+        }
+    }
+    return 0;
+}
+
+void ScenarioRunner::frames(long long count) {
+    for (long long i = 0; i < count; ++i) Engine::get().frame(static_cast<float>(m_frameSeconds));
+}
+
+void ScenarioRunner::waitSeconds(double seconds) {
+    // At least the time asked for, in whole frames (a tiny tolerance keeps 2.5 s at 60 fps at 150 frames).
+    frames(static_cast<long long>(std::ceil(seconds / m_frameSeconds - 1e-6)));
+}
+
+void ScenarioRunner::execute(const ScenarioCommand& c) {
+    auto& prefs = Engine::get().prefs();
+    switch (c.kind) {
+        case Kind::Seed: glamora::Random::seed(static_cast<std::uint64_t>(c.count)); break;
+        case Kind::Fps: m_frameSeconds = 1.0 / static_cast<double>(c.count); break;
+        case Kind::PrefSetInt: prefs.setInt(c.word, static_cast<int>(c.count)); break;
+        case Kind::PrefSetString: prefs.setString(c.word, c.text); break;
+        case Kind::Open: open(c.word); break;
+        case Kind::Wait: waitSeconds(c.seconds); break;
+        case Kind::Frames: frames(c.count); break;
+        case Kind::WaitUntil: waitUntil(c); break;
+        case Kind::Click: click(c.target); break;
+        case Kind::Press: pointer(int(glamora::InputEvent::Kind::PointerDown), tapPoint(TargetResolver::resolve(c.target))); break;
+        case Kind::Release: pointer(int(glamora::InputEvent::Kind::PointerUp), tapPoint(TargetResolver::resolve(c.target))); break;
+        case Kind::DragTo: {
+            Element& from = TargetResolver::resolve(c.target);
+            Element& to = TargetResolver::resolve(c.target2);
+            drag(from, to.worldCenter(), c.seconds);
+            break;
+        }
+        case Kind::DragBy: {
+            Element& from = TargetResolver::resolve(c.target);
+            drag(from, from.worldCenter() + Vec2{float(c.dx), float(c.dy)}, c.seconds);
+            break;
+        }
+        case Kind::Rub: rub(TargetResolver::resolve(c.target), TargetResolver::resolve(c.target2), c.count); break;
+        case Kind::Type: type(c.target, c.text); break;
+        case Kind::Network: notYet("network switching");
+        case Kind::AdsFill:
+        case Kind::AdsResult: notYet("ads");
+        case Kind::ServerStart:
+        case Kind::ServerStop:
+        case Kind::ServerFault: notYet("the content server");
+        case Kind::ExpectReminders: notYet("reminders");
+        case Kind::SoundsReset: m_backend.headless().headlessAudio().resetOneShots(); break;
+        case Kind::LogsReset: glamora::Log::reset(); break;
+        case Kind::Screenshot: screenshot(c.text); break;
+        case Kind::ExpectElement: expectElement(c); break;
+        case Kind::ExpectPref: expectPref(c); break;
+        case Kind::ExpectPrefAbsent:
+            if (prefs.hasKey(c.word)) {
+                auto i = prefs.getInt(c.word);
+                ScenarioFailure::expectation("holds " + (i ? std::to_string(*i) : "\"" + prefs.getString(c.word, "") + "\""));
+            }
+            break;
+        case Kind::ExpectScene: {
+            const std::string& name = Engine::get().scenes().activeSceneName();
+            if (name != c.word) ScenarioFailure::expectation("the open scene is " + (name.empty() ? "none" : name));
+            break;
+        }
+        case Kind::ExpectSound: expectSound(c); break;
+        case Kind::ExpectMusic: expectMusic(c); break;
+        case Kind::ExpectLog: {
+            auto n = glamora::Log::countStartingWith(c.text);
+            if (n != std::size_t(c.count)) ScenarioFailure::expectation(std::to_string(n) + " such lines");
+            break;
+        }
+        case Kind::ExpectFile: {
+            std::string error;
+            auto n = FileGlob::count(m_dataDir, c.text, error);
+            if (!n) ScenarioFailure::unusable(error);
+            if (*n != std::size_t(c.count)) ScenarioFailure::expectation(std::to_string(*n) + " such files");
+            break;
+        }
+    }
+}
+
+void ScenarioRunner::open(const std::string& scene) {
+    auto& scenes = Engine::get().scenes();
+    if (!scenes.hasScene(scene)) ScenarioFailure::unusable("there is no scene named " + scene);
+    scenes.open(scene);
+    // Opening at once swaps at the next frame boundary; the scene's behaviours start on the frame after.
+    frames(1);
+}
+
+void ScenarioRunner::waitUntil(const ScenarioCommand& c) {
+    double waited = 0;
+    for (;;) {
+        std::string error;
+        Element* element = TargetResolver::find(c.target, error);
+        std::string found;
+        if (element) {
+            auto reading = ElementProbe::read(*element, c.property);
+            if (ElementProbe::matches(reading, c.text, c.tolerance)) return;
+            found = std::string(ElementProbe::name(c.property)) + " is " + reading.text;
+        }
+        if (waited >= c.seconds - 1e-9) {
+            std::ostringstream limit;
+            limit << c.seconds;
+            if (!element) ScenarioFailure::unusable(error + " after " + limit.str() + " s");
+            ScenarioFailure::expectation(found + " after " + limit.str() + " s");
+        }
+        frames(1);
+        waited += m_frameSeconds;
+    }
+}
+
+void ScenarioRunner::expectElement(const ScenarioCommand& c) {
+    Element& element = TargetResolver::resolve(c.target);
+    auto reading = ElementProbe::read(element, c.property);
+    if (ElementProbe::matches(reading, c.text, c.tolerance)) return;
+    bool quoted = !reading.number && c.property != ElementProperty::Active &&
+                  c.property != ElementProperty::Interactable && c.property != ElementProperty::Selected;
+    ScenarioFailure::expectation(std::string(ElementProbe::name(c.property)) + " is " +
+                                 (quoted ? "\"" + reading.text + "\"" : reading.text));
+}
+
+void ScenarioRunner::expectPref(const ScenarioCommand& c) {
+    auto& prefs = Engine::get().prefs();
+    if (auto i = prefs.getInt(c.word)) {
+        // Integers compare as numbers: "007" holds 7.
+        long long want = 0;
+        std::istringstream in(c.text);
+        if (!(in >> want) || !in.eof() || want != *i) ScenarioFailure::expectation("holds " + std::to_string(*i));
+        return;
+    }
+    if (auto s = prefs.getString(c.word)) {
+        if (*s != c.text) ScenarioFailure::expectation("holds \"" + *s + "\"");
+        return;
+    }
+    ScenarioFailure::expectation("absent");
+}
+
+void ScenarioRunner::expectSound(const ScenarioCommand& c) {
+    SoundManager* manager = SoundManager::_instance;
+    if (!manager) ScenarioFailure::expectation("there is no sound manager");
+    const glamora::AudioClipRef* clip = manager->clipOf(c.word);
+    if (!clip) ScenarioFailure::unusable("SoundManager has no effect operation " + c.word);
+    std::size_t n = *clip ? m_backend.headless().headlessAudio().oneShotCount(clip->name()) : 0;
+    if (n != std::size_t(c.count)) ScenarioFailure::expectation("played " + std::to_string(n) + " times");
+}
+
+void ScenarioRunner::expectMusic(const ScenarioCommand& c) {
+    SoundManager* manager = SoundManager::_instance;
+    if (!manager || !manager->musicAudioSource) ScenarioFailure::expectation("there is no music player");
+    auto& music = *manager->musicAudioSource;
+    const char* state = !music.enabled() ? "disabled" : music.isPlaying() ? "playing" : "stopped";
+    if (c.word != state) ScenarioFailure::expectation(std::string("the music is ") + state);
+}
+
+void ScenarioRunner::screenshot(const std::string& file) {
+    std::filesystem::path path(file);
+    if (path.is_relative()) {
+        for (const auto& part : path)
+            if (part == "..") ScenarioFailure::unusable("a screenshot stays inside the data folder: " + file);
+        path = m_dataDir / path;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (!m_backend.renderer().capture(path.string())) ScenarioFailure::expectation("no picture could be written to " + path.string());
+}
+
+// ---- pointer ----
+
+Vec2 ScenarioRunner::tapPoint(Element& target) {
+    // A player scrolls a list until the entry shows before tapping it.
+    for (Element* e = target.parent(); e; e = e->parent())
+        if (auto* scroll = e->getComponent<glamora::ScrollView>())
+            if (scroll->content() && (target.isChildOf(*scroll->content()))) scroll->scrollIntoView(target);
+    Vec2 at = target.worldCenter();
+    std::vector<Element*> roots;
+    Engine::get().scenes().collectRoots(roots);
+    Element* hit = glamora::Input::current() ? glamora::Input::current()->raycast(at, roots) : nullptr;
+    if (!hit) ScenarioFailure::expectation("the tap at " + point(at) + " hit nothing");
+    if (hit != &target && !hit->isChildOf(target) && !target.isChildOf(*hit))
+        ScenarioFailure::expectation("the tap at " + point(at) + " hit " + hit->path());
+    return at;
+}
+
+void ScenarioRunner::pointer(int kind, Vec2 world) {
+    glamora::InputEvent event;
+    event.kind = static_cast<glamora::InputEvent::Kind>(kind);
+    event.position = toCanvas(world);
+    m_backend.headless().pushEvent(event);
+    frames(1);
+}
+
+void ScenarioRunner::click(const ScenarioTarget& target) {
+    Vec2 at = tapPoint(TargetResolver::resolve(target));
+    glamora::InputEvent down, up;
+    down.kind = glamora::InputEvent::Kind::PointerDown;
+    up.kind = glamora::InputEvent::Kind::PointerUp;
+    down.position = up.position = toCanvas(at);
+    m_backend.headless().pushEvent(down);
+    m_backend.headless().pushEvent(up);
+    frames(1);
+}
+
+void ScenarioRunner::drag(Element& from, Vec2 to, double seconds) {
+    Vec2 start = tapPoint(from);
+    pointer(int(glamora::InputEvent::Kind::PointerDown), start);
+    long long steps = std::max<long long>(1, std::llround(seconds / m_frameSeconds));
+    for (long long i = 1; i <= steps; ++i) {
+        float t = float(i) / float(steps);
+        pointer(int(glamora::InputEvent::Kind::PointerMove), start + (to - start) * t);
+    }
+    pointer(int(glamora::InputEvent::Kind::PointerUp), to);
+}
+
+void ScenarioRunner::rub(Element& tool, Element& over, long long moves) {
+    // Back and forth across the centre, a little wider than a finger, one drag event a frame.
+    constexpr float kReach = 60;
+    Vec2 start = tapPoint(tool);
+    Vec2 centre = over.worldCenter();
+    pointer(int(glamora::InputEvent::Kind::PointerDown), start);
+    Vec2 last = start;
+    for (long long i = 0; i < moves; ++i) {
+        last = centre + Vec2{i % 2 == 0 ? -kReach : kReach, 0};
+        pointer(int(glamora::InputEvent::Kind::PointerMove), last);
+    }
+    pointer(int(glamora::InputEvent::Kind::PointerUp), last);
+}
+
+void ScenarioRunner::type(const ScenarioTarget& target, const std::string& text) {
+    Element& element = TargetResolver::resolve(target);
+    auto* field = element.getComponent<glamora::InputField>();
+    if (!field) ScenarioFailure::unusable(element.path() + " has no InputField");
+    // Tap to focus, replace the text (change events fire), then leave the field as a player does (end of edit).
+    click(target);
+    field->setText(text);
+    if (auto* input = glamora::Input::current()) input->blur();
+    frames(1);
+}

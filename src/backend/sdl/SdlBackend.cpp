@@ -1,0 +1,208 @@
+#include "backend/sdl/SdlBackend.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace glamora {
+
+namespace {
+
+constexpr int kDefaultWindowWidth = 540, kDefaultWindowHeight = 960;
+
+// Only web and store addresses leave the game; anything else (file:, a command-like scheme) is refused.
+bool isOpenableUrl(const std::string& url) {
+    auto startsWith = [&url](const char* prefix) { return url.rfind(prefix, 0) == 0; };
+    if (!(startsWith("https://") || startsWith("http://") || startsWith("market://"))) return false;
+    return std::none_of(url.begin(), url.end(), [](char c) { return Uint8(c) <= 0x20 || c == 0x7f; });
+}
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options) {
+    // One physical touch is one pointer: SDL must not mirror touches as mouse events or the mouse as touches.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
+
+    std::unique_ptr<SdlBackend> b(new SdlBackend());
+    b->m_initFlags = options.headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    if (SDL_InitSubSystem(b->m_initFlags) != 0) {
+        Log::error(std::string("sdl: cannot start SDL: ") + SDL_GetError());
+        b->m_initFlags = 0;
+        return nullptr;
+    }
+
+    if (options.headless) {
+        int w = options.width > 0 ? options.width : int(CanvasFit::kCanvasWidth);
+        int h = options.height > 0 ? options.height : int(CanvasFit::kCanvasHeight);
+        b->m_surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        b->m_sdlRenderer = b->m_surface ? SDL_CreateSoftwareRenderer(b->m_surface) : nullptr;
+    } else {
+        int w = options.width > 0 ? options.width : kDefaultWindowWidth;
+        int h = options.height > 0 ? options.height : kDefaultWindowHeight;
+        b->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!b->m_window) {
+            Log::error(std::string("sdl: cannot open a window: ") + SDL_GetError());
+            return nullptr;
+        }
+        Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+        if (!options.softwareRenderer)
+            b->m_sdlRenderer = SDL_CreateRenderer(b->m_window, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (!b->m_sdlRenderer) b->m_sdlRenderer = SDL_CreateRenderer(b->m_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!b->m_sdlRenderer) {
+        Log::error(std::string("sdl: cannot make a renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(b->m_sdlRenderer, &info);
+    Log::info(std::string("sdl: drawing with the ") + info.name + " renderer" + (options.headless ? ", headless" : ""));
+
+    b->m_renderer = std::make_unique<SdlRenderer>(b->m_sdlRenderer, b->m_surface, options.assetDir + "/fonts");
+    b->m_audio = std::make_unique<SdlAudio>();
+    // Desktop SDL starts with text input on; the game turns it on only for a focused input field.
+    SDL_StopTextInput();
+    return b;
+}
+
+SdlBackend::~SdlBackend() {
+    m_renderer.reset();
+    m_audio.reset();
+    if (m_sdlRenderer) SDL_DestroyRenderer(m_sdlRenderer);
+    if (m_surface) SDL_FreeSurface(m_surface);
+    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_initFlags) SDL_QuitSubSystem(m_initFlags);
+}
+
+Vec2 SdlBackend::windowSize() const {
+    if (m_window) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(m_window, &w, &h);
+        return {float(w), float(h)};
+    }
+    return {float(m_surface->w), float(m_surface->h)};
+}
+
+Vec2 SdlBackend::toCanvas(float windowX, float windowY) const {
+    Vec2 size = windowSize();
+    return CanvasFit::of(size.x, size.y).toCanvas({windowX, windowY});
+}
+
+int SdlBackend::fingerPointer(SDL_FingerID finger, bool press) {
+    for (int i = 0; i < kMaxFingers; ++i)
+        if (m_fingerDown[i] && m_fingers[i] == finger) return i + 1;
+    if (!press) return -1;
+    for (int i = 0; i < kMaxFingers; ++i)
+        if (!m_fingerDown[i]) {
+            m_fingerDown[i] = true;
+            m_fingers[i] = finger;
+            return i + 1;
+        }
+    return -1;
+}
+
+void SdlBackend::pollEvents(std::vector<InputEvent>& out) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) translate(e, out);
+}
+
+void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
+    auto pointer = [&out](InputEvent::Kind kind, Vec2 position, int id) {
+        InputEvent ev;
+        ev.kind = kind;
+        ev.position = position;
+        ev.pointerId = id;
+        out.push_back(std::move(ev));
+    };
+    auto simple = [&out](InputEvent::Kind kind) {
+        InputEvent ev;
+        ev.kind = kind;
+        out.push_back(std::move(ev));
+    };
+    using Kind = InputEvent::Kind;
+    switch (e.type) {
+        case SDL_QUIT: simple(Kind::Quit); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            if (down == m_mouseDown) break;
+            m_mouseDown = down;
+            pointer(down ? Kind::PointerDown : Kind::PointerUp, toCanvas(float(e.button.x), float(e.button.y)), 0);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            // A phone has no hover: the pointer moves only while pressed.
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown) break;
+            pointer(Kind::PointerMove, toCanvas(float(e.motion.x), float(e.motion.y)), 0);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int id = fingerPointer(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (id < 0) break;
+            Vec2 size = windowSize();
+            Vec2 at = toCanvas(e.tfinger.x * size.x, e.tfinger.y * size.y);
+            Kind kind = e.type == SDL_FINGERDOWN ? Kind::PointerDown : e.type == SDL_FINGERUP ? Kind::PointerUp
+                                                                                              : Kind::PointerMove;
+            if (e.type == SDL_FINGERUP) m_fingerDown[id - 1] = false;
+            pointer(kind, at, id);
+            break;
+        }
+        case SDL_KEYDOWN: {
+            SDL_Keycode key = e.key.keysym.sym;
+            if (key == SDLK_q && (e.key.keysym.mod & KMOD_CTRL)) {
+                simple(Kind::Quit);
+            } else if ((key == SDLK_ESCAPE || key == SDLK_AC_BACK) && !e.key.repeat) {
+                simple(Kind::Back);
+            } else if (m_textInput && key == SDLK_BACKSPACE) {
+                simple(Kind::Backspace);
+            } else if (m_textInput && (key == SDLK_RETURN || key == SDLK_KP_ENTER) && !e.key.repeat) {
+                simple(Kind::Submit);
+            }
+            break;
+        }
+        case SDL_TEXTINPUT:
+            if (m_textInput) {
+                InputEvent ev;
+                ev.kind = Kind::TextInput;
+                ev.text = e.text.text;
+                out.push_back(std::move(ev));
+            }
+            break;
+        default: break;
+    }
+}
+
+void SdlBackend::startTextInput(RectF fieldRect) {
+    // The field's rect in window points, so a phone keeps the field visible above its keyboard.
+    Vec2 size = windowSize();
+    CanvasFit fit = CanvasFit::of(size.x, size.y);
+    RectF r = fit.toOutputRect(fieldRect);
+    SDL_Rect rect{int(r.x), int(r.y), int(r.w), int(r.h)};
+    SDL_SetTextInputRect(&rect);
+    SDL_StartTextInput();
+    m_textInput = true;
+}
+
+void SdlBackend::stopTextInput() {
+    SDL_StopTextInput();
+    m_textInput = false;
+}
+
+bool SdlBackend::openUrl(const std::string& url) {
+    if (!isOpenableUrl(url)) {
+        Log::warning("sdl: not opening '" + url + "': only http, https and market addresses open");
+        return false;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        Log::warning("sdl: cannot open " + url + ": " + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace glamora

@@ -1,0 +1,73 @@
+#pragma once
+// The engine's Backend on SDL2: a resizable portrait window (or, headless, the software renderer drawing into a
+// surface with no window at all), its renderer, the mixer, and input. Mouse and touch come out as one pointer
+// stream in canvas units (the letterbox bars taken off): the mouse is pointer 0, fingers 1 and up. Closing the
+// window or Ctrl+Q is Quit, Esc (or a phone's back key) is Back; while an input field has focus, typed text,
+// Backspace and Enter come as TextInput, Backspace and Submit.
+#include <SDL.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "backend/sdl/SdlAudio.h"
+#include "backend/sdl/SdlRenderer.h"
+#include "engine/Backend.h"
+
+namespace glamora {
+
+struct SdlBackendOptions {
+    std::string assetDir;  // share/glamora: fonts come from <assetDir>/fonts
+    std::string title = "Glamora";
+    bool headless = false;          // no window: the software renderer draws into a surface
+    int width = 0, height = 0;      // window size in points (540 x 960 when 0), or the headless surface in pixels
+                                    // (the canvas size, 1080 x 1920, when 0)
+    bool softwareRenderer = false;  // a window drawn by the software renderer
+    bool vsync = true;
+};
+
+class SdlBackend : public Backend {
+public:
+    // Opens the window (or the headless surface) and the mixer; nullptr, with the reason in the log, when SDL
+    // cannot (no display, for instance).
+    static std::unique_ptr<SdlBackend> open(const SdlBackendOptions& options);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    Renderer& renderer() override { return *m_renderer; }
+    SdlRenderer& sdlRenderer() { return *m_renderer; }
+    Audio& audio() override { return *m_audio; }
+    void pollEvents(std::vector<InputEvent>& out) override;
+    void startTextInput(RectF fieldRect) override;
+    void stopTextInput() override;
+    bool openUrl(const std::string& url) override;
+
+    // nullptr when headless.
+    SDL_Window* window() const { return m_window; }
+    bool textInputActive() const { return m_textInput; }
+    // The canvas point under a window point (window points are what SDL's mouse events carry).
+    Vec2 toCanvas(float windowX, float windowY) const;
+
+private:
+    static constexpr int kMaxFingers = 10;
+
+    SdlBackend() = default;
+    void translate(const SDL_Event& e, std::vector<InputEvent>& out);
+    // The pointer id of a finger: 1 + its slot, given on first touch; -1 when every slot is taken.
+    int fingerPointer(SDL_FingerID finger, bool press);
+    Vec2 windowSize() const;
+
+    Uint32 m_initFlags = 0;
+    SDL_Window* m_window = nullptr;
+    SDL_Surface* m_surface = nullptr;  // headless target
+    SDL_Renderer* m_sdlRenderer = nullptr;
+    std::unique_ptr<SdlRenderer> m_renderer;
+    std::unique_ptr<SdlAudio> m_audio;
+    bool m_mouseDown = false;
+    bool m_textInput = false;
+    std::array<SDL_FingerID, kMaxFingers> m_fingers{};
+    std::array<bool, kMaxFingers> m_fingerDown{};
+};
+
+}  // namespace glamora

@@ -1,0 +1,322 @@
+#include "backend/sdl/SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace glamora {
+
+namespace {
+
+constexpr std::uint64_t kEvictEvery = 60;   // frames between sweeps of the text cache
+constexpr std::uint64_t kKeepUnused = 120;  // frames a text may go undrawn before its texture is dropped
+
+Uint8 toByte(float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+SDL_Color toSdl(const Color& c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
+std::uint32_t toRgba(const Color& c) {
+    return std::uint32_t(toByte(c.r)) << 24 | std::uint32_t(toByte(c.g)) << 16 | std::uint32_t(toByte(c.b)) << 8 |
+           toByte(c.a);
+}
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+// Edges rounded on their own, so two clip rects that share an edge in canvas units share it in pixels too.
+SDL_Rect toPixels(const RectF& r) {
+    int x0 = int(std::lround(r.x)), y0 = int(std::lround(r.y));
+    int x1 = int(std::lround(r.x + r.w)), y1 = int(std::lround(r.y + r.h));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// Gives fully transparent pixels the colour of their visible neighbours (alpha stays 0). Textures are straight
+// alpha, so smooth sampling mixes an edge pixel with the black of the transparent pixel beside it and draws a dark
+// fringe round every shape; with the neighbour's colour there, the edge only fades. Reads only visible pixels and
+// writes only invisible ones, so one pass in place is enough.
+void bleedIntoTransparent(SDL_Surface* s) {
+    auto* px = static_cast<Uint32*>(s->pixels);
+    const int stride = s->pitch / 4;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            Uint32& p = px[y * stride + x];
+            if (p >> 24) continue;
+            Uint32 r = 0, g = 0, b = 0, n = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                int ny = y + dy;
+                if (ny < 0 || ny >= s->h) continue;
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int nx = x + dx;
+                    if (nx < 0 || nx >= s->w) continue;
+                    Uint32 q = px[ny * stride + nx];
+                    if (!(q >> 24)) continue;
+                    r += q >> 16 & 0xff, g += q >> 8 & 0xff, b += q & 0xff, ++n;
+                }
+            }
+            if (n) p = (r / n) << 16 | (g / n) << 8 | (b / n);
+        }
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::string fontDir)
+    : m_renderer(renderer), m_surface(surface), m_text(renderer, std::move(fontDir)) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0) m_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+        Log::error(std::string("renderer: SDL_image has no PNG support: ") + IMG_GetError());
+    updateFit();
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (SDL_Texture* t : m_textures)
+        if (t) SDL_DestroyTexture(t);
+}
+
+TextureId SdlRenderer::loadTexture(std::span<const std::uint8_t> png, std::string_view debugName) {
+    std::string name(debugName);
+    if (png.empty()) {
+        Log::error("renderer: texture '" + name + "' has no bytes");
+        return 0;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(png.data(), int(png.size()));
+    SDL_Surface* decoded = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
+    if (!decoded) {
+        Log::error("renderer: cannot decode PNG '" + name + "': " + IMG_GetError());
+        return 0;
+    }
+    // ARGB8888 is what the software renderer blits fastest and what every accelerated one takes as is.
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(decoded);
+    // Nearest sampling (the software renderer) never mixes neighbours; smooth sampling needs the bleed.
+    if (argb && !m_software && SDL_LockSurface(argb) == 0) {
+        bleedIntoTransparent(argb);
+        SDL_UnlockSurface(argb);
+    }
+    SDL_Texture* texture = argb ? SDL_CreateTextureFromSurface(m_renderer, argb) : nullptr;
+    if (argb) SDL_FreeSurface(argb);
+    if (!texture) {
+        Log::error("renderer: cannot make a texture of '" + name + "': " + SDL_GetError());
+        return 0;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // Smooth scaling where it is cheap; the software renderer keeps nearest sampling, its fast path.
+    SDL_SetTextureScaleMode(texture, m_software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+
+    TextureId id;
+    if (!m_freeIds.empty()) {
+        id = m_freeIds.back();
+        m_freeIds.pop_back();
+        m_textures[id - 1] = texture;
+    } else {
+        m_textures.push_back(texture);
+        id = TextureId(m_textures.size());
+    }
+    return id;
+}
+
+void SdlRenderer::unloadTexture(TextureId id) {
+    if (id == 0 || id > m_textures.size() || !m_textures[id - 1]) return;
+    SDL_DestroyTexture(m_textures[id - 1]);
+    m_textures[id - 1] = nullptr;
+    m_freeIds.push_back(id);
+}
+
+Vec2 SdlRenderer::textureSize(TextureId id) const {
+    if (id == 0 || id > m_textures.size() || !m_textures[id - 1]) return {};
+    int w = 0, h = 0;
+    SDL_QueryTexture(m_textures[id - 1], nullptr, nullptr, &w, &h);
+    return {float(w), float(h)};
+}
+
+void SdlRenderer::updateFit() {
+    if (m_surface) {
+        m_outputWidth = m_surface->w;
+        m_outputHeight = m_surface->h;
+    } else if (SDL_GetRendererOutputSize(m_renderer, &m_outputWidth, &m_outputHeight) != 0) {
+        m_outputWidth = m_outputHeight = 0;
+    }
+    m_fit = CanvasFit::of(float(m_outputWidth), float(m_outputHeight));
+}
+
+SDL_Rect SdlRenderer::clipFor(const DrawCommand& cmd) const {
+    SDL_Rect canvas = toPixels(m_fit.canvasRect());
+    if (!cmd.clipped) return canvas;
+    SDL_Rect clip = toPixels(m_fit.toOutputRect(cmd.clip)), out{};
+    if (!SDL_IntersectRect(&canvas, &clip, &out)) return {0, 0, 0, 0};
+    return out;
+}
+
+void SdlRenderer::render(const DrawList& list) {
+    updateFit();
+    ++m_frame;
+    if (m_frame % kEvictEvery == 0) m_text.evict(m_frame, kKeepUnused);
+
+    m_clearColor = toSdl(list.clearColor);
+    m_clearColor.a = 255;
+    m_vertices.resize(list.vertices.size());
+    for (std::size_t i = 0; i < list.vertices.size(); ++i) {
+        const Vertex& v = list.vertices[i];
+        Vec2 p = m_fit.toOutput(v.position);
+        m_vertices[i] = {{p.x, p.y}, toSdl(v.color), {v.uv.x, v.uv.y}};
+    }
+    m_indices.clear();
+    m_ops.clear();
+
+    const auto vertexCount = std::uint32_t(list.vertices.size());
+    for (const DrawCommand& cmd : list.commands) {
+        SDL_Rect clip = clipFor(cmd);
+        if (clip.w <= 0 || clip.h <= 0) continue;
+        if (cmd.kind == DrawCommand::Kind::Text) {
+            addText(cmd, clip);
+            continue;
+        }
+        if (cmd.indexCount == 0) continue;
+        if (std::size_t(cmd.firstIndex) + cmd.indexCount > list.indices.size()) {
+            Log::error("renderer: a draw command reaches past the index list; skipped");
+            continue;
+        }
+        auto first = list.indices.begin() + cmd.firstIndex, last = first + cmd.indexCount;
+        if (std::any_of(first, last, [vertexCount](std::uint32_t i) { return i >= vertexCount; })) {
+            Log::error("renderer: a draw command names a vertex past the vertex list; skipped");
+            continue;
+        }
+        bool extend = !m_ops.empty() && m_ops.back().kind == Op::Kind::Geometry &&
+                      m_ops.back().texture == cmd.texture && sameRect(m_ops.back().clip, clip);
+        if (!extend) {
+            Op op;
+            op.clip = clip;
+            op.texture = cmd.texture;
+            op.firstIndex = int(m_indices.size());
+            m_ops.push_back(op);
+        }
+        m_indices.insert(m_indices.end(), first, last);
+        m_ops.back().indexCount += int(cmd.indexCount);
+    }
+
+    drawOps();
+    if (m_surface)
+        SDL_RenderFlush(m_renderer);
+    else
+        SDL_RenderPresent(m_renderer);
+}
+
+void SdlRenderer::addText(const DrawCommand& cmd, SDL_Rect clip) {
+    const TextStyle& s = cmd.style;
+    float scale = m_fit.scale;
+    SdlText::Style style;
+    style.font = s.font;
+    style.sizePx = int(std::lround(s.size * scale));
+    style.wrapPx = s.wrap ? std::max(1, int(std::lround(cmd.boxSize.x * scale))) : 0;
+    style.outlinePx = s.outline > 0 ? std::max(1, int(std::lround(s.outline * scale))) : 0;
+    style.align = s.hAlign;
+    style.shadow = (s.shadowOffset.x != 0 || s.shadowOffset.y != 0) && s.shadowColor.a > 0;
+    if (style.outlinePx > 0) {
+        style.fill = toRgba(s.color) | 0xff;
+        style.outline = toRgba(s.outlineColor);
+    }
+    const SdlText::Texture* texture = m_text.find(cmd.text, style, m_frame);
+    if (!texture) return;
+
+    // The texture sits in the box by the alignment; the box's own scale and rotation apply about its centre.
+    float k = cmd.scale;
+    float w = float(texture->width) * k, h = float(texture->height) * k;
+    float bw = cmd.boxSize.x * scale * k, bh = cmd.boxSize.y * scale * k;
+    float ox = s.hAlign == HAlign::Left ? -bw / 2 : s.hAlign == HAlign::Right ? bw / 2 - w : -w / 2;
+    float oy = s.vAlign == VAlign::Top ? -bh / 2 : s.vAlign == VAlign::Bottom ? bh / 2 - h : -h / 2;
+    Vec2 c = m_fit.toOutput(cmd.center);
+
+    Op op;
+    op.kind = Op::Kind::Text;
+    op.clip = clip;
+    op.text = texture;
+    op.dst = {c.x + ox, c.y + oy, w, h};
+    op.center = {-ox, -oy};
+    op.angle = cmd.rotation;
+    op.color = toSdl(s.color);
+    if (texture->shadow) {
+        op.shadowOffset = {s.shadowOffset.x * scale * k, s.shadowOffset.y * scale * k};
+        op.shadowColor = toSdl(s.shadowColor);
+        op.shadowColor.a = Uint8(op.shadowColor.a * op.color.a / 255);
+    }
+    m_ops.push_back(op);
+}
+
+void SdlRenderer::drawOps() {
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_Rect canvas = toPixels(m_fit.canvasRect());
+    SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, 255);
+    SDL_RenderFillRect(m_renderer, &canvas);
+
+    SDL_Rect current{-1, -1, -1, -1};
+    auto copy = [this](SDL_Texture* t, const SDL_FRect& dst, const Op& op) {
+        if (op.angle == 0)
+            SDL_RenderCopyF(m_renderer, t, nullptr, &dst);
+        else
+            SDL_RenderCopyExF(m_renderer, t, nullptr, &dst, op.angle, &op.center, SDL_FLIP_NONE);
+    };
+    for (const Op& op : m_ops) {
+        if (!sameRect(op.clip, current)) {
+            SDL_RenderSetClipRect(m_renderer, &op.clip);
+            current = op.clip;
+        }
+        if (op.kind == Op::Kind::Geometry) {
+            SDL_Texture* t = nullptr;
+            if (op.texture != 0) {
+                if (op.texture > m_textures.size() || !(t = m_textures[op.texture - 1])) continue;
+            }
+            SDL_RenderGeometry(m_renderer, t, m_vertices.data(), int(m_vertices.size()), m_indices.data() + op.firstIndex,
+                               op.indexCount);
+            continue;
+        }
+        const SdlText::Texture& text = *op.text;
+        if (text.shadow) {
+            SDL_SetTextureColorMod(text.shadow, op.shadowColor.r, op.shadowColor.g, op.shadowColor.b);
+            SDL_SetTextureAlphaMod(text.shadow, op.shadowColor.a);
+            SDL_FRect dst = op.dst;
+            dst.x += op.shadowOffset.x;
+            dst.y += op.shadowOffset.y;
+            copy(text.shadow, dst, op);
+        }
+        if (text.tinted)
+            SDL_SetTextureColorMod(text.texture, op.color.r, op.color.g, op.color.b);
+        else
+            SDL_SetTextureColorMod(text.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(text.texture, op.color.a);
+        copy(text.texture, op.dst, op);
+    }
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+}
+
+bool SdlRenderer::capture(const std::string& path) {
+    if (m_frame == 0) {
+        Log::error("renderer: nothing drawn yet to capture into " + path);
+        return false;
+    }
+    // Draw the last frame again: a window's buffer after present is not ours to read.
+    drawOps();
+    SDL_Rect area{0, 0, m_outputWidth, m_outputHeight};  // bars included: what the player sees
+    if (area.w <= 0 || area.h <= 0) return false;
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool ok = shot && SDL_RenderReadPixels(m_renderer, &area, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+    if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok) Log::error("renderer: cannot capture the frame into " + path + ": " + SDL_GetError());
+    if (shot) SDL_FreeSurface(shot);
+    return ok;
+}
+
+Vec2 SdlRenderer::measureText(std::string_view text, const TextStyle& style, float wrapWidth) {
+    if (m_frame == 0) updateFit();
+    float scale = m_fit.scale;
+    SdlText::Style s;
+    s.font = style.font;
+    s.sizePx = int(std::lround(style.size * scale));
+    s.wrapPx = wrapWidth > 0 ? std::max(1, int(std::lround(wrapWidth * scale))) : 0;
+    s.outlinePx = style.outline > 0 ? std::max(1, int(std::lround(style.outline * scale))) : 0;
+    Vec2 px = m_text.measure(text, s);
+    return {px.x / scale, px.y / scale};
+}
+
+}  // namespace glamora

@@ -1,0 +1,79 @@
+#pragma once
+// The engine's Renderer on an SDL_Renderer: a window's accelerated renderer, or the software renderer drawing into
+// a surface for headless screenshots; the drawing code is the same. The 1080 x 1920 canvas is scaled to fit the
+// output and centred (bars around it). Consecutive triangle commands that share a texture and clip go out as one
+// SDL_RenderGeometry call; texts go through SdlText. Each frame is kept as a list of resolved draw operations, so
+// capture() can draw the last frame again and read it back, whatever the window did with its buffers.
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "backend/sdl/CanvasFit.h"
+#include "backend/sdl/SdlText.h"
+#include "engine/Backend.h"
+
+namespace glamora {
+
+class SdlRenderer : public Renderer {
+public:
+    // Draws with `renderer` (not owned); fonts from `fontDir`. `surface` is the software renderer's target when
+    // there is no window (not owned), else nullptr.
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::string fontDir);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    TextureId loadTexture(std::span<const std::uint8_t> png, std::string_view debugName) override;
+    void unloadTexture(TextureId id) override;
+    void render(const DrawList& list) override;
+    bool capture(const std::string& path) override;
+    Vec2 measureText(std::string_view text, const TextStyle& style, float wrapWidth) override;
+
+    // Pixel size of a loaded texture; (0, 0) for an unknown id.
+    Vec2 textureSize(TextureId id) const;
+    // Where the canvas sits in the output, as of the last frame.
+    const CanvasFit& fit() const { return m_fit; }
+    SdlText& text() { return m_text; }
+    std::uint64_t frameCount() const { return m_frame; }
+
+private:
+    struct Op {
+        enum class Kind : std::uint8_t { Geometry, Text } kind = Kind::Geometry;
+        SDL_Rect clip{};
+        TextureId texture = 0;        // Geometry
+        int firstIndex = 0, indexCount = 0;
+        const SdlText::Texture* text = nullptr;  // Text
+        SDL_FRect dst{};
+        SDL_FPoint center{};
+        double angle = 0;
+        SDL_Color color{};
+        SDL_FPoint shadowOffset{};
+        SDL_Color shadowColor{};
+    };
+
+    void updateFit();
+    void addText(const DrawCommand& cmd, SDL_Rect clip);
+    void drawOps();
+    SDL_Rect clipFor(const DrawCommand& cmd) const;
+
+    SDL_Renderer* m_renderer;
+    SDL_Surface* m_surface;
+    bool m_software = false;
+    SdlText m_text;
+    CanvasFit m_fit;
+    int m_outputWidth = 0, m_outputHeight = 0;
+    std::uint64_t m_frame = 0;
+
+    std::vector<SDL_Texture*> m_textures;  // by id - 1; nullptr for a free slot
+    std::vector<TextureId> m_freeIds;
+
+    // The last frame, resolved: reused every frame so a steady frame does not allocate.
+    std::vector<SDL_Vertex> m_vertices;
+    std::vector<int> m_indices;
+    std::vector<Op> m_ops;
+    SDL_Color m_clearColor{};
+};
+
+}  // namespace glamora

@@ -1,0 +1,253 @@
+#include "backend/sdl/SdlText.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/core/Log.h"
+
+namespace glamora {
+
+namespace {
+
+SDL_Color toSdl(std::uint32_t rgba) {
+    return {Uint8(rgba >> 24), Uint8(rgba >> 16), Uint8(rgba >> 8), Uint8(rgba)};
+}
+
+// Straight-alpha "over" of src onto dst at (x, y); both ARGB8888. SDL's own blit darkens semi-transparent edges
+// drawn onto a transparent surface, which shows as a grey fringe around outlined text.
+void compositeOver(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
+    for (int sy = 0; sy < src->h; ++sy) {
+        int dy = y + sy;
+        if (dy < 0 || dy >= dst->h) continue;
+        auto* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + sy * src->pitch);
+        auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + dy * dst->pitch);
+        for (int sx = 0; sx < src->w; ++sx) {
+            int dx = x + sx;
+            if (dx < 0 || dx >= dst->w) continue;
+            Uint32 sp = s[sx], dp = d[dx];
+            float sa = float(sp >> 24) / 255.f, da = float(dp >> 24) / 255.f;
+            if (sa <= 0) continue;
+            float oa = sa + da * (1 - sa);
+            auto channel = [&](int shift) {
+                float sc = float((sp >> shift) & 0xff), dc = float((dp >> shift) & 0xff);
+                return Uint32((sc * sa + dc * da * (1 - sa)) / oa + 0.5f) << shift;
+            };
+            d[dx] = (Uint32(oa * 255.f + 0.5f) << 24) | channel(16) | channel(8) | channel(0);
+        }
+    }
+}
+
+// Same alpha, white colour: the shape of the text for its shadow.
+SDL_Surface* silhouette(SDL_Surface* src) {
+    SDL_Surface* out = SDL_DuplicateSurface(src);
+    if (!out) return nullptr;
+    for (int y = 0; y < out->h; ++y) {
+        auto* p = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+        for (int x = 0; x < out->w; ++x) p[x] |= 0x00ffffff;
+    }
+    return out;
+}
+
+SDL_Surface* toArgb(SDL_Surface* s) {
+    if (!s) return nullptr;
+    if (s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    return converted;
+}
+
+}  // namespace
+
+std::size_t SdlText::KeyHash::operator()(const KeyView& k) const {
+    std::size_t h = std::hash<std::string_view>{}(k.text);
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    mix(std::hash<std::string_view>{}(k.font));
+    const Style& s = k.style;
+    mix(std::size_t(s.sizePx) | std::size_t(s.wrapPx) << 16 | std::size_t(s.outlinePx) << 32 |
+        std::size_t(s.align) << 40 | std::size_t(s.shadow) << 44);
+    mix(std::size_t(s.fill) << 32 | s.outline);
+    return h;
+}
+
+bool SdlText::KeyEqual::same(const KeyView& a, const KeyView& b) {
+    const Style &x = a.style, &y = b.style;
+    return a.text == b.text && a.font == b.font && x.sizePx == y.sizePx && x.wrapPx == y.wrapPx &&
+           x.outlinePx == y.outlinePx && x.align == y.align && x.fill == y.fill && x.outline == y.outline &&
+           x.shadow == y.shadow;
+}
+
+SdlText::SdlText(SDL_Renderer* renderer, std::string fontDir) : m_renderer(renderer), m_fontDir(std::move(fontDir)) {
+    m_ttfReady = TTF_Init() == 0;
+    if (!m_ttfReady) Log::error(std::string("text: SDL_ttf did not start: ") + TTF_GetError());
+}
+
+SdlText::~SdlText() {
+    for (auto& [key, entry] : m_entries) {
+        SDL_DestroyTexture(entry.texture.texture);
+        if (entry.texture.shadow) SDL_DestroyTexture(entry.texture.shadow);
+    }
+    for (auto& [key, f] : m_fonts)
+        if (f) TTF_CloseFont(f);
+    if (m_ttfReady) TTF_Quit();
+}
+
+TTF_Font* SdlText::font(std::string_view name, int sizePx, int outlinePx) {
+    std::string key = std::string(name) + "/" + std::to_string(sizePx) + "/" + std::to_string(outlinePx);
+    if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second;
+    TTF_Font* f = nullptr;
+    bool safeName = !name.empty() && name.find_first_of("/\\") == std::string_view::npos && name != "." &&
+                    name != ".." && std::none_of(name.begin(), name.end(), [](char c) { return Uint8(c) < 0x20; });
+    std::string path = m_fontDir + "/" + std::string(name) + ".ttf";
+    if (!m_ttfReady) {
+        // Said once at start-up.
+    } else if (!safeName) {
+        Log::error("text: font name '" + std::string(name) + "' is not a plain file name");
+    } else if ((f = TTF_OpenFont(path.c_str(), std::max(1, sizePx))) == nullptr) {
+        // One line per font and size, not per frame: the failure is remembered below.
+        Log::error("text: cannot open font '" + std::string(name) + "' at " + path + ": " + TTF_GetError());
+    } else {
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        if (outlinePx > 0) TTF_SetFontOutline(f, outlinePx);
+    }
+    m_fonts.emplace(std::move(key), f);
+    return f;
+}
+
+void SdlText::breakLines(TTF_Font* f, std::string_view text, int wrapPx, std::vector<std::string>& lines) {
+    lines.clear();
+    auto widthOf = [f](const std::string& s) {
+        int w = 0, h = 0;
+        if (!s.empty()) TTF_SizeUTF8(f, s.c_str(), &w, &h);
+        return w;
+    };
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view paragraph = text.substr(start, end - start);
+        if (wrapPx <= 0) {
+            lines.emplace_back(paragraph);
+        } else {
+            // Greedy: as many words as fit; a word wider than the box gets a line of its own.
+            std::string line;
+            std::size_t pos = 0;
+            while (pos <= paragraph.size()) {
+                std::size_t space = paragraph.find(' ', pos);
+                if (space == std::string_view::npos) space = paragraph.size();
+                std::string_view word = paragraph.substr(pos, space - pos);
+                std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
+                if (!line.empty() && widthOf(candidate) > wrapPx) {
+                    lines.push_back(std::move(line));
+                    line = std::string(word);
+                } else {
+                    line = std::move(candidate);
+                }
+                pos = space + 1;
+            }
+            lines.push_back(std::move(line));
+        }
+        start = end + 1;
+    }
+}
+
+SDL_Surface* SdlText::rasterise(std::string_view text, const Style& style) {
+    TTF_Font* fill = font(style.font, style.sizePx, 0);
+    TTF_Font* outline = style.outlinePx > 0 ? font(style.font, style.sizePx, style.outlinePx) : nullptr;
+    if (!fill || (style.outlinePx > 0 && !outline)) return nullptr;
+
+    std::vector<std::string> lines;
+    breakLines(fill, text, style.wrapPx, lines);
+    int pad = style.outlinePx;
+    int skip = TTF_FontLineSkip(fill);
+    int width = 0;
+    std::vector<int> widths;
+    for (const auto& line : lines) {
+        int w = 0, h = 0;
+        if (!line.empty()) TTF_SizeUTF8(fill, line.c_str(), &w, &h);
+        widths.push_back(w);
+        width = std::max(width, w);
+    }
+    if (width == 0) return nullptr;
+    int height = int(lines.size() - 1) * skip + TTF_FontHeight(fill);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width + 2 * pad, height + 2 * pad, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    SDL_FillRect(out, nullptr, 0);
+
+    SDL_Color fillColor = style.outlinePx > 0 ? toSdl(style.fill | 0xff) : SDL_Color{255, 255, 255, 255};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        int x = style.align == HAlign::Left ? 0 : style.align == HAlign::Right ? width - widths[i] : (width - widths[i]) / 2;
+        int y = int(i) * skip;
+        if (outline) {
+            if (SDL_Surface* o = toArgb(TTF_RenderUTF8_Blended(outline, lines[i].c_str(), toSdl(style.outline)))) {
+                compositeOver(o, out, x, y);
+                SDL_FreeSurface(o);
+            }
+        }
+        if (SDL_Surface* g = toArgb(TTF_RenderUTF8_Blended(fill, lines[i].c_str(), fillColor))) {
+            compositeOver(g, out, x + pad, y + pad);
+            SDL_FreeSurface(g);
+        }
+    }
+    return out;
+}
+
+const SdlText::Texture* SdlText::find(std::string_view text, const Style& style, std::uint64_t frame) {
+    if (text.empty() || style.sizePx <= 0) return nullptr;
+    KeyView view{text, style.font, style};
+    auto it = m_entries.find(view);
+    if (it == m_entries.end()) {
+        Entry entry;
+        if (SDL_Surface* surface = rasterise(text, style)) {
+            entry.texture.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
+            entry.texture.width = surface->w;
+            entry.texture.height = surface->h;
+            entry.texture.tinted = style.outlinePx == 0;
+            if (style.shadow) {
+                if (SDL_Surface* shape = silhouette(surface)) {
+                    entry.texture.shadow = SDL_CreateTextureFromSurface(m_renderer, shape);
+                    SDL_FreeSurface(shape);
+                }
+            }
+            SDL_FreeSurface(surface);
+            for (SDL_Texture* t : {entry.texture.texture, entry.texture.shadow})
+                if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        }
+        // A text that cannot be drawn is remembered too (texture null), so it costs nothing the next frame.
+        Key key{std::string(text), std::string(style.font), style};
+        key.style.font = {};
+        it = m_entries.emplace(std::move(key), entry).first;
+    }
+    it->second.lastUsed = frame;
+    return it->second.texture.texture ? &it->second.texture : nullptr;
+}
+
+Vec2 SdlText::measure(std::string_view text, const Style& style) {
+    if (text.empty() || style.sizePx <= 0) return {};
+    TTF_Font* fill = font(style.font, style.sizePx, 0);
+    if (!fill) return {};
+    std::vector<std::string> lines;
+    breakLines(fill, text, style.wrapPx, lines);
+    int width = 0;
+    for (const auto& line : lines) {
+        int w = 0, h = 0;
+        if (!line.empty()) TTF_SizeUTF8(fill, line.c_str(), &w, &h);
+        width = std::max(width, w);
+    }
+    int height = int(lines.size() - 1) * TTF_FontLineSkip(fill) + TTF_FontHeight(fill);
+    return {float(width + 2 * style.outlinePx), float(height + 2 * style.outlinePx)};
+}
+
+void SdlText::evict(std::uint64_t frame, std::uint64_t keepFrames) {
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (it->second.lastUsed + keepFrames < frame) {
+            if (it->second.texture.texture) SDL_DestroyTexture(it->second.texture.texture);
+            if (it->second.texture.shadow) SDL_DestroyTexture(it->second.texture.shadow);
+            it = m_entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace glamora

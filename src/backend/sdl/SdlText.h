@@ -1,0 +1,94 @@
+#pragma once
+// Text for the SDL renderer. Fonts come by name from <fontDir>/<name>.ttf; a text is broken into lines at the box
+// width, given its outline and shadow, and rasterised once into a texture that is kept while it keeps being drawn
+// (entries unused for a while are dropped). Sizes here are output pixels: the renderer scales canvas units first.
+// Colour and opacity are applied when drawing where they can be, so a fading text does not rasterise again.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/DrawList.h"
+
+namespace glamora {
+
+class SdlText {
+public:
+    // What to rasterise; everything that changes the pixels.
+    struct Style {
+        std::string_view font;
+        int sizePx = 0;
+        int wrapPx = 0;     // 0: no wrapping
+        int outlinePx = 0;  // 0: no outline
+        HAlign align = HAlign::Center;
+        std::uint32_t fill = 0xffffffff;  // 0xRRGGBBAA; baked only with an outline
+        std::uint32_t outline = 0;        // 0xRRGGBBAA
+        bool shadow = false;
+    };
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        SDL_Texture* shadow = nullptr;  // white silhouette, tinted with the shadow colour when drawn
+        int width = 0, height = 0;
+        bool tinted = false;  // drawn white in the texture: apply the fill colour as a colour modulation
+    };
+
+    SdlText(SDL_Renderer* renderer, std::string fontDir);
+    ~SdlText();
+    SdlText(const SdlText&) = delete;
+    SdlText& operator=(const SdlText&) = delete;
+
+    // The texture for a text, made on first use; nullptr when there is nothing to draw (empty text, no font).
+    // The pointer stays valid until evict() drops the entry.
+    const Texture* find(std::string_view text, const Style& style, std::uint64_t frame);
+    // Size in pixels of the text laid out as find() would draw it.
+    Vec2 measure(std::string_view text, const Style& style);
+    // Drops entries not used since `frame - keepFrames`.
+    void evict(std::uint64_t frame, std::uint64_t keepFrames);
+    std::size_t size() const { return m_entries.size(); }
+
+private:
+    struct Key {
+        std::string text;
+        std::string font;
+        Style style;  // style.font is not used here: `font` holds the name
+    };
+    struct KeyView {
+        std::string_view text;
+        std::string_view font;
+        const Style& style;
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(const KeyView& k) const;
+        std::size_t operator()(const Key& k) const { return (*this)(KeyView{k.text, k.font, k.style}); }
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        static bool same(const KeyView& a, const KeyView& b);
+        static KeyView view(const Key& k) { return {k.text, k.font, k.style}; }
+        bool operator()(const Key& a, const Key& b) const { return same(view(a), view(b)); }
+        bool operator()(const KeyView& a, const Key& b) const { return same(a, view(b)); }
+        bool operator()(const Key& a, const KeyView& b) const { return same(view(a), b); }
+    };
+    struct Entry {
+        Texture texture;
+        std::uint64_t lastUsed = 0;
+    };
+
+    TTF_Font* font(std::string_view name, int sizePx, int outlinePx);
+    void breakLines(TTF_Font* font, std::string_view text, int wrapPx, std::vector<std::string>& lines);
+    SDL_Surface* rasterise(std::string_view text, const Style& style);
+
+    SDL_Renderer* m_renderer;
+    std::string m_fontDir;
+    bool m_ttfReady = false;
+    std::map<std::string, TTF_Font*, std::less<>> m_fonts;  // "<name>/<size>/<outline>"; nullptr: failed to open
+    std::unordered_map<Key, Entry, KeyHash, KeyEqual> m_entries;
+};
+
+}  // namespace glamora

@@ -1,0 +1,35 @@
+#include "engine/core/Component.h"
+
+#include <map>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Element.h"
+
+namespace glamora {
+
+namespace {
+std::map<std::string, ComponentRegistry::Factory, std::less<>>& factories() {
+    static std::map<std::string, ComponentRegistry::Factory, std::less<>> f;
+    return f;
+}
+}  // namespace
+
+void Component::setEnabled(bool enabled) {
+    if (m_enabled == enabled) return;
+    m_enabled = enabled;
+    onEnabledChanged();
+    if (auto* behaviour = dynamic_cast<Behaviour*>(this); behaviour && m_element) behaviour->refreshActivity();
+}
+
+bool Component::isActiveAndEnabled() const { return m_enabled && m_element && m_element->activeInHierarchy(); }
+
+void ComponentRegistry::addFactory(const std::string& name, Factory factory) { factories()[name] = factory; }
+
+std::unique_ptr<Component> ComponentRegistry::create(const std::string& name) {
+    auto it = factories().find(name);
+    return it == factories().end() ? nullptr : it->second();
+}
+
+bool ComponentRegistry::contains(const std::string& name) { return factories().count(name) != 0; }
+
+}  // namespace glamora

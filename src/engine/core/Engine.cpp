@@ -1,0 +1,168 @@
+#include "engine/core/Engine.h"
+
+#include <cassert>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Element.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Scheduler.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderWalk.h"
+#include "engine/resources/AudioClips.h"
+#include "engine/resources/Sprites.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/EngineComponents.h"
+
+namespace glamora {
+
+namespace {
+Engine* s_engine = nullptr;
+// Deferred work may cause more (an onDestroy that destroys another element); this bounds the rounds.
+constexpr int kMaxDeferredRounds = 64;
+}  // namespace
+
+struct Engine::Systems {
+    Systems(Backend& backend, const EngineConfig& config)
+        : input(&backend),
+          prefs(config.prefsPath.empty() ? std::string(":memory:") : config.prefsPath),
+          sprites(&backend.renderer(), config.assetDir),
+          clips(&backend.audio(), config.assetDir),
+          scenes(config.assetDir, &sprites, &clips) {}
+
+    Scheduler scheduler;
+    Input input;
+    PreferenceStore prefs;
+    Tweens tweens;
+    Physics physics;
+    Sprites sprites;
+    AudioClips clips;
+    SceneManager scenes;
+    RenderWalk renderWalk;
+    DrawList drawList;
+    std::vector<Element*> roots;
+};
+
+Engine::Engine(Backend& backend, EngineConfig config) : m_backend(backend), m_config(std::move(config)) {
+    assert(!s_engine && "one engine at a time");
+    s_engine = this;
+    registerEngineComponents();
+    m_systems = std::make_unique<Systems>(m_backend, m_config);
+}
+
+Engine::~Engine() {
+    // Scenes go first, with their hooks, while every system still exists.
+    m_systems->scenes.unloadAll();
+    m_pendingDestroy.clear();
+    m_systems->scheduler.clear();
+    m_systems->tweens.clear();
+    m_systems.reset();
+    s_engine = nullptr;
+}
+
+Engine& Engine::get() {
+    assert(s_engine && "no engine: construct one first");
+    return *s_engine;
+}
+
+bool Engine::exists() { return s_engine != nullptr; }
+
+void Engine::resetProcessState() {
+    MainThreadQueue::clear();
+    Log::reset();
+}
+
+SceneManager& Engine::scenes() { return m_systems->scenes; }
+Input& Engine::input() { return m_systems->input; }
+PreferenceStore& Engine::prefs() { return m_systems->prefs; }
+Physics& Engine::physics() { return m_systems->physics; }
+Tweens& Engine::tweens() { return m_systems->tweens; }
+Scheduler& Engine::scheduler() { return m_systems->scheduler; }
+Sprites& Engine::sprites() { return m_systems->sprites; }
+AudioClips& Engine::clips() { return m_systems->clips; }
+const DrawList& Engine::drawList() const { return m_systems->drawList; }
+
+void Engine::deferDestroy(Element& element) { m_pendingDestroy.emplace_back(&element); }
+
+void Engine::collectBehaviours() {
+    // The frame's behaviours, in tree order. Raw pointers are safe for the frame: nothing is destroyed before the
+    // deferred-work point.
+    m_behaviours.clear();
+    auto walk = [this](auto& self, Element& e) -> void {
+        if (!e.activeSelf() || e.m_destroyRequested) return;
+        for (const auto& c : e.components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabled()) m_behaviours.push_back(b);
+        for (const auto& child : e.children()) self(self, *child);
+    };
+    m_systems->roots.clear();
+    m_systems->scenes.collectRoots(m_systems->roots);
+    for (Element* root : m_systems->roots) walk(walk, *root);
+}
+
+void Engine::frame(float dt) {
+    m_deltaTime = dt;
+    m_time += dt;
+    ++m_frameCount;
+    m_systems->scheduler.beginFrame(m_time, m_frameCount);
+
+    MainThreadQueue::drain();
+
+    m_events.clear();
+    m_backend.pollEvents(m_events);
+    m_systems->roots.clear();
+    m_systems->scenes.collectRoots(m_systems->roots);
+    m_systems->input.process(m_events, m_systems->roots);
+    if (m_systems->input.quitAsked()) m_quit = true;
+
+    m_fixedAccumulator += dt;
+    while (m_fixedAccumulator + 1e-6 >= kFixedStep) {
+        m_fixedAccumulator -= kFixedStep;
+        collectBehaviours();
+        for (Behaviour* b : m_behaviours)
+            if (b->m_started && !b->m_destroyed && b->isActiveAndEnabled()) b->fixedUpdate(kFixedStep);
+        m_systems->physics.step();
+    }
+
+    collectBehaviours();
+    for (Behaviour* b : m_behaviours) {
+        if (b->m_started || b->m_destroyed || !b->isActiveAndEnabled() || b->element().isDestroyed()) continue;
+        b->m_started = true;
+        b->start();
+    }
+    for (Behaviour* b : m_behaviours)
+        if (b->m_started && !b->m_destroyed && b->isActiveAndEnabled() && !b->element().isDestroyed()) b->update(dt);
+
+    m_systems->scheduler.resumeDue();
+    m_systems->tweens.update(dt);
+    flushDeferred();
+    if (m_config.render) renderFrame();
+    m_systems->scheduler.resumeEndOfFrame();
+}
+
+void Engine::flushDeferred() {
+    auto destroyPending = [this] {
+        for (int round = 0; round < kMaxDeferredRounds && !m_pendingDestroy.empty(); ++round) {
+            auto pending = std::move(m_pendingDestroy);
+            m_pendingDestroy.clear();
+            for (auto& handle : pending)
+                if (Element* e = handle.get()) Element::destroyNow(*e);
+        }
+    };
+    destroyPending();
+    m_systems->scenes.applyPending();
+    // The old scene's hooks may have asked for more destroys.
+    destroyPending();
+}
+
+void Engine::renderFrame() {
+    m_systems->roots.clear();
+    m_systems->scenes.collectRoots(m_systems->roots);
+    m_systems->renderWalk.build(m_systems->roots, m_systems->drawList);
+    m_backend.renderer().render(m_systems->drawList);
+}
+
+}  // namespace glamora

@@ -1,0 +1,34 @@
+#include "engine/core/Sequence.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scheduler.h"
+
+namespace glamora {
+
+Sequence& Sequence::operator=(Sequence&& other) noexcept {
+    if (this != &other) {
+        if (m_handle) m_handle.destroy();
+        m_handle = other.m_handle;
+        other.m_handle = {};
+    }
+    return *this;
+}
+
+Sequence::~Sequence() {
+    if (m_handle) m_handle.destroy();
+}
+
+std::coroutine_handle<Sequence::promise_type> Sequence::release() {
+    auto h = m_handle;
+    m_handle = {};
+    return h;
+}
+
+void WaitSeconds::await_suspend(std::coroutine_handle<> h) const { Engine::get().scheduler().waitSeconds(h, seconds); }
+void WaitNextFrame::await_suspend(std::coroutine_handle<> h) const { Engine::get().scheduler().waitNextFrame(h); }
+void WaitEndOfFrame::await_suspend(std::coroutine_handle<> h) const { Engine::get().scheduler().waitEndOfFrame(h); }
+void suspendUntil(std::coroutine_handle<> h, bool (*test)(const void*), const void* context) {
+    Engine::get().scheduler().waitUntil(h, test, context);
+}
+
+}  // namespace glamora

@@ -1,0 +1,188 @@
+#include "engine/input/Input.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Element.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+
+namespace glamora {
+
+namespace {
+
+Input* s_current = nullptr;
+
+Vec2 toWorld(Vec2 canvas) { return {canvas.x, kCanvasHeight - canvas.y}; }
+
+// The nearest enabled component at or above element that implements Hook.
+template <class Hook>
+Component* receiver(Element* element) {
+    for (Element* e = element; e; e = e->parent())
+        for (const auto& c : e->components())
+            if (c->enabled() && dynamic_cast<Hook*>(c.get())) return c.get();
+    return nullptr;
+}
+
+template <class Hook>
+Hook* as(const Handle<Component>& handle) {
+    Component* c = handle.get();
+    return c && c->isActiveAndEnabled() ? dynamic_cast<Hook*>(c) : nullptr;
+}
+
+bool isRaycastTarget(const Element& e) {
+    for (const auto& c : e.components()) {
+        if (!c->enabled()) continue;
+        if (auto* image = dynamic_cast<const Image*>(c.get()); image && image->raycastTarget()) return true;
+        if (auto* text = dynamic_cast<const Text*>(c.get()); text && text->raycastTarget()) return true;
+    }
+    return false;
+}
+
+bool insideRect(const Element& e, Vec2 world) {
+    Vec2 p = e.worldToLocal(world);
+    RectF r = e.localRect();
+    return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
+}
+
+}  // namespace
+
+Input::Input(Backend* backend) : m_backend(backend), m_previous(s_current) { s_current = this; }
+
+Input::~Input() {
+    if (s_current == this) s_current = m_previous;
+}
+
+Input* Input::current() { return s_current; }
+
+Element* Input::currentSelection() { return s_current ? s_current->selection() : nullptr; }
+
+void Input::process(std::span<const InputEvent> events, std::span<Element* const> roots) {
+    m_backPressed = false;
+    m_quitAsked = false;
+    m_roots = roots;
+    for (const InputEvent& event : events) {
+        switch (event.kind) {
+            case InputEvent::Kind::PointerDown: pointerDown(event); break;
+            case InputEvent::Kind::PointerMove: pointerMove(event); break;
+            case InputEvent::Kind::PointerUp: pointerUp(event); break;
+            case InputEvent::Kind::TextInput:
+                if (InputField* field = focused()) field->insertText(event.text);
+                break;
+            case InputEvent::Kind::Backspace:
+                if (InputField* field = focused()) field->deleteBackward();
+                break;
+            case InputEvent::Kind::Submit:
+                if (InputField* field = focused()) field->submit();
+                break;
+            case InputEvent::Kind::Back: m_backPressed = true; break;
+            case InputEvent::Kind::Quit: m_quitAsked = true; break;
+        }
+    }
+    m_roots = {};
+}
+
+Element* Input::raycast(Vec2 world, std::span<Element* const> roots) {
+    m_order.build(roots);
+    return hit(world);
+}
+
+Element* Input::hit(Vec2 world) const {
+    const auto& entries = m_order.entries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (!it->blocksRaycasts) continue;
+        if (it->clipped && !contains(it->clip, world)) continue;
+        if (isRaycastTarget(*it->element) && insideRect(*it->element, world)) return it->element;
+    }
+    return nullptr;
+}
+
+PointerEvent Input::makeEvent(Vec2 world) const {
+    return {world, m_pressPosition, m_delta, m_pointerId, m_pressed.get()};
+}
+
+void Input::focus(InputField& field) {
+    if (focused() == &field) return;
+    blur();
+    m_focused = Handle<InputField>(&field);
+    if (m_backend) {
+        Vec2 corners[4];
+        field.element().worldCorners(corners);
+        RectF bounds{corners[1].x, kCanvasHeight - corners[1].y, corners[2].x - corners[1].x,
+                     corners[1].y - corners[0].y};
+        m_backend->startTextInput(bounds);
+    }
+}
+
+void Input::blur() {
+    InputField* field = focused();
+    m_focused = {};
+    if (!field) return;
+    if (m_backend) m_backend->stopTextInput();
+    field->endEdit();
+}
+
+void Input::pointerDown(const InputEvent& event) {
+    if (m_down) return;  // another finger: ignored until the first lifts
+    Vec2 world = toWorld(event.position);
+    m_order.build(m_roots);
+    Element* target = hit(world);
+    m_down = true;
+    m_dragging = false;
+    m_pointerId = event.pointerId;
+    m_pressPosition = m_lastPosition = world;
+    m_delta = {};
+    m_pressed = Handle<Element>(target);
+    m_downReceiver = Handle<Component>(receiver<PointerDownHandler>(target));
+    m_upReceiver = Handle<Component>(receiver<PointerUpHandler>(target));
+    m_clickReceiver = Handle<Component>(receiver<PointerClickHandler>(target));
+    m_dragReceiver = Handle<Component>(receiver<DragHandler>(target));
+
+    // A press anywhere but on the focused field ends its edit.
+    if (InputField* field = focused(); field && !(target && (target == &field->element() ||
+                                                              target->isChildOf(field->element()))))
+        blur();
+    if (auto* down = as<PointerDownHandler>(m_downReceiver)) down->onPointerDown(makeEvent(world));
+}
+
+void Input::pointerMove(const InputEvent& event) {
+    if (!m_down || event.pointerId != m_pointerId) return;
+    Vec2 world = toWorld(event.position);
+    m_delta = world - m_lastPosition;
+    m_lastPosition = world;
+    if (!m_dragging) {
+        if (length(world - m_pressPosition) < kDragThreshold || !as<DragHandler>(m_dragReceiver)) return;
+        m_dragging = true;
+        if (auto* begin = as<BeginDragHandler>(m_dragReceiver)) begin->onBeginDrag(makeEvent(world));
+    }
+    if (auto* drag = as<DragHandler>(m_dragReceiver)) drag->onDrag(makeEvent(world));
+}
+
+void Input::pointerUp(const InputEvent& event) {
+    if (!m_down || event.pointerId != m_pointerId) return;
+    Vec2 world = toWorld(event.position);
+    m_delta = world - m_lastPosition;
+    m_lastPosition = world;
+    m_down = false;
+    const PointerEvent pointer = makeEvent(world);
+    // The release reaches its receiver even if the element went inactive meanwhile, so a held look never sticks.
+    if (Component* c = m_upReceiver.get(); c && c->enabled())
+        if (auto* up = dynamic_cast<PointerUpHandler*>(c)) up->onPointerUp(pointer);
+    if (!m_dragging && m_clickReceiver) {
+        // The release must land on what the press would click (the press's hooks may have changed the tree).
+        m_order.build(m_roots);
+        Component* clickHere = receiver<PointerClickHandler>(hit(world));
+        if (clickHere == m_clickReceiver.get()) {
+            if (auto* click = as<PointerClickHandler>(m_clickReceiver); click && click->acceptsClick()) {
+                setSelection(&clickHere->element());
+                click->onPointerClick(pointer);
+            }
+        }
+    }
+    if (m_dragging)
+        if (auto* end = as<EndDragHandler>(m_dragReceiver)) end->onEndDrag(pointer);
+    m_dragging = false;
+    m_pressed = {};
+    m_downReceiver = m_upReceiver = m_clickReceiver = m_dragReceiver = {};
+}
+
+}  // namespace glamora

@@ -1,0 +1,95 @@
+#pragma once
+// Pointer and keyboard input, fed once per frame by the frame loop with the backend's events. A press goes to the
+// topmost raycast target under the pointer (an enabled Image or Text marked as one), walking the drawing order
+// backwards: canvas groups that do not block raycasts let it through, scroll-view clips hide what lies outside
+// them, inactive elements are not there. From the element hit, each hook goes to the nearest component up the
+// tree that implements it (see PointerHandlers.h). A release on the press's click receiver without a drag clicks
+// it and makes its element the current selection; moving further than kDragThreshold from the press turns the
+// gesture into a drag of the nearest drag receiver (a scroll view, a slider, a behaviour with drag hooks). One
+// pointer is followed at a time; other fingers are ignored until it lifts.
+//
+// Keyboard text goes to the focused InputField; focusing one starts the backend's text input, blurring it stops it.
+#include <span>
+#include <vector>
+
+#include "engine/Backend.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/input/PointerHandlers.h"
+#include "engine/render/DrawOrder.h"
+
+namespace glamora {
+
+class Component;
+class Element;
+class InputField;
+
+class Input {
+public:
+    static constexpr float kDragThreshold = 10;  // canvas units
+
+    // backend may be null (logic tests without a platform): text input is then not started.
+    explicit Input(Backend* backend = nullptr);
+    ~Input();
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    // The engine's instance (the one most recently constructed and still alive), or nullptr.
+    static Input* current();
+
+    // roots: the persistent objects' roots and the open scene's, in drawing order.
+    void process(std::span<const InputEvent> events, std::span<Element* const> roots);
+
+    // ---- selection ----
+    Element* selection() const { return m_selection.get(); }
+    void setSelection(Element* element) { m_selection = Handle<Element>(element); }
+    // The current instance's selection (nullptr when there is none or no input).
+    static Element* currentSelection();
+
+    // ---- text focus ----
+    InputField* focused() const { return m_focused.get(); }
+    void focus(InputField& field);
+    // Ends the focused field's edit (onEndEdit) and stops text input.
+    void blur();
+
+    // ---- this frame ----
+    bool backPressed() const { return m_backPressed; }
+    bool quitAsked() const { return m_quitAsked; }
+    bool isPointerDown() const { return m_down; }
+    bool isDragging() const { return m_dragging; }
+
+    // The topmost raycast target at a world position, in the order of the last process() (rebuilt from roots).
+    Element* raycast(Vec2 world, std::span<Element* const> roots);
+
+private:
+    Element* hit(Vec2 world) const;
+    void pointerDown(const InputEvent& event);
+    void pointerMove(const InputEvent& event);
+    void pointerUp(const InputEvent& event);
+    PointerEvent makeEvent(Vec2 world) const;
+
+    Backend* m_backend;
+    Input* m_previous = nullptr;
+    DrawOrder m_order;
+    std::span<Element* const> m_roots;
+
+    Handle<Element> m_selection;
+    Handle<InputField> m_focused;
+    bool m_backPressed = false;
+    bool m_quitAsked = false;
+
+    // The gesture in progress.
+    bool m_down = false;
+    bool m_dragging = false;
+    int m_pointerId = 0;
+    Vec2 m_pressPosition;
+    Vec2 m_lastPosition;
+    Vec2 m_delta;
+    Handle<Element> m_pressed;
+    Handle<Component> m_downReceiver;
+    Handle<Component> m_upReceiver;
+    Handle<Component> m_clickReceiver;
+    Handle<Component> m_dragReceiver;
+};
+
+}  // namespace glamora

@@ -1,0 +1,49 @@
+#pragma once
+// Builds element trees from layout JSON (assets/layouts/README.md is the format): elements, components made by
+// type name through the ComponentRegistry, field values, button actions, prefabs and repeats. A load is all or
+// nothing: every error is logged as "<file>: <JSON path>: <what>" and nothing is built, so a broken layout never
+// half-replaces a screen.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace glamora {
+
+class Element;
+class Scene;
+class Sprites;
+class AudioClips;
+
+class LayoutLoader {
+public:
+    using Roots = std::vector<std::unique_ptr<Element>>;
+
+    // Prefabs are read from <layoutDir>/prefabs/<Name>.json. sprites and clips may be null (no asset lookups).
+    LayoutLoader(std::string layoutDir, Sprites* sprites, AudioClips* clips);
+    ~LayoutLoader();
+
+    // Parses and builds in one go. lookup: scenes whose roots absolute paths may also name (after the new roots).
+    std::optional<Roots> load(std::string_view text, std::string_view fileName,
+                              const std::vector<const Scene*>& lookup = {});
+    // The two halves, for loading in the background: parse (nullopt and logged when it is not JSON), then build.
+    std::optional<nlohmann::json> parse(std::string_view text, std::string_view fileName);
+    std::optional<Roots> build(const nlohmann::json& layout, std::string_view fileName,
+                               const std::vector<const Scene*>& lookup = {});
+    // A prefab instantiated under parent at run time (its behaviours wake when parent is live); nullptr on error.
+    Element* instantiate(std::string_view prefabName, Element& parent);
+
+    // The errors of the last load, each "<file>: <JSON path>: <what>".
+    const std::vector<std::string>& errors() const { return m_errors; }
+
+private:
+    std::string m_layoutDir;
+    Sprites* m_sprites;
+    AudioClips* m_clips;
+    std::vector<std::string> m_errors;
+};
+
+}  // namespace glamora

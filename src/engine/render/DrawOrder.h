@@ -1,0 +1,49 @@
+#pragma once
+// The tree flattened in drawing order, with what each element inherits from above: canvas-group opacity and
+// pointer settings, and the clip of the scroll views it sits in. The render walk draws it front to back; the
+// pointer tests it back to front. Inactive elements (and everything below them) are left out. A Canvas that
+// overrides the sort order lifts its subtree into the layer of that order; layers are drawn in ascending order,
+// equal orders in tree order. The entries are rebuilt, never reallocated, in a steady frame.
+#include <span>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace glamora {
+
+class Element;
+
+class DrawOrder {
+public:
+    struct Entry {
+        Element* element;
+        float alpha;          // product of the enabled canvas groups' alphas on and above the element
+        bool interactable;    // no group on or above forbids interaction
+        bool blocksRaycasts;  // no group on or above lets the pointer through
+        bool clipped;         // clip holds: the element lies inside one or more scroll-view viewports
+        RectF clip;           // world space, axis-aligned (the intersection of the viewports' bounds)
+    };
+
+    // roots: the persistent objects' roots and the open scene's, in drawing order.
+    void build(std::span<Element* const> roots);
+    const std::vector<Entry>& entries() const { return m_entries; }
+
+private:
+    struct Layer {
+        Element* root;
+        int sortOrder;
+        Entry inherited;  // the state above the layer's root
+    };
+    void collectLayers(Element& element, const Entry& above, int sortOrder, bool isLayerRoot);
+    void emit(Element& element, const Entry& above, bool isLayerRoot);
+
+    std::vector<Layer> m_layers;
+    std::vector<Entry> m_entries;
+};
+
+// The world-space axis-aligned bounds of an element's rect.
+RectF worldBounds(const Element& element);
+RectF intersect(const RectF& a, const RectF& b);
+bool contains(const RectF& rect, Vec2 point);
+
+}  // namespace glamora

@@ -1,0 +1,307 @@
+#include "engine/render/RenderWalk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/Element.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ParticleEffect.h"
+#include "engine/ui/Text.h"
+
+namespace glamora {
+
+namespace {
+
+constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180;
+
+// World (y up) to backend canvas units (y down).
+Vec2 toCanvas(Vec2 world) { return {world.x, kCanvasHeight - world.y}; }
+
+RectF clipToCanvas(const RectF& world) { return {world.x, kCanvasHeight - (world.y + world.h), world.w, world.h}; }
+
+bool sameClip(const DrawCommand& c, const DrawOrder::Entry& e) {
+    if (c.clipped != e.clipped) return false;
+    if (!e.clipped) return true;
+    RectF r = clipToCanvas(e.clip);
+    return c.clip.x == r.x && c.clip.y == r.y && c.clip.w == r.w && c.clip.h == r.h;
+}
+
+Color withAlpha(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+
+// Sutherland-Hodgman against one side of an axis-aligned rect: keeps points with sign * (p[axis] - edge) >= 0.
+void clipSide(const std::vector<Vec2>& in, std::vector<Vec2>& out, int axis, float edge, float sign) {
+    out.clear();
+    auto inside = [&](Vec2 p) { return sign * ((axis == 0 ? p.x : p.y) - edge) >= 0; };
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        Vec2 a = in[i], b = in[(i + 1) % in.size()];
+        bool ina = inside(a), inb = inside(b);
+        if (ina) out.push_back(a);
+        if (ina != inb) {
+            float da = (axis == 0 ? a.x : a.y) - edge, db = (axis == 0 ? b.x : b.y) - edge;
+            float t = da / (da - db);
+            out.push_back(a + (b - a) * t);
+        }
+    }
+}
+
+// The point where a ray from the rect's centre at the given angle leaves the rect.
+Vec2 rayToEdge(const RectF& r, float degrees) {
+    float a = degrees * kRadiansPerDegree;
+    float cx = std::cos(a), cy = std::sin(a);
+    float hw = r.w / 2, hh = r.h / 2;
+    float tx = std::abs(cx) > 1e-6f ? hw / std::abs(cx) : 1e30f;
+    float ty = std::abs(cy) > 1e-6f ? hh / std::abs(cy) : 1e30f;
+    float t = std::min(tx, ty);
+    return {r.x + hw + cx * t, r.y + hh + cy * t};
+}
+
+}  // namespace
+
+void RenderWalk::build(std::span<Element* const> roots, DrawList& out) {
+    out.clear();
+    m_out = &out;
+    m_order.build(roots);
+    for (const DrawOrder::Entry& entry : m_order.entries()) {
+        if (entry.alpha <= 0) continue;
+        for (const auto& component : entry.element->components()) {
+            if (!component->enabled()) continue;
+            Component* c = component.get();
+            if (auto* image = dynamic_cast<Image*>(c))
+                drawImage(*image, entry);
+            else if (auto* text = dynamic_cast<Text*>(c))
+                drawText(*text, entry);
+            else if (auto* effect = dynamic_cast<ParticleEffect*>(c))
+                drawParticles(*effect, entry);
+        }
+    }
+    m_out = nullptr;
+}
+
+// ---- pictures ----
+
+void RenderWalk::drawImage(const Image& image, const DrawOrder::Entry& entry) {
+    const Element& e = image.element();
+    Color color = withAlpha(image.color(), entry.alpha);
+    if (const Button* button = e.getComponent<Button>()) {
+        Color t = button->tint();
+        color = {color.r * t.r, color.g * t.g, color.b * t.b, color.a * t.a};
+    }
+    if (color.a <= 0) return;
+    const Affine m = e.localToWorldMatrix();
+    RectF rect = e.localRect();
+    const SpriteRef& sprite = image.sprite();
+    TextureId texture = sprite ? sprite.texture() : 0;
+    if (sprite && texture == 0) return;  // a picture whose page cannot load draws nothing rather than a box
+
+    Vec2 source = sprite ? sprite.sourceSize() : Vec2{rect.w, rect.h};
+    if (sprite && (source.x <= 0 || source.y <= 0)) source = {sprite.rect().w, sprite.rect().h};
+    if (image.preserveAspect() && source.x > 0 && source.y > 0 && rect.w > 0 && rect.h > 0) {
+        float k = std::min(rect.w / source.x, rect.h / source.y);
+        float w = source.x * k, h = source.y * k;
+        rect = {rect.x + (rect.w - w) / 2, rect.y + (rect.h - h) / 2, w, h};
+    }
+
+    if (image.type() == Image::Type::Sliced && sprite && sprite.hasBorder()) {
+        drawSliced(image, rect, m, color, entry);
+        return;
+    }
+
+    // Where the trimmed pixels land inside the rect, and their texture coordinates.
+    UvMap map{rect, 0, 0, 1, 1};
+    if (sprite) {
+        RectF px = sprite.rect();
+        Vec2 off = sprite.offset();
+        Vec2 page = sprite.pageSize();
+        float sx = rect.w / source.x, sy = rect.h / source.y;
+        float top = rect.y + rect.h - off.y * sy;
+        map.quad = {rect.x + off.x * sx, top - px.h * sy, px.w * sx, px.h * sy};
+        map.u0 = px.x / page.x;
+        map.v0 = px.y / page.y;
+        map.u1 = (px.x + px.w) / page.x;
+        map.v1 = (px.y + px.h) / page.y;
+    }
+
+    RectF shown = rect;
+    if (image.type() == Image::Type::Filled) {
+        float amount = image.fillAmount();
+        if (amount <= 0) return;
+        switch (image.fillMethod()) {
+            case Image::FillMethod::Horizontal:
+                if (image.fillOrigin() == Image::FillOrigin::Right) shown.x += rect.w * (1 - amount);
+                shown.w = rect.w * amount;
+                break;
+            case Image::FillMethod::Vertical:
+                if (image.fillOrigin() == Image::FillOrigin::Top) shown.y += rect.h * (1 - amount);
+                shown.h = rect.h * amount;
+                break;
+            case Image::FillMethod::Radial:
+                if (amount < 1) {
+                    drawRadial(image, rect, map, m, color, entry);
+                    return;
+                }
+                break;
+        }
+    }
+    const Vec2 quad[4] = {{shown.x, shown.y}, {shown.x, shown.y + shown.h}, {shown.x + shown.w, shown.y + shown.h},
+                          {shown.x + shown.w, shown.y}};
+    addPolygon(quad, map, m, color, texture, entry);
+}
+
+void RenderWalk::drawSliced(const Image& image, RectF rect, const Affine& m, Color color,
+                            const DrawOrder::Entry& entry) {
+    const SpriteRef& sprite = image.sprite();
+    RectF px = sprite.rect();
+    Vec2 page = sprite.pageSize();
+    float l = sprite.borderLeft(), r = sprite.borderRight(), t = sprite.borderTop(), b = sprite.borderBottom();
+    // Borders keep their size (one pixel per unit) unless the rect is too small for them.
+    float kx = l + r > rect.w && l + r > 0 ? rect.w / (l + r) : 1.0f;
+    float ky = t + b > rect.h && t + b > 0 ? rect.h / (t + b) : 1.0f;
+    const float xs[4] = {rect.x, rect.x + l * kx, rect.x + rect.w - r * kx, rect.x + rect.w};
+    const float ys[4] = {rect.y, rect.y + b * ky, rect.y + rect.h - t * ky, rect.y + rect.h};
+    const float us[4] = {px.x / page.x, (px.x + l) / page.x, (px.x + px.w - r) / page.x, (px.x + px.w) / page.x};
+    const float vs[4] = {(px.y + px.h) / page.y, (px.y + px.h - b) / page.y, (px.y + t) / page.y, px.y / page.y};
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
+            UvMap map{{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, us[i], vs[j + 1], us[i + 1], vs[j]};
+            const Vec2 quad[4] = {{xs[i], ys[j]}, {xs[i], ys[j + 1]}, {xs[i + 1], ys[j + 1]}, {xs[i + 1], ys[j]}};
+            addPolygon(quad, map, m, color, sprite.texture(), entry);
+        }
+    }
+}
+
+// A pie of the rect from the origin side's middle, sweeping amount x 360 degrees: one triangle from the centre per
+// stretch of the rect's outline between corners.
+void RenderWalk::drawRadial(const Image& image, RectF rect, const UvMap& map, const Affine& m, Color color,
+                            const DrawOrder::Entry& entry) {
+    float start = 90;
+    switch (image.fillOrigin()) {
+        case Image::FillOrigin::Top: start = 90; break;
+        case Image::FillOrigin::Right: start = 0; break;
+        case Image::FillOrigin::Bottom: start = 270; break;
+        case Image::FillOrigin::Left: start = 180; break;
+    }
+    const float sign = image.fillClockwise() ? -1.0f : 1.0f;
+    const float sweep = image.fillAmount() * 360;
+    const float cornerAngle = std::atan2(rect.h, rect.w) / kRadiansPerDegree;
+    const float corners[4] = {cornerAngle, 180 - cornerAngle, 180 + cornerAngle, 360 - cornerAngle};
+
+    // Outline points in sweep order: the start, every corner passed, the end.
+    m_scratch.clear();
+    m_scratch.push_back(rayToEdge(rect, start));
+    // Corners sorted by how far the sweep has to travel to reach them.
+    float travel[4];
+    int order[4] = {0, 1, 2, 3};
+    for (int i = 0; i < 4; ++i) travel[i] = std::fmod(sign * (corners[i] - start) + 720.0f, 360.0f);
+    std::sort(order, order + 4, [&](int a, int b) { return travel[a] < travel[b]; });
+    for (int i : order)
+        if (travel[i] > 0 && travel[i] < sweep) m_scratch.push_back(rayToEdge(rect, corners[i]));
+    m_scratch.push_back(rayToEdge(rect, start + sign * sweep));
+
+    const Vec2 center{rect.x + rect.w / 2, rect.y + rect.h / 2};
+    const TextureId texture = image.sprite() ? image.sprite().texture() : 0;
+    for (std::size_t i = 0; i + 1 < m_scratch.size(); ++i) {
+        const Vec2 triangle[3] = {center, m_scratch[i], m_scratch[i + 1]};
+        addPolygon(triangle, map, m, color, texture, entry);
+    }
+}
+
+// ---- text and particles ----
+
+void RenderWalk::drawText(const Text& text, const DrawOrder::Entry& entry) {
+    if (text.text().empty()) return;
+    TextStyle style = text.style();
+    style.color = withAlpha(style.color, entry.alpha);
+    style.outlineColor = withAlpha(style.outlineColor, entry.alpha);
+    style.shadowColor = withAlpha(style.shadowColor, entry.alpha);
+    if (style.color.a <= 0) return;
+    const Element& e = text.element();
+    DrawCommand& c = openCommand(DrawCommand::Kind::Text, 0, entry);
+    c.text = text.text();
+    c.style = style;
+    c.center = toCanvas(e.worldCenter());
+    RectF r = e.localRect();
+    c.boxSize = {r.w, r.h};
+    c.rotation = -e.worldRotation();
+    c.scale = e.worldScale().x;
+}
+
+void RenderWalk::drawParticles(const ParticleEffect& effect, const DrawOrder::Entry& entry) {
+    if (effect.particles().empty()) return;
+    const TextureId texture = effect.sprite ? effect.sprite.texture() : 0;
+    if (effect.sprite && texture == 0) return;
+    UvMap map{{-0.5f, -0.5f, 1, 1}, 0, 0, 1, 1};
+    if (effect.sprite) {
+        RectF px = effect.sprite.rect();
+        Vec2 page = effect.sprite.pageSize();
+        map.u0 = px.x / page.x, map.v0 = px.y / page.y;
+        map.u1 = (px.x + px.w) / page.x, map.v1 = (px.y + px.h) / page.y;
+    }
+    static constexpr Vec2 kUnitQuad[4] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}};
+    const Affine elementToWorld = effect.element().localToWorldMatrix();
+    for (const ParticleEffect::Particle& p : effect.particles()) {
+        Color color = withAlpha(effect.colorOf(p), entry.alpha);
+        if (color.a <= 0) continue;
+        float side = effect.size * effect.scaleOf(p);
+        float a = p.rotation * kRadiansPerDegree;
+        float cs = std::cos(a) * side, sn = std::sin(a) * side;
+        Affine particle{cs, sn, -sn, cs, p.position.x, p.position.y};
+        addPolygon(kUnitQuad, map, elementToWorld * particle, color, texture, entry);
+    }
+}
+
+// ---- geometry ----
+
+void RenderWalk::addPolygon(std::span<const Vec2> local, const UvMap& map, const Affine& m, Color color,
+                            TextureId texture, const DrawOrder::Entry& entry) {
+    m_polygon.assign(local.begin(), local.end());
+    const RectF& q = map.quad;
+    clipSide(m_polygon, m_clipped, 0, q.x, 1);
+    clipSide(m_clipped, m_polygon, 0, q.x + q.w, -1);
+    clipSide(m_polygon, m_clipped, 1, q.y, 1);
+    clipSide(m_clipped, m_polygon, 1, q.y + q.h, -1);
+    if (m_polygon.size() < 3) return;
+
+    auto& vertices = m_out->vertices;
+    const auto first = static_cast<std::uint32_t>(vertices.size());
+    for (Vec2 p : m_polygon) {
+        float s = q.w > 0 ? (p.x - q.x) / q.w : 0;
+        float t = q.h > 0 ? (q.y + q.h - p.y) / q.h : 0;
+        vertices.push_back({toCanvas(m.apply(p)), color, {map.u0 + (map.u1 - map.u0) * s, map.v0 + (map.v1 - map.v0) * t}});
+    }
+    addFan(first, static_cast<std::uint32_t>(m_polygon.size()), texture, entry);
+}
+
+void RenderWalk::addFan(std::uint32_t firstVertex, std::uint32_t count, TextureId texture,
+                        const DrawOrder::Entry& entry) {
+    DrawCommand& c = openCommand(DrawCommand::Kind::Triangles, texture, entry);
+    auto& indices = m_out->indices;
+    for (std::uint32_t i = 1; i + 1 < count; ++i) {
+        indices.push_back(firstVertex);
+        indices.push_back(firstVertex + i);
+        indices.push_back(firstVertex + i + 1);
+    }
+    c.indexCount = static_cast<std::uint32_t>(indices.size()) - c.firstIndex;
+}
+
+DrawCommand& RenderWalk::openCommand(DrawCommand::Kind kind, TextureId texture, const DrawOrder::Entry& entry) {
+    auto& commands = m_out->commands;
+    if (kind == DrawCommand::Kind::Triangles && !commands.empty()) {
+        DrawCommand& last = commands.back();
+        if (last.kind == kind && last.texture == texture && sameClip(last, entry) &&
+            last.firstIndex + last.indexCount == m_out->indices.size())
+            return last;
+    }
+    DrawCommand& c = commands.emplace_back();
+    c.kind = kind;
+    c.texture = texture;
+    c.clipped = entry.clipped;
+    if (entry.clipped) c.clip = clipToCanvas(entry.clip);
+    c.firstIndex = static_cast<std::uint32_t>(m_out->indices.size());
+    c.indexCount = 0;
+    return c;
+}
+
+}  // namespace glamora

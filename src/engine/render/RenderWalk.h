@@ -1,0 +1,57 @@
+#pragma once
+// Turns the tree into the frame's DrawList: every active Image, Text and ParticleEffect in drawing order (sort-order
+// overrides honoured, see DrawOrder), with its world transform (rotation, scale, pivot), canvas-group opacity and
+// scroll-view clip, flipped to the backend's y-down canvas units. Pictures become textured triangles: the sprite's
+// untrimmed source stretched over the rect with the trimmed pixels where the offsets put them, nine-slice patches,
+// or the filled part (a strip, or a triangle fan for radial fills). Consecutive triangles that share a texture and
+// clip go into one command. All buffers are reused, so a steady frame allocates nothing.
+#include <span>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/DrawOrder.h"
+
+namespace glamora {
+
+class Element;
+class Image;
+class Text;
+class ParticleEffect;
+
+class RenderWalk {
+public:
+    // roots: the persistent objects' roots and the open scene's, in drawing order. out is cleared first.
+    void build(std::span<Element* const> roots, DrawList& out);
+    // The order of the last build (the pointer reuses it when it hit-tests in the same frame).
+    const DrawOrder& order() const { return m_order; }
+
+private:
+    // Maps local positions inside quad to texture coordinates (v0 at the quad's top).
+    struct UvMap {
+        RectF quad;
+        float u0, v0, u1, v1;
+    };
+
+    void drawImage(const Image& image, const DrawOrder::Entry& entry);
+    void drawText(const Text& text, const DrawOrder::Entry& entry);
+    void drawParticles(const ParticleEffect& effect, const DrawOrder::Entry& entry);
+    void drawSliced(const Image& image, RectF rect, const Affine& m, Color color, const DrawOrder::Entry& entry);
+    void drawRadial(const Image& image, RectF rect, const UvMap& map, const Affine& m, Color color,
+                    const DrawOrder::Entry& entry);
+
+    // One convex polygon in local space, cut to the map's quad (where the picture has pixels).
+    void addPolygon(std::span<const Vec2> local, const UvMap& map, const Affine& m, Color color, TextureId texture,
+                    const DrawOrder::Entry& entry);
+    // Vertices already appended; adds the fan's indices and extends or opens the command.
+    void addFan(std::uint32_t firstVertex, std::uint32_t count, TextureId texture, const DrawOrder::Entry& entry);
+    DrawCommand& openCommand(DrawCommand::Kind kind, TextureId texture, const DrawOrder::Entry& entry);
+
+    DrawOrder m_order;
+    DrawList* m_out = nullptr;
+    std::vector<Vec2> m_polygon;
+    std::vector<Vec2> m_clipped;
+    std::vector<Vec2> m_scratch;
+};
+
+}  // namespace glamora

@@ -1,0 +1,130 @@
+#include "engine/resources/Sprites.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/resources/AtlasPage.h"
+#include "engine/resources/FileBytes.h"
+#include "engine/resources/ResourceName.h"
+
+namespace glamora {
+
+namespace {
+float number(const nlohmann::json& j, const char* key) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_number() ? it->get<float>() : 0.0f;
+}
+}  // namespace
+
+Sprites::Sprites(Renderer* renderer, std::string assetDir) : m_renderer(renderer), m_assetDir(std::move(assetDir)) {}
+
+Sprites::~Sprites() {
+    // Pages may outlive the registry in SpriteRefs; none may call the renderer after this.
+    for (auto& [name, atlas] : m_atlases) atlas.page->unload();
+}
+
+Sprites::Atlas* Sprites::atlas(std::string_view atlasName) {
+    if (auto it = m_atlases.find(atlasName); it != m_atlases.end()) return &it->second;
+    if (m_missing.count(atlasName) || !isSafeFileName(atlasName)) return nullptr;
+    std::string name(atlasName);
+    std::string dir = m_assetDir + "/atlases/";
+    auto text = readFileText(dir + name + ".json");
+    if (!text) {
+        m_missing.insert(name);
+        Log::error("Sprites: no atlas \"" + name + "\" (" + dir + name + ".json)");
+        return nullptr;
+    }
+    if (!addAtlas(name, *text, dir + name + ".json", nullptr, dir)) {
+        m_missing.insert(name);
+        return nullptr;
+    }
+    return &m_atlases.find(name)->second;
+}
+
+bool Sprites::addAtlas(const std::string& atlasName, std::string_view indexJson, std::string_view source,
+                       std::function<std::vector<std::uint8_t>()> readPng, std::string_view imageDir) {
+    auto fail = [&](const std::string& why) {
+        Log::error("Sprites: " + std::string(source) + ": " + why);
+        return false;
+    };
+    nlohmann::json index = nlohmann::json::parse(indexJson, nullptr, false);
+    if (index.is_discarded() || !index.is_object()) return fail("not a JSON object");
+    auto sprites = index.find("sprites");
+    if (sprites == index.end() || !sprites->is_object()) return fail("no \"sprites\" object");
+    if (!readPng) {
+        auto image = index.find("image");
+        if (image == index.end() || !image->is_string() || !isSafeFileName(image->get<std::string>()))
+            return fail("\"image\" is not a plain file name");
+        std::string path = std::string(imageDir) + image->get<std::string>();
+        readPng = [path] { return readFileBytes(path); };
+    }
+    Atlas atlas;
+    atlas.page = std::make_shared<AtlasPage>(atlasName, Vec2{number(index, "width"), number(index, "height")},
+                                             m_renderer, std::move(readPng));
+    for (auto& [name, s] : sprites->items()) {
+        if (!s.is_object()) return fail("sprite \"" + name + "\" is not an object");
+        auto data = std::make_shared<SpriteData>();
+        data->name = name;
+        data->rect = {number(s, "x"), number(s, "y"), number(s, "w"), number(s, "h")};
+        data->offset = {number(s, "offsetX"), number(s, "offsetY")};
+        data->sourceSize = {number(s, "sourceW"), number(s, "sourceH")};
+        if (data->sourceSize.x <= 0 || data->sourceSize.y <= 0) data->sourceSize = {data->rect.w, data->rect.h};
+        if (auto b = s.find("border"); b != s.end()) {
+            if (!b->is_array() || b->size() != 4) return fail("sprite \"" + name + "\": border is not [l, t, r, b]");
+            for (int i = 0; i < 4; ++i) data->border[i] = (*b)[i].is_number() ? (*b)[i].get<float>() : 0.0f;
+        }
+        data->page = atlas.page;
+        atlas.sprites.emplace(name, std::move(data));
+    }
+    if (auto old = m_atlases.find(atlasName); old != m_atlases.end()) old->second.page->unload();
+    m_atlases[atlasName] = std::move(atlas);
+    m_missing.erase(atlasName);
+    return true;
+}
+
+SpriteRef Sprites::find(std::string_view name) {
+    auto slash = name.find('/');
+    if (slash == std::string_view::npos || slash == 0) {
+        Log::error("Sprites: \"" + std::string(name) + "\" is not an atlas-qualified sprite name");
+        return {};
+    }
+    Atlas* a = atlas(name.substr(0, slash));
+    if (!a) return {};
+    auto it = a->sprites.find(name);
+    if (it == a->sprites.end()) {
+        Log::error("Sprites: no sprite \"" + std::string(name) + "\"");
+        return {};
+    }
+    return SpriteRef(it->second);
+}
+
+bool Sprites::contains(std::string_view name) {
+    auto slash = name.find('/');
+    if (slash == std::string_view::npos) return false;
+    Atlas* a = atlas(name.substr(0, slash));
+    return a && a->sprites.count(name);
+}
+
+bool Sprites::loadAtlas(std::string_view atlasName, std::string_view indexJson, std::vector<std::uint8_t> png,
+                        std::string_view source) {
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(png));
+    return addAtlas(std::string(atlasName), indexJson, source, [bytes] { return *bytes; }, "");
+}
+
+void Sprites::unloadAtlas(std::string_view atlasName) {
+    auto it = m_atlases.find(atlasName);
+    if (it == m_atlases.end()) return;
+    it->second.page->unload();
+    m_atlases.erase(it);
+}
+
+bool Sprites::isAtlasLoaded(std::string_view atlasName) const { return m_atlases.count(atlasName) != 0; }
+
+std::vector<std::string> Sprites::spriteNames(std::string_view atlasName) {
+    std::vector<std::string> names;
+    if (Atlas* a = atlas(atlasName))
+        for (const auto& [name, s] : a->sprites) names.push_back(name);
+    return names;
+}
+
+}  // namespace glamora

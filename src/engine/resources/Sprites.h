@@ -1,0 +1,54 @@
+#pragma once
+// Every sprite by its atlas-qualified name ("party/frock_3"). Built-in atlases are read from
+// <assetDir>/atlases/<atlas>.json the first time one of their sprites is asked for (the PNG only when a sprite is
+// first drawn); bundles add and remove theirs with loadAtlas/unloadAtlas. An unknown name gives an empty
+// SpriteRef and a log line naming it.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/resources/SpriteRef.h"
+
+namespace glamora {
+
+class Renderer;
+
+class Sprites {
+public:
+    Sprites(Renderer* renderer, std::string assetDir);
+    ~Sprites();
+    Sprites(const Sprites&) = delete;
+    Sprites& operator=(const Sprites&) = delete;
+
+    SpriteRef find(std::string_view name);
+    bool contains(std::string_view name);
+
+    // An atlas from a bundle: its index (FORMATS: atlas index) and its page's PNG. source names it in messages.
+    bool loadAtlas(std::string_view atlasName, std::string_view indexJson, std::vector<std::uint8_t> png,
+                   std::string_view source);
+    void unloadAtlas(std::string_view atlasName);
+    bool isAtlasLoaded(std::string_view atlasName) const;
+    // The sprite names of an atlas, sorted (loads a built-in atlas when needed).
+    std::vector<std::string> spriteNames(std::string_view atlasName);
+
+private:
+    struct Atlas {
+        std::shared_ptr<AtlasPage> page;
+        std::map<std::string, std::shared_ptr<const SpriteData>, std::less<>> sprites;
+    };
+    Atlas* atlas(std::string_view atlasName);
+    bool addAtlas(const std::string& atlasName, std::string_view indexJson, std::string_view source,
+                  std::function<std::vector<std::uint8_t>()> readPng, std::string_view imageDir);
+
+    Renderer* m_renderer;
+    std::string m_assetDir;
+    std::map<std::string, Atlas, std::less<>> m_atlases;
+    std::set<std::string, std::less<>> m_missing;  // built-in atlases that could not be read, logged once
+};
+
+}  // namespace glamora

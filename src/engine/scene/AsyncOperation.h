@@ -1,0 +1,20 @@
+#pragma once
+// The progress of a scene opened in the background: 0 when asked for, rising while the layout is read and built,
+// 1 and done once the new scene has replaced the old one. An operation that could not load is done and failed
+// (and the old scene stays).
+namespace glamora {
+
+class AsyncOperation {
+public:
+    float progress() const { return m_progress; }
+    bool isDone() const { return m_done; }
+    bool failed() const { return m_failed; }
+
+private:
+    friend class SceneManager;
+    float m_progress = 0;
+    bool m_done = false;
+    bool m_failed = false;
+};
+
+}  // namespace glamora

@@ -1,0 +1,175 @@
+#include "engine/scene/SceneManager.h"
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Element.h"
+#include "engine/core/Log.h"
+#include "engine/resources/FileBytes.h"
+
+namespace glamora {
+
+// A scene asked for and not yet swapped in. A background load goes through its stages on successive frames.
+struct SceneManager::Pending {
+    enum class Stage { Requested, Parsed, Built };
+    std::string name;
+    std::shared_ptr<AsyncOperation> op;
+    bool background = false;
+    Stage stage = Stage::Requested;
+    std::string source;
+    std::optional<nlohmann::json> parsed;
+    std::optional<LayoutLoader::Roots> built;
+};
+
+SceneManager::SceneManager(std::string assetDir, Sprites* sprites, AudioClips* clips)
+    : m_layoutDir(assetDir + "/layouts"),
+      m_loader(m_layoutDir, sprites, clips),
+      m_current(std::make_unique<Scene>("")),
+      m_persistent(std::make_unique<Scene>("(persistent)")) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(m_layoutDir, ec)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        m_registered[entry.path().stem().string()] = {"", entry.path().string()};
+    }
+}
+
+SceneManager::~SceneManager() { unloadAll(); }
+
+void SceneManager::registerScene(std::string name, std::string layoutText, std::string source) {
+    m_registered[std::move(name)] = {std::move(layoutText), std::move(source)};
+}
+
+void SceneManager::unregisterScene(std::string_view name) {
+    if (auto it = m_registered.find(name); it != m_registered.end()) m_registered.erase(it);
+}
+
+bool SceneManager::hasScene(std::string_view name) const { return m_registered.count(name) != 0; }
+
+std::vector<std::string> SceneManager::sceneNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, r] : m_registered) names.push_back(name);
+    return names;
+}
+
+bool SceneManager::readLayout(const std::string& name, std::string& text, std::string& source) const {
+    auto it = m_registered.find(name);
+    if (it == m_registered.end()) return false;
+    source = it->second.path;
+    if (!it->second.text.empty()) {
+        text = it->second.text;
+        return true;
+    }
+    auto file = readFileText(it->second.path);
+    if (!file) {
+        Log::error("SceneManager: scene \"" + name + "\" could not be read from " + it->second.path);
+        return false;
+    }
+    text = std::move(*file);
+    return true;
+}
+
+void SceneManager::open(std::string_view name) {
+    if (!hasScene(name)) {
+        Log::error("SceneManager: no scene named \"" + std::string(name) + "\"");
+        return;
+    }
+    if (m_pending && m_pending->op) {
+        m_pending->op->m_done = m_pending->op->m_failed = true;
+    }
+    m_pending = std::make_unique<Pending>();
+    m_pending->name = std::string(name);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::openInBackground(std::string_view name) {
+    auto op = std::make_shared<AsyncOperation>();
+    if (!hasScene(name)) {
+        Log::error("SceneManager: no scene named \"" + std::string(name) + "\"");
+        op->m_done = op->m_failed = true;
+        return op;
+    }
+    if (m_pending && m_pending->op) m_pending->op->m_done = m_pending->op->m_failed = true;
+    m_pending = std::make_unique<Pending>();
+    m_pending->name = std::string(name);
+    m_pending->op = op;
+    m_pending->background = true;
+    return op;
+}
+
+void SceneManager::applyPending() {
+    if (!m_pending) return;
+    Pending& p = *m_pending;
+    auto fail = [&] {
+        if (p.op) p.op->m_done = p.op->m_failed = true;
+        Log::error("SceneManager: scene \"" + p.name + "\" did not load; \"" + m_current->name() + "\" stays open");
+        m_pending.reset();
+    };
+    std::vector<const Scene*> lookup{m_persistent.get()};
+    // Opened at once: every stage now. In the background: one stage per frame.
+    do {
+        switch (p.stage) {
+            case Pending::Stage::Requested: {
+                std::string text;
+                if (!readLayout(p.name, text, p.source)) return fail();
+                p.parsed = m_loader.parse(text, p.source);
+                if (!p.parsed) return fail();
+                p.stage = Pending::Stage::Parsed;
+                if (p.op) p.op->m_progress = 0.5f;
+                break;
+            }
+            case Pending::Stage::Parsed: {
+                p.built = m_loader.build(*p.parsed, p.source, lookup);
+                if (!p.built) return fail();
+                p.parsed.reset();
+                p.stage = Pending::Stage::Built;
+                if (p.op) p.op->m_progress = 0.9f;
+                break;
+            }
+            case Pending::Stage::Built: {
+                auto pending = std::move(m_pending);
+                swapIn(pending->name, std::move(*pending->built));
+                if (pending->op) {
+                    pending->op->m_progress = 1;
+                    pending->op->m_done = true;
+                }
+                return;
+            }
+        }
+    } while (!p.background);
+}
+
+void SceneManager::swapIn(std::string name, LayoutLoader::Roots roots) {
+    m_current->unload();
+    m_current = std::make_unique<Scene>(std::move(name));
+    for (auto& root : roots) m_current->adoptRoot(std::move(root));
+    Log::info("SceneManager: opened \"" + m_current->name() + "\"");
+}
+
+void SceneManager::markPersistent(Element& element) {
+    if (element.scene() == m_persistent.get()) return;
+    if (element.parent()) element.setParent(nullptr, true);
+    Scene* from = element.scene();
+    if (!from) {
+        Log::error("SceneManager: " + element.path() + " is not in a scene and cannot be made persistent");
+        return;
+    }
+    m_persistent->takeRoot(from->releaseRoot(element));
+}
+
+Element* SceneManager::find(std::string_view path) const {
+    if (Element* e = m_current->find(path)) return e;
+    return m_persistent->find(path);
+}
+
+void SceneManager::collectRoots(std::vector<Element*>& out) const {
+    for (const auto& r : m_current->roots()) out.push_back(r.get());
+    for (const auto& r : m_persistent->roots()) out.push_back(r.get());
+}
+
+void SceneManager::unloadAll() {
+    m_pending.reset();
+    m_current->unload();
+    m_persistent->unload();
+}
+
+}  // namespace glamora

@@ -1,0 +1,77 @@
+#pragma once
+// Scenes by name and the one that is open. Built-in scenes are every <assetDir>/layouts/*.json, by file stem;
+// others are registered from layout text (a loaded bundle's) and unregistered with it. Opening replaces the open
+// scene completely (single mode): at once — at the next deferred-work point — or in the background, where the
+// open scene keeps running and on screen while the new one is read and built over the next frames. An unknown
+// name, or a layout that does not load, is logged and the open scene stays. Persistent objects live in their own
+// scene, which no switch unloads.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/layout/LayoutLoader.h"
+#include "engine/scene/AsyncOperation.h"
+#include "engine/scene/Scene.h"
+
+namespace glamora {
+
+class Element;
+
+class SceneManager {
+public:
+    SceneManager(std::string assetDir, Sprites* sprites, AudioClips* clips);
+    ~SceneManager();
+    SceneManager(const SceneManager&) = delete;
+    SceneManager& operator=(const SceneManager&) = delete;
+
+    // ---- registry ----
+    void registerScene(std::string name, std::string layoutText, std::string source);
+    void unregisterScene(std::string_view name);
+    bool hasScene(std::string_view name) const;
+    std::vector<std::string> sceneNames() const;
+
+    // ---- opening ----
+    void open(std::string_view name);
+    std::shared_ptr<AsyncOperation> openInBackground(std::string_view name);
+    // The open scene's name ("" before the first one opens).
+    const std::string& activeSceneName() const { return m_current->name(); }
+    Scene& current() { return *m_current; }
+    const Scene& current() const { return *m_current; }
+
+    // ---- persistent objects ----
+    // Moves the element (as a root, keeping its world position) into the persistent scene; it survives every switch.
+    void markPersistent(Element& element);
+    Scene& persistent() { return *m_persistent; }
+
+    // An element by path from a root of the open scene, else of the persistent objects.
+    Element* find(std::string_view path) const;
+    // Every root in drawing order: the open scene's, then the persistent objects' (on top).
+    void collectRoots(std::vector<Element*>& out) const;
+    LayoutLoader& loader() { return m_loader; }
+
+    // ---- the frame loop ----
+    // At the deferred-work point: advances a background load by a stage, or swaps in a scene opened at once.
+    void applyPending();
+    // Unloads the open scene and the persistent objects (engine shutdown).
+    void unloadAll();
+
+private:
+    struct Registered {
+        std::string text;  // the layout text, or empty to read path
+        std::string path;  // file path or bundle path, for messages
+    };
+    struct Pending;
+    void swapIn(std::string name, LayoutLoader::Roots roots);
+    bool readLayout(const std::string& name, std::string& text, std::string& source) const;
+
+    std::string m_layoutDir;
+    LayoutLoader m_loader;
+    std::map<std::string, Registered, std::less<>> m_registered;
+    std::unique_ptr<Scene> m_current;
+    std::unique_ptr<Scene> m_persistent;
+    std::unique_ptr<Pending> m_pending;
+};
+
+}  // namespace glamora

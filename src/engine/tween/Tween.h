@@ -1,0 +1,75 @@
+#pragma once
+// One running animation of an element's property, configured fluently where it is started:
+//
+//     Tweens::anchorPosX(panel, 91, 0.3f).setEase(Ease::OutQuad).setDelay(0.1f).onComplete([this] { ... });
+//
+// The reference is valid until the tween completes or is killed; configure it in the statement that starts it.
+#include <cstdint>
+#include <functional>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/tween/Ease.h"
+
+namespace glamora {
+
+class Element;
+
+class Tween {
+public:
+    // What a tween drives. The position kinds move the pivot; the axis kinds leave the other axis alone.
+    enum class Property : std::uint8_t {
+        WorldPosition,
+        WorldX,
+        WorldY,
+        AnchoredPosition,
+        AnchoredX,
+        AnchoredY,
+        Scale,
+        Rotation,
+        ImageAlpha,
+        GroupAlpha,
+        FillAmount,
+        Value,  // any float through a getter and a setter
+    };
+
+    Tween& setEase(Ease ease) {
+        m_ease = ease;
+        return *this;
+    }
+    Tween& setDelay(float seconds) {
+        m_delay = seconds;
+        return *this;
+    }
+    Tween& onComplete(std::function<void()> action) {
+        m_onComplete = std::move(action);
+        return *this;
+    }
+
+    std::uint64_t id() const { return m_id; }
+    Property property() const { return m_property; }
+    Element* target() const { return m_target.get(); }
+    float duration() const { return m_duration; }
+    float delay() const { return m_delay; }
+    Ease ease() const { return m_ease; }
+
+private:
+    friend class Tweens;
+
+    std::uint64_t m_id = 0;
+    Property m_property = Property::Value;
+    Handle<Element> m_target;
+    Vec3 m_from;
+    Vec3 m_to;
+    float m_duration = 0;
+    float m_delay = 0;
+    float m_elapsed = 0;
+    Ease m_ease = Ease::OutQuad;
+    bool m_started = false;
+    bool m_finished = false;  // completed or killed; removed at the end of the update
+    std::function<void()> m_onComplete;
+    std::function<float()> m_get;
+    std::function<void(float)> m_set;
+};
+
+}  // namespace glamora

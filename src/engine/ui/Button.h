@@ -1,0 +1,59 @@
+#pragma once
+// A pressable control. A click (press and release on it without a drag) while it is interactable runs its click
+// actions in order — the ones the layout bound, then any that code added — and makes it the current selection.
+// While held down it shows its pressed look: a smaller scale, or a tint of its element's Image; a button that is
+// not interactable shows the disabled tint under the tint look.
+#include <cstdint>
+
+#include "engine/core/ActionList.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/input/PointerHandlers.h"
+
+namespace glamora {
+
+class Button final : public Component, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {
+    GLAMORA_COMPONENT(Button)
+public:
+    enum class Transition : std::uint8_t { None, Scale, Tint };
+
+    ActionList& onClick() { return m_onClick; }
+    const ActionList& onClick() const { return m_onClick; }
+    bool interactable() const { return m_interactable; }
+    void setInteractable(bool interactable);
+    // Its own flag, enabled, active, and no canvas group above forbids interaction.
+    bool isInteractable() const;
+    bool isPressed() const { return m_pressed; }
+
+    // Selects the button and runs its click actions, whether or not the pointer could reach it.
+    void press();
+
+    Transition transition() const { return m_transition; }
+    void setTransition(Transition transition) { m_transition = transition; }
+    // The colour the render walk multiplies into the element's Image (white unless tinting).
+    Color tint() const;
+
+    void onPointerDown(const PointerEvent& event) override;
+    void onPointerUp(const PointerEvent& event) override;
+    void onPointerClick(const PointerEvent& event) override;
+    bool acceptsClick() const override { return isInteractable(); }
+
+    void describe(Reflection& r) override;
+
+protected:
+    void onEnabledChanged() override;
+
+private:
+    void release();
+
+    ActionList m_onClick;
+    bool m_interactable = true;
+    Transition m_transition = Transition::Scale;
+    float m_pressedScale = 0.92f;
+    Color m_pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color m_disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    bool m_pressed = false;
+    Vec3 m_restScale{1, 1, 1};
+};
+
+}  // namespace glamora

@@ -1,0 +1,33 @@
+#include "engine/ui/Image.h"
+
+#include <algorithm>
+
+#include "engine/core/Element.h"
+
+namespace glamora {
+
+void Image::setFillAmount(float amount) { m_fillAmount = std::clamp(amount, 0.0f, 1.0f); }
+
+void Image::setNativeSize() {
+    if (!m_sprite) return;
+    Vec2 source = m_sprite.sourceSize();
+    if (source.x <= 0 || source.y <= 0) source = {m_sprite.rect().w, m_sprite.rect().h};
+    element().setSize(source);
+}
+
+void Image::describe(Reflection& r) {
+    r.field("sprite", &Image::m_sprite);
+    r.field("color", &Image::m_color);
+    r.enumField("type", &Image::m_type, {{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Filled", Type::Filled}});
+    r.enumField("fillMethod", &Image::m_fillMethod,
+                {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}, {"Radial", FillMethod::Radial}});
+    r.enumField("fillOrigin", &Image::m_fillOrigin,
+                {{"Left", FillOrigin::Left}, {"Right", FillOrigin::Right}, {"Bottom", FillOrigin::Bottom},
+                 {"Top", FillOrigin::Top}});
+    r.field("fillClockwise", &Image::m_fillClockwise);
+    r.field("fillAmount", &Image::m_fillAmount);
+    r.field("preserveAspect", &Image::m_preserveAspect);
+    r.field("raycastTarget", &Image::m_raycastTarget);
+}
+
+}  // namespace glamora

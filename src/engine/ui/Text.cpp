@@ -1,0 +1,36 @@
+#include "engine/ui/Text.h"
+
+namespace glamora {
+
+TextStyle Text::style() const {
+    TextStyle s;
+    s.font = m_font;
+    s.size = m_fontSize;
+    s.color = m_color;
+    s.hAlign = m_hAlign;
+    s.vAlign = m_vAlign;
+    s.wrap = m_wrap;
+    s.outline = m_outlineWidth;
+    s.outlineColor = m_outlineColor;
+    s.shadowOffset = m_shadowOffset;
+    s.shadowColor = m_shadowColor;
+    return s;
+}
+
+void Text::describe(Reflection& r) {
+    r.field("text", &Text::m_text);
+    r.field("font", &Text::m_font);
+    r.field("fontSize", &Text::m_fontSize);
+    r.field("color", &Text::m_color);
+    r.enumField("alignment", &Text::m_hAlign, {{"Left", HAlign::Left}, {"Center", HAlign::Center}, {"Right", HAlign::Right}});
+    r.enumField("verticalAlignment", &Text::m_vAlign,
+                {{"Top", VAlign::Top}, {"Middle", VAlign::Middle}, {"Bottom", VAlign::Bottom}});
+    r.field("wrap", &Text::m_wrap);
+    r.field("outlineWidth", &Text::m_outlineWidth);
+    r.field("outlineColor", &Text::m_outlineColor);
+    r.field("shadowOffset", &Text::m_shadowOffset);
+    r.field("shadowColor", &Text::m_shadowColor);
+    r.field("raycastTarget", &Text::m_raycastTarget);
+}
+
+}  // namespace glamora

@@ -1,0 +1,7 @@
+#pragma once
+// A marker a layout may put on a trigger element; it has no behaviour of its own.
+#include "engine/core/Behaviour.h"
+
+class ColliderDetect : public glamora::Behaviour {
+    GLAMORA_COMPONENT(ColliderDetect)
+};

@@ -1,0 +1,27 @@
+#pragma once
+// The game's way to the preference store: the engine's one store, read fresh on every call (no copy is kept, so a
+// write by one screen is seen by the next read anywhere). Game code reads and writes saved values only here.
+#include <string>
+#include <string_view>
+
+namespace glamora {
+class PreferenceStore;
+}
+
+class Prefs {
+public:
+    // Integer and text reads; an absent key (or one holding the other type) gives the default.
+    static int getInt(std::string_view key, int absent = 0);
+    static std::string getString(std::string_view key, std::string_view absent = {});
+    static bool hasKey(std::string_view key);
+    static void setInt(std::string_view key, int value);
+    static void setString(std::string_view key, std::string_view value);
+
+    // An on-off switch ("soundStatus", "musicStatus"): absent means on, 1 is on, anything else off.
+    static bool isSwitchOn(std::string_view key);
+    // Flips an on-off switch: writes 0 when it read 1 (absent counts as 1), otherwise 1.
+    static void toggleSwitch(std::string_view key);
+
+private:
+    static glamora::PreferenceStore& store();
+};

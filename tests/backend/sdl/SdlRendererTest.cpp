@@ -1,0 +1,309 @@
+// The SDL renderer drawn headless (software renderer into a surface) and read back through capture().
+#include "backend/sdl/SdlRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "backend/sdl/SdlBackend.h"
+#include "backend/sdl/SdlTestSupport.h"
+#include "engine/core/Log.h"
+#include "support/AllocationCounter.h"
+
+namespace glamora {
+namespace {
+
+using namespace sdltest;
+
+constexpr Color kClear{0, 0, 0.5f, 1};  // 0x000080
+constexpr std::uint32_t kClearRgb = 0x000080;
+
+class SdlRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::reset();
+        open(540, 960);
+        m_dir = std::filesystem::path(::testing::TempDir()) / "sdl_renderer";
+        std::filesystem::create_directories(m_dir);
+        m_list.clearColor = kClear;
+    }
+    void open(int w, int h) {
+        m_backend.reset();
+        SdlBackendOptions options;
+        options.assetDir = assetDir();
+        options.headless = true;
+        options.width = w;
+        options.height = h;
+        m_backend = SdlBackend::open(options);
+        ASSERT_TRUE(m_backend);
+    }
+    SdlRenderer& renderer() { return m_backend->sdlRenderer(); }
+    std::string shot(const char* name) {
+        std::string path = (m_dir / name).string();
+        EXPECT_TRUE(renderer().capture(path));
+        return path;
+    }
+    TextStyle textStyle(float size = 120) {
+        TextStyle s;
+        s.font = "text";
+        s.size = size;
+        s.color = {1, 1, 1, 1};
+        return s;
+    }
+
+    std::unique_ptr<SdlBackend> m_backend;
+    std::filesystem::path m_dir;
+    DrawList m_list;
+};
+
+bool isWhite(std::uint32_t c) { return red(c) > 200 && green(c) > 200 && blue(c) > 200; }
+
+TEST_F(SdlRendererTest, DrawsQuadsSpritesClipsAndTextScaledToTheOutput) {
+    // Quadrants: red, green / blue, white.
+    auto png = makePng(2, 2, [](int x, int y) -> Uint32 {
+        static const Uint32 c[4] = {0xffff0000, 0xff00ff00, 0xff0000ff, 0xffffffff};
+        return c[y * 2 + x];
+    });
+    TextureId tex = renderer().loadTexture(png, "quadrants");
+    ASSERT_NE(tex, 0u);
+    EXPECT_EQ(renderer().textureSize(tex).x, 2);
+
+    addQuad(m_list, {100, 100, 200, 200}, {1, 0, 0, 1});                         // plain colour
+    addQuad(m_list, {400, 100, 400, 400}, {1, 1, 1, 1}, tex);                    // sprite
+    addQuad(m_list, {100, 600, 400, 200}, {1, 1, 1, 1}, tex, true, {100, 600, 200, 200});  // right half clipped
+    addQuad(m_list, {600, 600, 200, 200}, {0, 1, 0, 0.5f});                       // half see-through
+    addText(m_list, "Hello", {540, 1200}, {800, 200}, textStyle());
+    renderer().render(m_list);
+
+    Picture p(shot("basic.png"));
+    ASSERT_TRUE(p.ok());
+    ASSERT_EQ(p.width(), 540);
+    ASSERT_EQ(p.height(), 960);
+    struct Probe {
+        const char* what;
+        int x, y;  // output pixels: canvas units / 2
+        std::uint32_t rgb;
+    };
+    const Probe probes[] = {
+        {"quad", 100, 100, 0xff0000},          {"left of quad", 40, 100, kClearRgb},
+        {"sprite top-left", 250, 100, 0xff0000}, {"sprite top-right", 350, 100, 0x00ff00},
+        {"sprite bottom-left", 250, 200, 0x0000ff}, {"sprite bottom-right", 350, 200, 0xffffff},
+        {"clipped quad, inside", 80, 325, 0xff0000}, {"clipped quad, cut off", 200, 325, kClearRgb},
+        {"blended quad", 350, 350, 0x008040},
+    };
+    for (const Probe& probe : probes) {
+        std::uint32_t c = p.rgb(probe.x, probe.y);
+        EXPECT_NEAR(red(c), red(probe.rgb), 2) << probe.what;
+        EXPECT_NEAR(green(c), green(probe.rgb), 2) << probe.what;
+        EXPECT_NEAR(blue(c), blue(probe.rgb), 2) << probe.what;
+    }
+    // The text's white pixels sit inside its box (270 +- 200, 600 +- 50 in output pixels), centred.
+    SDL_Rect ink = p.bounds(isWhite, 0, 450, 540, 750);
+    ASSERT_GT(ink.w, 60);
+    EXPECT_GE(ink.x, 70);
+    EXPECT_LE(ink.x + ink.w, 470);
+    EXPECT_NEAR(ink.x + ink.w / 2.0, 270, 6);
+    EXPECT_NEAR(ink.y + ink.h / 2.0, 600, 12);
+}
+
+TEST_F(SdlRendererTest, BatchesOnlyCommandsThatShareTextureAndClip) {
+    // Three quads of one texture: the middle one clipped away entirely, the last one clipped to its left half.
+    // Merging them into one batch would draw the middle one or all of the last.
+    auto png = makePng(1, 1, [](int, int) -> Uint32 { return 0xffffffff; });
+    TextureId tex = renderer().loadTexture(png, "white");
+    addQuad(m_list, {0, 0, 200, 200}, {1, 0, 0, 1}, tex);
+    addQuad(m_list, {300, 0, 200, 200}, {1, 0, 0, 1}, tex, true, {0, 1000, 10, 10});
+    addQuad(m_list, {600, 0, 200, 200}, {1, 0, 0, 1}, tex, true, {600, 0, 100, 200});
+    addQuad(m_list, {0, 300, 200, 200}, {0, 1, 0, 1});  // no texture after a textured run
+    renderer().render(m_list);
+    Picture p(shot("batches.png"));
+    EXPECT_EQ(p.rgb(50, 50), 0xff0000u);
+    EXPECT_EQ(p.rgb(200, 50), kClearRgb);
+    EXPECT_EQ(p.rgb(325, 50), 0xff0000u);
+    EXPECT_EQ(p.rgb(375, 50), kClearRgb);
+    EXPECT_EQ(p.rgb(50, 200), 0x00ff00u);
+}
+
+TEST_F(SdlRendererTest, LetterboxesTheCanvasInAWideOutput) {
+    open(1000, 1000);  // canvas 562.5 x 1000 px, bars of 218.75 px left and right
+    addQuad(m_list, {0, 0, 100, 100}, {1, 0, 0, 1});
+    addQuad(m_list, {-500, 800, 1000, 100}, {0, 1, 0, 1});  // reaches into the left bar: must not paint it
+    renderer().render(m_list);
+    EXPECT_NEAR(renderer().fit().scale, 1000.f / 1920, 1e-6);
+    Picture p(shot("letterbox.png"));
+    ASSERT_EQ(p.width(), 1000);
+    EXPECT_EQ(p.rgb(100, 100), 0x000000u);  // bar
+    EXPECT_EQ(p.rgb(900, 100), 0x000000u);  // bar
+    EXPECT_EQ(p.rgb(222, 2), 0xff0000u);    // the canvas's top-left corner
+    EXPECT_EQ(p.rgb(280, 2), kClearRgb);
+    SDL_Rect green = p.bounds([](std::uint32_t c) { return c == 0x00ff00; });
+    EXPECT_NEAR(green.x, 219, 1);
+    EXPECT_NEAR(green.w, 260, 2);  // from the canvas edge to canvas x = 500
+}
+
+TEST_F(SdlRendererTest, PlacesTextByAlignmentRotationOutlineAndShadow) {
+    struct Case {
+        const char* what;
+        HAlign h;
+        VAlign v;
+        float rotation;
+        // Expected ink box edges, output pixels; -1 = not checked. The box is 400 x 200 around (270, 480).
+        int minX, maxX, minY, maxY;
+    };
+    const Case cases[] = {
+        {"left, top", HAlign::Left, VAlign::Top, 0, 70, -1, 380, -1},
+        {"right, bottom", HAlign::Right, VAlign::Bottom, 0, -1, 470, -1, 580},
+        {"centre, turned a quarter", HAlign::Center, VAlign::Middle, 90, -1, -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        m_list.clear();
+        TextStyle s = textStyle(80);
+        s.hAlign = c.h;
+        s.vAlign = c.v;
+        addText(m_list, "Glamora", {540, 960}, {800, 400}, s).rotation = c.rotation;
+        renderer().render(m_list);
+        Picture p(shot("align.png"));
+        SDL_Rect ink = p.bounds(isWhite);
+        ASSERT_GT(ink.w, 0) << c.what;
+        if (c.minX >= 0) {
+            EXPECT_NEAR(ink.x, c.minX, 8) << c.what;
+        }
+        if (c.maxX >= 0) {
+            EXPECT_NEAR(ink.x + ink.w, c.maxX, 8) << c.what;
+        }
+        if (c.minY >= 0) {
+            EXPECT_NEAR(ink.y, c.minY, 14) << c.what;
+        }
+        if (c.maxY >= 0) {
+            EXPECT_NEAR(ink.y + ink.h, c.maxY, 14) << c.what;
+        }
+        if (c.rotation == 90) {
+            EXPECT_GT(ink.h, 2 * ink.w) << c.what;
+        } else {
+            EXPECT_GT(ink.w, 2 * ink.h) << c.what;
+        }
+    }
+
+    // Outline in red around white, a green shadow down and to the right.
+    m_list.clear();
+    TextStyle s = textStyle(100);
+    s.outline = 8;
+    s.outlineColor = {1, 0, 0, 1};
+    s.shadowOffset = {20, 20};
+    s.shadowColor = {0, 1, 0, 1};
+    addText(m_list, "Wow", {540, 960}, {800, 400}, s);
+    renderer().render(m_list);
+    Picture p(shot("outline.png"));
+    auto isRed = [](std::uint32_t c) { return red(c) > 200 && green(c) < 60 && blue(c) < 60; };
+    auto isGreen = [](std::uint32_t c) { return green(c) > 200 && red(c) < 60; };
+    SDL_Rect fill = p.bounds(isWhite), outline = p.bounds(isRed), shadow = p.bounds(isGreen);
+    ASSERT_GT(fill.w, 0);
+    ASSERT_GT(outline.w, 0);
+    ASSERT_GT(shadow.w, 0);
+    EXPECT_LT(outline.x, fill.x);                        // the outline reaches round the fill
+    EXPECT_GT(outline.x + outline.w, fill.x + fill.w);
+    // 20 canvas units at half scale; the shadow's far edges show, its near ones hide under the text
+    EXPECT_NEAR(shadow.x + shadow.w - (outline.x + outline.w), 10, 2);
+    EXPECT_NEAR(shadow.y + shadow.h - (outline.y + outline.h), 10, 2);
+}
+
+TEST_F(SdlRendererTest, WrapsAtTheBoxWidthAndMeasuresWhatItDraws) {
+    TextStyle s = textStyle(60);
+    Vec2 line = renderer().measureText("Dress up", s, 0);
+    Vec2 longer = renderer().measureText("Dress up for the party", s, 0);
+    Vec2 wrapped = renderer().measureText("Dress up for the party", s, 400);
+    EXPECT_GT(line.x, 100);
+    EXPECT_GT(longer.x, line.x * 2);
+    EXPECT_LE(wrapped.x, 400);
+    EXPECT_GT(wrapped.y, line.y * 1.8f);  // two lines or more
+    EXPECT_NEAR(longer.y, line.y, 1);
+
+    s.wrap = true;
+    addText(m_list, "Dress up for the party", {540, 960}, {400, 600}, s);
+    renderer().render(m_list);
+    Picture p(shot("wrap.png"));
+    SDL_Rect ink = p.bounds(isWhite);
+    EXPECT_LE(ink.w, 200 + 1);  // the box is 400 canvas units = 200 px wide
+    EXPECT_GT(ink.h, line.y / 2 * 1.5f);
+}
+
+TEST_F(SdlRendererTest, KeepsTextTexturesWhileDrawnAndDropsThemLater) {
+    TextStyle s = textStyle(60);
+    addText(m_list, "Gems 250", {540, 300}, {800, 100}, s);
+    for (int frame = 0; frame < 10; ++frame) {
+        // Fading a text changes only how it is drawn, not what is cached.
+        m_list.commands.back().style.color.a = 1.f - frame * 0.05f;
+        renderer().render(m_list);
+    }
+    EXPECT_EQ(renderer().text().size(), 1u);
+    m_list.clear();
+    for (int frame = 0; frame < 200; ++frame) renderer().render(m_list);
+    EXPECT_EQ(renderer().text().size(), 0u);
+}
+
+TEST_F(SdlRendererTest, SteadyFramesDoNotAllocate) {
+    auto png = makePng(4, 4, [](int, int) -> Uint32 { return 0xff808080; });
+    TextureId tex = renderer().loadTexture(png, "grey");
+    for (int i = 0; i < 50; ++i) addQuad(m_list, {float(i * 20), float(i * 30), 100, 100}, {1, 1, 1, 1}, tex);
+    addText(m_list, "Score 99", {540, 300}, {800, 100}, textStyle(60));
+    addQuad(m_list, {0, 1500, 100, 100}, {1, 1, 1, 1}, tex, true, {0, 1500, 50, 50});
+    addText(m_list, "Round 2", {540, 1700}, {800, 100}, textStyle(60));
+    for (int i = 0; i < 3; ++i) renderer().render(m_list);  // warm up: caches and buffers grow once
+    test::AllocationCounter counter;
+    for (int i = 0; i < 5; ++i) renderer().render(m_list);
+    EXPECT_EQ(counter.count(), 0u);
+}
+
+TEST_F(SdlRendererTest, BadInputIsLoggedAndSkipped) {
+    std::vector<std::uint8_t> garbage{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
+    EXPECT_EQ(renderer().loadTexture(garbage, "atlases/broken.png"), 0u);
+    EXPECT_EQ(renderer().loadTexture({}, "atlases/empty.png"), 0u);
+    EXPECT_EQ(Log::countStartingWith("renderer: cannot decode PNG 'atlases/broken.png'"), 1u);
+    EXPECT_EQ(Log::countStartingWith("renderer: texture 'atlases/empty.png' has no bytes"), 1u);
+
+    TextStyle s = textStyle(60);
+    s.font = "no-such-font";
+    addText(m_list, "Missing", {540, 300}, {800, 100}, s);
+    s.font = "../text";
+    addText(m_list, "Escaping", {540, 500}, {800, 100}, s);
+    addQuad(m_list, {0, 0, 100, 100}, {1, 0, 0, 1}, 77);  // a texture never loaded
+    DrawCommand past;
+    past.firstIndex = 2;
+    past.indexCount = 600;  // past the index list
+    m_list.commands.push_back(past);
+    addQuad(m_list, {200, 0, 100, 100}, {1, 0, 0, 1});
+    m_list.indices.back() = 9999;  // past the vertex list
+    addQuad(m_list, {400, 0, 100, 100}, {0, 1, 0, 1});  // still drawn after all that
+    for (int i = 0; i < 3; ++i) renderer().render(m_list);
+    Picture p(shot("bad.png"));
+    EXPECT_EQ(p.rgb(225, 25), 0x00ff00u);
+    EXPECT_EQ(p.rgb(25, 25), kClearRgb);
+    EXPECT_EQ(Log::countStartingWith("text: cannot open font 'no-such-font'"), 1u);  // once, not per frame
+    EXPECT_EQ(Log::countStartingWith("text: font name '../text' is not a plain file name"), 1u);
+    EXPECT_GE(Log::countStartingWith("renderer: a draw command reaches past the index list"), 1u);
+    EXPECT_GE(Log::countStartingWith("renderer: a draw command names a vertex past the vertex list"), 1u);
+    EXPECT_EQ(renderer().measureText("Missing", s, 0).x, 0);
+}
+
+TEST_F(SdlRendererTest, TextureSlotsAreReusedAfterUnload) {
+    auto png = makePng(1, 1, [](int, int) -> Uint32 { return 0xff00ff00; });
+    TextureId a = renderer().loadTexture(png, "a");
+    TextureId b = renderer().loadTexture(png, "b");
+    EXPECT_NE(a, b);
+    renderer().unloadTexture(a);
+    renderer().unloadTexture(a);  // twice: harmless
+    EXPECT_EQ(renderer().textureSize(a).x, 0);
+    addQuad(m_list, {0, 0, 100, 100}, {1, 1, 1, 1}, a);  // drawing an unloaded texture draws nothing
+    renderer().render(m_list);
+    EXPECT_EQ(Picture(shot("unloaded.png")).rgb(25, 25), kClearRgb);
+    EXPECT_EQ(renderer().loadTexture(png, "c"), a);
+}
+
+TEST_F(SdlRendererTest, CaptureBeforeAnyFrameOrToABadPathFails) {
+    EXPECT_FALSE(renderer().capture((m_dir / "early.png").string()));
+    renderer().render(m_list);
+    EXPECT_FALSE(renderer().capture((m_dir / "no-such-dir" / "x.png").string()));
+}
+
+}  // namespace
+}  // namespace glamora

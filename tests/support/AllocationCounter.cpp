@@ -1,0 +1,33 @@
+#include "support/AllocationCounter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+thread_local bool t_counting = false;
+thread_local std::size_t t_count = 0;
+
+void* allocate(std::size_t size) {
+    if (t_counting) ++t_count;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace glamora::test {
+
+AllocationCounter::AllocationCounter() {
+    t_count = 0;
+    t_counting = true;
+}
+AllocationCounter::~AllocationCounter() { t_counting = false; }
+std::size_t AllocationCounter::count() const { return t_count; }
+
+}  // namespace glamora::test

@@ -1,0 +1,62 @@
+#pragma once
+// The engine fixture with the game on top: every game component registered, the process-wide game values (match
+// state, the sound manager's instance) back at their start values for each test and each relaunch, and clips
+// made as short silent WAVs in the test's asset folder, so a test needs no built sounds.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/lib/GameComponents.h"
+#include "engine/resources/AudioClips.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/storage/PreferenceStore.h"
+#include "shell/SoundManager.h"
+#include "state/MatchState.h"
+#include "support/EngineFixture.h"
+
+namespace glamora::test {
+
+class GameFixture : public EngineFixture {
+protected:
+    void SetUp() override {
+        GameComponents::registerAll();
+        resetGameValues();
+        EngineFixture::SetUp();
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        resetGameValues();
+    }
+    // A new launch: a new process would start with fresh game values; the saved data stays.
+    void relaunch() {
+        resetGameValues();
+        restart();
+    }
+    HeadlessAudio& audio() { return backend().headlessAudio(); }
+
+    // Writes sounds/<name>.wav, a silent mono clip of the given length.
+    void addClip(const std::string& name, float seconds = 0.25f) {
+        auto bytes = silentWav(seconds);
+        writeAsset("sounds/" + name + ".wav", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+
+private:
+    static void resetGameValues() {
+        MatchState::reset();
+        SoundManager::resetInstance();
+    }
+    static std::vector<std::uint8_t> silentWav(float seconds) {
+        const std::uint32_t rate = 44100, samples = static_cast<std::uint32_t>(seconds * rate), data = samples * 2;
+        std::vector<std::uint8_t> out;
+        auto put = [&](std::uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        };
+        auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+        tag("RIFF"), put(36 + data, 4), tag("WAVE"), tag("fmt "), put(16, 4), put(1, 2), put(1, 2), put(rate, 4);
+        put(rate * 2, 4), put(2, 2), put(16, 2), tag("data"), put(data, 4);
+        out.resize(out.size() + data, 0);
+        return out;
+    }
+};
+
+}  // namespace glamora::test
