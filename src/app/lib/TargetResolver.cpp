@@ -147,11 +147,17 @@ Element* TargetResolver::find(const ScenarioTarget& target, std::string& error) 
                                (target.argument ? "(" + *target.argument + ")" : "");
             break;
     }
-    if (!base || below.empty()) return base;
-    Element* element = base->find(below);
-    if (!element || element->isDestroyed()) {
-        error = base->path() + " has no child '" + std::string(below) + "'";
-        return nullptr;
+    // Down by child names, naming the deepest element reached when one is missing.
+    Element* element = base;
+    while (element && !below.empty()) {
+        std::string_view name = below.substr(0, below.find('/'));
+        below = name.size() < below.size() ? below.substr(name.size() + 1) : std::string_view{};
+        Element* next = element->find(name);
+        if (!next || next->isDestroyed()) {
+            error = element->path() + " has no child '" + std::string(name) + "'";
+            return nullptr;
+        }
+        element = next;
     }
     return element;
 }
