@@ -164,13 +164,15 @@ void Input::pointerUp(const InputEvent& event) {
     m_lastPosition = world;
     m_down = false;
     const PointerEvent pointer = makeEvent(world);
-    if (auto* up = as<PointerUpHandler>(m_upReceiver)) up->onPointerUp(pointer);
+    // The release reaches its receiver even if the element went inactive meanwhile, so a held look never sticks.
+    if (Component* c = m_upReceiver.get(); c && c->enabled())
+        if (auto* up = dynamic_cast<PointerUpHandler*>(c)) up->onPointerUp(pointer);
     if (!m_dragging && m_clickReceiver) {
         // The release must land on what the press would click (the press's hooks may have changed the tree).
         m_order.build(m_roots);
         Component* clickHere = receiver<PointerClickHandler>(hit(world));
         if (clickHere == m_clickReceiver.get()) {
-            if (auto* click = as<PointerClickHandler>(m_clickReceiver)) {
+            if (auto* click = as<PointerClickHandler>(m_clickReceiver); click && click->acceptsClick()) {
                 setSelection(&clickHere->element());
                 click->onPointerClick(pointer);
             }

@@ -40,6 +40,7 @@ public:
     void endEdit();
 
     void onPointerClick(const PointerEvent& event) override;
+    bool acceptsClick() const override;
     void awake() override { refresh(); }
     void onDisable() override { deactivate(); }
     void describe(Reflection& r) override;

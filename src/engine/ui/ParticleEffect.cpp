@@ -73,7 +73,9 @@ void ParticleEffect::update(float dt) {
     int count = static_cast<int>(m_emitCarry);
     m_emitCarry -= static_cast<float>(count);
     emit(count);
-    if (duration > 0 && m_playTime >= duration) {
+    if (rate <= 0 && duration <= 0) {
+        m_playing = false;  // a burst-only effect is done once its burst is out
+    } else if (duration > 0 && m_playTime >= duration) {
         if (loop)
             play();
         else

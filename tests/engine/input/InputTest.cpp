@@ -119,9 +119,11 @@ TEST_F(InputTest, CanvasGroupsAndActivityDecideWhatThePressReaches) {
     overlay.setActive(true);
     Button& inner = button(overlay, "inner", {200, 200}, &clicks);
     group.setInteractable(false);
+    Element* selectedBefore = Input::currentSelection();
     click({200, 200});
     EXPECT_EQ(clicks.size(), 2u);
     EXPECT_FALSE(inner.isInteractable());
+    EXPECT_EQ(Input::currentSelection(), selectedBefore);  // a control that cannot be used is not selected
     group.setInteractable(true);
     click({200, 200});
     EXPECT_EQ(clicks.back(), "inner");
@@ -184,6 +186,23 @@ TEST_F(InputTest, OnlyTheFirstPointerIsFollowed) {
     send(InputEvent::Kind::PointerUp, {500, 500});
     flush();
     EXPECT_EQ(hooks.log, (std::vector<std::string>{"down", "up"}));
+}
+
+// A button held down while something hides its panel must not stay shrunk when the panel comes back.
+TEST_F(InputTest, ButtonHiddenWhileHeldGetsItsLookBack) {
+    Element& panel = addRect(*canvas, "panel", {300, 300}, {400, 400});
+    Button& b = button(panel, "ok", {200, 200}, &clicks);
+    send(InputEvent::Kind::PointerDown, {300, 300});
+    flush();
+    EXPECT_TRUE(b.isPressed());
+    EXPECT_LT(b.element().localScale().x, 1);
+    panel.setActive(false);
+    send(InputEvent::Kind::PointerUp, {300, 300});
+    flush();
+    panel.setActive(true);
+    EXPECT_FALSE(b.isPressed());
+    EXPECT_FLOAT_EQ(b.element().localScale().x, 1);
+    EXPECT_TRUE(clicks.empty());
 }
 
 TEST_F(InputTest, PressingAButtonInCodeSelectsItAndRunsItsActionsInOrder) {

@@ -155,6 +155,15 @@ TEST_F(PhysicsTest, DestroyedColliderEndsItsContactsSilently) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(PhysicsTest, CollidersOnOneElementNeverTouchEachOther) {
+    Element& a = addRect(*canvas, "a", {100, 100}, {40, 40});
+    box(a);
+    a.addComponent<Collider>().setShape(Collider::Shape::Circle);
+    physics.step();
+    EXPECT_EQ(physics.contactCount(), 0u);
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(PhysicsTest, BoxOffsetAndSizeReplaceTheRect) {
     Element& a = addRect(*canvas, "a", {100, 100}, {40, 40});
     Element& b = addRect(*canvas, "b", {200, 100}, {10, 10});

@@ -93,6 +93,13 @@ TEST_F(ScrollViewTest, AFlickGlidesSlowsDownAndStopsAtTheEnd) {
     EXPECT_EQ(scroll.velocity().y, 0);
 }
 
+TEST_F(ScrollViewTest, ContentMovedOutOfBoundsByCodeComesBackOnTheNextFrame) {
+    content.setAnchoredPosition({100, 900});
+    scroll.update(0.02f);
+    EXPECT_FLOAT_EQ(content.anchoredPosition().y, 300);
+    EXPECT_EQ(scroll.velocity().y, 0);
+}
+
 TEST_F(ScrollViewTest, ScrollIntoViewMovesTheLeastAndShortContentKeepsToTheTop) {
     Element& item = addRect(content, "item", {100, 60}, {100, 100});  // near the list's bottom: y 10..110 of 600
     scroll.scrollIntoView(item);
