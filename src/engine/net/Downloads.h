@@ -1,0 +1,52 @@
+#pragma once
+// The game's web downloads: HTTP(S) into memory on the libcurl multi interface, advanced by poll() once per frame
+// so the frame loop never waits on the network. Only http and https are allowed (file:// reads would block inside
+// one poll). A request that nobody holds any more is dropped.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/net/DownloadRequest.h"
+
+namespace glamora {
+
+class Reachability;
+
+class Downloads {
+public:
+    struct Settings {
+        long connectTimeoutMs = 10000;
+        // A transfer slower than lowSpeedBytesPerSecond for lowSpeedSeconds fails.
+        long lowSpeedBytesPerSecond = 16;
+        long lowSpeedSeconds = 20;
+        std::size_t maxBytes = std::size_t(256) << 20;
+    };
+
+    explicit Downloads(Reachability& reachability);
+    Downloads(Reachability& reachability, Settings settings);
+    ~Downloads();
+    Downloads(const Downloads&) = delete;
+    Downloads& operator=(const Downloads&) = delete;
+
+    // Starts a GET of url. Offline, or for an address that is not http(s), the request is done at once with an error.
+    std::shared_ptr<DownloadRequest> start(const std::string& url);
+    // Moves every transfer on without blocking and fills in the requests; call once per frame.
+    void poll();
+    std::size_t activeCount() const { return m_transfers.size(); }
+
+    const Settings& settings() const { return m_settings; }
+    void setSettings(const Settings& settings) { m_settings = settings; }
+
+private:
+    struct Transfer;
+    void finish(Transfer& transfer, int curlCode);
+    void remove(std::size_t index);
+
+    Reachability& m_reachability;
+    Settings m_settings;
+    void* m_multi = nullptr;
+    std::vector<std::unique_ptr<Transfer>> m_transfers;
+};
+
+}  // namespace glamora

@@ -1,0 +1,44 @@
+// glamora-content-server --root DIR --port N [--host H] [--fault none|disconnect-midway|http-500|slow]
+// Serves the content folder until interrupted. Port 0 picks a free one; the first line printed names the address.
+#include <CLI/CLI.hpp>
+#include <signal.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "ContentServer.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Glamora's local content server"};
+    std::string root, host = "127.0.0.1", faultName = "none";
+    int port = 0;
+    app.add_option("--root", root, "folder to serve")->required();
+    app.add_option("--port", port, "port to listen on (0 picks a free one)")->check(CLI::Range(0, 65535));
+    app.add_option("--host", host, "address to listen on (loopback unless told otherwise)");
+    app.add_option("--fault", faultName, "none, disconnect-midway, http-500 or slow (16 KiB every 100 ms)");
+    CLI11_PARSE(app, argc, argv);
+
+    auto fault = glamora::ContentServer::parseFault(faultName);
+    if (!fault) {
+        std::cerr << "unknown fault \"" << faultName << "\"\n";
+        return 2;
+    }
+    // Block the stop signals before any thread starts, then wait for one here.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    glamora::ContentServer server({root, host, port, *fault});
+    std::string error;
+    if (!server.start(error)) {
+        std::cerr << "glamora-content-server: " << error << "\n";
+        return 1;
+    }
+    std::cout << "listening on " << server.url() << std::endl;
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server.stop();
+    return 0;
+}
