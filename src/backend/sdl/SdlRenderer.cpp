@@ -29,6 +29,33 @@ SDL_Rect toPixels(const RectF& r) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+// Gives fully transparent pixels the colour of their visible neighbours (alpha stays 0). Textures are straight
+// alpha, so smooth sampling mixes an edge pixel with the black of the transparent pixel beside it and draws a dark
+// fringe round every shape; with the neighbour's colour there, the edge only fades. Reads only visible pixels and
+// writes only invisible ones, so one pass in place is enough.
+void bleedIntoTransparent(SDL_Surface* s) {
+    auto* px = static_cast<Uint32*>(s->pixels);
+    const int stride = s->pitch / 4;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            Uint32& p = px[y * stride + x];
+            if (p >> 24) continue;
+            Uint32 r = 0, g = 0, b = 0, n = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                int ny = y + dy;
+                if (ny < 0 || ny >= s->h) continue;
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int nx = x + dx;
+                    if (nx < 0 || nx >= s->w) continue;
+                    Uint32 q = px[ny * stride + nx];
+                    if (!(q >> 24)) continue;
+                    r += q >> 16 & 0xff, g += q >> 8 & 0xff, b += q & 0xff, ++n;
+                }
+            }
+            if (n) p = (r / n) << 16 | (g / n) << 8 | (b / n);
+        }
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::string fontDir)
@@ -60,6 +87,11 @@ TextureId SdlRenderer::loadTexture(std::span<const std::uint8_t> png, std::strin
     // ARGB8888 is what the software renderer blits fastest and what every accelerated one takes as is.
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(decoded);
+    // Nearest sampling (the software renderer) never mixes neighbours; smooth sampling needs the bleed.
+    if (argb && !m_software && SDL_LockSurface(argb) == 0) {
+        bleedIntoTransparent(argb);
+        SDL_UnlockSurface(argb);
+    }
     SDL_Texture* texture = argb ? SDL_CreateTextureFromSurface(m_renderer, argb) : nullptr;
     if (argb) SDL_FreeSurface(argb);
     if (!texture) {
