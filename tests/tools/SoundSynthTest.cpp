@@ -135,6 +135,8 @@ const ClipCase kClips[] = {
     {"steamer_loop", 1.5, 8.0, true},    {"menu_music", 30.0, 120.0, true},
 };
 
+void PrintTo(const ClipCase& clip, std::ostream* os) { *os << clip.stem; }
+
 class BuiltClip : public ::testing::TestWithParam<ClipCase> {};
 
 TEST_P(BuiltClip, HasAValidHeaderHeadroomNoDcAndASensibleLength) {
