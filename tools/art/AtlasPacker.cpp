@@ -1,0 +1,118 @@
+#include "AtlasPacker.h"
+
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb/stb_rect_pack.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "ArtError.h"
+#include "FileIo.h"
+#include "Sprite.h"
+#include "Surface.h"
+
+namespace glamora::art {
+namespace {
+
+struct Placed {
+    int x = 0, y = 0;
+};
+
+// Tries page sizes from the smallest area up; the first that holds everything wins.
+bool tryPack(std::vector<stbrp_rect>& rects, int w, int h) {
+    std::vector<stbrp_node> nodes(static_cast<size_t>(w));
+    stbrp_context ctx;
+    stbrp_init_target(&ctx, w, h, nodes.data(), w);
+    for (auto& r : rects) r.was_packed = 0;
+    return stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size())) == 1;
+}
+
+}  // namespace
+
+std::vector<AtlasPacker::Entry> AtlasPacker::readList(const std::string& listPath) {
+    std::istringstream in(readFile(listPath));
+    std::vector<Entry> entries;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        auto a = line.find('|'), b = line.rfind('|');
+        if (a == std::string::npos || a == b) throw ArtError(listPath, "bad line '" + line + "'");
+        entries.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
+    }
+    return entries;
+}
+
+void AtlasPacker::pack(const std::string& atlas, std::vector<Entry> entries, const std::string& outDir) {
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.stem < b.stem; });
+    for (size_t i = 1; i < entries.size(); ++i)
+        if (entries[i].stem == entries[i - 1].stem)
+            throw ArtError(atlas, "two pictures are both named '" + entries[i].stem + "'");
+
+    std::vector<SpriteMeta> metas;
+    std::vector<stbrp_rect> rects;
+    long long area = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        metas.push_back(SpriteMeta::load(entries[i].metaPath));
+        const auto& m = metas.back();
+        stbrp_rect r{};
+        r.id = static_cast<int>(i);
+        r.w = m.w + kPadding;
+        r.h = m.h + kPadding;
+        area += static_cast<long long>(r.w) * r.h;
+        if (r.w > kMaxSide || r.h > kMaxSide) throw ArtError(entries[i].pngPath, "sprite larger than an atlas page");
+        rects.push_back(r);
+    }
+
+    std::vector<std::pair<int, int>> sizes;
+    for (int w = 64; w <= kMaxSide; w *= 2)
+        for (int h = 64; h <= kMaxSide; h *= 2) sizes.emplace_back(w, h);
+    std::stable_sort(sizes.begin(), sizes.end(), [](auto a, auto b) {
+        return a.first * static_cast<long long>(a.second) < b.first * static_cast<long long>(b.second);
+    });
+    int pageW = 0, pageH = 0;
+    for (auto [w, h] : sizes) {
+        if (static_cast<long long>(w) * h < area) continue;
+        if (tryPack(rects, w, h)) {
+            pageW = w;
+            pageH = h;
+            break;
+        }
+    }
+    if (pageW == 0)
+        throw ArtError(atlas, "sprites do not fit one " + std::to_string(kMaxSide) + " px page (" +
+                                  std::to_string(area / 1000000) + " Mpx): split the atlas");
+
+    Surface page(pageW, pageH);
+    cairo_t* cr = page.context();
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    nlohmann::ordered_json sprites = nlohmann::ordered_json::object();
+    for (const auto& r : rects) {
+        const auto& e = entries[static_cast<size_t>(r.id)];
+        const auto& m = metas[static_cast<size_t>(r.id)];
+        Surface sprite = Surface::loadPng(e.pngPath);
+        if (sprite.width() != m.w || sprite.height() != m.h)
+            throw ArtError(e.pngPath, "picture size differs from its metadata");
+        cairo_set_source_surface(cr, sprite.surface(), r.x, r.y);
+        cairo_rectangle(cr, r.x, r.y, m.w, m.h);
+        cairo_fill(cr);
+        nlohmann::ordered_json s = {{"x", r.x},           {"y", r.y},           {"w", m.w},
+                                    {"h", m.h},           {"offsetX", m.offsetX}, {"offsetY", m.offsetY},
+                                    {"sourceW", m.sourceW}, {"sourceH", m.sourceH}};
+        if (m.border) s["border"] = *m.border;
+        sprites[atlas + "/" + e.stem] = s;
+    }
+    // Index entries in name order, whatever order the packer placed them in.
+    nlohmann::ordered_json sorted = nlohmann::ordered_json::object();
+    std::vector<std::string> names;
+    for (auto& [k, v] : sprites.items()) names.push_back(k);
+    std::sort(names.begin(), names.end());
+    for (auto& n : names) sorted[n] = sprites[n];
+
+    nlohmann::ordered_json index = {
+        {"image", atlas + ".png"}, {"width", pageW}, {"height", pageH}, {"sprites", sorted}};
+    page.savePng(outDir + "/" + atlas + ".png");
+    writeFileIfChanged(outDir + "/" + atlas + ".json", index.dump(1) + "\n");
+}
+
+}  // namespace glamora::art

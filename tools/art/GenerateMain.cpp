@@ -1,0 +1,87 @@
+// glamora_art_gen: item tables + templates -> item SVGs, the event catalogues and the wardrobe manifest.
+//   glamora_art_gen <itemsDir> <templateDir> <svgOutDir> <catalogueOutDir> <manifest.json>
+//   glamora_art_gen --check <itemsDir> <templateDir> <committedCatalogueDir>   (non-zero when they drifted)
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ArtError.h"
+#include "CatalogueBuilder.h"
+#include "FileIo.h"
+#include "ItemTable.h"
+#include "VariantGenerator.h"
+#include "Wardrobe.h"
+
+using namespace glamora::art;
+
+namespace {
+
+std::vector<ItemTable> loadEvents(const std::string& itemsDir) {
+    std::vector<std::string> paths;
+    for (auto& e : std::filesystem::directory_iterator(itemsDir))
+        if (e.path().extension() == ".json" && e.path().stem() != "shared") paths.push_back(e.path().string());
+    std::sort(paths.begin(), paths.end());
+    std::vector<ItemTable> tables;
+    for (auto& p : paths) {
+        tables.push_back(ItemTable::load(p));
+        if (tables.back().event.empty() || tables.back().economy.empty())
+            throw ArtError(p, "an event table needs \"event\" and \"economy\"");
+    }
+    return tables;
+}
+
+// Every category of every event's screen offers enough items.
+void checkCounts(const ItemTable& event, const std::vector<WardrobeSlot>& slots) {
+    for (const auto& s : slots) {
+        int needed = s.prefix == "closeEyes" ? Wardrobe::minimumItems("eyeshade") + 1 : Wardrobe::minimumItems(s.prefix);
+        if (s.count < needed)
+            throw ArtError(event.path, event.event + " offers " + std::to_string(s.count) + " " + s.prefix +
+                                           " pictures, needs at least " + std::to_string(needed));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        bool check = argc == 5 && std::string(argv[1]) == "--check";
+        if (!check && argc != 6) {
+            std::fprintf(stderr, "usage: %s items templates svgOut catalogueOut manifest.json\n"
+                                 "       %s --check items templates committedCatalogues\n", argv[0], argv[0]);
+            return 2;
+        }
+        std::string itemsDir = argv[check ? 2 : 1];
+        ItemTable shared = ItemTable::load(itemsDir + "/shared.json");
+        auto events = loadEvents(itemsDir);
+        std::vector<std::pair<std::string, std::vector<WardrobeSlot>>> wardrobes;
+        int drifted = 0;
+        for (const auto& e : events) {
+            auto slots = resolveWardrobe(e, shared);
+            checkCounts(e, slots);
+            wardrobes.emplace_back(e.event, slots);
+            std::string text = CatalogueBuilder::build(e.event, slots);
+            if (check) {
+                std::string path = std::string(argv[4]) + "/" + e.economy + ".json";
+                if (!std::filesystem::exists(path) || readFile(path) != text) {
+                    std::fprintf(stderr, "art: %s is not what the item tables make: rebuild the catalogues "
+                                         "(cmake --build <dir> --target glamora_catalogues)\n", path.c_str());
+                    ++drifted;
+                }
+            } else {
+                writeFileIfChanged(std::string(argv[4]) + "/" + e.economy + ".json", text);
+            }
+        }
+        if (check) return drifted ? 1 : 0;
+
+        VariantGenerator generator(argv[2]);
+        generator.writeTable(shared, argv[3]);
+        for (const auto& e : events) generator.writeTable(e, argv[3]);
+        writeFileIfChanged(argv[5], CatalogueBuilder::manifest(wardrobes));
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "art: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,84 @@
+#include "ItemTable.h"
+
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+
+#include "ArtError.h"
+#include "FileIo.h"
+#include "Wardrobe.h"
+
+namespace glamora::art {
+
+ItemTable ItemTable::load(const std::string& path) {
+    ItemTable t;
+    t.path = path;
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(readFile(path));
+    } catch (const nlohmann::json::exception& e) {
+        throw ArtError(path, std::string("not valid JSON: ") + e.what());
+    }
+    try {
+        t.event = j.value("event", "");
+        t.economy = j.value("economy", "");
+        static const std::regex kColour("#[0-9a-fA-F]{6}");
+        for (auto& [name, pal] : j.at("palettes").items()) {
+            if (!pal.is_array() || pal.size() != 2) throw ArtError(path, "palette '" + name + "' needs two colours");
+            Palette p{pal[0].get<std::string>(), pal[1].get<std::string>()};
+            if (!std::regex_match(p.main, kColour) || !std::regex_match(p.accent, kColour))
+                throw ArtError(path, "palette '" + name + "' colours must be #rrggbb");
+            t.palettes[name] = p;
+        }
+        for (auto& [atlas, cats] : j.at("atlases").items()) {
+            for (auto& [prefix, items] : cats.items()) {
+                if (!Wardrobe::isDollPart(prefix) && (!Wardrobe::find(prefix) || prefix == "closeEyes"))
+                    throw ArtError(path, "unknown category '" + prefix + "' in atlas " + atlas);
+                if (t.find(prefix)) throw ArtError(path, "category '" + prefix + "' listed twice");
+                CategoryTable c{atlas, prefix, {}};
+                for (auto& item : items) {
+                    std::istringstream words(item.get<std::string>());
+                    ItemSpec spec;
+                    std::string extra;
+                    if (!(words >> spec.templateName >> spec.palette >> spec.motif) || (words >> extra))
+                        throw ArtError(path, prefix + ": item '" + item.get<std::string>() +
+                                                 "' must be 'template palette motif'");
+                    if (!t.palettes.count(spec.palette))
+                        throw ArtError(path, prefix + ": unknown palette '" + spec.palette + "'");
+                    c.items.push_back(spec);
+                }
+                if (c.items.empty()) throw ArtError(path, "category '" + prefix + "' has no items");
+                t.categories.push_back(c);
+            }
+        }
+    } catch (const nlohmann::json::exception& e) {
+        throw ArtError(path, std::string("malformed item table: ") + e.what());
+    }
+    return t;
+}
+
+const CategoryTable* ItemTable::find(const std::string& prefix) const {
+    for (const auto& c : categories)
+        if (c.prefix == prefix) return &c;
+    return nullptr;
+}
+
+std::vector<WardrobeSlot> resolveWardrobe(const ItemTable& event, const ItemTable& shared) {
+    std::vector<WardrobeSlot> slots;
+    for (const auto& category : Wardrobe::categories()) {
+        std::string prefix(category.prefix);
+        // Closed eyes are made beside the eye shades they go with: entry 0 bare, entry n for eye shade n.
+        std::string source = prefix == "closeEyes" ? "eyeshade" : prefix;
+        const CategoryTable* c = event.find(source);
+        if (!c) c = shared.find(source);
+        if (!c) throw ArtError(event.path, "the " + event.event + " screen has no pictures for '" + prefix + "'");
+        int count = static_cast<int>(c->items.size());
+        if (prefix == "closeEyes")
+            slots.push_back({prefix, c->atlas, count + 1, 0});
+        else
+            slots.push_back({prefix, c->atlas, count, 1});
+    }
+    return slots;
+}
+
+}  // namespace glamora::art

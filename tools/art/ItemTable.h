@@ -1,0 +1,46 @@
+#pragma once
+// One item table (assets/art/items/<name>.json): an event's own pictures, or the shared ones every event's screen
+// also shows. Each item is "template palette motif": a silhouette from assets/art/templates/<category>/, a palette
+// of the table, and a motif pattern from assets/art/templates/motifs/.
+#include <map>
+#include <string>
+#include <vector>
+
+namespace glamora::art {
+
+struct ItemSpec {
+    std::string templateName, palette, motif;
+};
+
+struct CategoryTable {
+    std::string atlas, prefix;
+    std::vector<ItemSpec> items;
+};
+
+struct Palette {
+    std::string main, accent;
+};
+
+struct ItemTable {
+    std::string path;
+    std::string event;    // "Party", ...; empty for the shared table
+    std::string economy;  // "Party_Economy", ...
+    std::map<std::string, Palette> palettes;
+    std::vector<CategoryTable> categories;
+
+    // Throws ArtError naming the file for anything malformed: unknown category, palette or bad item text.
+    static ItemTable load(const std::string& path);
+    const CategoryTable* find(const std::string& prefix) const;
+};
+
+// What one event's screen shows for a category: the atlas its pictures are in and how many there are.
+struct WardrobeSlot {
+    std::string prefix, atlas;
+    int count = 0;
+    int first = 1;  // closed eyes count from 0
+};
+
+// The event's screen: its own categories, and the shared table's where it has none of its own.
+std::vector<WardrobeSlot> resolveWardrobe(const ItemTable& event, const ItemTable& shared);
+
+}  // namespace glamora::art

@@ -1,0 +1,107 @@
+#include "VariantGenerator.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "ArtError.h"
+#include "FileIo.h"
+
+namespace glamora::art {
+namespace {
+
+struct Rgb {
+    double r, g, b;
+};
+
+Rgb parse(const std::string& hex) {
+    auto channel = [&](size_t i) { return std::stoi(hex.substr(i, 2), nullptr, 16) / 255.0; };
+    return {channel(1), channel(3), channel(5)};
+}
+
+std::string format(Rgb c) {
+    char buf[8];
+    auto ch = [](double v) { return static_cast<int>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); };
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", ch(c.r), ch(c.g), ch(c.b));
+    return buf;
+}
+
+Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+
+// Every palette colour a template can name, made from the palette's two colours. Outlines share one warm plum
+// ink so that all items read as one family.
+std::map<std::string, std::string> paletteKeys(const Palette& p) {
+    const Rgb white{1, 1, 1}, black{0, 0, 0}, ink = parse("#3a1f3d");
+    Rgb m = parse(p.main), a = parse(p.accent);
+    return {{"main", format(m)},
+            {"mainLight", format(mix(m, white, 0.35))},
+            {"mainPale", format(mix(m, white, 0.7))},
+            {"mainDark", format(mix(m, black, 0.28))},
+            {"mainDeep", format(mix(m, black, 0.5))},
+            {"line", format(mix(m, ink, 0.7))},
+            {"accent", format(a)},
+            {"accentLight", format(mix(a, white, 0.45))},
+            {"accentDark", format(mix(a, black, 0.35))}};
+}
+
+std::string substitute(const std::string& text, const std::map<std::string, std::string>& keys,
+                       const std::string& source) {
+    std::string out;
+    size_t pos = 0;
+    while (true) {
+        size_t open = text.find("{{", pos);
+        if (open == std::string::npos) break;
+        size_t close = text.find("}}", open);
+        if (close == std::string::npos) throw ArtError(source, "unclosed {{ placeholder");
+        std::string key = text.substr(open + 2, close - open - 2);
+        auto it = keys.find(key);
+        if (it == keys.end()) throw ArtError(source, "unknown placeholder {{" + key + "}}");
+        out += text.substr(pos, open - pos) + it->second;
+        pos = close + 2;
+    }
+    return out + text.substr(pos);
+}
+
+}  // namespace
+
+VariantGenerator::VariantGenerator(std::string templateDir) : m_templateDir(std::move(templateDir)) {}
+
+const std::string& VariantGenerator::fragment(const std::string& relativePath) {
+    auto it = m_fragments.find(relativePath);
+    if (it != m_fragments.end()) return it->second;
+    std::string path = m_templateDir + "/" + relativePath;
+    if (!std::filesystem::exists(path)) throw ArtError(path, "template missing");
+    return m_fragments[relativePath] = readFile(path);
+}
+
+std::string VariantGenerator::itemSvg(const ItemTable& table, const std::string& category, const ItemSpec& spec) {
+    auto keys = paletteKeys(table.palettes.at(spec.palette));
+    std::string templatePath = category + "/" + spec.templateName + ".svg";
+    std::string motifPath = "motifs/" + spec.motif + ".svg";
+    std::string defs = substitute(fragment("defs.svg"), keys, m_templateDir + "/defs.svg");
+    std::string motif = substitute(fragment(motifPath), keys, m_templateDir + "/" + motifPath);
+    std::string body = substitute(fragment(templatePath), keys, m_templateDir + "/" + templatePath);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" +
+           std::to_string(kCanvasW) + "\" height=\"" + std::to_string(kCanvasH) + "\" viewBox=\"0 0 " +
+           std::to_string(kCanvasW) + " " + std::to_string(kCanvasH) + "\">\n<!-- " + templatePath + " / " +
+           spec.palette + " / " + spec.motif + " -->\n<defs>\n" + defs + motif + "</defs>\n" + body + "</svg>\n";
+}
+
+void VariantGenerator::writeTable(const ItemTable& table, const std::string& outDir) {
+    for (const auto& c : table.categories) {
+        for (size_t i = 0; i < c.items.size(); ++i) {
+            std::string path = outDir + "/" + c.atlas + "/" + c.prefix + "_" + std::to_string(i + 1) + ".svg";
+            writeFileIfChanged(path, itemSvg(table, c.prefix, c.items[i]));
+        }
+        if (c.prefix != "eyeshade") continue;
+        // Closed eyes: entry 0 with bare lids, entry n with the lids of eye shade n.
+        if (!table.palettes.count("bare")) throw ArtError(table.path, "eye shades need a palette named 'bare'");
+        for (size_t n = 0; n <= c.items.size(); ++n) {
+            ItemSpec lid{"lid", n == 0 ? "bare" : c.items[n - 1].palette, n == 0 ? "none" : c.items[n - 1].motif};
+            std::string path = outDir + "/" + c.atlas + "/closeEyes_" + std::to_string(n) + ".svg";
+            writeFileIfChanged(path, itemSvg(table, "closeEyes", lid));
+        }
+    }
+}
+
+}  // namespace glamora::art
