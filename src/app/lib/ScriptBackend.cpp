@@ -72,40 +72,66 @@ void cutSmall(const DrawList& in, DrawList& out) {
 
 }  // namespace
 
-ScriptBackend::ScriptBackend(const std::string& assetDir) {
-    glamora::SdlBackendOptions options;
-    options.assetDir = assetDir;
-    options.headless = true;
-    m_sdl = glamora::SdlBackend::open(options);
-    if (!m_sdl) glamora::Log::warning("headless: no software renderer; screenshots cannot be taken");
-}
+ScriptBackend::ScriptBackend(std::string assetDir) : m_assetDir(std::move(assetDir)) {}
 
 ScriptBackend::~ScriptBackend() = default;
 
-glamora::Renderer* ScriptBackend::OnDemandRenderer::target() {
-    return m_owner.m_sdl ? &m_owner.m_sdl->renderer() : &m_owner.m_headless.renderer();
+glamora::SdlBackend* ScriptBackend::sdl() {
+    if (!m_sdlTried) {
+        m_sdlTried = true;
+        glamora::SdlBackendOptions options;
+        options.assetDir = m_assetDir;
+        options.headless = true;
+        m_sdl = glamora::SdlBackend::open(options);
+        if (!m_sdl) glamora::Log::warning("headless: no software renderer; no pictures can be taken");
+    }
+    return m_sdl.get();
 }
 
 glamora::TextureId ScriptBackend::OnDemandRenderer::loadTexture(std::span<const std::uint8_t> png,
                                                                 std::string_view debugName) {
-    return target()->loadTexture(png, debugName);
+    if (png.empty()) {
+        glamora::Log::error("headless: texture '" + std::string(debugName) + "' has no bytes");
+        return 0;
+    }
+    m_textures.push_back({std::vector<std::uint8_t>(png.begin(), png.end()), std::string(debugName), 0});
+    return static_cast<glamora::TextureId>(m_textures.size());
 }
 
-void ScriptBackend::OnDemandRenderer::unloadTexture(glamora::TextureId id) { target()->unloadTexture(id); }
+void ScriptBackend::OnDemandRenderer::unloadTexture(glamora::TextureId id) {
+    if (id == 0 || id > m_textures.size()) return;
+    Texture& t = m_textures[id - 1];
+    if (t.uploaded && m_owner.m_sdl) m_owner.m_sdl->renderer().unloadTexture(t.uploaded);
+    t = Texture{};
+}
+
+glamora::TextureId ScriptBackend::OnDemandRenderer::upload(glamora::TextureId id) {
+    if (id == 0 || id > m_textures.size()) return 0;
+    Texture& t = m_textures[id - 1];
+    if (!t.uploaded && !t.png.empty()) {
+        t.uploaded = m_owner.sdl()->renderer().loadTexture(t.png, t.name);
+        if (!t.uploaded) t.png.clear();  // logged by the renderer; do not try again
+    }
+    return t.uploaded;
+}
 
 glamora::Vec2 ScriptBackend::OnDemandRenderer::measureText(std::string_view text, const glamora::TextStyle& style,
                                                            float wrapWidth) {
-    return target()->measureText(text, style, wrapWidth);
+    auto* sdl = m_owner.sdl();
+    return sdl ? sdl->renderer().measureText(text, style, wrapWidth) : glamora::Vec2{};
 }
 
 bool ScriptBackend::OnDemandRenderer::capture(const std::string& path) {
-    if (!m_owner.m_sdl) {
+    auto* sdl = m_owner.sdl();
+    if (!sdl) {
         glamora::Log::error("headless: no software renderer to take " + path);
         return false;
     }
     // The engine keeps the last frame's draw list (and the texts it points at) until the next frame.
     DrawList picture;
     if (m_last) cutSmall(*m_last, picture);
-    m_owner.m_sdl->renderer().render(picture);
-    return m_owner.m_sdl->renderer().capture(path);
+    for (auto& command : picture.commands)
+        if (command.kind == DrawCommand::Kind::Triangles && command.texture) command.texture = upload(command.texture);
+    sdl->renderer().render(picture);
+    return sdl->renderer().capture(path);
 }
