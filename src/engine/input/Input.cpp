@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include <cmath>
+
 #include "engine/core/Component.h"
 #include "engine/core/Element.h"
 #include "engine/ui/Image.h"
@@ -38,9 +40,11 @@ bool isRaycastTarget(const Element& e) {
     return false;
 }
 
-bool insideRect(const Element& e, Vec2 world) {
-    Vec2 p = e.worldToLocal(world);
-    RectF r = e.localRect();
+bool insideRect(const DrawOrder::Entry& entry, Vec2 world) {
+    const Affine& m = entry.world;
+    if (std::abs(m.a * m.d - m.b * m.c) < 1e-12f) return false;  // scaled to nothing: nothing to hit
+    Vec2 p = m.inverse().apply(world);
+    RectF r = entry.element->localRect();
     return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
 }
 
@@ -91,7 +95,7 @@ Element* Input::hit(Vec2 world) const {
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (!it->blocksRaycasts) continue;
         if (it->clipped && !contains(it->clip, world)) continue;
-        if (isRaycastTarget(*it->element) && insideRect(*it->element, world)) return it->element;
+        if (isRaycastTarget(*it->element) && insideRect(*it, world)) return it->element;
     }
     return nullptr;
 }

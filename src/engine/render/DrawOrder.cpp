@@ -70,7 +70,7 @@ bool contains(const RectF& rect, Vec2 p) {
 void DrawOrder::build(std::span<Element* const> roots) {
     m_layers.clear();
     m_entries.clear();
-    const Entry top{nullptr, 1.0f, true, true, false, {}};
+    const Entry top{nullptr, {}, 1.0f, true, true, false, {}};
     for (Element* root : roots) {
         if (!root || !root->activeSelf()) continue;
         const Canvas* canvas = root->getComponent<Canvas>();
@@ -100,7 +100,8 @@ void DrawOrder::collectLayers(Element& e, const Entry& above, int sortOrder, boo
 void DrawOrder::emit(Element& e, const Entry& above, bool isLayerRoot) {
     if (!e.activeSelf()) return;
     if (!isLayerRoot && sortingCanvas(e)) return;  // drawn with its own layer
-    const Entry state = inherit(e, above);
+    Entry state = inherit(e, above);
+    state.world = isLayerRoot ? e.localToWorldMatrix() : above.world * e.localMatrix();
     m_entries.push_back(state);
     for (const auto& child : e.children()) emit(*child, state, false);
 }

@@ -17,6 +17,7 @@ class DrawOrder {
 public:
     struct Entry {
         Element* element;
+        Affine world;         // local to world, built down the tree once per walk
         float alpha;          // product of the enabled canvas groups' alphas on and above the element
         bool interactable;    // no group on or above forbids interaction
         bool blocksRaycasts;  // no group on or above lets the pointer through

@@ -89,7 +89,7 @@ void RenderWalk::drawImage(const Image& image, const DrawOrder::Entry& entry) {
         color = {color.r * t.r, color.g * t.g, color.b * t.b, color.a * t.a};
     }
     if (color.a <= 0) return;
-    const Affine m = e.localToWorldMatrix();
+    const Affine& m = entry.world;
     RectF rect = e.localRect();
     const SpriteRef& sprite = image.sprite();
     TextureId texture = sprite ? sprite.texture() : 0;
@@ -217,15 +217,15 @@ void RenderWalk::drawText(const Text& text, const DrawOrder::Entry& entry) {
     style.outlineColor = withAlpha(style.outlineColor, entry.alpha);
     style.shadowColor = withAlpha(style.shadowColor, entry.alpha);
     if (style.color.a <= 0) return;
-    const Element& e = text.element();
+    const Affine& m = entry.world;
+    RectF r = text.element().localRect();
     DrawCommand& c = openCommand(DrawCommand::Kind::Text, 0, entry);
     c.text = text.text();
     c.style = style;
-    c.center = toCanvas(e.worldCenter());
-    RectF r = e.localRect();
+    c.center = toCanvas(m.apply({r.x + r.w / 2, r.y + r.h / 2}));
     c.boxSize = {r.w, r.h};
-    c.rotation = -e.worldRotation();
-    c.scale = e.worldScale().x;
+    c.rotation = -std::atan2(m.b, m.a) / kRadiansPerDegree;
+    c.scale = length({m.a, m.b});
 }
 
 void RenderWalk::drawParticles(const ParticleEffect& effect, const DrawOrder::Entry& entry) {
@@ -240,7 +240,7 @@ void RenderWalk::drawParticles(const ParticleEffect& effect, const DrawOrder::En
         map.u1 = (px.x + px.w) / page.x, map.v1 = (px.y + px.h) / page.y;
     }
     static constexpr Vec2 kUnitQuad[4] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}};
-    const Affine elementToWorld = effect.element().localToWorldMatrix();
+    const Affine& elementToWorld = entry.world;
     for (const ParticleEffect::Particle& p : effect.particles()) {
         Color color = withAlpha(effect.colorOf(p), entry.alpha);
         if (color.a <= 0) continue;
