@@ -44,7 +44,7 @@ bool insideRect(const DrawOrder::Entry& entry, Vec2 world) {
     const Affine& m = entry.world;
     if (std::abs(m.a * m.d - m.b * m.c) < 1e-12f) return false;  // scaled to nothing: nothing to hit
     Vec2 p = m.inverse().apply(world);
-    RectF r = entry.element->localRect();
+    const RectF& r = entry.rect;
     return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
 }
 

@@ -65,15 +65,19 @@ void RenderWalk::build(std::span<Element* const> roots, DrawList& out) {
     m_order.build(roots);
     for (const DrawOrder::Entry& entry : m_order.entries()) {
         if (entry.alpha <= 0) continue;
+        const Button* button = nullptr;
+        for (const auto& c : entry.element->components())
+            if (isComponentType<Button>(c->typeName())) button = static_cast<const Button*>(c.get());
         for (const auto& component : entry.element->components()) {
             if (!component->enabled()) continue;
-            Component* c = component.get();
-            if (auto* image = dynamic_cast<Image*>(c))
-                drawImage(*image, entry);
-            else if (auto* text = dynamic_cast<Text*>(c))
-                drawText(*text, entry);
-            else if (auto* effect = dynamic_cast<ParticleEffect*>(c))
-                drawParticles(*effect, entry);
+            const Component* c = component.get();
+            const char* type = c->typeName();
+            if (isComponentType<Image>(type))
+                drawImage(*static_cast<const Image*>(c), button, entry);
+            else if (isComponentType<Text>(type))
+                drawText(*static_cast<const Text*>(c), entry);
+            else if (isComponentType<ParticleEffect>(type))
+                drawParticles(*static_cast<const ParticleEffect*>(c), entry);
         }
     }
     m_out = nullptr;
@@ -81,16 +85,15 @@ void RenderWalk::build(std::span<Element* const> roots, DrawList& out) {
 
 // ---- pictures ----
 
-void RenderWalk::drawImage(const Image& image, const DrawOrder::Entry& entry) {
-    const Element& e = image.element();
+void RenderWalk::drawImage(const Image& image, const Button* button, const DrawOrder::Entry& entry) {
     Color color = withAlpha(image.color(), entry.alpha);
-    if (const Button* button = e.getComponent<Button>()) {
+    if (button) {
         Color t = button->tint();
         color = {color.r * t.r, color.g * t.g, color.b * t.b, color.a * t.a};
     }
     if (color.a <= 0) return;
     const Affine& m = entry.world;
-    RectF rect = e.localRect();
+    RectF rect = entry.rect;
     const SpriteRef& sprite = image.sprite();
     TextureId texture = sprite ? sprite.texture() : 0;
     if (sprite && texture == 0) return;  // a picture whose page cannot load draws nothing rather than a box
@@ -218,7 +221,7 @@ void RenderWalk::drawText(const Text& text, const DrawOrder::Entry& entry) {
     style.shadowColor = withAlpha(style.shadowColor, entry.alpha);
     if (style.color.a <= 0) return;
     const Affine& m = entry.world;
-    RectF r = text.element().localRect();
+    const RectF& r = entry.rect;
     DrawCommand& c = openCommand(DrawCommand::Kind::Text, 0, entry);
     c.text = text.text();
     c.style = style;
@@ -258,10 +261,16 @@ void RenderWalk::addPolygon(std::span<const Vec2> local, const UvMap& map, const
                             TextureId texture, const DrawOrder::Entry& entry) {
     m_polygon.assign(local.begin(), local.end());
     const RectF& q = map.quad;
-    clipSide(m_polygon, m_clipped, 0, q.x, 1);
-    clipSide(m_clipped, m_polygon, 0, q.x + q.w, -1);
-    clipSide(m_polygon, m_clipped, 1, q.y, 1);
-    clipSide(m_clipped, m_polygon, 1, q.y + q.h, -1);
+    // Most pictures lie wholly on their pixels (untrimmed sprites, plain colours): no cutting needed.
+    const bool inside = std::all_of(local.begin(), local.end(), [&](Vec2 p) {
+        return p.x >= q.x && p.x <= q.x + q.w && p.y >= q.y && p.y <= q.y + q.h;
+    });
+    if (!inside) {
+        clipSide(m_polygon, m_clipped, 0, q.x, 1);
+        clipSide(m_clipped, m_polygon, 0, q.x + q.w, -1);
+        clipSide(m_polygon, m_clipped, 1, q.y, 1);
+        clipSide(m_clipped, m_polygon, 1, q.y + q.h, -1);
+    }
     if (m_polygon.size() < 3) return;
 
     auto& vertices = m_out->vertices;
