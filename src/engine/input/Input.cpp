@@ -63,6 +63,11 @@ Element* Input::currentSelection() { return s_current ? s_current->selection() :
 void Input::process(std::span<const InputEvent> events, std::span<Element* const> roots) {
     m_backPressed = false;
     m_quitAsked = false;
+    // A focused field that was destroyed takes the keyboard down with it.
+    if (m_textInputActive && !focused()) {
+        if (m_backend) m_backend->stopTextInput();
+        m_textInputActive = false;
+    }
     m_roots = roots;
     for (const InputEvent& event : events) {
         switch (event.kind) {
@@ -114,15 +119,16 @@ void Input::focus(InputField& field) {
         RectF bounds{corners[1].x, kCanvasHeight - corners[1].y, corners[2].x - corners[1].x,
                      corners[1].y - corners[0].y};
         m_backend->startTextInput(bounds);
+        m_textInputActive = true;
     }
 }
 
 void Input::blur() {
     InputField* field = focused();
     m_focused = {};
-    if (!field) return;
-    if (m_backend) m_backend->stopTextInput();
-    field->endEdit();
+    if (m_textInputActive && m_backend) m_backend->stopTextInput();
+    m_textInputActive = false;
+    if (field) field->endEdit();
 }
 
 void Input::pointerDown(const InputEvent& event) {
