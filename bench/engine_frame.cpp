@@ -32,6 +32,13 @@ public:
     }
 };
 
+// (Built by appending: g++ 12 at -O3 warns falsely on "literal" + std::string.)
+std::string numbered(const char* prefix, int n) {
+    std::string s = prefix;
+    s += std::to_string(n);
+    return s;
+}
+
 constexpr int kRows = 40;
 constexpr int kCells = 49;  // 1 canvas + 40 rows + 1,960 cells = 2,001 elements
 
@@ -41,16 +48,16 @@ void buildTree(Engine& engine) {
     canvas.setAnchorMax({1, 1});
     canvas.setSizeDelta({0, 0});
     for (int r = 0; r < kRows; ++r) {
-        Element& row = canvas.createChild("row_" + std::to_string(r));
+        Element& row = canvas.createChild(numbered("row_", r));
         row.setSizeDelta({1080, 46});
         row.setAnchoredPosition({0, 900.0f - r * 46.0f});
         for (int c = 0; c < kCells; ++c) {
-            Element& cell = row.createChild("cell_" + std::to_string(c));
+            Element& cell = row.createChild(numbered("cell_", c));
             cell.setSizeDelta({20, 40});
             cell.setAnchoredPosition({-520.0f + c * 21.5f, 0});
             cell.setRotation(static_cast<float>(c % 5));
             cell.addComponent<Image>().setColor({0.9f, 0.4f, 0.6f, 1});
-            if (c % 7 == 0) cell.addComponent<Text>().setText("x" + std::to_string(c));
+            if (c % 7 == 0) cell.addComponent<Text>().setText(numbered("x", c));
             cell.addComponent<Bob>();
         }
     }
