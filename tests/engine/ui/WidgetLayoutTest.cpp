@@ -132,6 +132,14 @@ TEST_F(WidgetLayoutTest, InputFieldTakesTypedTextWhileFocused) {
     EXPECT_FALSE(backend().textInputActive());
 }
 
+TEST_F(WidgetLayoutTest, DestroyingTheFocusedFieldStopsTextInput) {
+    click("Canvas/Name");
+    ASSERT_TRUE(backend().textInputActive());
+    get("Canvas/Name").destroy();
+    step(2);
+    EXPECT_FALSE(backend().textInputActive());
+}
+
 TEST_F(WidgetLayoutTest, AudioSourcePlaysOnEnableAndStopsWhenDeactivated) {
     EXPECT_EQ(backend().headlessAudio().playingCount("tune"), 1u);
     get("Canvas/Music").setActive(false);
