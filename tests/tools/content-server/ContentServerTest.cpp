@@ -1,12 +1,15 @@
-#include "ContentServer.h"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
+#include "ContentServer.h"
 #include "engine/core/Files.h"
+#include "engine/core/Paths.h"
 #include "engine/net/Downloads.h"
 #include "engine/net/Reachability.h"
 #include "support/TempDir.h"
@@ -63,8 +66,8 @@ TEST_F(ContentServerTest, ServesFilesUnderTheRootThroughDownloads) {
 
 TEST_F(ContentServerTest, NothingOutsideTheRootIsReachable) {
     httplib::Client client("127.0.0.1", m_server.port());
-    for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/bundles/%2e%2e/%2e%2e/secret.txt",
-                             "/link.txt", "/bundles", "/", "/missing.scnbox", "/bundles/photoshoot.scnbox%00"}) {
+    for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/bundles/%2e%2e/%2e%2e/secret.txt", "/link.txt",
+                             "/bundles", "/", "/missing.scnbox", "/bundles/photoshoot.scnbox%00"}) {
         auto res = client.Get(path);
         ASSERT_TRUE(res) << path;
         EXPECT_EQ(res->status, 404) << path;
@@ -104,6 +107,63 @@ TEST(ContentServerStart, RefusesARootThatIsNotAFolder) {
     std::string error;
     EXPECT_FALSE(server.start(error));
     EXPECT_NE(error.find("/nonexistent/glamora-content"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace glamora
+
+namespace glamora {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The program itself, as the play script starts it: it names its address on the first line and stops on SIGTERM.
+TEST(ContentServerProgram, PrintsItsAddressServesAndStopsOnSigterm) {
+    const auto program = Paths::executableDir() / "glamora-content-server";
+    ASSERT_TRUE(std::filesystem::exists(program)) << program;
+    test::TempDir dir;
+    ASSERT_TRUE(Files::writeAtomically(dir.path() / "list.json", "[]"));
+
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execl(program.c_str(), "glamora-content-server", "--root", dir.path().c_str(), "--port", "0", nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char c = 0;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    close(out[0]);
+    const std::string prefix = "listening on http://127.0.0.1:";
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+
+    {
+        Reachability reachability;
+        Downloads downloads(reachability);
+        auto request = downloads.start(line.substr(std::string("listening on ").size()) + "/list.json");
+        auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!request->isDone() && std::chrono::steady_clock::now() < deadline) {
+            downloads.poll();
+            std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_EQ(std::string(request->bytes().begin(), request->bytes().end()), "[]") << request->error();
+    }
+
+    kill(child, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 1000 && waitpid(child, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);
+    if (waitpid(child, &status, WNOHANG) == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the server did not stop on SIGTERM";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace
