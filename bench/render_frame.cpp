@@ -3,7 +3,7 @@
 // SDL_RenderCopy loop over pre-rasterised texts). Prints one table row per renderer: median frame times, the
 // ratio (target <= 1.3) and the share of the frame spent outside SDL's drawing (target <= 10%).
 //
-//   bench_render_frame [--frames N] [--headless-only]
+//   bench_render_frame [--frames N] [--headless-only] [--only default|software|headless]
 // Window rows need a display (run under xvfb-run); without one only the headless software row is printed.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -189,6 +189,7 @@ struct Bare {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* atlas = nullptr;
+    bool software = true;
     std::vector<SDL_Texture*> texts;
     std::vector<SDL_FPoint> textSizes;
 
@@ -208,6 +209,9 @@ struct Bare {
         SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
         atlas = SDL_CreateTextureFromSurface(renderer, argb);
         SDL_SetTextureBlendMode(atlas, SDL_BLENDMODE_BLEND);
+        // The same sampling as the game's textures: smooth where the renderer is accelerated.
+        SDL_SetTextureScaleMode(atlas, software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        this->software = software;
         SDL_FreeSurface(decoded);
         SDL_FreeSurface(argb);
         int ow = 0, oh = 0;
@@ -217,6 +221,7 @@ struct Bare {
             TTF_Font* f = TTF_OpenFont(fontPath.c_str(), int(std::lround(l.size * scale)));
             SDL_Surface* t = f ? TTF_RenderUTF8_Blended(f, l.text.c_str(), {255, 255, 255, 255}) : nullptr;
             texts.push_back(t ? SDL_CreateTextureFromSurface(renderer, t) : nullptr);
+            if (texts.back()) SDL_SetTextureScaleMode(texts.back(), software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
             textSizes.push_back(t ? SDL_FPoint{float(t->w), float(t->h)} : SDL_FPoint{0, 0});
             if (t) SDL_FreeSurface(t);
             if (f) TTF_CloseFont(f);
@@ -457,6 +462,8 @@ struct BareReplay {
                 if (b.text && !texts.count(b.label)) {
                     SDL_Surface* t = f ? TTF_RenderUTF8_Blended(f, b.label.c_str(), {255, 255, 255, 255}) : nullptr;
                     texts[b.label] = t ? SDL_CreateTextureFromSurface(base.renderer, t) : nullptr;
+                    if (texts[b.label])
+                        SDL_SetTextureScaleMode(texts[b.label], software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
                     sizes[b.label] = t ? SDL_FPoint{float(t->w), float(t->h)} : SDL_FPoint{};
                     if (t) SDL_FreeSurface(t);
                 }
@@ -627,9 +634,11 @@ bool runRow(const char* name, bool headless, bool software, int w, int h, int fr
 int main(int argc, char** argv) {
     int frames = 300;
     bool headlessOnly = false;
+    std::string only;  // run the rows whose renderer name contains this
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
         if (!std::strcmp(argv[i], "--headless-only")) headlessOnly = true;
+        if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
     }
     Log::setPrintLevel(LogLevel::Warning);
     std::string assetDir = (Paths::executableDir() / ".." / "share" / "glamora").string();
@@ -663,6 +672,7 @@ int main(int argc, char** argv) {
     bool haveVideo = !headlessOnly && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     for (const Config& c : configs) {
         if (!c.headless && !haveVideo) continue;
+        if (!only.empty() && std::string(c.name).find(only) == std::string::npos) continue;
         std::string suffix;
         if (!c.headless) {
             SDL_Window* probe = SDL_CreateWindow("", 0, 0, 8, 8, SDL_WINDOW_HIDDEN);
