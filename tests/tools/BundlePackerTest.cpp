@@ -1,18 +1,18 @@
 // The bundle packer: what goes into the archive, that the same inputs give the same bytes, and that bad inputs are
 // refused with the file named and no archive written. Archives are read back with libzip, as the game reads them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <chrono>
 #include <ctime>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <unistd.h>
 
 #include "packer/BundlePacker.h"
 
@@ -74,7 +74,7 @@ protected:
         writeFile(m_dir / "art" / "photoshoot.png", kPng);
     }
 
-    BundleSpec spec() const {
+    BundleContents contents() const {
         return {"MakeupScene_Photoshoot",
                 {m_dir / "layouts" / "StarList.json", m_dir / "layouts" / "Showcase.json"},
                 {m_dir / "art" / "photoshoot.json"}};
@@ -85,7 +85,7 @@ protected:
 
 TEST_F(BundlePackerTest, PacksTheManifestScenesAndAtlasesWithTheirPictures) {
     const fs::path out = m_dir / "out" / "photoshoot.scnbox";
-    BundlePacker::pack(spec(), out);
+    BundlePacker::pack(contents(), out);
     const auto entries = readArchive(out);
     std::vector<std::string> names;
     for (const auto& [name, entry] : entries) names.push_back(name);
@@ -106,12 +106,12 @@ TEST_F(BundlePackerTest, PacksTheManifestScenesAndAtlasesWithTheirPictures) {
 }
 
 TEST_F(BundlePackerTest, TheSameInputsGiveTheSameBytes) {
-    BundlePacker::pack(spec(), m_dir / "first.scnbox");
+    BundlePacker::pack(contents(), m_dir / "first.scnbox");
     // Newer file times and the scenes named in the other order change nothing.
     for (const auto& entry : fs::recursive_directory_iterator(m_dir / "layouts")) {
         fs::last_write_time(entry.path(), fs::file_time_type::clock::now() + std::chrono::hours(5));
     }
-    BundleSpec reordered = spec();
+    BundleContents reordered = contents();
     std::swap(reordered.scenes[0], reordered.scenes[1]);
     BundlePacker::pack(reordered, m_dir / "second.scnbox");
     EXPECT_EQ(readFile(m_dir / "first.scnbox"), readFile(m_dir / "second.scnbox"));
@@ -123,7 +123,7 @@ TEST_F(BundlePackerTest, TheSameInputsGiveTheSameBytes) {
 TEST_F(BundlePackerTest, APictureFromElsewhereIsPackedBesideItsIndex) {
     writeFile(m_dir / "art" / "pages" / "page0.png", kPng + "more");
     writeFile(m_dir / "art" / "photoshoot.json", R"({"image": "pages/page0.png", "width": 2, "height": 2})");
-    BundlePacker::pack(spec(), m_dir / "b.scnbox");
+    BundlePacker::pack(contents(), m_dir / "b.scnbox");
     const auto entries = readArchive(m_dir / "b.scnbox");
     EXPECT_EQ(entries.at("atlases/photoshoot.png").bytes, kPng + "more");
     const auto atlas = nlohmann::json::parse(entries.at("atlases/photoshoot.json").bytes);
@@ -134,36 +134,40 @@ TEST_F(BundlePackerTest, APictureFromElsewhereIsPackedBesideItsIndex) {
 TEST_F(BundlePackerTest, RefusesBadInputsNamingTheFileAndWritesNothing) {
     struct Case {
         const char* what;
-        std::function<void(BundleSpec&)> spoil;
+        std::function<void(BundleContents&)> spoil;
         std::string mentions;
     };
     const fs::path art = m_dir / "art";
     const std::vector<Case> cases = {
-        {"missing scene", [&](BundleSpec& s) { s.scenes.push_back(m_dir / "Nope.json"); }, "Nope.json' does not exist"},
-        {"missing atlas", [&](BundleSpec& s) { s.atlases.push_back(art / "gone.json"); }, "gone.json' does not exist"},
-        {"missing picture", [&](BundleSpec&) { fs::remove(art / "photoshoot.png"); }, "photoshoot.png' does not exist"},
-        {"picture not a PNG", [&](BundleSpec&) { writeFile(art / "photoshoot.png", "GIF89a"); }, "is not a PNG file"},
-        {"broken scene", [&](BundleSpec&) { writeFile(m_dir / "layouts" / "Showcase.json", "{ \"name\": "); },
+        {"missing scene", [&](BundleContents& s) { s.scenes.push_back(m_dir / "Nope.json"); },
+         "Nope.json' does not exist"},
+        {"missing atlas", [&](BundleContents& s) { s.atlases.push_back(art / "gone.json"); },
+         "gone.json' does not exist"},
+        {"missing picture", [&](BundleContents&) { fs::remove(art / "photoshoot.png"); },
+         "photoshoot.png' does not exist"},
+        {"picture not a PNG", [&](BundleContents&) { writeFile(art / "photoshoot.png", "GIF89a"); },
+         "is not a PNG file"},
+        {"broken scene", [&](BundleContents&) { writeFile(m_dir / "layouts" / "Showcase.json", "{ \"name\": "); },
          "Showcase.json' is not valid JSON"},
-        {"atlas without image", [&](BundleSpec&) { writeFile(art / "photoshoot.json", "{\"width\": 2}"); },
+        {"atlas without image", [&](BundleContents&) { writeFile(art / "photoshoot.json", "{\"width\": 2}"); },
          "names no \"image\""},
-        {"image outside", [&](BundleSpec&) { writeFile(art / "photoshoot.json", R"({"image": "../x.png"})"); },
+        {"image outside", [&](BundleContents&) { writeFile(art / "photoshoot.json", R"({"image": "../x.png"})"); },
          "unsafe image path '../x.png'"},
-        {"image absolute", [&](BundleSpec&) { writeFile(art / "photoshoot.json", R"({"image": "/etc/x.png"})"); },
+        {"image absolute", [&](BundleContents&) { writeFile(art / "photoshoot.json", R"({"image": "/etc/x.png"})"); },
          "unsafe image path"},
         {"two scenes of one name",
-         [&](BundleSpec& s) {
+         [&](BundleContents& s) {
              writeFile(m_dir / "other" / "Showcase.json", "{}");
              s.scenes.push_back(m_dir / "other" / "Showcase.json");
          },
          "packed twice as scenes/Showcase.json"},
-        {"no scenes", [&](BundleSpec& s) { s.scenes.clear(); }, "has no scenes"},
-        {"no name", [&](BundleSpec& s) { s.name.clear(); }, "needs a name"},
-        {"not a json file", [&](BundleSpec& s) { s.scenes.push_back(art / "photoshoot.png"); }, "<SceneName>.json"},
+        {"no scenes", [&](BundleContents& s) { s.scenes.clear(); }, "has no scenes"},
+        {"no name", [&](BundleContents& s) { s.name.clear(); }, "needs a name"},
+        {"not a json file", [&](BundleContents& s) { s.scenes.push_back(art / "photoshoot.png"); }, "<SceneName>.json"},
     };
     for (const Case& c : cases) {
         makeInputs();
-        BundleSpec s = spec();
+        BundleContents s = contents();
         c.spoil(s);
         const fs::path out = m_dir / "out.scnbox";
         try {

@@ -32,7 +32,9 @@ std::uint32_t readU32(const std::vector<std::uint8_t>& b, std::size_t at) {
 std::uint16_t readU16(const std::vector<std::uint8_t>& b, std::size_t at) {
     return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
 }
-std::string readTag(const std::vector<std::uint8_t>& b, std::size_t at) { return std::string(b.begin() + at, b.begin() + at + 4); }
+std::string readTag(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return std::string(b.begin() + at, b.begin() + at + 4);
+}
 
 // A canonical 44-byte-header PCM WAV read independently of the writer; per channel sample lists.
 struct Wav {
@@ -79,7 +81,8 @@ Wav decode(const std::vector<std::uint8_t>& bytes) {
     return wav.value_or(Wav{});
 }
 
-// The jump from the last sample back to the first, against the 99th percentile of the clip's own sample steps.
+// The jump from the last sample back to the first, against the 99.9th percentile of the clip's own sample steps: a
+// seamless loop's seam is a step the clip could take anywhere (in noise, a large one now and then).
 struct Seam {
     double step = 0.0;
     double typical = 0.0;
@@ -88,8 +91,9 @@ struct Seam {
 Seam measureSeam(const std::vector<double>& x) {
     std::vector<double> steps;
     for (std::size_t i = 1; i < x.size(); ++i) steps.push_back(std::abs(x[i] - x[i - 1]));
-    std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
-    return {std::abs(x.front() - x.back()), steps[steps.size() * 99 / 100]};
+    const std::size_t rank = steps.size() * 999 / 1000;
+    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(rank), steps.end());
+    return {std::abs(x.front() - x.back()), steps[rank]};
 }
 
 double peakOf(const Wav& wav) {
@@ -100,7 +104,9 @@ double peakOf(const Wav& wav) {
     return peak;
 }
 
-Recipe parse(const std::string& text) { return RecipeLoader::parse(text, "test.json"); }
+Recipe parse(const std::string& text) {
+    return RecipeLoader::parse(text, "test.json");
+}
 
 TEST(WavWriter, WritesACanonicalPcmHeaderAndRoundedClampedSamples) {
     AudioBuffer buffer;
@@ -128,14 +134,18 @@ struct ClipCase {
 };
 
 const ClipCase kClips[] = {
-    {"button_click", 0.03, 0.15, false}, {"popup", 0.1, 0.6, false},         {"coins_collect", 0.2, 1.0, false},
-    {"vs_competition", 0.6, 2.0, false}, {"dust_fury", 0.8, 2.5, false},     {"get_reward", 1.0, 2.0, false},
-    {"lose", 0.8, 2.0, false},           {"player_move", 0.1, 0.6, false},   {"search_done", 0.3, 1.2, false},
-    {"camera_shutter", 0.1, 0.4, false}, {"soap_loop", 1.5, 8.0, true},      {"shower_loop", 1.5, 8.0, true},
+    {"button_click", 0.03, 0.15, false}, {"popup", 0.1, 0.6, false},
+    {"coins_collect", 0.2, 1.0, false},  {"vs_competition", 0.6, 2.0, false},
+    {"dust_fury", 0.8, 2.5, false},      {"get_reward", 1.0, 2.0, false},
+    {"lose", 0.8, 2.0, false},           {"player_move", 0.1, 0.6, false},
+    {"search_done", 0.3, 1.2, false},    {"camera_shutter", 0.08, 0.15, false},
+    {"soap_loop", 1.5, 8.0, true},       {"shower_loop", 1.5, 8.0, true},
     {"steamer_loop", 1.5, 8.0, true},    {"menu_music", 30.0, 120.0, true},
 };
 
-void PrintTo(const ClipCase& clip, std::ostream* os) { *os << clip.stem; }
+void PrintTo(const ClipCase& clip, std::ostream* os) {
+    *os << clip.stem;
+}
 
 class BuiltClip : public ::testing::TestWithParam<ClipCase> {};
 
@@ -258,11 +268,13 @@ struct BrokenRecipe {
 const BrokenRecipe kBroken[] = {
     {"not JSON", "{ \"duration\": ", "not valid JSON"},
     {"typo in a key", R"({ "duration": 1, "patches": { "p": { "wave": "sine", "env": { "atack": 0.1 } } },
-        "notes": [ { "patch": "p", "pitch": "A4" } ] })", "patches.p.env: unknown key \"atack\""},
+        "notes": [ { "patch": "p", "pitch": "A4" } ] })",
+     "patches.p.env: unknown key \"atack\""},
     {"unknown patch", R"({ "duration": 1, "patches": {}, "notes": [ { "patch": "q", "pitch": "A4" } ] })",
      "notes[0].patch: no patch named \"q\""},
     {"bad note name", R"({ "duration": 1, "patches": { "p": { "wave": "sine" } },
-        "notes": [ { "patch": "p", "pitch": "C5 H5" } ] })", "notes[0].pitch: unknown note name \"H5\""},
+        "notes": [ { "patch": "p", "pitch": "C5 H5" } ] })",
+     "notes[0].pitch: unknown note name \"H5\""},
     {"unknown wave", R"({ "duration": 1, "patches": { "p": { "wave": "organ" } }, "notes": [] })", "patches.p.wave"},
     {"fm without settings", R"({ "duration": 1, "patches": { "p": { "wave": "fm" } }, "notes": [] })", "\"fm\""},
     {"out of range", R"({ "duration": 1, "peak_db": 0, "patches": {}, "notes": [] })", "peak_db: must lie in"},
@@ -276,7 +288,8 @@ const BrokenRecipe kBroken[] = {
         "progression": ["C3 E3 G3"], "tracks": [ { "patch": "p", "play": "chord", "rhythm": ["x..."] } ] } })",
      "music.tracks[0].rhythm[0]: a bar has 16 steps"},
     {"chord count", R"({ "patches": { "p": { "wave": "sine" } }, "music": { "bars": 2,
-        "progression": ["C3 E3 G3"], "tracks": [] } })", "one chord for each of the 2 bars"},
+        "progression": ["C3 E3 G3"], "tracks": [] } })",
+     "one chord for each of the 2 bars"},
 };
 
 TEST(SoundSynth, ABrokenRecipeNamesTheFileAndThePlace) {

@@ -22,13 +22,20 @@ constexpr std::uintmax_t kMaxTotalBytes = 256ull << 20;
 constexpr zip_uint16_t kDosDate = (20 << 9) | (1 << 5) | 1;
 constexpr zip_uint16_t kDosTime = 0;
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const fs::path& path) {
+    // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on "'" + string.
+    std::string text(1, '\'');
+    text += path.string();
+    text += '\'';
+    return text;
+}
 
 std::string readFile(const fs::path& path, const std::string& what) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) throw BundleError(what + " " + quoted(path) + " does not exist");
     const auto size = fs::file_size(path, ec);
-    if (ec || size > kMaxEntryBytes) throw BundleError(what + " " + quoted(path) + " is larger than 64 MiB");
+    if (ec) throw BundleError("cannot read " + what + " " + quoted(path) + ": " + ec.message());
+    if (size > kMaxEntryBytes) throw BundleError(what + " " + quoted(path) + " is larger than 64 MiB");
     std::ifstream file(path, std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     if (!file.good() && !file.eof()) throw BundleError("cannot read " + what + " " + quoted(path));
@@ -59,9 +66,10 @@ fs::path atlasImage(const nlohmann::ordered_json& atlas, const fs::path& path) {
     }
     const std::string image = it->get<std::string>();
     const fs::path relative(image);
-    const bool unsafe = relative.is_absolute() || image.find('\\') != std::string::npos ||
-                        std::any_of(image.begin(), image.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }) ||
-                        std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; });
+    const bool unsafe =
+        relative.is_absolute() || image.find('\\') != std::string::npos ||
+        std::any_of(image.begin(), image.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }) ||
+        std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; });
     if (unsafe) throw BundleError("atlas " + quoted(path) + " names an unsafe image path '" + image + "'");
     return path.parent_path() / relative;
 }
@@ -115,17 +123,17 @@ void write(const Archive& archive, const fs::path& out) {
 
 }  // namespace
 
-void BundlePacker::pack(const BundleSpec& spec, const fs::path& out) {
-    if (spec.name.empty() || std::any_of(spec.name.begin(), spec.name.end(),
-                                         [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+void BundlePacker::pack(const BundleContents& contents, const fs::path& out) {
+    if (contents.name.empty() || std::any_of(contents.name.begin(), contents.name.end(),
+                                             [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
         throw BundleError("the bundle needs a name without control characters");
     }
-    if (spec.scenes.empty()) throw BundleError("bundle '" + spec.name + "' has no scenes");
+    if (contents.scenes.empty()) throw BundleError("bundle '" + contents.name + "' has no scenes");
 
     Archive archive;
     std::vector<std::string> scenes;
     std::vector<std::string> atlases;
-    for (const fs::path& path : spec.scenes) {
+    for (const fs::path& path : contents.scenes) {
         const std::string stem = path.stem().string();
         if (path.extension() != ".json" || !isPlainName(stem)) {
             throw BundleError("scene " + quoted(path) + " must be a <SceneName>.json file");
@@ -136,7 +144,7 @@ void BundlePacker::pack(const BundleSpec& spec, const fs::path& out) {
         archive.add(entry, std::move(text), path);
         scenes.push_back(entry);
     }
-    for (const fs::path& path : spec.atlases) {
+    for (const fs::path& path : contents.atlases) {
         const std::string stem = path.stem().string();
         if (path.extension() != ".json" || !isPlainName(stem)) {
             throw BundleError("atlas " + quoted(path) + " must be a <atlas>.json file");
@@ -163,13 +171,13 @@ void BundlePacker::pack(const BundleSpec& spec, const fs::path& out) {
     std::sort(atlases.begin(), atlases.end());
     nlohmann::ordered_json manifest;
     manifest["format"] = 1;
-    manifest["name"] = spec.name;
+    manifest["name"] = contents.name;
     manifest["scenes"] = scenes;
     manifest["atlases"] = atlases;
     archive.add("manifest.json", manifest.dump(2) + "\n", "manifest.json");
 
-    if (archive.entries.size() > kMaxEntries) throw BundleError("bundle '" + spec.name + "' has over 4096 entries");
-    if (archive.total > kMaxTotalBytes) throw BundleError("bundle '" + spec.name + "' is larger than 256 MiB");
+    if (archive.entries.size() > kMaxEntries) throw BundleError("bundle '" + contents.name + "' has over 4096 entries");
+    if (archive.total > kMaxTotalBytes) throw BundleError("bundle '" + contents.name + "' is larger than 256 MiB");
     write(archive, out);
 }
 

@@ -16,7 +16,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct BundleSpec {
+struct BundleContents {
     std::string name;
     std::vector<std::filesystem::path> scenes;
     std::vector<std::filesystem::path> atlases;
@@ -24,7 +24,7 @@ struct BundleSpec {
 
 class BundlePacker {
 public:
-    static void pack(const BundleSpec& spec, const std::filesystem::path& out);
+    static void pack(const BundleContents& contents, const std::filesystem::path& out);
 };
 
 }  // namespace glamora::bundle

@@ -7,15 +7,15 @@ namespace glamora::sound {
 
 class Envelope {
 public:
-    Envelope(const EnvelopeSpec& spec, double hold);
+    Envelope(const EnvelopeShape& settings, double hold);
 
     double levelAt(double t) const;
-    double length() const { return m_hold + m_spec.release; }
+    double length() const { return m_hold + m_settings.release; }
 
 private:
     double heldLevel(double t) const;
 
-    EnvelopeSpec m_spec;
+    EnvelopeShape m_settings;
     double m_hold;
     double m_releaseFrom;
 };

@@ -13,7 +13,9 @@ void JsonField::fail(std::string_view message) const {
     throw RecipeError(m_source + ": " + (m_path.empty() ? std::string("(top)") : m_path) + ": " + std::string(message));
 }
 
-bool JsonField::has(std::string_view key) const { return m_node.is_object() && m_node.contains(key); }
+bool JsonField::has(std::string_view key) const {
+    return m_node.is_object() && m_node.contains(key);
+}
 
 JsonField JsonField::child(std::string_view key) const {
     if (!m_node.is_object()) fail("expected an object");

@@ -2,12 +2,11 @@
 // A node of a recipe file with its place in the file, so every complaint names the file and the key
 // ("popup.json: patches.blip.env.attack: expected a number"). Unknown keys are errors: a typo never goes unnoticed.
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace glamora::sound {
 

@@ -27,11 +27,16 @@ std::vector<std::vector<double>> readRhythms(const JsonField& list, const Grid& 
         std::vector<double> steps;
         for (char c : list.at(i).string()) {
             if (c == ' ' || c == '|') continue;
-            if (c == 'X') steps.push_back(1.0);
-            else if (c == 'x') steps.push_back(0.75);
-            else if (c == 'o') steps.push_back(0.45);
-            else if (c == '.') steps.push_back(0.0);
-            else list.at(i).fail(std::string("unknown rhythm mark '") + c + "' (use X x o .)");
+            if (c == 'X')
+                steps.push_back(1.0);
+            else if (c == 'x')
+                steps.push_back(0.75);
+            else if (c == 'o')
+                steps.push_back(0.45);
+            else if (c == '.')
+                steps.push_back(0.0);
+            else
+                list.at(i).fail(std::string("unknown rhythm mark '") + c + "' (use X x o .)");
         }
         if (static_cast<int>(steps.size()) != grid.stepsPerBar()) {
             list.at(i).fail("a bar has " + std::to_string(grid.stepsPerBar()) + " steps, this has " +
@@ -105,8 +110,7 @@ std::vector<WrittenNote> readMelody(const JsonField& list, const Grid& grid) {
 }  // namespace
 
 void MusicArranger::arrange(const JsonField& music, Recipe& recipe) {
-    music.allowKeys({"tempo", "bars", "beats_per_bar", "steps_per_beat", "swing", "humanize", "progression",
-                     "tracks"});
+    music.allowKeys({"tempo", "bars", "beats_per_bar", "steps_per_beat", "swing", "humanize", "progression", "tracks"});
     Grid grid;
     grid.beat = 60.0 / music.number("tempo", 100.0, 30.0, 300.0);
     grid.bars = static_cast<int>(music.number("bars", 8, 1, 256));
@@ -130,8 +134,8 @@ void MusicArranger::arrange(const JsonField& music, Recipe& recipe) {
     const JsonField tracks = music.child("tracks");
     for (std::size_t t = 0; t < tracks.size(); ++t) {
         const JsonField track = tracks.at(t);
-        track.allowKeys({"patch", "play", "rhythm", "gate", "legato", "velocity", "pan", "transpose", "order",
-                         "pitch", "melody"});
+        track.allowKeys(
+            {"patch", "play", "rhythm", "gate", "legato", "velocity", "pan", "transpose", "order", "pitch", "melody"});
         const std::string patch = track.child("patch").string();
         if (!recipe.patches.contains(patch)) track.child("patch").fail("no patch named \"" + patch + "\"");
         const std::string play = track.child("play").string();
@@ -140,7 +144,7 @@ void MusicArranger::arrange(const JsonField& music, Recipe& recipe) {
         const double transpose = track.number("transpose", 0.0, -48.0, 48.0);
         Rng rng(Rng::mix(recipe.seed, 2000 + t));
         const auto add = [&](double at, double length, double hz, double level) {
-            NoteSpec note;
+            NoteEvent note;
             note.patch = patch;
             note.at = at + rng.uniform(-jitterTime, jitterTime);
             note.length = length;

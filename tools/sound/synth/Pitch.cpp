@@ -24,6 +24,8 @@ std::optional<double> Pitch::frequencyOf(std::string_view name) {
     return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
 
-double Pitch::transpose(double frequency, double semitones) { return frequency * std::pow(2.0, semitones / 12.0); }
+double Pitch::transpose(double frequency, double semitones) {
+    return frequency * std::pow(2.0, semitones / 12.0);
+}
 
 }  // namespace glamora::sound

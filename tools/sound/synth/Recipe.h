@@ -13,7 +13,7 @@ enum class Waveform { Sine, Triangle, Saw, Square, Fm, Additive, Noise };
 enum class FilterType { None, Lowpass, Bandpass, Highpass };
 
 // Attack, decay to the sustain level while the note is held, release after it; levels 0..1.
-struct EnvelopeSpec {
+struct EnvelopeShape {
     double attack = 0.002;
     double decay = 0.2;  // time to fall most of the way (e^-5) to the sustain level
     double sustain = 1.0;
@@ -21,13 +21,13 @@ struct EnvelopeSpec {
 };
 
 // A slow sine that moves a parameter; rate in Hz. Loops round their rates so whole cycles fit the loop.
-struct LfoSpec {
+struct LfoSettings {
     double rate = 0.0;
     double depth = 0.0;
     double phase = 0.0;  // 0..1 of a cycle at the voice's start
 };
 
-struct FilterSpec {
+struct FilterSettings {
     FilterType type = FilterType::None;
     double cutoff = 1000.0;
     double q = 0.707;
@@ -36,7 +36,7 @@ struct FilterSpec {
     double envOctaves = 0.0;  // the cutoff starts this many octaves higher and falls back with envDecay
     double envDecay = 0.1;
     bool keyTrack = false;  // cutoff is a multiple of the note's pitch instead of Hz
-    LfoSpec lfo;            // depth in octaves
+    LfoSettings lfo;        // depth in octaves
 };
 
 struct Partial {
@@ -45,12 +45,12 @@ struct Partial {
     double decay = 0.0;  // seconds to fall by e^-5; 0 follows the envelope only
 };
 
-struct PatchSpec {
+struct Patch {
     std::string name;
     Waveform wave = Waveform::Sine;
     double gainDb = 0.0;
-    EnvelopeSpec env;
-    FilterSpec filter;
+    EnvelopeShape env;
+    FilterSettings filter;
     // FM: a sine modulator at ratio x pitch; the index falls from fmIndex to fmIndexEnd with fmIndexDecay.
     double fmRatio = 1.0;
     double fmIndex = 0.0;
@@ -62,15 +62,15 @@ struct PatchSpec {
     double pitchStart = 0.0;
     double pitchTime = 0.02;
     double pitchSlide = 0.0;
-    LfoSpec vibrato;
-    LfoSpec tremolo;  // depth 0..1 of the level
+    LfoSettings vibrato;
+    LfoSettings tremolo;  // depth 0..1 of the level
     int unison = 1;
     double detuneCents = 0.0;
     double stereoWidth = 0.0;  // unison voices spread this far left and right (0..1)
     double reverbSend = 1.0;
 };
 
-struct NoteSpec {
+struct NoteEvent {
     std::string patch;
     double at = 0.0;
     double length = 0.1;  // held time; the release follows
@@ -80,17 +80,17 @@ struct NoteSpec {
 };
 
 // A voice that plays through the whole of a loop, with no envelope.
-struct BedSpec {
+struct BedPart {
     std::string patch;
     double frequency = 440.0;
     double velocity = 1.0;
     double pan = 0.0;
 };
 
-struct ReverbSpec {
-    double mix = 0.0;  // wet level added to the dry mix
-    double decay = 1.2;  // seconds to fall by 60 dB
-    double size = 1.0;  // scales the delay lengths
+struct ReverbSettings {
+    double mix = 0.0;         // wet level added to the dry mix
+    double decay = 1.2;       // seconds to fall by 60 dB
+    double size = 1.0;        // scales the delay lengths
     double damping = 6000.0;  // Hz; high frequencies fade faster above this
     double predelay = 0.015;
 };
@@ -101,12 +101,13 @@ struct Recipe {
     int channels = 1;
     std::uint64_t seed = 1;
     bool loop = false;
-    double peakDb = -3.0;  // the finished clip is scaled so its peak sits here
+    double peakDb = -3.0;   // the finished clip is scaled so its peak sits here
     double fadeOut = 0.02;  // one-shots end with this fade to silence
-    ReverbSpec reverb;
-    std::map<std::string, PatchSpec> patches;
-    std::vector<NoteSpec> notes;
-    std::vector<BedSpec> beds;
+    double lowpass = 0.0;   // Hz; a gentle top cut on the whole mix, 0 for none
+    ReverbSettings reverb;
+    std::map<std::string, Patch> patches;
+    std::vector<NoteEvent> notes;
+    std::vector<BedPart> beds;
 };
 
 }  // namespace glamora::sound

@@ -15,14 +15,14 @@ namespace {
 
 constexpr double kLongest = 600.0;  // seconds; anything longer is a typo
 
-LfoSpec readLfo(const JsonField& f, double maxDepth) {
+LfoSettings readLfo(const JsonField& f, double maxDepth) {
     f.allowKeys({"rate", "depth", "phase"});
     return {f.number("rate", 0.0, 0.0, 50.0), f.number("depth", 0.0, 0.0, maxDepth), f.number("phase", 0.0, 0.0, 1.0)};
 }
 
-EnvelopeSpec readEnvelope(const JsonField& f) {
+EnvelopeShape readEnvelope(const JsonField& f) {
     f.allowKeys({"attack", "decay", "sustain", "release"});
-    EnvelopeSpec e;
+    EnvelopeShape e;
     e.attack = std::max(f.number("attack", e.attack, 0.0, 30.0), 0.0005);  // no instant attack: it would click
     e.decay = f.number("decay", e.decay, 0.001, 60.0);
     e.sustain = f.number("sustain", e.sustain, 0.0, 1.0);
@@ -30,14 +30,18 @@ EnvelopeSpec readEnvelope(const JsonField& f) {
     return e;
 }
 
-FilterSpec readFilter(const JsonField& f) {
+FilterSettings readFilter(const JsonField& f) {
     f.allowKeys({"type", "cutoff", "q", "cutoff_end", "sweep", "env_octaves", "env_decay", "key_track", "lfo"});
-    FilterSpec s;
+    FilterSettings s;
     const std::string type = f.child("type").string();
-    if (type == "lowpass") s.type = FilterType::Lowpass;
-    else if (type == "bandpass") s.type = FilterType::Bandpass;
-    else if (type == "highpass") s.type = FilterType::Highpass;
-    else f.child("type").fail("expected lowpass, bandpass or highpass");
+    if (type == "lowpass")
+        s.type = FilterType::Lowpass;
+    else if (type == "bandpass")
+        s.type = FilterType::Bandpass;
+    else if (type == "highpass")
+        s.type = FilterType::Highpass;
+    else
+        f.child("type").fail("expected lowpass, bandpass or highpass");
     s.keyTrack = f.boolean("key_track", false);
     s.cutoff = f.number("cutoff", s.cutoff, 0.1, 20000.0);
     s.q = f.number("q", s.q, 0.3, 20.0);
@@ -50,14 +54,15 @@ FilterSpec readFilter(const JsonField& f) {
     return s;
 }
 
-PatchSpec readPatch(const JsonField& f, const std::string& name) {
-    f.allowKeys({"wave", "gain_db", "env", "filter", "fm", "partials", "pitch", "vibrato", "tremolo", "unison",
-                 "reverb_send"});
-    PatchSpec p;
+Patch readPatch(const JsonField& f, const std::string& name) {
+    f.allowKeys(
+        {"wave", "gain_db", "env", "filter", "fm", "partials", "pitch", "vibrato", "tremolo", "unison", "reverb_send"});
+    Patch p;
     p.name = name;
     static const std::pair<const char*, Waveform> kWaves[] = {
-        {"sine", Waveform::Sine}, {"triangle", Waveform::Triangle}, {"saw", Waveform::Saw},
-        {"square", Waveform::Square}, {"fm", Waveform::Fm}, {"additive", Waveform::Additive},
+        {"sine", Waveform::Sine},  {"triangle", Waveform::Triangle},
+        {"saw", Waveform::Saw},    {"square", Waveform::Square},
+        {"fm", Waveform::Fm},      {"additive", Waveform::Additive},
         {"noise", Waveform::Noise}};
     const std::string wave = f.child("wave").string();
     bool known = false;
@@ -118,7 +123,7 @@ PatchSpec readPatch(const JsonField& f, const std::string& name) {
     return p;
 }
 
-const PatchSpec& patchNamed(const Recipe& recipe, const JsonField& f) {
+const Patch& patchNamed(const Recipe& recipe, const JsonField& f) {
     const std::string name = f.string();
     const auto it = recipe.patches.find(name);
     if (it == recipe.patches.end()) f.fail("no patch named \"" + name + "\"");
@@ -144,7 +149,7 @@ void readNotes(const JsonField& list, Recipe& recipe) {
         const JsonField f = list.at(i);
         f.allowKeys({"patch", "at", "length", "pitch", "velocity", "pan"});
         patchNamed(recipe, f.child("patch"));
-        NoteSpec note;
+        NoteEvent note;
         note.patch = f.child("patch").string();
         note.at = f.number("at", 0.0, -kLongest, kLongest);
         note.length = f.number("length", note.length, 0.0, kLongest);
@@ -168,8 +173,8 @@ void readScatter(const JsonField& list, Recipe& recipe) {
             if (!r.node().is_array() || r.size() != 2) r.fail("expected [low, high]");
             const double a = isPitch ? r.at(0).frequency() : r.at(0).number();
             const double b = isPitch ? r.at(1).frequency() : r.at(1).number();
-            if (a > b || a < lo || b > hi) r.fail("expected low <= high within [" + std::to_string(lo) + ", " +
-                                                  std::to_string(hi) + "]");
+            if (a > b || a < lo || b > hi)
+                r.fail("expected low <= high within [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
             return std::pair{a, b};
         };
         const int count = static_cast<int>(f.number("count", 1, 1, 10000));
@@ -181,7 +186,7 @@ void readScatter(const JsonField& list, Recipe& recipe) {
         const auto pan = f.has("pan") ? range("pan", -1.0, 1.0, false) : std::pair{0.0, 0.0};
         Rng rng(Rng::mix(recipe.seed, 1000 + i));
         for (int n = 0; n < count; ++n) {
-            NoteSpec note;
+            NoteEvent note;
             note.patch = f.child("patch").string();
             note.at = rng.uniform(from, to);
             note.frequency = pitch.first * std::pow(pitch.second / pitch.first, rng.uniform(0.0, 1.0));
@@ -213,8 +218,8 @@ Recipe RecipeLoader::parse(std::string_view text, const std::string& source) {
         throw RecipeError(source + ": not valid JSON: " + e.what());
     }
     const JsonField top(root, source, "");
-    top.allowKeys({"duration", "channels", "seed", "loop", "peak_db", "fade_out", "reverb", "patches", "notes",
-                   "beds", "scatter", "music"});
+    top.allowKeys({"duration", "channels", "seed", "loop", "peak_db", "fade_out", "lowpass", "reverb", "patches",
+                   "notes", "beds", "scatter", "music"});
     Recipe recipe;
     recipe.name = source;
     recipe.seed = static_cast<std::uint64_t>(top.number("seed", 1, 0, 4294967295.0));
@@ -222,10 +227,11 @@ Recipe RecipeLoader::parse(std::string_view text, const std::string& source) {
     recipe.channels = static_cast<int>(top.number("channels", 1, 1, 2));
     recipe.peakDb = top.number("peak_db", recipe.peakDb, -40.0, -1.0);
     recipe.fadeOut = top.number("fade_out", recipe.fadeOut, 0.0, 10.0);
+    recipe.lowpass = top.number("lowpass", 0.0, 0.0, 20000.0);
     if (top.has("reverb")) {
         const JsonField r = top.child("reverb");
         r.allowKeys({"mix", "decay", "size", "damping", "predelay"});
-        ReverbSpec& s = recipe.reverb;
+        ReverbSettings& s = recipe.reverb;
         s.mix = r.number("mix", 0.0, 0.0, 2.0);
         s.decay = r.number("decay", s.decay, 0.05, 20.0);
         s.size = r.number("size", s.size, 0.1, 4.0);

@@ -14,23 +14,23 @@ constexpr double kLineMs[] = {31.1, 37.3, 41.9, 45.7, 53.9, 59.3, 67.7, 73.9};
 
 }  // namespace
 
-Reverb::Reverb(const ReverbSpec& spec) : m_spec(spec) {
+Reverb::Reverb(const ReverbSettings& settings) : m_settings(settings) {
     for (double ms : kLineMs) {
         Line line;
-        const auto length = static_cast<std::size_t>(std::llround(ms * 0.001 * spec.size * kSampleRate));
+        const auto length = static_cast<std::size_t>(std::llround(ms * 0.001 * settings.size * kSampleRate));
         line.buffer.assign(std::max<std::size_t>(length, 1), 0.0);
-        line.feedback = std::pow(10.0, -3.0 * static_cast<double>(length) / (spec.decay * kSampleRate));
+        line.feedback = std::pow(10.0, -3.0 * static_cast<double>(length) / (settings.decay * kSampleRate));
         m_lines.push_back(std::move(line));
     }
 }
 
 void Reverb::process(MixBus& bus) {
-    if (m_spec.mix <= 0.0) return;
+    if (m_settings.mix <= 0.0) return;
     const std::size_t frames = bus.frames();
-    const auto predelay = static_cast<std::size_t>(std::llround(m_spec.predelay * kSampleRate));
-    const double damp = 1.0 - std::exp(-2.0 * std::numbers::pi * m_spec.damping / kSampleRate);
+    const auto predelay = static_cast<std::size_t>(std::llround(m_settings.predelay * kSampleRate));
+    const double damp = 1.0 - std::exp(-2.0 * std::numbers::pi * m_settings.damping / kSampleRate);
     const double lowCut = std::exp(-2.0 * std::numbers::pi * 180.0 / kSampleRate);
-    const double wet = m_spec.mix / 2.0;
+    const double wet = m_settings.mix / 2.0;
     double inL = 0.0, inR = 0.0, lowL = 0.0, lowR = 0.0;
     const std::size_t count = m_lines.size();
     std::vector<double> out(count);

@@ -10,7 +10,7 @@ namespace glamora::sound {
 
 class Reverb {
 public:
-    explicit Reverb(const ReverbSpec& spec);
+    explicit Reverb(const ReverbSettings& settings);
 
     // Adds the wet signal of the bus's send into its dry signal.
     void process(MixBus& bus);
@@ -23,7 +23,7 @@ private:
         double damped = 0.0;
     };
 
-    ReverbSpec m_spec;
+    ReverbSettings m_settings;
     std::vector<Line> m_lines;
 };
 

@@ -23,10 +23,14 @@ double SvFilter::process(double x) {
     m_ic1 = 2.0 * v1 - m_ic1;
     m_ic2 = 2.0 * v2 - m_ic2;
     switch (m_type) {
-        case FilterType::Lowpass: return v2;
-        case FilterType::Bandpass: return m_k * v1;  // unit gain at the centre
-        case FilterType::Highpass: return x - m_k * v1 - v2;
-        case FilterType::None: break;
+        case FilterType::Lowpass:
+            return v2;
+        case FilterType::Bandpass:
+            return m_k * v1;  // unit gain at the centre
+        case FilterType::Highpass:
+            return x - m_k * v1 - v2;
+        case FilterType::None:
+            break;
     }
     return x;
 }

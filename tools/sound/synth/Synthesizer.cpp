@@ -7,6 +7,7 @@
 #include "synth/MixBus.h"
 #include "synth/Reverb.h"
 #include "synth/Rng.h"
+#include "synth/SvFilter.h"
 #include "synth/Voice.h"
 
 namespace glamora::sound {
@@ -14,7 +15,9 @@ namespace glamora::sound {
 namespace {
 
 // Periods rendered ahead of a loop's kept one, enough for note and reverb tails to settle.
-std::int64_t leadPeriods(double period) { return std::max<std::int64_t>(1, std::llround(std::ceil(6.0 / period))); }
+std::int64_t leadPeriods(double period) {
+    return std::max<std::int64_t>(1, std::llround(std::ceil(6.0 / period)));
+}
 
 void removeDc(std::vector<double>& x) {
     const double r = std::exp(-2.0 * std::numbers::pi * 8.0 / kSampleRate);
@@ -36,7 +39,7 @@ AudioBuffer Synthesizer::render(const Recipe& recipe, int periods) {
     MixBus bus(static_cast<std::size_t>(period * (lead + kept)));
 
     for (std::size_t i = 0; i < recipe.notes.size(); ++i) {
-        const NoteSpec& note = recipe.notes[i];
+        const NoteEvent& note = recipe.notes[i];
         const Voice voice(recipe.patches.at(note.patch), note.frequency, note.velocity, note.pan,
                           Rng::mix(recipe.seed, i));
         const auto at = static_cast<std::int64_t>(std::llround(note.at * kSampleRate));
@@ -48,12 +51,19 @@ AudioBuffer Synthesizer::render(const Recipe& recipe, int periods) {
         for (std::int64_t k = 0; k <= lead + kept; ++k) voice.renderNote(bus, at + k * period, note.length);
     }
     for (std::size_t i = 0; i < recipe.beds.size(); ++i) {
-        const BedSpec& bed = recipe.beds[i];
+        const BedPart& bed = recipe.beds[i];
         const Voice voice(recipe.patches.at(bed.patch), bed.frequency, bed.velocity, bed.pan,
                           Rng::mix(recipe.seed, 100000 + i));
         voice.renderBed(bus, recipe.duration);
     }
     Reverb(recipe.reverb).process(bus);
+    if (recipe.lowpass > 0.0) {
+        for (std::vector<double>* channel : {&bus.dryL, &bus.dryR}) {
+            SvFilter filter(FilterType::Lowpass);
+            filter.setCutoff(recipe.lowpass, 0.707);
+            for (double& v : *channel) v = filter.process(v);
+        }
+    }
     removeDc(bus.dryL);
     removeDc(bus.dryR);
 
@@ -84,7 +94,8 @@ AudioBuffer Synthesizer::render(const Recipe& recipe, int periods) {
     double peak = 0.0;
     for (double v : mixed) peak = std::max(peak, std::abs(v));
     const double gain = peak > 0.0 ? std::pow(10.0, recipe.peakDb / 20.0) / peak : 0.0;
-    std::transform(mixed.begin(), mixed.end(), out.samples.begin(), [&](double v) { return static_cast<float>(v * gain); });
+    std::transform(mixed.begin(), mixed.end(), out.samples.begin(),
+                   [&](double v) { return static_cast<float>(v * gain); });
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Renders a Recipe: every note and bed through its patch, the reverb, a DC cut, then scaled to the recipe's peak.
+// Renders a Recipe: every note and bed through its patch, the reverb, the mix's top cut and a DC cut, then scaled
+// to the recipe's peak.
 // A one-shot fades to silence at its end. A loop is rendered with its score repeated before it and one period taken
 // from the settled middle, so the tails of the previous period (notes, reverb, filters) run on across the seam and
 // the clip repeats without a join.

@@ -30,10 +30,12 @@ double polyBlep(double phase, double step) {
     return 0.0;
 }
 
-double wrap(double phase) { return phase - std::floor(phase); }
+double wrap(double phase) {
+    return phase - std::floor(phase);
+}
 
-double lfo(const LfoSpec& spec, double rate, double t) {
-    return spec.depth == 0.0 ? 0.0 : spec.depth * std::sin(kTwoPi * (rate * t + spec.phase));
+double lfo(const LfoSettings& settings, double rate, double t) {
+    return settings.depth == 0.0 ? 0.0 : settings.depth * std::sin(kTwoPi * (rate * t + settings.phase));
 }
 
 struct Oscillator {
@@ -50,7 +52,7 @@ struct Oscillator {
 
 }  // namespace
 
-Voice::Voice(const PatchSpec& patch, double frequency, double velocity, double pan, std::uint64_t seed)
+Voice::Voice(const Patch& patch, double frequency, double velocity, double pan, std::uint64_t seed)
     : m_patch(patch),
       m_frequency(frequency),
       m_level(velocity * std::pow(10.0, patch.gainDb / 20.0)),
@@ -68,7 +70,7 @@ void Voice::renderBed(MixBus& bus, double period) const {
 }
 
 void Voice::render(MixBus& bus, std::int64_t start, std::int64_t frames, double hold, bool bed, double period) const {
-    const PatchSpec& p = m_patch;
+    const Patch& p = m_patch;
     // A bed repeats exactly when each of its frequencies makes whole cycles in the period.
     const auto periodic = [&](double hz) {
         if (!bed || hz <= 0.0) return hz;
@@ -136,11 +138,18 @@ void Voice::render(MixBus& bus, std::int64_t start, std::int64_t frames, double 
             const double step = o.hz * bend / kSampleRate;
             double value = 0.0;
             switch (p.wave) {
-                case Waveform::Sine: value = std::sin(kTwoPi * o.phase); break;
-                case Waveform::Triangle: value = 1.0 - 4.0 * std::abs(o.phase - 0.5); break;
-                case Waveform::Saw: value = 2.0 * o.phase - 1.0 - polyBlep(o.phase, step); break;
+                case Waveform::Sine:
+                    value = std::sin(kTwoPi * o.phase);
+                    break;
+                case Waveform::Triangle:
+                    value = 1.0 - 4.0 * std::abs(o.phase - 0.5);
+                    break;
+                case Waveform::Saw:
+                    value = 2.0 * o.phase - 1.0 - polyBlep(o.phase, step);
+                    break;
                 case Waveform::Square:
-                    value = (o.phase < 0.5 ? 1.0 : -1.0) + polyBlep(o.phase, step) - polyBlep(wrap(o.phase + 0.5), step);
+                    value =
+                        (o.phase < 0.5 ? 1.0 : -1.0) + polyBlep(o.phase, step) - polyBlep(wrap(o.phase + 0.5), step);
                     break;
                 case Waveform::Fm:
                     value = std::sin(kTwoPi * o.phase + fmIndex * std::sin(kTwoPi * o.modPhase));

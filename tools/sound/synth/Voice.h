@@ -10,7 +10,7 @@ namespace glamora::sound {
 
 class Voice {
 public:
-    Voice(const PatchSpec& patch, double frequency, double velocity, double pan, std::uint64_t seed);
+    Voice(const Patch& patch, double frequency, double velocity, double pan, std::uint64_t seed);
 
     // A note held for `hold` seconds from frame `start` (may be negative: only the part inside the bus sounds).
     void renderNote(MixBus& bus, std::int64_t start, double hold) const;
@@ -21,7 +21,7 @@ public:
 private:
     void render(MixBus& bus, std::int64_t start, std::int64_t frames, double hold, bool bed, double period) const;
 
-    const PatchSpec& m_patch;
+    const Patch& m_patch;
     double m_frequency;
     double m_level;
     double m_pan;
