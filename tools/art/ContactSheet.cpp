@@ -23,7 +23,7 @@ struct ContactSheet::Slot {
 
 namespace {
 
-constexpr int kCellW = 150, kCellH = 232, kLabelH = 30, kHeadW = 150, kGap = 8;
+constexpr int kCellW = 170, kCellH = 262, kLabelH = 30, kHeadW = 150, kGap = 8;
 constexpr int kOutfitW = 260, kOutfitH = 440, kColumns = 10;
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
@@ -128,7 +128,8 @@ PixelRect ContactSheet::categoryView(const Slot& slot) {
         x0 = std::min(x0, r.offsetX), y0 = std::min(y0, r.offsetY);
         x1 = std::max(x1, r.offsetX + r.w), y1 = std::max(y1, r.offsetY + r.h);
     }
-    if (y1 - y0 > 420) return {0, 0, 720, 1280};
+    // Body wear keeps the face in view so the sheet still reads as a dressed doll.
+    if (y1 - y0 > 420) y0 = std::min(y0, 190);
     int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
     int h = std::max({(y1 - y0) * 13 / 10, (x1 - x0) * 13 / 10 * (kCellH - kLabelH) / kCellW, 120});
     int w = h * kCellW / (kCellH - kLabelH);
@@ -200,7 +201,9 @@ void ContactSheet::render(const std::string& outPath) {
     for (size_t i = 0; i < looks.size(); ++i) {
         double x = kGap + static_cast<double>(i) * (kOutfitW + kGap);
         cellBackground(x, y, kOutfitW, kOutfitH);
+        // The same doll in every skin tone: the player's and the opponents' looks.
         auto layers = doll;
+        layers[0].sprite = "doll/body_" + std::to_string(1 + i % 4);
         layers.insert(layers.end(), looks[i].begin(), looks[i].end());
         drawDoll(cr, layers, x + 4, y + 4, kOutfitW - 8, kOutfitH - 8, {0, 0, 720, 1280});
     }
@@ -208,7 +211,6 @@ void ContactSheet::render(const std::string& outPath) {
 
     for (const auto& slot : m_slots) {
         PixelRect view = categoryView(slot);
-        bool face = view.h < 1280;
         text(cr, slot.prefix, 16, y + 40, 22, 0.45, 0.16, 0.42, false);
         text(cr, std::to_string(slot.count) + " items", 16, y + 66, 15, 0.55, 0.4, 0.55, false);
         for (int k = 0; k < slot.count; ++k) {
@@ -217,11 +219,29 @@ void ContactSheet::render(const std::string& outPath) {
             double cy = y + (k / kColumns) * (kCellH + kGap);
             cellBackground(x, cy, kCellW, kCellH);
             auto layers = doll;
-            // Head items sit on the first hair style so they are seen on hair; the closed eyes close the doll's eyes.
-            if (slot.prefix != "hair" && (face || slot.prefix == "viels")) layers.push_back({"hair", itemSprite("hair", 1)});
+            // Every item is shown with the first hair style, so head wear is seen on hair as in the game.
+            if (slot.prefix != "hair") layers.push_back({"hair", itemSprite("hair", 1)});
             std::string name = slot.prefix + "_" + std::to_string(n);
             layers.push_back({slot.prefix, slot.atlas + "/" + name});
             drawDoll(cr, layers, x + 3, cy + 3, kCellW - 6, kCellH - kLabelH - 3, view);
+            // The button thumbnail in the corner, as the wardrobe grid will show it.
+            if (slot.prefix != "closeEyes") {
+                const auto& t = sprite(slot.atlas + "/" + name + "_thumb");
+                roundedRect(cr, x + 5, cy + 5, 52, 52, 8);
+                cairo_set_source_rgba(cr, 1, 1, 1, 0.92);
+                cairo_fill_preserve(cr);
+                cairo_set_source_rgba(cr, 0.6, 0.35, 0.6, 0.5);
+                cairo_set_line_width(cr, 1);
+                cairo_stroke(cr);
+                cairo_save(cr);
+                cairo_translate(cr, x + 7, cy + 7);
+                cairo_scale(cr, 48.0 / t.w, 48.0 / t.h);
+                cairo_set_source_surface(cr, t.page->surface(), -t.x, -t.y);
+                cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+                cairo_rectangle(cr, 0, 0, t.w, t.h);
+                cairo_fill(cr);
+                cairo_restore(cr);
+            }
             std::string label = name;
             if (auto it = m_catalogue.find(name); it != m_catalogue.end()) {
                 label += "  " + std::to_string(it->second.first) + "pt";

@@ -1,0 +1,155 @@
+// Each event's catalogue against the pictures its dress-up screen shows: every name a wardrobe button or the
+// opponent can produce is in the catalogue, and every catalogue name has a picture (and a button thumbnail) in
+// the build's atlases, laid out on the shared doll canvas.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kAssets = GLAMORA_ASSET_DIR_FOR_TESTS;
+
+nlohmann::json readJson(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("missing " + path);
+    return nlohmann::json::parse(in);
+}
+
+struct EventCase {
+    std::string event;  // the dress-up scene is "MakeupScene_" + event, the catalogue event + "_Economy"
+};
+
+// The wardrobe's 28 categories by item prefix; closed eyes are pictures only, never catalogue items.
+const std::vector<std::string> kCatalogueCategories = {
+    "cap",      "blush",  "earing", "eyelashes", "eyeshade", "lens",  "hairband", "lipstick", "mask",
+    "necklace", "nosepin", "tikka", "viels",     "eyebrow",  "frock", "jeans",    "hair",     "glasses",
+    "handBag",  "sarhi",  "shirt",  "shoes",     "skirt",    "weddingDress", "jacket", "gloves", "socks"};
+const std::set<std::string> kMakeup = {"blush", "eyelashes", "eyeshade", "lens", "lipstick", "eyebrow"};
+
+class CatalogueTest : public testing::TestWithParam<EventCase> {
+protected:
+    void SetUp() override {
+        const auto& e = GetParam().event;
+        m_catalogue = readJson(kAssets + "/resources/" + e + "_Economy.json");
+        m_slots = readJson(kAssets + "/resources/Wardrobe.json").at("events").at("MakeupScene_" + e);
+    }
+
+    const nlohmann::json& atlas(const std::string& name) {
+        auto it = m_atlases.find(name);
+        if (it == m_atlases.end()) it = m_atlases.emplace(name, readJson(kAssets + "/atlases/" + name + ".json")).first;
+        return it->second;
+    }
+
+    // Item numbers n for which "<atlas>/<prefix>_n" is a picture in the category's atlas.
+    std::set<int> pictureNumbers(const std::string& prefix) {
+        const auto& slot = m_slots.at(prefix);
+        std::string atlasName = slot.at("atlas");
+        std::set<int> numbers;
+        std::string head = atlasName + "/" + prefix + "_";
+        for (auto& [name, sprite] : atlas(atlasName).at("sprites").items()) {
+            if (name.rfind(head, 0) != 0) continue;
+            std::string rest = name.substr(head.size());
+            if (rest.empty() || rest.find_first_not_of("0123456789") != std::string::npos) continue;
+            numbers.insert(std::stoi(rest));
+        }
+        return numbers;
+    }
+
+    nlohmann::json m_catalogue, m_slots;
+    std::map<std::string, nlohmann::json> m_atlases;
+};
+
+TEST_P(CatalogueTest, holdsExactlyTheNamesTheScreenCanProduce) {
+    std::set<std::string> expected;
+    for (const auto& prefix : kCatalogueCategories) {
+        ASSERT_TRUE(m_slots.contains(prefix)) << "no pictures for " << prefix;
+        auto numbers = pictureNumbers(prefix);
+        int n = static_cast<int>(numbers.size());
+        ASSERT_GT(n, 0) << prefix;
+        // Pictures are numbered 1..N with no gap, as the buttons' positions are.
+        EXPECT_EQ(*numbers.begin(), 1) << prefix;
+        EXPECT_EQ(*numbers.rbegin(), n) << prefix << " numbers have a gap";
+        EXPECT_EQ(m_slots.at(prefix).at("count").get<int>(), n) << prefix;
+        EXPECT_GE(n, kMakeup.count(prefix) ? 5 : 6) << prefix << " offers too few items";
+        for (int k = 1; k <= n; ++k) expected.insert(prefix + "_" + std::to_string(k));
+    }
+    std::set<std::string> seen;
+    for (const auto& item : m_catalogue) {
+        std::string name = item.at("ItemName");
+        EXPECT_TRUE(seen.insert(name).second) << name << " listed twice";
+        EXPECT_TRUE(expected.count(name)) << name << " has no picture on this screen";
+        EXPECT_TRUE(item.at("IsLock").is_boolean() && item.at("score").is_number_integer() &&
+                    item.at("requiredGems").is_number_integer())
+            << name;
+    }
+    for (const auto& name : expected) EXPECT_TRUE(seen.count(name)) << name << " missing from the catalogue";
+}
+
+TEST_P(CatalogueTest, closedEyesGoWithEveryEyeShade) {
+    auto shades = pictureNumbers("eyeshade");
+    std::string atlasName = m_slots.at("closeEyes").at("atlas");
+    const auto& sprites = atlas(atlasName).at("sprites");
+    for (int n = 0; n <= static_cast<int>(shades.size()); ++n)
+        EXPECT_TRUE(sprites.contains(atlasName + "/closeEyes_" + std::to_string(n))) << "closeEyes_" << n;
+    EXPECT_EQ(m_slots.at("closeEyes").at("count").get<int>(), static_cast<int>(shades.size()) + 1);
+}
+
+TEST_P(CatalogueTest, everyItemIsADollLayerWithASquareThumbnail) {
+    for (const auto& item : m_catalogue) {
+        std::string name = item.at("ItemName");
+        std::string prefix = name.substr(0, name.find('_'));
+        std::string atlasName = m_slots.at(prefix).at("atlas");
+        const auto& index = atlas(atlasName);
+        const auto& sprites = index.at("sprites");
+        ASSERT_TRUE(sprites.contains(atlasName + "/" + name)) << name;
+        const auto& s = sprites.at(atlasName + "/" + name);
+        // One canvas for every wearable layer, so layers line up on the doll element.
+        EXPECT_EQ(s.at("sourceW").get<int>(), 720) << name;
+        EXPECT_EQ(s.at("sourceH").get<int>(), 1280) << name;
+        EXPECT_LE(s.at("x").get<int>() + s.at("w").get<int>(), index.at("width").get<int>()) << name;
+        EXPECT_LE(s.at("y").get<int>() + s.at("h").get<int>(), index.at("height").get<int>()) << name;
+        EXPECT_LE(s.at("offsetX").get<int>() + s.at("w").get<int>(), 720) << name;
+        EXPECT_LE(s.at("offsetY").get<int>() + s.at("h").get<int>(), 1280) << name;
+        std::string thumb = atlasName + "/" + name + "_thumb";
+        ASSERT_TRUE(sprites.contains(thumb)) << thumb;
+        EXPECT_EQ(sprites.at(thumb).at("w"), sprites.at(thumb).at("h")) << thumb;
+    }
+}
+
+// Locks and prices make a sensible economy: about a third locked, each lock two to four wins away (a win pays
+// 250), the first item of every category free, and scores spread wide enough that outfits really differ.
+TEST_P(CatalogueTest, pricesAndScoresMakeASensibleEconomy) {
+    int locked = 0;
+    std::set<int> scores;
+    for (const auto& item : m_catalogue) {
+        std::string name = item.at("ItemName");
+        int score = item.at("score"), price = item.at("requiredGems");
+        scores.insert(score);
+        EXPECT_GT(score, 0) << name;
+        if (item.at("IsLock").get<bool>()) {
+            ++locked;
+            EXPECT_GE(price, 250) << name;
+            EXPECT_LE(price, 1000) << name;
+            EXPECT_NE(name.substr(name.find('_')), "_1") << name << ": every category starts with a free item";
+        }
+    }
+    double share = static_cast<double>(locked) / static_cast<double>(m_catalogue.size());
+    EXPECT_GT(share, 0.25);
+    EXPECT_LT(share, 0.42);
+    EXPECT_GE(*scores.rbegin() - *scores.begin(), 60);
+    EXPECT_GE(scores.size(), 30u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, CatalogueTest,
+                         testing::Values(EventCase{"Party"}, EventCase{"PhotoShoot"}, EventCase{"Concert"},
+                                         EventCase{"Indian"}, EventCase{"Wedding"}, EventCase{"Halloween"},
+                                         EventCase{"Christmas"}),
+                         [](const auto& info) { return info.param.event; });
+
+}  // namespace
