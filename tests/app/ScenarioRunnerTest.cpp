@@ -24,8 +24,8 @@ protected:
     Outcome run(const std::string& script) {
         std::string file = m_dir.file("check.scn");
         std::ofstream(file) << script;
-        auto parsed = CommandLine::parse({"glamora", "--headless", "--data-dir", m_dir.file("data"), "--script", file,
-                                          "--seed", "1"});
+        auto parsed = CommandLine::parse(
+            {"glamora", "--headless", "--data-dir", m_dir.file("data"), "--script", file, "--seed", "1"});
         EXPECT_TRUE(parsed.options) << parsed.message;
         std::ostringstream out, err;
         int code = GameApp::run(*parsed.options, out, err);
@@ -39,8 +39,9 @@ protected:
 };
 
 TEST_F(ScenarioRunnerTest, AScriptThatHoldsExitsZero) {
-    auto r = run("# comment\n\nopen SoundCheck\nfps 30\nwait 0.5\nexpect /Canvas/Panel scale 1 ± 0.001\n"
-                 "expect pref soundStatus absent\nclick on:SoundCheck.SoundOnOff\nexpect pref soundStatus \"0\"\n");
+    auto r =
+        run("# comment\n\nopen SoundCheck\nfps 30\nwait 0.5\nexpect /Canvas/Panel scale 1 ± 0.001\n"
+            "expect pref soundStatus absent\nclick on:SoundCheck.SoundOnOff\nexpect pref soundStatus \"0\"\n");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
 }
@@ -65,17 +66,20 @@ TEST_F(ScenarioRunnerTest, EachFailureNamesTheFileTheLineAndWhatWasFound) {
          "3: click /Canvas/Background: the tap at (540, 960) hit Canvas/Panel"},
         // lines that do not parse: nothing runs
         {"open SoundCheck\njump /Canvas\n", 2, "2: jump /Canvas: unknown command 'jump'"},
-        {"expect /Canvas active maybe\n", 2, "1: expect /Canvas active maybe: the value must be one of true, false, not 'maybe'"},
+        {"expect /Canvas active maybe\n", 2,
+         "1: expect /Canvas active maybe: the value must be one of true, false, not 'maybe'"},
         // targets that are not there
         {"click /Nowhere/Button\n", 2, "1: click /Nowhere/Button: no root element named 'Nowhere'"},
-        {"open SoundCheck\nclick /Canvas/Panel/Nope\n", 2, "2: click /Canvas/Panel/Nope: Canvas/Panel has no child 'Nope'"},
+        {"open SoundCheck\nclick /Canvas/Panel/Nope\n", 2,
+         "2: click /Canvas/Panel/Nope: Canvas/Panel has no child 'Nope'"},
         {"click @MainScene.txt_gems\n", 2, "1: click @MainScene.txt_gems: no live MainScene"},
         {"open SoundCheck\nexpect @SoundCheck.txt_nothing text \"\"\n", 2,
          "2: expect @SoundCheck.txt_nothing text \"\": SoundCheck has no field txt_nothing"},
         {"open SoundCheck\nclick on:SoundCheck.PlayEffect(Play_Nothing)\n", 2,
          "2: click on:SoundCheck.PlayEffect(Play_Nothing): no control is bound to SoundCheck.PlayEffect(Play_Nothing)"},
         {"open NoSuchScene\n", 2, "1: open NoSuchScene: there is no scene named NoSuchScene"},
-        {"open SoundCheck\nexpect /Canvas/Title fill 1\n", 2, "2: expect /Canvas/Title fill 1: Canvas/Title has no Image"},
+        {"open SoundCheck\nexpect /Canvas/Title fill 1\n", 2,
+         "2: expect /Canvas/Title fill 1: Canvas/Title has no Image"},
         // what this build cannot do yet
         {"ads result complete\n", 2, "1: ads result complete: ads is not available yet in this build"},
         {"expect reminders 0\n", 2, "1: expect reminders 0: reminders is not available yet in this build"},
@@ -88,8 +92,9 @@ TEST_F(ScenarioRunnerTest, EachFailureNamesTheFileTheLineAndWhatWasFound) {
 }
 
 TEST_F(ScenarioRunnerTest, EverythingAScriptWritesStaysInItsDataFolder) {
-    auto r = run("open SoundCheck\nwait 1\nclick on:SoundCheck.SoundOnOff\nscreenshot shots/a.png\nexpect file shots/a.png 1\n"
-                 "expect file prefs.sqlite 1\n");
+    auto r = run(
+        "open SoundCheck\nwait 1\nclick on:SoundCheck.SoundOnOff\nscreenshot shots/a.png\nexpect file shots/a.png 1\n"
+        "expect file prefs.sqlite 1\n");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(std::filesystem::exists(m_dir.path() / "data/shots/a.png"));
     r = run("screenshot ../outside.png\n");

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "backend/sdl/SdlBackend.h"
-#include "engine/core/Math.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 
 namespace {
 
@@ -19,12 +19,15 @@ constexpr float kLongestSide = 128;
 
 Vertex midpoint(const Vertex& a, const Vertex& b) {
     auto mix = [](float x, float y) { return (x + y) / 2; };
-    return {{mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)},
-            {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b), mix(a.color.a, b.color.a)},
-            {mix(a.uv.x, b.uv.x), mix(a.uv.y, b.uv.y)}};
+    return {
+        {mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)},
+        {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b), mix(a.color.a, b.color.a)},
+        {mix(a.uv.x, b.uv.x), mix(a.uv.y, b.uv.y)}};
 }
 
-float side(const Vertex& a, const Vertex& b) { return glamora::length(a.position - b.position); }
+float side(const Vertex& a, const Vertex& b) {
+    return glamora::length(a.position - b.position);
+}
 
 // Appends the triangle to out, halved across its longest side until every side is short enough.
 void addTriangle(const Vertex& a, const Vertex& b, const Vertex& c, DrawList& out, int depth = 0) {
@@ -55,7 +58,8 @@ void cutSmall(const DrawList& in, DrawList& out) {
         DrawCommand copy = command;
         if (command.kind == DrawCommand::Kind::Triangles) {
             copy.firstIndex = static_cast<std::uint32_t>(out.indices.size());
-            std::size_t end = std::min<std::size_t>(std::size_t(command.firstIndex) + command.indexCount, in.indices.size());
+            std::size_t end =
+                std::min<std::size_t>(std::size_t(command.firstIndex) + command.indexCount, in.indices.size());
             for (std::size_t i = command.firstIndex; i + 2 < end; i += 3) {
                 std::uint32_t ia = in.indices[i], ib = in.indices[i + 1], ic = in.indices[i + 2];
                 if (std::max({ia, ib, ic}) >= in.vertices.size()) continue;

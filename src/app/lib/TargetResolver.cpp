@@ -98,8 +98,8 @@ Element* findField(const ScenarioTarget& target, std::string& error) {
         return nullptr;
     }
     if (index >= elements.size()) {
-        error = target.component + "." + target.member + " has " + std::to_string(elements.size()) +
-                " entries, no [" + std::to_string(index) + "]";
+        error = target.component + "." + target.member + " has " + std::to_string(elements.size()) + " entries, no [" +
+                std::to_string(index) + "]";
         return nullptr;
     }
     if (!elements[index]) error = target.component + "." + target.member + " references nothing";
@@ -143,8 +143,9 @@ Element* TargetResolver::find(const ScenarioTarget& target, std::string& error) 
             break;
         case ScenarioTarget::Kind::Operation:
             base = findControl(target);
-            if (!base) error = "no control is bound to " + target.component + "." + target.member +
-                               (target.argument ? "(" + *target.argument + ")" : "");
+            if (!base)
+                error = "no control is bound to " + target.component + "." + target.member +
+                        (target.argument ? "(" + *target.argument + ")" : "");
             break;
     }
     // Down by child names, naming the deepest element reached when one is missing.
