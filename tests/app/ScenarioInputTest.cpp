@@ -60,6 +60,8 @@ protected:
         m_backend = std::make_unique<ScriptBackend>(config.assetDir);
         m_engine = std::make_unique<glamora::Engine>(*m_backend, config);
         m_engine->scenes().registerScene("Screen", kScreen, "Screen.json");
+        m_engine->scenes().registerScene("Broken", R"({ "format": 1, "elements": [ { "components": [] } ] })",
+                                         "Broken.json");
     }
     void TearDown() override {
         m_engine.reset();
@@ -110,7 +112,12 @@ TEST_F(ScenarioInputTest, HoldDragRubAndTypeLeaveWhatAPlayerWouldSee) {
         << m_err;
 }
 
-TEST_F(ScenarioInputTest, ATapOnACoveredElementNamesWhatWasHit) {
+TEST_F(ScenarioInputTest, TapsThatCannotLandAndScreensThatCannotOpenSayWhy) {
+    EXPECT_EQ(run("click /Canvas/Edited\n"), 1);
+    EXPECT_EQ(m_err, "input.scn:2: click /Canvas/Edited: Canvas/Edited is not active\n");
+    EXPECT_EQ(run("open Broken\n"), 2);
+    EXPECT_EQ(m_err,
+              "input.scn:2: open Broken: the scene Broken did not open (its layout did not load; see the log)\n");
     EXPECT_EQ(run("click /Canvas/Covered\n"), 1);
     EXPECT_EQ(m_err, "input.scn:2: click /Canvas/Covered: the tap at (240, 1160) hit Canvas/Cover\n");
     EXPECT_EQ(run("wait-until /Canvas/Missing active true within 0.1\n"), 2);

@@ -206,6 +206,8 @@ void ScenarioRunner::open(const std::string& scene) {
     scenes.open(scene);
     // Opening at once swaps at the next frame boundary; the scene's behaviours start on the frame after.
     frames(1);
+    if (scenes.activeSceneName() != scene)
+        ScenarioFailure::unusable("the scene " + scene + " did not open (its layout did not load; see the log)");
 }
 
 void ScenarioRunner::waitUntil(const ScenarioCommand& c) {
@@ -293,6 +295,7 @@ Vec2 ScenarioRunner::tapPoint(Element& target) {
     for (Element* e = target.parent(); e; e = e->parent())
         if (auto* scroll = e->getComponent<glamora::ScrollView>())
             if (scroll->content() && (target.isChildOf(*scroll->content()))) scroll->scrollIntoView(target);
+    if (!target.activeInHierarchy()) ScenarioFailure::expectation(target.path() + " is not active");
     Vec2 at = target.worldCenter();
     std::vector<Element*> roots;
     Engine::get().scenes().collectRoots(roots);
