@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
 
@@ -115,6 +116,22 @@ void EngineFixture::pointerUp(Vec2 world) {
     m_pointer = world;
     m_backend.pushEvent(pointerEvent(InputEvent::Kind::PointerUp, world));
     step();
+}
+
+bool EngineFixture::expectReachable(std::string_view path) {
+    Element& target = get(path);
+    std::vector<Element*> roots;
+    scenes().collectRoots(roots);
+    Element* hit = engine().input().raycast(target.worldCenter(), roots);
+    if (!hit) {
+        ADD_FAILURE() << "a press on \"" << path << "\" hits nothing";
+        return false;
+    }
+    if (hit != &target && !hit->isChildOf(target)) {
+        ADD_FAILURE() << "a press on \"" << path << "\" hits \"" << hit->path() << "\" instead";
+        return false;
+    }
+    return true;
 }
 
 void EngineFixture::click(std::string_view path) {

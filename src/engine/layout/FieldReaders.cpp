@@ -31,6 +31,8 @@ int hexDigit(char ch) {
 }
 }  // namespace
 
+Element* elementOf(const Component* component) { return component ? &component->element() : nullptr; }
+
 bool read(const LayoutValue& v, LayoutContext& c, bool& out) {
     if (!v.json().is_boolean()) return wrongKind(v, c, "true or false");
     out = v.json().get<bool>();

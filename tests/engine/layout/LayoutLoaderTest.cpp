@@ -154,6 +154,23 @@ TEST_F(Layouts, EveryFieldKindIsSetBeforeAwake) {
     EXPECT_EQ(get("Canvas/Pic").getComponent<Image>()->sprite().pageSize(), (Vec2{64, 32}));
 }
 
+TEST_F(Layouts, ReferenceFieldsCanBeReadBackByName) {
+    ASSERT_TRUE(loadLayout(R"({"elements": [{"name": "Root", "components": [
+        {"type": "Panel", "items": ["Pic", null], "picture": "Pic", "count": 3}], "children": [
+        {"name": "Pic", "components": [{"type": "Image"}]}]}]})"));
+    Panel& p = panel("Root");
+    Reflection r;
+    p.describe(r);
+    std::vector<Element*> out;
+    ASSERT_TRUE(r.findField("items")->references(p, out));
+    EXPECT_EQ(out, (std::vector<Element*>{find("Root/Pic"), nullptr}));
+    out.clear();
+    ASSERT_TRUE(r.findField("picture")->references(p, out));
+    EXPECT_EQ(out, (std::vector<Element*>{find("Root/Pic")}));
+    EXPECT_FALSE(r.findField("count")->references(p, out));
+    EXPECT_FALSE(r.findField("mode")->references(p, out));
+}
+
 TEST_F(Layouts, ButtonActionsRunTheBoundOperationsOnAClick) {
     ASSERT_TRUE(loadLayout(R"({"elements": [
       {"name": "Canvas", "rect": {"anchor": "stretch", "size": [0, 0]},
@@ -171,6 +188,7 @@ TEST_F(Layouts, ButtonActionsRunTheBoundOperationsOnAClick) {
             {"target": "../Popup", "call": "Element.SetActive", "arg": false}]}]}]}]})"));
     Panel& p = panel("Canvas");
     EXPECT_TRUE(get("Canvas/Popup").activeSelf());
+    ASSERT_TRUE(expectReachable("Canvas/Go"));
     click("Canvas/Go");
     EXPECT_EQ(p.calls, (std::vector<std::string>{"Select(3)", "Rename(Mia)", "Scale(15)", "Toggle(true)",
                                                  "Pick(Inside)", "Close"}));
