@@ -16,7 +16,7 @@ SequenceId Behaviour::startSequence(Sequence sequence) {
         handle.destroy();
         return {};
     }
-    if (!isActiveAndEnabled() && !element().activeInHierarchy()) {
+    if (!element().activeInHierarchy()) {
         // Its element is inactive: the sequence would die at once, so it never starts.
         Log::warning(std::string("Behaviour ") + typeName() + ": a sequence was started on an inactive element");
         handle.destroy();
