@@ -25,6 +25,16 @@ namespace {
 constexpr int kMaxPrefabDepth = 8;
 constexpr std::int64_t kMaxRepeat = 1000;
 constexpr int kMaxTreeDepth = 64;
+constexpr int kMaxJsonDepth = 100;          // deeper JSON is refused before anything walks it recursively
+constexpr std::size_t kMaxElements = 50000;  // per load, repeats and prefabs included
+
+// Parses layout JSON, refusing nesting deeper than kMaxJsonDepth; throws json::exception or std::runtime_error.
+json parseBounded(std::string_view text) {
+    return json::parse(text, [](int depth, json::parse_event_t, json&) {
+        if (depth > kMaxJsonDepth) throw std::runtime_error("nested deeper than " + std::to_string(kMaxJsonDepth));
+        return true;
+    });
+}
 
 // ---- repeat index expressions: integers, variables, + - * / % and parentheses ----
 
@@ -242,6 +252,11 @@ private:
             m_context.error(path, "an element needs a \"name\" string");
             return nullptr;
         }
+        if (++m_elementCount > kMaxElements) {
+            if (m_elementCount == kMaxElements + 1)
+                m_context.error(path, "more than " + std::to_string(kMaxElements) + " elements in one layout");
+            return nullptr;
+        }
         auto e = std::make_unique<Element>(name->get<std::string>());
         if (auto active = j.find("active"); active != j.end()) {
             if (active->is_boolean()) e->setActive(active->get<bool>());
@@ -383,7 +398,8 @@ private:
             from = f->get<std::int64_t>();
         }
         auto saved = m_vars;
-        for (std::int64_t n = 0; n < count.get<std::int64_t>() && !m_context.failed(); ++n) {
+        for (std::int64_t n = 0; n < count.get<std::int64_t>() && !m_context.failed() && m_elementCount <= kMaxElements;
+             ++n) {
             m_vars[var] = from + n;
             json& copy = m_owned.emplace_back(entry["element"]);
             substitute(copy, m_vars);
@@ -411,8 +427,14 @@ private:
             m_context.error(path, "no prefab \"" + name + "\" (" + file + ")");
             return nullptr;
         }
-        json& parsed = m_owned.emplace_back(json::parse(*text, nullptr, false));
-        if (parsed.is_discarded() || !parsed.is_object()) {
+        json& parsed = m_owned.emplace_back();
+        try {
+            parsed = parseBounded(*text);
+        } catch (const std::exception& e) {
+            m_context.error(path, "prefab " + file + " is not valid JSON (" + e.what() + ")");
+            return nullptr;
+        }
+        if (!parsed.is_object()) {
             m_context.error(path, "prefab " + file + " is not a JSON object");
             return nullptr;
         }
@@ -481,6 +503,7 @@ private:
     std::vector<PendingComponent> m_pending;
     std::deque<json> m_owned;  // expanded copies that pending components point into
     std::map<std::string, std::int64_t> m_vars;
+    std::size_t m_elementCount = 0;
 };
 
 }  // namespace
@@ -493,8 +516,8 @@ LayoutLoader::~LayoutLoader() = default;
 std::optional<json> LayoutLoader::parse(std::string_view text, std::string_view fileName) {
     m_errors.clear();
     try {
-        return json::parse(text);
-    } catch (const json::exception& e) {
+        return parseBounded(text);
+    } catch (const std::exception& e) {
         std::string line = std::string(fileName) + ": not valid JSON (" + e.what() + ")";
         Log::error(line);
         m_errors.push_back(line);

@@ -322,6 +322,18 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NotAnObject", R"([1, 2])", "layouts/Broken.json: /: a layout must be an object"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Layouts, HostileLayoutsAreRefusedWithoutExhaustingTheMachine) {
+    std::string deep = R"({"elements": [{"name": "a", "components": [{"type": "Panel", "names": )" +
+                       std::string(5000, '[') + std::string(5000, ']') + "}]}]}";
+    EXPECT_FALSE(loadLayout(deep, "Deep"));
+    EXPECT_EQ(logCount("layouts/Deep.json: not valid JSON"), 1u);
+    // 1000 x 1000 x 1000 copies would be a billion elements.
+    std::string bomb = R"({"elements": [{"repeat": 1000, "element": {"repeat": 1000, "var": "j", "element":
+        {"repeat": 1000, "var": "k", "element": {"name": "x"}}}}]})";
+    EXPECT_FALSE(loadLayout(bomb, "Bomb"));
+    EXPECT_EQ(logCount("layouts/Bomb.json: /elements/0/element{i=0}/element{j=50}/element{k=0}: more than 50000"), 1u);
+}
+
 TEST_F(Layouts, AMissingSpriteIsLoggedButTheLayoutLoads) {
     ASSERT_TRUE(loadLayout(R"({"elements": [{"name": "a", "components": [{"type": "Image", "sprite": "ui/nothing"}]}]})"));
     EXPECT_EQ(logCount("layouts/Test.json: /elements/0/components/0/sprite: no sprite \"ui/nothing\""), 1u);
