@@ -38,11 +38,19 @@ void EngineFixture::restart() {
     boot();
 }
 
-std::string EngineFixture::assetDir() const { return (m_dir->path() / "assets").string(); }
-std::string EngineFixture::dataDir() const { return (m_dir->path() / "data").string(); }
+std::string EngineFixture::assetDir() const {
+    return (m_dir->path() / "assets").string();
+}
+std::string EngineFixture::dataDir() const {
+    return (m_dir->path() / "data").string();
+}
 
-SceneManager& EngineFixture::scenes() { return m_engine->scenes(); }
-PreferenceStore& EngineFixture::prefs() { return m_engine->prefs(); }
+SceneManager& EngineFixture::scenes() {
+    return m_engine->scenes();
+}
+PreferenceStore& EngineFixture::prefs() {
+    return m_engine->prefs();
+}
 
 void EngineFixture::writeAsset(const std::string& relativePath, std::string_view content) {
     std::filesystem::path path = std::filesystem::path(assetDir()) / relativePath;
@@ -82,7 +90,9 @@ void EngineFixture::stepSeconds(float seconds) {
     while (m_engine->time() < end) m_engine->frame(m_frameSeconds);
 }
 
-Element* EngineFixture::find(std::string_view path) { return scenes().find(path); }
+Element* EngineFixture::find(std::string_view path) {
+    return scenes().find(path);
+}
 
 Element& EngineFixture::get(std::string_view path) {
     Element* e = find(path);
@@ -140,9 +150,13 @@ void EngineFixture::click(std::string_view path) {
     pointerUp(at);
 }
 
-void EngineFixture::press(std::string_view path) { pointerDown(get(path).worldCenter()); }
+void EngineFixture::press(std::string_view path) {
+    pointerDown(get(path).worldCenter());
+}
 
-void EngineFixture::release(std::string_view path) { pointerUp(get(path).worldCenter()); }
+void EngineFixture::release(std::string_view path) {
+    pointerUp(get(path).worldCenter());
+}
 
 void EngineFixture::drag(std::string_view path, Vec2 by, float seconds) {
     Vec2 from = get(path).worldCenter();
@@ -155,6 +169,8 @@ void EngineFixture::drag(std::string_view path, Vec2 by, float seconds) {
     pointerUp(from + by);
 }
 
-std::size_t EngineFixture::logCount(std::string_view prefix) const { return Log::countStartingWith(prefix); }
+std::size_t EngineFixture::logCount(std::string_view prefix) const {
+    return Log::countStartingWith(prefix);
+}
 
 }  // namespace glamora::test

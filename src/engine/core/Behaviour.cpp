@@ -7,7 +7,9 @@
 
 namespace glamora {
 
-Behaviour::~Behaviour() { stopAllSequences(); }
+Behaviour::~Behaviour() {
+    stopAllSequences();
+}
 
 SequenceId Behaviour::startSequence(Sequence sequence) {
     auto handle = sequence.release();

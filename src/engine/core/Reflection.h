@@ -168,9 +168,8 @@ public:
         static_assert(std::is_same_v<D, int> || std::is_same_v<D, float> || std::is_same_v<D, bool> ||
                           std::is_same_v<D, std::string> || std::is_same_v<D, Element*>,
                       "operation arguments are int, float, bool, std::string or Element*");
-        addOperation({std::move(name), argKindOf<D>(), [fn](Object& self, const OperationArg& arg) {
-                          (static_cast<T&>(self).*fn)(std::get<D>(arg));
-                      }});
+        addOperation({std::move(name), argKindOf<D>(),
+                      [fn](Object& self, const OperationArg& arg) { (static_cast<T&>(self).*fn)(std::get<D>(arg)); }});
     }
 
     const FieldInfo* findField(std::string_view name) const;
@@ -183,11 +182,16 @@ public:
 
     template <class D>
     static constexpr ArgKind argKindOf() {
-        if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
-        else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
-        else if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-        else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
-        else return ArgKind::Element;
+        if constexpr (std::is_same_v<D, int>)
+            return ArgKind::Int;
+        else if constexpr (std::is_same_v<D, float>)
+            return ArgKind::Float;
+        else if constexpr (std::is_same_v<D, bool>)
+            return ArgKind::Bool;
+        else if constexpr (std::is_same_v<D, std::string>)
+            return ArgKind::String;
+        else
+            return ArgKind::Element;
     }
     static const char* argKindName(ArgKind kind);
 
