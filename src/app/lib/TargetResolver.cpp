@@ -86,11 +86,11 @@ Element* findField(const ScenarioTarget& target, std::string& error) {
         error = target.component + " has no field " + target.member;
         return nullptr;
     }
-    if (!field->elements) {
+    std::vector<Element*> elements;
+    if (!field->references || !field->references(*component, elements)) {
         error = target.component + "." + target.member + " does not reference elements";
         return nullptr;
     }
-    std::vector<Element*> elements = field->elements(*component);
     std::size_t index = target.index.value_or(0);
     if (!target.index && elements.size() != 1) {
         error = target.component + "." + target.member + " is a list of " + std::to_string(elements.size()) +
