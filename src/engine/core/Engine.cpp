@@ -7,13 +7,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Scheduler.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderWalk.h"
 #include "engine/resources/AudioClips.h"
 #include "engine/resources/Sprites.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/PreferenceStore.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/EngineComponents.h"
 
 namespace glamora {
 
@@ -25,11 +28,15 @@ constexpr int kMaxDeferredRounds = 64;
 
 struct Engine::Systems {
     Systems(Backend& backend, const EngineConfig& config)
-        : sprites(&backend.renderer(), config.assetDir),
+        : input(&backend),
+          prefs(config.prefsPath.empty() ? std::string(":memory:") : config.prefsPath),
+          sprites(&backend.renderer(), config.assetDir),
           clips(&backend.audio(), config.assetDir),
           scenes(config.assetDir, &sprites, &clips) {}
 
     Scheduler scheduler;
+    Input input;
+    PreferenceStore prefs;
     Tweens tweens;
     Physics physics;
     Sprites sprites;
@@ -43,6 +50,7 @@ struct Engine::Systems {
 Engine::Engine(Backend& backend, EngineConfig config) : m_backend(backend), m_config(std::move(config)) {
     assert(!s_engine && "one engine at a time");
     s_engine = this;
+    registerEngineComponents();
     m_systems = std::make_unique<Systems>(m_backend, m_config);
 }
 
@@ -69,6 +77,8 @@ void Engine::resetProcessState() {
 }
 
 SceneManager& Engine::scenes() { return m_systems->scenes; }
+Input& Engine::input() { return m_systems->input; }
+PreferenceStore& Engine::prefs() { return m_systems->prefs; }
 Physics& Engine::physics() { return m_systems->physics; }
 Tweens& Engine::tweens() { return m_systems->tweens; }
 Scheduler& Engine::scheduler() { return m_systems->scheduler; }
@@ -103,8 +113,10 @@ void Engine::frame(float dt) {
 
     m_events.clear();
     m_backend.pollEvents(m_events);
-    for (const auto& e : m_events)
-        if (e.kind == InputEvent::Kind::Quit) m_quit = true;
+    m_systems->roots.clear();
+    m_systems->scenes.collectRoots(m_systems->roots);
+    m_systems->input.process(m_events, m_systems->roots);
+    if (m_systems->input.quitAsked()) m_quit = true;
 
     m_fixedAccumulator += dt;
     while (m_fixedAccumulator + 1e-6 >= kFixedStep) {
@@ -117,12 +129,12 @@ void Engine::frame(float dt) {
 
     collectBehaviours();
     for (Behaviour* b : m_behaviours) {
-        if (b->m_started || b->m_destroyed || !b->isActiveAndEnabled()) continue;
+        if (b->m_started || b->m_destroyed || !b->isActiveAndEnabled() || b->element().isDestroyed()) continue;
         b->m_started = true;
         b->start();
     }
     for (Behaviour* b : m_behaviours)
-        if (b->m_started && !b->m_destroyed && b->isActiveAndEnabled()) b->update(dt);
+        if (b->m_started && !b->m_destroyed && b->isActiveAndEnabled() && !b->element().isDestroyed()) b->update(dt);
 
     m_systems->scheduler.resumeDue();
     m_systems->tweens.update(dt);
@@ -132,21 +144,18 @@ void Engine::frame(float dt) {
 }
 
 void Engine::flushDeferred() {
-    for (int round = 0; round < kMaxDeferredRounds; ++round) {
-        if (m_pendingDestroy.empty()) break;
-        auto pending = std::move(m_pendingDestroy);
-        m_pendingDestroy.clear();
-        for (auto& handle : pending)
-            if (Element* e = handle.get()) Element::destroyNow(*e);
-    }
+    auto destroyPending = [this] {
+        for (int round = 0; round < kMaxDeferredRounds && !m_pendingDestroy.empty(); ++round) {
+            auto pending = std::move(m_pendingDestroy);
+            m_pendingDestroy.clear();
+            for (auto& handle : pending)
+                if (Element* e = handle.get()) Element::destroyNow(*e);
+        }
+    };
+    destroyPending();
     m_systems->scenes.applyPending();
-    // A scene switch may have destroyed things that asked for more destroys in their hooks.
-    for (int round = 0; round < kMaxDeferredRounds && !m_pendingDestroy.empty(); ++round) {
-        auto pending = std::move(m_pendingDestroy);
-        m_pendingDestroy.clear();
-        for (auto& handle : pending)
-            if (Element* e = handle.get()) Element::destroyNow(*e);
-    }
+    // The old scene's hooks may have asked for more destroys.
+    destroyPending();
 }
 
 void Engine::renderFrame() {

@@ -33,6 +33,8 @@ class PointerClickHandler {
 public:
     virtual ~PointerClickHandler() = default;
     virtual void onPointerClick(const PointerEvent& event) = 0;
+    // A control that cannot be used now (not interactable) neither clicks nor becomes the selection.
+    virtual bool acceptsClick() const { return true; }
 };
 
 class BeginDragHandler {

@@ -174,7 +174,7 @@ struct PendingComponent {
 
 class Builder {
 public:
-    Builder(LayoutContext& context, const std::string& prefabDir) : m_context(context), m_prefabDir(prefabDir) {}
+    Builder(LayoutContext& context, std::string prefabDir) : m_context(context), m_prefabDir(std::move(prefabDir)) {}
 
     std::unique_ptr<Element> element(const json& j, const std::string& path, int depth) {
         if (depth > kMaxTreeDepth) {
@@ -477,7 +477,7 @@ private:
     }
 
     LayoutContext& m_context;
-    const std::string& m_prefabDir;
+    std::string m_prefabDir;
     std::vector<PendingComponent> m_pending;
     std::deque<json> m_owned;  // expanded copies that pending components point into
     std::map<std::string, std::int64_t> m_vars;

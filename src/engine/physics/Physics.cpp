@@ -91,9 +91,9 @@ void Physics::step() {
     const std::size_t known = m_contacts.size();
     for (std::size_t i = 0; i < m_bodies.size(); ++i) {
         for (std::size_t j = i + 1; j < m_bodies.size(); ++j) {
-            if (!overlap(m_bodies[i], m_bodies[j])) continue;
             Collider* a = m_bodies[i].collider;
             Collider* b = m_bodies[j].collider;
+            if (&a->element() == &b->element() || !overlap(m_bodies[i], m_bodies[j])) continue;
             // New contacts go behind the known ones, so only those need searching.
             std::size_t k = 0;
             while (k < known && !((m_contacts[k].a == a && m_contacts[k].b == b) ||

@@ -4,7 +4,7 @@
 // onTriggerEnter / onTriggerExit(other) on the enabled behaviours of both elements: once when an overlap begins,
 // once when it ends. A collider that is disabled or whose element is deactivated ends its contacts at the next
 // step (both sides hear the exit); a destroyed collider's contacts end silently, as there is no other side left
-// to name.
+// to name. Colliders on the same element never touch each other.
 #include <cstddef>
 #include <vector>
 

@@ -25,7 +25,11 @@ Sprites::~Sprites() {
 
 Sprites::Atlas* Sprites::atlas(std::string_view atlasName) {
     if (auto it = m_atlases.find(atlasName); it != m_atlases.end()) return &it->second;
-    if (m_missing.count(atlasName) || !isSafeFileName(atlasName)) return nullptr;
+    if (m_missing.count(atlasName)) return nullptr;
+    if (!isSafeFileName(atlasName)) {
+        Log::error("Sprites: \"" + std::string(atlasName) + "\" is not an atlas name");
+        return nullptr;
+    }
     std::string name(atlasName);
     std::string dir = m_assetDir + "/atlases/";
     auto text = readFileText(dir + name + ".json");

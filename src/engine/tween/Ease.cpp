@@ -10,13 +10,10 @@ namespace {
 
 constexpr float kHalfPi = std::numbers::pi_v<float> / 2;
 
-template <float S>
-float inBackBy(float t) {
-    return t * t * ((S + 1) * t - S);
-}
-float inBack(float t) { return inBackBy<kBackOvershoot>(t); }
+float inBackBy(float t, float s) { return t * t * ((s + 1) * t - s); }
+float inBack(float t) { return inBackBy(t, kBackOvershoot); }
 // The in-out back curve scales its overshoot by 1.525 so that each half overshoots by the same 10 %.
-float inBackForInOut(float t) { return inBackBy<kBackOvershoot * 1.525f>(t); }
+float inBackForInOut(float t) { return inBackBy(t, kBackOvershoot * 1.525f); }
 
 // Builds the out and in-out curves from an in curve, so each family is written once.
 template <float (*In)(float)>

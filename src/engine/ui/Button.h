@@ -36,6 +36,7 @@ public:
     void onPointerDown(const PointerEvent& event) override;
     void onPointerUp(const PointerEvent& event) override;
     void onPointerClick(const PointerEvent& event) override;
+    bool acceptsClick() const override { return isInteractable(); }
 
     void describe(Reflection& r) override;
 

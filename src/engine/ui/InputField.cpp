@@ -72,8 +72,10 @@ void InputField::deleteBackward() {
 
 void InputField::endEdit() { m_onEndEdit.invoke(); }
 
+bool InputField::acceptsClick() const { return m_interactable && CanvasGroup::allowsInteraction(element()); }
+
 void InputField::onPointerClick(const PointerEvent&) {
-    if (m_interactable && CanvasGroup::allowsInteraction(element())) activate();
+    if (acceptsClick()) activate();
 }
 
 void InputField::refresh() {

@@ -40,7 +40,9 @@ public:
     void endEdit();
 
     void onPointerClick(const PointerEvent& event) override;
-    void awake() override { refresh(); }
+    bool acceptsClick() const override;
+    // A text set by the layout keeps to the limit too.
+    void awake() override { setTextWithoutNotify(m_text); }
     void onDisable() override { deactivate(); }
     void describe(Reflection& r) override;
 

@@ -30,7 +30,7 @@ public:
     SpriteRef sprite;
     float rate = 10;           // particles per second while playing; 0 for bursts only
     int burst = 0;             // particles at once when play starts
-    float duration = 0;        // seconds of emission; 0 emits until stopped
+    float duration = 0;        // seconds of emission; 0 emits until stopped (a burst-only effect stops at once)
     bool loop = false;         // with a duration: start over when it runs out
     float lifetime = 1;        // seconds, each particle varies ±lifetimeJitter
     float lifetimeJitter = 0;

@@ -147,6 +147,9 @@ void ScrollView::update(float dt) {
         if (my) m_velocity.y = 0;
     } else {
         m_velocity = {};
+        // Content that changed size or was moved by code comes back inside its limits.
+        bool mx, my;
+        clamp(mx, my);
     }
     m_previousPosition = m_content->anchoredPosition();
 }

@@ -1,0 +1,50 @@
+#pragma once
+// The renderer of the headless backend: no pixels. It keeps what the last frame asked for (commands, triangles,
+// texts) so tests can see that a screen drew, and which textures are loaded. Screenshots come from the SDL
+// backend's software renderer; capture() here says it cannot.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Backend.h"
+
+namespace glamora {
+
+struct RenderStats {
+    std::uint64_t frames = 0;
+    std::size_t commands = 0;
+    std::size_t triangleCommands = 0;
+    std::size_t textCommands = 0;
+    std::size_t triangles = 0;
+    std::size_t clippedCommands = 0;
+};
+
+class HeadlessRenderer final : public Renderer {
+public:
+    TextureId loadTexture(std::span<const std::uint8_t> png, std::string_view debugName) override;
+    void unloadTexture(TextureId id) override;
+    void render(const DrawList& list) override;
+    bool capture(const std::string& path) override;
+    Vec2 measureText(std::string_view text, const TextStyle& style, float wrapWidth) override;
+
+    const RenderStats& lastFrame() const { return m_stats; }
+    // The texts of the last frame, in drawing order.
+    const std::vector<std::string>& lastTexts() const { return m_texts; }
+    std::size_t textureCount() const { return m_textures.size(); }
+    // The pixel size read from a loaded texture's PNG header; (0, 0) for an unknown id.
+    Vec2 textureSize(TextureId id) const;
+
+private:
+    struct Texture {
+        std::string name;
+        Vec2 size;
+    };
+    std::map<TextureId, Texture> m_textures;
+    TextureId m_nextId = 1;
+    RenderStats m_stats;
+    std::vector<std::string> m_texts;
+};
+
+}  // namespace glamora

@@ -1,0 +1,314 @@
+// Layouts: every field kind, button actions, prefabs with overrides, repeats, and errors that name file and path.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/resources/AudioClipRef.h"
+#include "engine/resources/SpriteRef.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "support/EngineFixture.h"
+
+namespace glamora {
+namespace {
+
+class Panel : public Behaviour {
+    GLAMORA_COMPONENT(Panel)
+public:
+    enum class Mode { Calm, Busy };
+
+    bool flag = false;
+    int count = 0;
+    float speed = 0;
+    std::string title;
+    Vec2 offset;
+    Color tint;
+    Element* target = nullptr;
+    Image* picture = nullptr;
+    Panel* other = nullptr;
+    std::vector<Element*> items;
+    std::vector<int> numbers;
+    std::vector<std::string> names;
+    SpriteRef icon;
+    std::vector<SpriteRef> icons;
+    AudioClipRef clip;
+    Mode mode = Mode::Calm;
+
+    std::vector<std::string> calls;
+    bool fieldsSetBeforeAwake = false;
+
+    void awake() override { fieldsSetBeforeAwake = count != 0 || target != nullptr; }
+    void Select(int n) { calls.push_back("Select(" + std::to_string(n) + ")"); }
+    void Rename(const std::string& s) { calls.push_back("Rename(" + s + ")"); }
+    void Scale(float f) { calls.push_back("Scale(" + std::to_string(static_cast<int>(f * 10)) + ")"); }
+    void Toggle(bool b) { calls.push_back(b ? "Toggle(true)" : "Toggle(false)"); }
+    void Pick(Element* e) { calls.push_back("Pick(" + (e ? e->name() : std::string("null")) + ")"); }
+    void Close() { calls.push_back("Close"); }
+
+    void describe(Reflection& r) override {
+        r.field("flag", &Panel::flag);
+        r.field("count", &Panel::count);
+        r.field("speed", &Panel::speed);
+        r.field("title", &Panel::title);
+        r.field("offset", &Panel::offset);
+        r.field("tint", &Panel::tint);
+        r.field("target", &Panel::target);
+        r.field("picture", &Panel::picture);
+        r.field("other", &Panel::other);
+        r.field("items", &Panel::items);
+        r.field("numbers", &Panel::numbers);
+        r.field("names", &Panel::names);
+        r.field("icon", &Panel::icon);
+        r.field("icons", &Panel::icons);
+        r.field("clip", &Panel::clip);
+        r.enumField("mode", &Panel::mode, {{"Calm", Mode::Calm}, {"Busy", Mode::Busy}});
+        r.operation("Select", &Panel::Select);
+        r.operation("Rename", &Panel::Rename);
+        r.operation("Scale", &Panel::Scale);
+        r.operation("Toggle", &Panel::Toggle);
+        r.operation("Pick", &Panel::Pick);
+        r.operation("Close", &Panel::Close);
+    }
+};
+
+// A PNG's signature and IHDR chunk: all the headless renderer reads.
+std::string pngHeader(int w, int h) {
+    std::string s = "\x89PNG\r\n\x1a\n";
+    s += std::string("\0\0\0\x0d", 4) + "IHDR";
+    for (int v : {w, h})
+        for (int shift : {24, 16, 8, 0}) s += static_cast<char>((v >> shift) & 0xff);
+    s += std::string("\x08\x06\0\0\0", 5);
+    return s;
+}
+
+// A 0.1 s mono 16-bit WAV of silence.
+std::string silentWav() {
+    auto le32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto le16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    std::uint32_t dataBytes = 4410 * 2;
+    return "RIFF" + le32(36 + dataBytes) + "WAVE" + "fmt " + le32(16) + le16(1) + le16(1) + le32(44100) +
+           le32(88200) + le16(2) + le16(16) + "data" + le32(dataBytes) + std::string(dataBytes, '\0');
+}
+
+class Layouts : public test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ComponentRegistry::add<Panel>();
+        writeAsset("atlases/ui.json", R"({"image": "ui.png", "width": 64, "height": 32, "sprites": {
+            "ui/star": {"x": 0, "y": 0, "w": 16, "h": 16, "offsetX": 2, "offsetY": 3, "sourceW": 20, "sourceH": 22},
+            "ui/panel": {"x": 16, "y": 0, "w": 32, "h": 32, "border": [8, 8, 8, 8]}}})");
+        writeAsset("atlases/ui.png", pngHeader(64, 32));
+        writeAsset("sounds/click.wav", silentWav());
+    }
+    Panel& panel(std::string_view path) {
+        Panel* p = get(path).getComponent<Panel>();
+        if (!p) throw std::runtime_error("no panel");
+        return *p;
+    }
+};
+
+TEST_F(Layouts, EveryFieldKindIsSetBeforeAwake) {
+    ASSERT_TRUE(loadLayout(R"({"format": 1, "elements": [
+      {"name": "Canvas", "rect": {"anchor": "stretch", "size": [0, 0]}, "children": [
+        {"name": "Controller", "components": [{"type": "Panel",
+            "flag": true, "count": 7, "speed": 2.5, "title": "Hello", "offset": [3, -4], "tint": "#ff800040",
+            "target": "../Pic", "picture": "/Canvas/Pic", "other": "/Canvas/Second",
+            "items": ["../Pic", "/Canvas/Second", null], "numbers": [1, 2, 3], "names": ["a", "b"],
+            "icon": "ui/star", "icons": ["ui/panel", null], "clip": "click", "mode": "Busy"}]},
+        {"name": "Pic", "components": [{"type": "Image", "sprite": "ui/panel", "fillMethod": "Vertical"}]},
+        {"name": "Second", "components": [{"type": "Panel"}]}
+      ]}]})"));
+    Panel& p = panel("Canvas/Controller");
+    EXPECT_TRUE(p.fieldsSetBeforeAwake);
+    EXPECT_TRUE(p.flag);
+    EXPECT_EQ(p.count, 7);
+    EXPECT_FLOAT_EQ(p.speed, 2.5f);
+    EXPECT_EQ(p.title, "Hello");
+    EXPECT_EQ(p.offset, (Vec2{3, -4}));
+    EXPECT_FLOAT_EQ(p.tint.r, 1);
+    EXPECT_NEAR(p.tint.g, 128 / 255.0f, 1e-6f);
+    EXPECT_NEAR(p.tint.a, 64 / 255.0f, 1e-6f);
+    EXPECT_EQ(p.target, find("Canvas/Pic"));
+    EXPECT_EQ(p.picture, get("Canvas/Pic").getComponent<Image>());
+    EXPECT_EQ(p.other, get("Canvas/Second").getComponent<Panel>());
+    EXPECT_EQ(p.items, (std::vector<Element*>{find("Canvas/Pic"), find("Canvas/Second"), nullptr}));
+    EXPECT_EQ(p.numbers, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(p.names, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(p.icon.name(), "ui/star");
+    EXPECT_EQ(p.icon.offset(), (Vec2{2, 3}));
+    EXPECT_EQ(p.icon.sourceSize(), (Vec2{20, 22}));
+    ASSERT_EQ(p.icons.size(), 2u);
+    EXPECT_TRUE(p.icons[0].hasBorder());
+    EXPECT_FALSE(p.icons[1]);
+    EXPECT_EQ(p.clip.name(), "click");
+    EXPECT_NE(p.clip.clip(), 0u) << "the WAV decodes through the backend";
+    EXPECT_EQ(p.mode, Panel::Mode::Busy);
+    EXPECT_EQ(get("Canvas/Pic").getComponent<Image>()->fillMethod(), Image::FillMethod::Vertical);
+    EXPECT_EQ(get("Canvas/Pic").getComponent<Image>()->sprite().name(), "ui/panel");
+    EXPECT_EQ(get("Canvas/Pic").getComponent<Image>()->sprite().pageSize(), (Vec2{64, 32}));
+}
+
+TEST_F(Layouts, ButtonActionsRunTheBoundOperationsOnAClick) {
+    ASSERT_TRUE(loadLayout(R"({"elements": [
+      {"name": "Canvas", "rect": {"anchor": "stretch", "size": [0, 0]},
+       "components": [{"type": "Panel"}], "children": [
+        {"name": "Popup", "children": [{"name": "Inside"}]},
+        {"name": "Go", "rect": {"pos": [0, -300], "size": [300, 120]}, "components": [
+          {"type": "Image"},
+          {"type": "Button", "onClick": [
+            {"target": "/Canvas", "call": "Panel.Select", "arg": 3},
+            {"target": "..", "call": "Panel.Rename", "arg": "Mia"},
+            {"target": "/Canvas", "call": "Panel.Scale", "arg": 1.5},
+            {"target": "/Canvas", "call": "Panel.Toggle", "arg": true},
+            {"target": "/Canvas", "call": "Panel.Pick", "arg": "/Canvas/Popup/Inside"},
+            {"target": "/Canvas", "call": "Panel.Close"},
+            {"target": "../Popup", "call": "Element.SetActive", "arg": false}]}]}]}]})"));
+    Panel& p = panel("Canvas");
+    EXPECT_TRUE(get("Canvas/Popup").activeSelf());
+    click("Canvas/Go");
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"Select(3)", "Rename(Mia)", "Scale(15)", "Toggle(true)",
+                                                 "Pick(Inside)", "Close"}));
+    EXPECT_FALSE(get("Canvas/Popup").activeSelf());
+
+    // The bound actions can be read back, as scenario targets do.
+    const ActionList& actions = get("Canvas/Go").getComponent<Button>()->onClick();
+    OperationArg three = 3, four = 4;
+    EXPECT_TRUE(actions.calls("Panel", "Select", &three));
+    EXPECT_FALSE(actions.calls("Panel", "Select", &four));
+    EXPECT_TRUE(actions.calls("Element", "SetActive"));
+}
+
+TEST_F(Layouts, PrefabsMergeOverridesAndRepeatsSubstituteTheIndex) {
+    writeAsset("layouts/prefabs/ItemButton.json", R"({"name": "item", "rect": {"size": [200, 200], "pos": [0, 0]},
+        "components": [{"type": "Image", "sprite": "ui/panel"}, {"type": "Button"}],
+        "children": [{"name": "lock", "children": [{"name": "Text"}]}, {"name": "selector", "active": false}]})");
+    writeAsset("layouts/prefabs/Row.json", R"({"name": "row", "children": [
+        {"repeat": 3, "var": "j", "element": {"prefab": "ItemButton", "name": "cell_{i}_{j}"}}]})");
+    ASSERT_TRUE(loadLayout(R"({"elements": [{"name": "Grid", "children": [
+        {"repeat": 4, "element": {"prefab": "ItemButton", "name": "frock_{i+1}",
+            "rect": {"pos": ["{i%2*250}", "{0-i/2*260}"]},
+            "components": [{"type": "Image", "color": "#ff0000"}],
+            "children": [{"name": "lock", "active": false}, {"name": "badge"}]}},
+        {"repeat": 2, "from": 5, "element": {"prefab": "Row", "name": "row_{i}"}},
+        {"name": "Extra", "components": [{"type": "Panel", "items": ["../frock_2/lock/Text", "../row_6/cell_6_2"],
+                                           "count": 1}]}
+      ]}]})"));
+    Element& grid = get("Grid");
+    ASSERT_EQ(grid.childCount(), 7u);
+    Element& third = get("Grid/frock_3");
+    EXPECT_EQ(third.anchoredPosition(), (Vec2{0, -260}));
+    EXPECT_EQ(get("Grid/frock_2").anchoredPosition(), (Vec2{250, 0}));
+    EXPECT_EQ(third.sizeDelta(), (Vec2{200, 200})) << "rect keys the entry leaves out stay the prefab's";
+    Image* image = third.getComponent<Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->sprite().name(), "ui/panel") << "fields the entry leaves out stay the prefab's";
+    EXPECT_FLOAT_EQ(image->color().g, 0);
+    EXPECT_EQ(third.components().size(), 2u);
+    EXPECT_FALSE(get("Grid/frock_3/lock").activeSelf());
+    EXPECT_NE(find("Grid/frock_3/lock/Text"), nullptr) << "merging keeps the prefab's grandchildren";
+    EXPECT_EQ(third.child(2)->name(), "badge");
+    EXPECT_NE(find("Grid/row_5/cell_5_0"), nullptr);
+    EXPECT_NE(find("Grid/row_6/cell_6_2"), nullptr);
+    Panel& extra = panel("Grid/Extra");
+    EXPECT_EQ(extra.items, (std::vector<Element*>{find("Grid/frock_2/lock/Text"), find("Grid/row_6/cell_6_2")}));
+}
+
+TEST_F(Layouts, TextsWithBracesThatAreNotIndexExpressionsStay) {
+    ASSERT_TRUE(loadLayout(R"({"elements": [{"name": "Root", "children": [
+        {"repeat": 1, "element": {"name": "n{i}", "components": [{"type": "Panel", "title": "{0} and {x} and {i*2+3}", "count": "{i+9}"}]}}]}]})"));
+    Panel& p = panel("Root/n0");
+    EXPECT_EQ(p.title, "{0} and {x} and 3");
+    EXPECT_EQ(p.count, 9);
+}
+
+TEST_F(Layouts, RuntimePrefabInstancesWake) {
+    writeAsset("layouts/prefabs/Gem.json", R"({"name": "gem", "components": [{"type": "Panel", "target": "Shine", "count": 2}],
+        "children": [{"name": "Shine"}]})");
+    ASSERT_TRUE(loadLayout(R"({"elements": [{"name": "Root"}]})"));
+    Element* gem = scenes().loader().instantiate("Gem", get("Root"));
+    ASSERT_NE(gem, nullptr);
+    EXPECT_EQ(gem->parent(), find("Root"));
+    EXPECT_TRUE(gem->getComponent<Panel>()->fieldsSetBeforeAwake);
+    EXPECT_EQ(gem->getComponent<Panel>()->target, find("Root/gem/Shine"));
+    EXPECT_EQ(scenes().loader().instantiate("../Gem", get("Root")), nullptr) << "prefab names are plain names";
+}
+
+struct ErrorCase {
+    const char* name;
+    const char* layout;
+    const char* expected;  // a log line starts with this
+};
+
+class LayoutErrors : public Layouts, public ::testing::WithParamInterface<ErrorCase> {};
+
+// A broken layout is refused whole at load: the open screen stays and the log names file and JSON path.
+TEST_P(LayoutErrors, RefusedAtLoadWithFileAndPath) {
+    writeAsset("layouts/prefabs/Loop.json", R"({"prefab": "Loop", "name": "again"})");
+    ASSERT_TRUE(loadLayout(R"({"elements": [{"name": "Before", "components": [{"type": "Panel"}]}]})", "Base"));
+    Panel* before = get("Before").getComponent<Panel>();
+    Handle<Panel> handle(before);
+    EXPECT_FALSE(loadLayout(GetParam().layout, "Broken"));
+    EXPECT_EQ(scenes().activeSceneName(), "Base");
+    EXPECT_TRUE(handle) << "the open screen is untouched";
+    EXPECT_EQ(logCount(GetParam().expected), 1u) << "no log line starts with: " << GetParam().expected;
+    EXPECT_EQ(logCount("SceneManager: scene \"Broken\" did not load"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayoutErrors,
+    ::testing::Values(
+        ErrorCase{"NotJson", R"({"elements": [)", "layouts/Broken.json: not valid JSON"},
+        ErrorCase{"UnknownComponent", R"({"elements": [{"name": "a", "components": [{"type": "Nope"}]}]})",
+                  "layouts/Broken.json: /elements/0/components/0/type: unknown component type \"Nope\""},
+        ErrorCase{"UnknownField", R"({"elements": [{"name": "a", "components": [{"type": "Panel", "nope": 1}]}]})",
+                  "layouts/Broken.json: /elements/0/components/0/nope: Panel has no field \"nope\""},
+        ErrorCase{"MissingElement",
+                  R"({"elements": [{"name": "a", "children": [{"name": "b", "components": [{"type": "Panel", "target": "/a/c"}]}]}]})",
+                  "layouts/Broken.json: /elements/0/children/0/components/0/target: no element \"/a/c\""},
+        ErrorCase{"UnknownOperation",
+                  R"({"elements": [{"name": "a", "components": [{"type": "Panel"}, {"type": "Button", "onClick": [{"call": "Panel.Nope"}]}]}]})",
+                  "layouts/Broken.json: /elements/0/components/1/onClick/0/call: Panel has no operation \"Nope\""},
+        ErrorCase{"WrongArgument",
+                  R"({"elements": [{"name": "a", "components": [{"type": "Panel"}, {"type": "Button", "onClick": [{"call": "Panel.Select", "arg": "x"}]}]}]})",
+                  "layouts/Broken.json: /elements/0/components/1/onClick/0/arg: Panel.Select takes an argument of kind int"},
+        ErrorCase{"MissingArgument",
+                  R"({"elements": [{"name": "a", "components": [{"type": "Panel"}, {"type": "Button", "onClick": [{"call": "Panel.Toggle"}]}]}]})",
+                  "layouts/Broken.json: /elements/0/components/1/onClick/0: Panel.Toggle takes an argument of kind bool"},
+        ErrorCase{"TargetWithoutTheComponent",
+                  R"({"elements": [{"name": "a", "components": [{"type": "Button", "onClick": [{"call": "Panel.Close"}]}]}]})",
+                  "layouts/Broken.json: /elements/0/components/0/onClick/0/call: element \"a\" has no Panel"},
+        ErrorCase{"MissingPrefab", R"({"elements": [{"prefab": "Ghost", "name": "g"}]})",
+                  "layouts/Broken.json: /elements/0/prefab: no prefab \"Ghost\""},
+        ErrorCase{"PrefabCycle", R"({"elements": [{"prefab": "Loop"}]})", "layouts/Broken.json: /elements/0/prefab"},
+        ErrorCase{"WrongValueKind",
+                  R"({"elements": [{"name": "a", "components": [{"type": "Panel", "count": "three"}]}]})",
+                  "layouts/Broken.json: /elements/0/components/0/count: expected an integer"},
+        ErrorCase{"NoName", R"({"elements": [{"name": "a"}, {"active": true}]})",
+                  "layouts/Broken.json: /elements/1: an element needs a \"name\" string"},
+        ErrorCase{"ComponentMissingOnTheElement",
+                  R"({"elements": [{"name": "a", "components": [{"type": "Panel", "picture": "/a"}]}]})",
+                  "layouts/Broken.json: /elements/0/components/0/picture: element \"a\" has no Image"},
+        ErrorCase{"InsideARepeat",
+                  R"({"elements": [{"name": "a", "children": [{"repeat": 3, "element": {"name": "n{i}", "components": [{"type": "Panel", "target": "../n{i+1}"}]}}]}]})",
+                  "layouts/Broken.json: /elements/0/children/0/element{i=2}/components/0/target: no element \"../n3\""},
+        ErrorCase{"BadEnum", R"({"elements": [{"name": "a", "components": [{"type": "Panel", "mode": "Angry"}]}]})",
+                  "layouts/Broken.json: /elements/0/components/0/mode: expected one of \"Calm\", \"Busy\""},
+        ErrorCase{"UnknownElementKey", R"({"elements": [{"name": "a", "colour": 1}]})",
+                  "layouts/Broken.json: /elements/0/colour: an element has no key \"colour\""},
+        ErrorCase{"NotAnObject", R"([1, 2])", "layouts/Broken.json: /: a layout must be an object"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Layouts, AMissingSpriteIsLoggedButTheLayoutLoads) {
+    ASSERT_TRUE(loadLayout(R"({"elements": [{"name": "a", "components": [{"type": "Image", "sprite": "ui/nothing"}]}]})"));
+    EXPECT_EQ(logCount("layouts/Test.json: /elements/0/components/0/sprite: no sprite \"ui/nothing\""), 1u);
+    EXPECT_FALSE(get("a").getComponent<Image>()->sprite());
+}
+
+}  // namespace
+}  // namespace glamora
