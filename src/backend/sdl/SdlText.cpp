@@ -76,7 +76,8 @@ bool SdlText::KeyEqual::same(const KeyView& a, const KeyView& b) {
            x.shadow == y.shadow;
 }
 
-SdlText::SdlText(SDL_Renderer* renderer, std::string fontDir) : m_renderer(renderer), m_fontDir(std::move(fontDir)) {
+SdlText::SdlText(SDL_Renderer* renderer, std::string fontDir, bool smooth)
+    : m_renderer(renderer), m_fontDir(std::move(fontDir)), m_smooth(smooth) {
     m_ttfReady = TTF_Init() == 0;
     if (!m_ttfReady) Log::error(std::string("text: SDL_ttf did not start: ") + TTF_GetError());
 }
@@ -211,7 +212,10 @@ const SdlText::Texture* SdlText::find(std::string_view text, const Style& style,
             }
             SDL_FreeSurface(surface);
             for (SDL_Texture* t : {entry.texture.texture, entry.texture.shadow})
-                if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                if (t) {
+                    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureScaleMode(t, m_smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+                }
         }
         // A text that cannot be drawn is remembered too (texture null), so it costs nothing the next frame.
         Key key{std::string(text), std::string(style.font), style};

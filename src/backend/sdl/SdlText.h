@@ -37,7 +37,8 @@ public:
         bool tinted = false;  // drawn white in the texture: apply the fill colour as a colour modulation
     };
 
-    SdlText(SDL_Renderer* renderer, std::string fontDir);
+    // smooth: sample the textures smoothly when scaled or turned (not on the software renderer, where it is slow).
+    SdlText(SDL_Renderer* renderer, std::string fontDir, bool smooth);
     ~SdlText();
     SdlText(const SdlText&) = delete;
     SdlText& operator=(const SdlText&) = delete;
@@ -86,6 +87,7 @@ private:
 
     SDL_Renderer* m_renderer;
     std::string m_fontDir;
+    bool m_smooth;
     bool m_ttfReady = false;
     std::map<std::string, TTF_Font*, std::less<>> m_fonts;  // "<name>/<size>/<outline>"; nullptr: failed to open
     std::unordered_map<Key, Entry, KeyHash, KeyEqual> m_entries;
