@@ -27,7 +27,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/EngineComponents.h"
 
 extern char** environ;
 using namespace glamora;
@@ -116,7 +115,6 @@ int childEngine(bool headless, const std::string& assetDir) {
     options.headless = headless;
     auto backend = SdlBackend::open(options);
     if (!backend) return 1;
-    registerEngineComponents();
     ComponentRegistry::add<demo::Spinner>();
     Engine engine(*backend, {assetDir, ":memory:", true});
     engine.scenes().open("FrontEndDemo");

@@ -27,9 +27,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
-#include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/EngineComponents.h"
 #include "engine/ui/ScrollView.h"
 
 using namespace glamora;
@@ -535,18 +533,10 @@ bool runEngineRow(const char* name, bool headless, bool software, int w, int h, 
         if (!sdl) return false;
         TimedBackend backend(*sdl);
         Engine engine(backend, {assetDir, ":memory:", true});
-        Input input(&backend);
         engine.scenes().registerScene("BenchHeavy", heavyLayout(), "bench/render_frame.cpp");
         engine.scenes().open("BenchHeavy");
-        std::vector<InputEvent> events;
-        std::vector<Element*> roots;
         for (int f = 0; f < frames + 20; ++f) {
             auto t0 = Clock::now();
-            events.clear();
-            backend.pollEvents(events);
-            roots.clear();
-            engine.scenes().collectRoots(roots);
-            input.process(events, roots);
             engine.frame(1.f / 60);
             auto total = Clock::now() - t0;
             auto drawing = backend.timed().takeSpent();
@@ -647,7 +637,6 @@ int main(int argc, char** argv) {
     Screen screen = makeScreen();
     auto png = makeAtlasPng();
 
-    registerEngineComponents();
     ComponentRegistry::add<demo::Spinner>();
     ComponentRegistry::add<AutoScroll>();
     std::filesystem::path benchAssets = std::filesystem::temp_directory_path() / "glamora_bench_render_frame";

@@ -58,10 +58,18 @@ void bleedIntoTransparent(SDL_Surface* s) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::string fontDir)
-    : m_renderer(renderer), m_surface(surface), m_text(renderer, std::move(fontDir)) {
+namespace {
+bool isSoftware(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) == 0) m_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::string fontDir)
+    : m_renderer(renderer),
+      m_surface(surface),
+      m_software(isSoftware(renderer)),
+      m_text(renderer, std::move(fontDir), !m_software) {
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
         Log::error(std::string("renderer: SDL_image has no PNG support: ") + IMG_GetError());
     updateFit();
