@@ -122,6 +122,15 @@ TEST_P(CatalogueTest, everyItemIsADollLayerWithASquareThumbnail) {
     }
 }
 
+// The committed catalogue is exactly what the item tables make (the art build writes that beside the atlases'
+// build folder); run the glamora_catalogues target after changing a table.
+TEST_P(CatalogueTest, committedCatalogueMatchesTheItemTables) {
+    auto file = GetParam().event + "_Economy.json";
+    auto generated = std::filesystem::path(kAssets).parent_path().parent_path() / "art" / "catalogues" / file;
+    EXPECT_EQ(readJson(kAssets + "/resources/" + file), readJson(generated.string()))
+        << file << " differs from what assets/art/items makes: build the glamora_catalogues target";
+}
+
 // Locks and prices make a sensible economy: about a third locked, each lock two to four wins away (a win pays
 // 250), the first item of every category free, and scores spread wide enough that outfits really differ.
 TEST_P(CatalogueTest, pricesAndScoresMakeASensibleEconomy) {

@@ -23,7 +23,6 @@
 #include "engine/core/Paths.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/EngineComponents.h"
 
 using namespace glamora;
 
@@ -65,10 +64,8 @@ int main(int argc, char** argv) {
     options.assetDir = assets.string();
     auto backend = SdlBackend::open(options);
     if (!backend) return 1;
-    registerEngineComponents();
     ComponentRegistry::add<demo::Spinner>();
     Engine engine(*backend, {options.assetDir, ":memory:", true});
-    Input input(backend.get());
     engine.scenes().open("FrontEndDemo");
 
     // Window points of an element's centre (world y up, canvas y down).
@@ -129,25 +126,16 @@ int main(int argc, char** argv) {
         if (frames < 0) frames = 100;
     }
 
-    std::vector<InputEvent> events;
-    std::vector<Element*> roots;
     bool sliced = false;
     auto last = std::chrono::steady_clock::now();
     std::size_t next = 0;
     for (int frame = 0; frames < 0 || frame < frames; ++frame) {
         while (next < script.size() && script[next].frame == frame) script[next++].act();
-        events.clear();
-        backend->pollEvents(events);
-        bool quit = false;
-        for (const auto& e : events) quit |= e.kind == InputEvent::Kind::Quit || e.kind == InputEvent::Kind::Back;
-        if (quit) break;
-        roots.clear();
-        engine.scenes().collectRoots(roots);
-        input.process(events, roots);
         auto now = std::chrono::steady_clock::now();
         float dt = drive || options.headless ? 1.f / 60 : std::chrono::duration<float>(now - last).count();
         last = now;
         engine.frame(std::min(dt, Engine::kMaxFrameDelta));
+        if (engine.quitRequested() || engine.input().backPressed()) break;
         if (!sliced && engine.scenes().activeSceneName() == "FrontEndDemo") {
             for (const auto& root : engine.scenes().current().roots()) demo::sliceBorderedImages(*root);
             sliced = true;

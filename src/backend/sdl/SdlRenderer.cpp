@@ -58,10 +58,18 @@ void bleedIntoTransparent(SDL_Surface* s) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::string fontDir)
-    : m_renderer(renderer), m_surface(surface), m_text(renderer, std::move(fontDir)) {
+namespace {
+bool isSoftware(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) == 0) m_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::string fontDir)
+    : m_renderer(renderer),
+      m_surface(surface),
+      m_software(isSoftware(renderer)),
+      m_text(renderer, std::move(fontDir), !m_software) {
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
         Log::error(std::string("renderer: SDL_image has no PNG support: ") + IMG_GetError());
     updateFit();
@@ -242,13 +250,20 @@ void SdlRenderer::addText(const DrawCommand& cmd, SDL_Rect clip) {
 }
 
 void SdlRenderer::drawOps() {
+    // Black bars round the canvas where the output is not portrait-shaped; one clear when the canvas fills it.
     SDL_RenderSetClipRect(m_renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
     SDL_Rect canvas = toPixels(m_fit.canvasRect());
-    SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, 255);
-    SDL_RenderFillRect(m_renderer, &canvas);
+    bool bars = canvas.x > 0 || canvas.y > 0 || canvas.w < m_outputWidth || canvas.h < m_outputHeight;
+    if (bars) {
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, 255);
+        SDL_RenderFillRect(m_renderer, &canvas);
+    } else {
+        SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, 255);
+        SDL_RenderClear(m_renderer);
+    }
 
     SDL_Rect current{-1, -1, -1, -1};
     auto copy = [this](SDL_Texture* t, const SDL_FRect& dst, const Op& op) {

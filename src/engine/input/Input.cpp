@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include <cmath>
+
 #include "engine/core/Component.h"
 #include "engine/core/Element.h"
 #include "engine/ui/Image.h"
@@ -38,9 +40,11 @@ bool isRaycastTarget(const Element& e) {
     return false;
 }
 
-bool insideRect(const Element& e, Vec2 world) {
-    Vec2 p = e.worldToLocal(world);
-    RectF r = e.localRect();
+bool insideRect(const DrawOrder::Entry& entry, Vec2 world) {
+    const Affine& m = entry.world;
+    if (std::abs(m.a * m.d - m.b * m.c) < 1e-12f) return false;  // scaled to nothing: nothing to hit
+    Vec2 p = m.inverse().apply(world);
+    const RectF& r = entry.rect;
     return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
 }
 
@@ -59,6 +63,11 @@ Element* Input::currentSelection() { return s_current ? s_current->selection() :
 void Input::process(std::span<const InputEvent> events, std::span<Element* const> roots) {
     m_backPressed = false;
     m_quitAsked = false;
+    // A focused field that was destroyed takes the keyboard down with it.
+    if (m_textInputActive && !focused()) {
+        if (m_backend) m_backend->stopTextInput();
+        m_textInputActive = false;
+    }
     m_roots = roots;
     for (const InputEvent& event : events) {
         switch (event.kind) {
@@ -91,7 +100,7 @@ Element* Input::hit(Vec2 world) const {
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (!it->blocksRaycasts) continue;
         if (it->clipped && !contains(it->clip, world)) continue;
-        if (isRaycastTarget(*it->element) && insideRect(*it->element, world)) return it->element;
+        if (isRaycastTarget(*it->element) && insideRect(*it, world)) return it->element;
     }
     return nullptr;
 }
@@ -110,15 +119,16 @@ void Input::focus(InputField& field) {
         RectF bounds{corners[1].x, kCanvasHeight - corners[1].y, corners[2].x - corners[1].x,
                      corners[1].y - corners[0].y};
         m_backend->startTextInput(bounds);
+        m_textInputActive = true;
     }
 }
 
 void Input::blur() {
     InputField* field = focused();
     m_focused = {};
-    if (!field) return;
-    if (m_backend) m_backend->stopTextInput();
-    field->endEdit();
+    if (m_textInputActive && m_backend) m_backend->stopTextInput();
+    m_textInputActive = false;
+    if (field) field->endEdit();
 }
 
 void Input::pointerDown(const InputEvent& event) {

@@ -25,7 +25,11 @@ Sprites::~Sprites() {
 
 Sprites::Atlas* Sprites::atlas(std::string_view atlasName) {
     if (auto it = m_atlases.find(atlasName); it != m_atlases.end()) return &it->second;
-    if (m_missing.count(atlasName) || !isSafeFileName(atlasName)) return nullptr;
+    if (m_missing.count(atlasName)) return nullptr;
+    if (!isSafeFileName(atlasName)) {
+        Log::error("Sprites: \"" + std::string(atlasName) + "\" is not an atlas name");
+        return nullptr;
+    }
     std::string name(atlasName);
     std::string dir = m_assetDir + "/atlases/";
     auto text = readFileText(dir + name + ".json");
@@ -108,7 +112,8 @@ bool Sprites::contains(std::string_view name) {
 bool Sprites::loadAtlas(std::string_view atlasName, std::string_view indexJson, std::vector<std::uint8_t> png,
                         std::string_view source) {
     auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(png));
-    return addAtlas(std::string(atlasName), indexJson, source, [bytes] { return *bytes; }, "");
+    return addAtlas(
+        std::string(atlasName), indexJson, source, [bytes] { return *bytes; }, "");
 }
 
 void Sprites::unloadAtlas(std::string_view atlasName) {
@@ -118,7 +123,9 @@ void Sprites::unloadAtlas(std::string_view atlasName) {
     m_atlases.erase(it);
 }
 
-bool Sprites::isAtlasLoaded(std::string_view atlasName) const { return m_atlases.count(atlasName) != 0; }
+bool Sprites::isAtlasLoaded(std::string_view atlasName) const {
+    return m_atlases.count(atlasName) != 0;
+}
 
 std::vector<std::string> Sprites::spriteNames(std::string_view atlasName) {
     std::vector<std::string> names;

@@ -1,7 +1,6 @@
 #include "engine/scene/SceneManager.h"
 
 #include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Element.h"
@@ -34,7 +33,9 @@ SceneManager::SceneManager(std::string assetDir, Sprites* sprites, AudioClips* c
     }
 }
 
-SceneManager::~SceneManager() { unloadAll(); }
+SceneManager::~SceneManager() {
+    unloadAll();
+}
 
 void SceneManager::registerScene(std::string name, std::string layoutText, std::string source) {
     m_registered[std::move(name)] = {std::move(layoutText), std::move(source)};
@@ -44,7 +45,9 @@ void SceneManager::unregisterScene(std::string_view name) {
     if (auto it = m_registered.find(name); it != m_registered.end()) m_registered.erase(it);
 }
 
-bool SceneManager::hasScene(std::string_view name) const { return m_registered.count(name) != 0; }
+bool SceneManager::hasScene(std::string_view name) const {
+    return m_registered.count(name) != 0;
+}
 
 std::vector<std::string> SceneManager::sceneNames() const {
     std::vector<std::string> names;

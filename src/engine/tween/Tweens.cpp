@@ -103,7 +103,7 @@ bool Tweens::isTweening(const Element& target) {
 void Tweens::update(float dt) {
     // Tweens started by a completion action join the list behind this frame's and run from the next frame on.
     const std::size_t count = m_tweens.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count && i < m_tweens.size(); ++i) {
         Tween& tween = *m_tweens[i];
         if (tween.m_finished) continue;
         Element* target = tween.m_target.get();

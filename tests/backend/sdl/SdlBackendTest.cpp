@@ -113,6 +113,24 @@ TEST_F(SdlBackendTest, PointerTakesTheLetterboxOff) {
     EXPECT_NEAR(events[2].position.y, 1920, 0.5);
 }
 
+TEST_F(SdlBackendTest, ResizingTheWindowMovesTheLetterboxForPointerAndPicture) {
+    open(false, 540, 960);
+    SDL_SetWindowSize(m_backend->window(), 1080, 960);  // now landscape: bars of 270 points left and right
+    drain();
+    mouse(SDL_MOUSEBUTTONDOWN, 540, 480);
+    mouse(SDL_MOUSEBUTTONUP, 280, 0);
+    auto events = poll();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_NEAR(events[0].position.x, 540, 0.5);
+    EXPECT_NEAR(events[0].position.y, 960, 0.5);
+    EXPECT_NEAR(events[1].position.x, 20, 0.5);
+    DrawList list;
+    m_backend->renderer().render(list);
+    const CanvasFit& fit = m_backend->sdlRenderer().fit();
+    EXPECT_FLOAT_EQ(fit.scale, 0.5f);
+    EXPECT_FLOAT_EQ(fit.offsetX, 270);
+}
+
 TEST_F(SdlBackendTest, KeysGiveQuitBackAndFieldEditingOnlyWhileTyping) {
     open(false, 540, 960);
     key(SDLK_BACKSPACE);  // no field focused: nothing

@@ -236,9 +236,11 @@ TEST_F(SdlRendererTest, KeepsTextTexturesWhileDrawnAndDropsThemLater) {
         renderer().render(m_list);
     }
     EXPECT_EQ(renderer().text().size(), 1u);
+    EXPECT_EQ(renderer().text().fontCount(), 1u);
     m_list.clear();
     for (int frame = 0; frame < 200; ++frame) renderer().render(m_list);
     EXPECT_EQ(renderer().text().size(), 0u);
+    EXPECT_EQ(renderer().text().fontCount(), 0u);  // the font at that size too
 }
 
 TEST_F(SdlRendererTest, SteadyFramesDoNotAllocate) {
@@ -274,7 +276,10 @@ TEST_F(SdlRendererTest, BadInputIsLoggedAndSkipped) {
     addQuad(m_list, {200, 0, 100, 100}, {1, 0, 0, 1});
     m_list.indices.back() = 9999;  // past the vertex list
     addQuad(m_list, {400, 0, 100, 100}, {0, 1, 0, 1});  // still drawn after all that
-    for (int i = 0; i < 3; ++i) renderer().render(m_list);
+    for (int i = 0; i < 3; ++i) {
+        m_list.commands[0].style.size = 40.f + 10 * i;  // other sizes of the missing font: still one line
+        renderer().render(m_list);
+    }
     Picture p(shot("bad.png"));
     EXPECT_EQ(p.rgb(225, 25), 0x00ff00u);
     EXPECT_EQ(p.rgb(25, 25), kClearRgb);

@@ -65,9 +65,12 @@ public:
         if (Engine::get().frameCount() != 1) return;
         startSequence(NextFrame());
         startSequence(EndOfFrame());
-        Tweens::value(element(), [] { return 0.0f; }, [](float) {
-            if (Engine::get().frameCount() == 2) note("tween");
-        }, 1, 1.0f);
+        Tweens::value(
+            element(), [] { return 0.0f; },
+            [](float) {
+                if (Engine::get().frameCount() == 2) note("tween");
+            },
+            1, 1.0f);
     }
     void onPointerDown(const PointerEvent&) override { note("pointerDown"); }
     Sequence NextFrame() {
@@ -122,8 +125,7 @@ TEST(EngineFrame, RunsEveryStageInItsFixedOrder) {
     engine.frame(Engine::kFixedStep);  // frame 2
     g_tracing = false;
     EXPECT_EQ(g_trace, (std::vector<std::string>{"mainThreadQueue", "pointerDown", "fixedUpdate", "triggerEnter",
-                                                 "update", "sequence", "tween", "onDestroy", "render",
-                                                 "endOfFrame"}));
+                                                 "update", "sequence", "tween", "onDestroy", "render", "endOfFrame"}));
 }
 
 TEST(EngineFrame, FixedStepsFollowGameTime) {
