@@ -169,6 +169,24 @@ void SceneManager::collectRoots(std::vector<Element*>& out) const {
     for (const auto& r : m_persistent->roots()) out.push_back(r.get());
 }
 
+void SceneManager::forEachElement(const std::function<void(Element&)>& fn) const {
+    auto walk = [&fn](auto& self, Element& e) -> void {
+        fn(e);
+        for (std::size_t i = 0; i < e.childCount(); ++i) self(self, *e.child(i));
+    };
+    std::vector<Element*> roots;
+    collectRoots(roots);
+    for (Element* root : roots) walk(walk, *root);
+}
+
+Component* SceneManager::firstComponent(std::string_view typeName) const {
+    Component* found = nullptr;
+    forEachElement([&](Element& e) {
+        if (!found) found = e.getComponent(typeName);
+    });
+    return found;
+}
+
 void SceneManager::unloadAll() {
     m_pending.reset();
     m_current->unload();

@@ -151,6 +151,16 @@ TEST_F(Scenes, PersistentObjectsSurviveEverySwitchAsOneInstance) {
     EXPECT_EQ(scenes().persistent().roots().size(), 1u);
 }
 
+TEST_F(Scenes, ComponentsAreFoundByTypeNameInDrawingOrder) {
+    openScene("A");
+    EXPECT_EQ(scenes().firstComponent("Switcher"), get("Canvas").getComponent<Switcher>());
+    EXPECT_EQ(scenes().firstComponent("Manager"), Manager::instance) << "persistent objects count too";
+    EXPECT_EQ(scenes().firstComponent("Nothing"), nullptr);
+    std::vector<std::string> names;
+    scenes().forEachElement([&](Element& e) { names.push_back(e.name()); });
+    EXPECT_EQ(names, (std::vector<std::string>{"Canvas", "Go", "Manager"}));
+}
+
 TEST_F(Scenes, BuiltInScenesAreTheLayoutFilesByStem) {
     writeAsset("layouts/Menu.json", R"({"elements": [{"name": "MenuRoot"}]})");
     writeAsset("layouts/README.md", "not a scene");
