@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -24,6 +25,7 @@ nlohmann::json readJson(const std::string& path) {
 struct EventCase {
     std::string event;  // the dress-up scene is "MakeupScene_" + event, the catalogue event + "_Economy"
 };
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.event; }
 
 // The wardrobe's 28 categories by item prefix; closed eyes are pictures only, never catalogue items.
 const std::vector<std::string> kCatalogueCategories = {
