@@ -1,8 +1,8 @@
 #include "ItemTable.h"
 
-#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cctype>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "ArtError.h"
@@ -45,8 +45,8 @@ ItemTable ItemTable::load(const std::string& path) {
                     ItemRecipe recipe;
                     std::string extra;
                     if (!(words >> recipe.templateName >> recipe.palette >> recipe.motif) || (words >> extra))
-                        throw ArtError(path, prefix + ": item '" + item.get<std::string>() +
-                                                 "' must be 'template palette motif'");
+                        throw ArtError(
+                            path, prefix + ": item '" + item.get<std::string>() + "' must be 'template palette motif'");
                     if (!t.palettes.count(recipe.palette))
                         throw ArtError(path, prefix + ": unknown palette '" + recipe.palette + "'");
                     c.items.push_back(recipe);

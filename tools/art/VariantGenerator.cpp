@@ -26,7 +26,9 @@ std::string format(Rgb c) {
     return buf;
 }
 
-Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb mix(Rgb a, Rgb b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 
 // Every palette colour a template can name, made from the palette's two colours. Outlines share one warm plum
 // ink so that all items read as one family.
