@@ -67,6 +67,8 @@ bool Sprites::addAtlas(const std::string& atlasName, std::string_view indexJson,
                                              m_renderer, std::move(readPng));
     for (auto& [name, s] : sprites->items()) {
         if (!s.is_object()) return fail("sprite \"" + name + "\" is not an object");
+        if (name.rfind(atlasName + "/", 0) != 0 || name.size() == atlasName.size() + 1)
+            return fail("sprite \"" + name + "\" is not named \"" + atlasName + "/<stem>\"");
         auto data = std::make_shared<SpriteData>();
         data->name = name;
         data->rect = {number(s, "x"), number(s, "y"), number(s, "w"), number(s, "h")};

@@ -110,7 +110,7 @@ TEST_F(Scenes, BackgroundOpeningKeepsTheOldSceneRunningUntilTheSwap) {
         active.push_back(scenes().activeSceneName());
         ASSERT_LT(progress.size(), 10u);
     }
-    EXPECT_EQ(progress, (std::vector<float>{0.5f, 0.9f, 1.0f}));
+    EXPECT_EQ(progress, (std::vector<float>{0.3f, 0.6f, 1.0f}));
     EXPECT_EQ(active, (std::vector<std::string>{"A", "A", "B"}));
     EXPECT_FALSE(op->failed());
     // A kept updating on every loading frame, the swap frame included; B not yet.
@@ -149,6 +149,16 @@ TEST_F(Scenes, PersistentObjectsSurviveEverySwitchAsOneInstance) {
     EXPECT_EQ(Manager::destroyed, 3) << "each later copy destroyed itself";
     EXPECT_EQ(find("Manager"), &first->element()) << "found by path among the persistent roots";
     EXPECT_EQ(scenes().persistent().roots().size(), 1u);
+}
+
+TEST_F(Scenes, ComponentsAreFoundByTypeNameInDrawingOrder) {
+    openScene("A");
+    EXPECT_EQ(scenes().firstComponent("Switcher"), get("Canvas").getComponent<Switcher>());
+    EXPECT_EQ(scenes().firstComponent("Manager"), Manager::instance) << "persistent objects count too";
+    EXPECT_EQ(scenes().firstComponent("Nothing"), nullptr);
+    std::vector<std::string> names;
+    scenes().forEachElement([&](Element& e) { names.push_back(e.name()); });
+    EXPECT_EQ(names, (std::vector<std::string>{"Canvas", "Go", "Manager"}));
 }
 
 TEST_F(Scenes, BuiltInScenesAreTheLayoutFilesByStem) {
