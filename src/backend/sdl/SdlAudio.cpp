@@ -24,8 +24,16 @@ bool openMixer() {
 
 }  // namespace
 
-SdlAudio::SdlAudio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer()) {
+SdlAudio::SdlAudio(bool silent) {
+    if (silent) {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        m_open = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer();
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        if (!m_open) {
+            Log::error(std::string("audio: the dummy driver did not open (") + SDL_GetError() + "); silent");
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer()) {
         m_open = true;
     } else {
         // No sound device here (a server, a test run): the dummy driver plays into nothing at the real pace.

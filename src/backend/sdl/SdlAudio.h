@@ -12,7 +12,8 @@ namespace glamora {
 
 class SdlAudio : public Audio {
 public:
-    SdlAudio();
+    // silent: go straight to the dummy driver (headless runs, where nobody listens and probing costs start-up time).
+    explicit SdlAudio(bool silent = false);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;

@@ -62,7 +62,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options) {
     Log::info(std::string("sdl: drawing with the ") + info.name + " renderer" + (options.headless ? ", headless" : ""));
 
     b->m_renderer = std::make_unique<SdlRenderer>(b->m_sdlRenderer, b->m_surface, options.assetDir + "/fonts");
-    b->m_audio = std::make_unique<SdlAudio>();
+    b->m_audio = std::make_unique<SdlAudio>(options.headless);
     // Desktop SDL starts with text input on; the game turns it on only for a focused input field.
     SDL_StopTextInput();
     return b;
