@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -25,10 +26,23 @@ bool openMixer() {
 }  // namespace
 
 SdlAudio::SdlAudio(bool silent) {
+    // Opening a device can take a tenth of a second (more when there is none and the probe has to give up): it
+    // runs beside the window's creation and the first asset loads, and the first call that needs sound waits.
+    // SDL's hints are not for two threads at once: the silent choice is set here and undone after the open.
+    m_silent = silent;
+    if (silent) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    m_opener = std::thread([this, silent] { openDevice(silent); });
+}
+
+void SdlAudio::wait() const {
+    if (!m_opener.joinable()) return;
+    m_opener.join();
+    if (m_silent) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+}
+
+void SdlAudio::openDevice(bool silent) {
     if (silent) {
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         m_open = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer();
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         if (!m_open) {
             Log::error(std::string("audio: the dummy driver did not open (") + SDL_GetError() + "); silent");
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -59,6 +73,7 @@ SdlAudio::SdlAudio(bool silent) {
 }
 
 SdlAudio::~SdlAudio() {
+    wait();
     if (!m_open) return;
     Mix_HaltChannel(-1);
     for (Mix_Chunk* c : m_clips)
@@ -74,6 +89,7 @@ void SdlAudio::reserveChannels(int sources) {
 }
 
 ClipId SdlAudio::loadClip(std::span<const std::uint8_t> bytes, std::string_view name) {
+    wait();
     if (!m_open) return 0;
     SDL_RWops* rw = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
@@ -96,6 +112,7 @@ Mix_Chunk* SdlAudio::chunk(ClipId clip) const {
 }
 
 void SdlAudio::unloadClip(ClipId clip) {
+    wait();
     Mix_Chunk* c = chunk(clip);
     if (!c) return;
     for (Source& s : m_sources)
@@ -108,6 +125,7 @@ void SdlAudio::unloadClip(ClipId clip) {
 }
 
 void SdlAudio::playOneShot(ClipId clip, float volume) {
+    wait();
     Mix_Chunk* c = chunk(clip);
     if (!c) return;
     // A one-shot plays at its own volume: pick the free channel and set its volume before it starts mixing.
@@ -121,6 +139,7 @@ void SdlAudio::playOneShot(ClipId clip, float volume) {
 }
 
 int SdlAudio::playingOneShots() const {
+    wait();
     if (!m_open) return 0;
     int n = 0;
     for (int ch = m_reserved; ch < m_reserved + kOneShotChannels; ++ch) n += Mix_Playing(ch) ? 1 : 0;
@@ -128,6 +147,7 @@ int SdlAudio::playingOneShots() const {
 }
 
 SourceId SdlAudio::createSource() {
+    wait();
     if (!m_open) return 0;
     auto slot = std::find_if(m_sources.begin(), m_sources.end(), [](const Source& s) { return !s.used; });
     if (slot == m_sources.end()) {
@@ -153,6 +173,7 @@ const SdlAudio::Source* SdlAudio::find(SourceId source) const {
 }
 
 void SdlAudio::destroySource(SourceId source) {
+    wait();
     if (Source* s = find(source)) {
         Mix_HaltChannel(s->channel);
         s->used = false;
@@ -160,6 +181,7 @@ void SdlAudio::destroySource(SourceId source) {
 }
 
 void SdlAudio::setClip(SourceId source, ClipId clip) {
+    wait();
     Source* s = find(source);
     if (!s || s->clip == clip) return;
     Mix_HaltChannel(s->channel);  // a new clip starts with play()
@@ -167,10 +189,12 @@ void SdlAudio::setClip(SourceId source, ClipId clip) {
 }
 
 void SdlAudio::setLoop(SourceId source, bool loop) {
+    wait();
     if (Source* s = find(source)) s->loop = loop;  // takes effect at the next play()
 }
 
 void SdlAudio::setVolume(SourceId source, float volume) {
+    wait();
     if (Source* s = find(source)) {
         s->volume = volume;
         Mix_Volume(s->channel, toMixVolume(volume));
@@ -178,6 +202,7 @@ void SdlAudio::setVolume(SourceId source, float volume) {
 }
 
 void SdlAudio::play(SourceId source) {
+    wait();
     Source* s = find(source);
     if (!s) return;
     Mix_Chunk* c = chunk(s->clip);
@@ -188,18 +213,22 @@ void SdlAudio::play(SourceId source) {
 }
 
 void SdlAudio::pause(SourceId source) {
+    wait();
     if (Source* s = find(source)) Mix_Pause(s->channel);
 }
 
 void SdlAudio::resume(SourceId source) {
+    wait();
     if (Source* s = find(source)) Mix_Resume(s->channel);
 }
 
 void SdlAudio::stop(SourceId source) {
+    wait();
     if (Source* s = find(source)) Mix_HaltChannel(s->channel);
 }
 
 bool SdlAudio::isPlaying(SourceId source) const {
+    wait();
     const Source* s = find(source);
     return s && Mix_Playing(s->channel) && !Mix_Paused(s->channel);
 }
