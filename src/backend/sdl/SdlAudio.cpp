@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <string>
-#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -31,12 +30,21 @@ SdlAudio::SdlAudio(bool silent) {
     // SDL's hints are not for two threads at once: the silent choice is set here and undone after the open.
     m_silent = silent;
     if (silent) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    m_opener = std::thread([this, silent] { openDevice(silent); });
+    // An SDL thread, so SDL frees what it keeps per thread (its error text) when the thread ends.
+    m_opener = SDL_CreateThread(
+        [](void* self) {
+            auto* audio = static_cast<SdlAudio*>(self);
+            audio->openDevice(audio->m_silent);
+            return 0;
+        },
+        "glamora-audio-open", this);
+    if (!m_opener) openDevice(silent);
 }
 
 void SdlAudio::wait() const {
-    if (!m_opener.joinable()) return;
-    m_opener.join();
+    if (!m_opener) return;
+    SDL_WaitThread(m_opener, nullptr);
+    m_opener = nullptr;
     if (m_silent) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
 }
 

@@ -5,8 +5,8 @@
 // The device opens on a worker thread while the rest of start-up goes on; SDL's other subsystems must be started
 // before (SdlBackend starts video first).
 #include <SDL_mixer.h>
+#include <SDL_thread.h>
 
-#include <thread>
 #include <vector>
 
 #include "engine/Backend.h"
@@ -63,7 +63,7 @@ private:
     const Source* find(SourceId source) const;
     void reserveChannels(int sources);
 
-    mutable std::thread m_opener;
+    mutable SDL_Thread* m_opener = nullptr;
     bool m_silent = false;
     bool m_open = false;
     int m_reserved = 0;               // channels 0 .. m_reserved-1 belong to sources
