@@ -72,8 +72,12 @@ void runFrames(benchmark::State& state, bool render) {
     state.counters["elements"] = 1 + kRows + kRows * kCells;
 }
 
-void wholeFrame(benchmark::State& state) { runFrames(state, true); }
-void frameWithoutDrawList(benchmark::State& state) { runFrames(state, false); }
+void wholeFrame(benchmark::State& state) {
+    runFrames(state, true);
+}
+void frameWithoutDrawList(benchmark::State& state) {
+    runFrames(state, false);
+}
 
 void renderWalkOnly(benchmark::State& state) {
     HeadlessBackend backend;

@@ -10,6 +10,7 @@
 namespace glamora {
 
 class Element;
+class Behaviour;
 
 class Component : public Object {
 public:
@@ -34,16 +35,20 @@ protected:
 
 private:
     friend class Element;
+    friend class Engine;
     Element* m_element = nullptr;
+    Behaviour* m_behaviour = nullptr;  // this, when it is a behaviour (set on attach; saves a cast per frame)
     bool m_enabled = true;
 };
 
 // Declares the type name of a component: GLAMORA_COMPONENT(MainScene) at the top of the class body.
-#define GLAMORA_COMPONENT(Type)                                  \
-public:                                                          \
-    static constexpr const char* kTypeName = #Type;              \
-    const char* typeName() const override { return kTypeName; } \
-                                                                 \
+#define GLAMORA_COMPONENT(Type)                     \
+public:                                             \
+    static constexpr const char* kTypeName = #Type; \
+    const char* typeName() const override {         \
+        return kTypeName;                           \
+    }                                               \
+                                                    \
 private:
 
 // Component types by name, so layouts can create them. Engine components register themselves; each game

@@ -42,7 +42,7 @@ bool Element::isDestroyed() const {
 void Element::refreshActivity() {
     // Indices, not iterators: hooks may add components and children while this runs.
     for (std::size_t i = 0; i < m_components.size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(m_components[i].get())) b->refreshActivity();
+        if (Behaviour* b = m_components[i]->m_behaviour) b->refreshActivity();
     for (std::size_t i = 0; i < m_children.size(); ++i) m_children[i]->refreshActivity();
 }
 
@@ -60,7 +60,9 @@ Element& Element::root() {
     return *e;
 }
 
-Element* Element::child(std::size_t index) const { return index < m_children.size() ? m_children[index].get() : nullptr; }
+Element* Element::child(std::size_t index) const {
+    return index < m_children.size() ? m_children[index].get() : nullptr;
+}
 
 std::vector<std::unique_ptr<Element>>* Element::siblings() const {
     if (m_parent) return &m_parent->m_children;
@@ -206,7 +208,7 @@ void Element::destroy() {
 void Element::runDestroyHooks() {
     m_destroyRequested = true;
     for (std::size_t i = 0; i < m_components.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(m_components[i].get());
+        Behaviour* b = m_components[i]->m_behaviour;
         if (!b || b->m_destroyed) continue;
         b->stopAllSequences();
         if (b->m_wasActive) {
@@ -264,11 +266,17 @@ Affine Element::localToWorldMatrix() const {
     return m;
 }
 
-Vec2 Element::localToWorld(Vec2 local) const { return localToWorldMatrix().apply(local); }
+Vec2 Element::localToWorld(Vec2 local) const {
+    return localToWorldMatrix().apply(local);
+}
 
-Vec2 Element::worldToLocal(Vec2 world) const { return localToWorldMatrix().inverse().apply(world); }
+Vec2 Element::worldToLocal(Vec2 world) const {
+    return localToWorldMatrix().inverse().apply(world);
+}
 
-Vec2 Element::worldPosition() const { return localToWorld({0, 0}); }
+Vec2 Element::worldPosition() const {
+    return localToWorld({0, 0});
+}
 
 void Element::setWorldPosition(Vec2 world) {
     Vec2 inParent = m_parent ? m_parent->worldToLocal(world) : world;
@@ -304,9 +312,10 @@ Vec2 Element::worldCenter() const {
 Component& Element::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.m_element = this;
+    c.m_behaviour = dynamic_cast<Behaviour*>(&c);
     m_components.push_back(std::move(component));
     c.onAttached();
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) b->refreshActivity();
+    if (c.m_behaviour) c.m_behaviour->refreshActivity();
     return c;
 }
 

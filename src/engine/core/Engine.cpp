@@ -69,24 +69,46 @@ Engine& Engine::get() {
     return *s_engine;
 }
 
-bool Engine::exists() { return s_engine != nullptr; }
+bool Engine::exists() {
+    return s_engine != nullptr;
+}
 
 void Engine::resetProcessState() {
     MainThreadQueue::clear();
     Log::reset();
 }
 
-SceneManager& Engine::scenes() { return m_systems->scenes; }
-Input& Engine::input() { return m_systems->input; }
-PreferenceStore& Engine::prefs() { return m_systems->prefs; }
-Physics& Engine::physics() { return m_systems->physics; }
-Tweens& Engine::tweens() { return m_systems->tweens; }
-Scheduler& Engine::scheduler() { return m_systems->scheduler; }
-Sprites& Engine::sprites() { return m_systems->sprites; }
-AudioClips& Engine::clips() { return m_systems->clips; }
-const DrawList& Engine::drawList() const { return m_systems->drawList; }
+SceneManager& Engine::scenes() {
+    return m_systems->scenes;
+}
+Input& Engine::input() {
+    return m_systems->input;
+}
+PreferenceStore& Engine::prefs() {
+    return m_systems->prefs;
+}
+Physics& Engine::physics() {
+    return m_systems->physics;
+}
+Tweens& Engine::tweens() {
+    return m_systems->tweens;
+}
+Scheduler& Engine::scheduler() {
+    return m_systems->scheduler;
+}
+Sprites& Engine::sprites() {
+    return m_systems->sprites;
+}
+AudioClips& Engine::clips() {
+    return m_systems->clips;
+}
+const DrawList& Engine::drawList() const {
+    return m_systems->drawList;
+}
 
-void Engine::deferDestroy(Element& element) { m_pendingDestroy.emplace_back(&element); }
+void Engine::deferDestroy(Element& element) {
+    m_pendingDestroy.emplace_back(&element);
+}
 
 void Engine::collectBehaviours() {
     // The frame's behaviours, in tree order. Raw pointers are safe for the frame: nothing is destroyed before the
@@ -95,7 +117,7 @@ void Engine::collectBehaviours() {
     auto walk = [this](auto& self, Element& e) -> void {
         if (!e.activeSelf() || e.m_destroyRequested) return;
         for (const auto& c : e.components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabled()) m_behaviours.push_back(b);
+            if (Behaviour* b = c->m_behaviour; b && b->enabled()) m_behaviours.push_back(b);
         for (const auto& child : e.children()) self(self, *child);
     };
     m_systems->roots.clear();

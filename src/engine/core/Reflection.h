@@ -68,6 +68,29 @@ bool isA(const Component& c) {
     return dynamic_cast<const T*>(&c) != nullptr;
 }
 
+// The elements a reference field points at (an element, a component's element, or a list of either); false for
+// fields of other kinds. Null entries stay in the list, so indices match the layout's.
+Element* elementOf(const Component* component);
+template <class F>
+bool referencesOf(const F& field, std::vector<Element*>& out) {
+    if constexpr (IsVector<F>::value) {
+        if constexpr (std::is_pointer_v<typename F::value_type>) {
+            for (const auto& item : field) referencesOf(item, out);
+            return true;
+        } else {
+            return false;
+        }
+    } else if constexpr (std::is_same_v<F, Element*>) {
+        out.push_back(field);
+        return true;
+    } else if constexpr (std::is_pointer_v<F>) {
+        out.push_back(elementOf(field));
+        return true;
+    } else {
+        return false;
+    }
+}
+
 template <class F>
 bool readAny(const LayoutValue& value, LayoutContext& context, F& out) {
     if constexpr (IsVector<F>::value) {
@@ -95,10 +118,13 @@ public:
     // self is the component (or element) that described itself.
     using FieldSetter = std::function<bool(Object& self, const LayoutValue& value, LayoutContext& context)>;
     using OperationCall = std::function<void(Object& self, const OperationArg& arg)>;
+    // For scenario targets such as "@MainScene.txt_playerName": see fieldread::referencesOf.
+    using FieldReferences = std::function<bool(Object& self, std::vector<Element*>& out)>;
 
     struct FieldInfo {
         std::string name;
         FieldSetter set;
+        FieldReferences references;
     };
     struct OperationInfo {
         std::string name;
@@ -108,8 +134,12 @@ public:
 
     template <class T, class F>
     void field(std::string name, F T::*member) {
-        addField({std::move(name), [member](Object& self, const LayoutValue& value, LayoutContext& context) {
+        addField({std::move(name),
+                  [member](Object& self, const LayoutValue& value, LayoutContext& context) {
                       return fieldread::readAny(value, context, static_cast<T&>(self).*member);
+                  },
+                  [member](Object& self, std::vector<Element*>& out) {
+                      return fieldread::referencesOf(static_cast<T&>(self).*member, out);
                   }});
     }
     // An enum field spelt by names in the layout: enumField("fillMethod", &Image::m_fill, {{"Radial", Fill::Radial}}).
@@ -117,12 +147,14 @@ public:
     void enumField(std::string name, E T::*member, std::initializer_list<std::pair<const char*, E>> names) {
         std::vector<std::pair<std::string, int>> table;
         for (const auto& [n, e] : names) table.emplace_back(n, static_cast<int>(e));
-        addField({std::move(name), [member, table](Object& self, const LayoutValue& value, LayoutContext& context) {
+        addField({std::move(name),
+                  [member, table](Object& self, const LayoutValue& value, LayoutContext& context) {
                       int v = 0;
                       if (!fieldread::readEnum(value, context, table, v)) return false;
                       static_cast<T&>(self).*member = static_cast<E>(v);
                       return true;
-                  }});
+                  },
+                  [](Object&, std::vector<Element*>&) { return false; }});
     }
 
     template <class T>
@@ -136,9 +168,8 @@ public:
         static_assert(std::is_same_v<D, int> || std::is_same_v<D, float> || std::is_same_v<D, bool> ||
                           std::is_same_v<D, std::string> || std::is_same_v<D, Element*>,
                       "operation arguments are int, float, bool, std::string or Element*");
-        addOperation({std::move(name), argKindOf<D>(), [fn](Object& self, const OperationArg& arg) {
-                          (static_cast<T&>(self).*fn)(std::get<D>(arg));
-                      }});
+        addOperation({std::move(name), argKindOf<D>(),
+                      [fn](Object& self, const OperationArg& arg) { (static_cast<T&>(self).*fn)(std::get<D>(arg)); }});
     }
 
     const FieldInfo* findField(std::string_view name) const;
@@ -151,11 +182,16 @@ public:
 
     template <class D>
     static constexpr ArgKind argKindOf() {
-        if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
-        else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
-        else if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-        else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
-        else return ArgKind::Element;
+        if constexpr (std::is_same_v<D, int>)
+            return ArgKind::Int;
+        else if constexpr (std::is_same_v<D, float>)
+            return ArgKind::Float;
+        else if constexpr (std::is_same_v<D, bool>)
+            return ArgKind::Bool;
+        else if constexpr (std::is_same_v<D, std::string>)
+            return ArgKind::String;
+        else
+            return ArgKind::Element;
     }
     static const char* argKindName(ArgKind kind);
 

@@ -13,7 +13,9 @@ namespace {
 constexpr double kTimeTolerance = 1e-4;
 }  // namespace
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 SequenceId Scheduler::start(Behaviour& owner, std::coroutine_handle<> handle) {
     auto entry = std::make_unique<Entry>();
@@ -65,12 +67,17 @@ void Scheduler::beginFrame(double time, std::uint64_t frame) {
 bool Scheduler::isDue(const Entry& e) const {
     if (e.stopped || e.waitFrame >= m_frame) return false;
     switch (e.wait) {
-        case Wait::Seconds: return m_time + kTimeTolerance >= e.wakeTime;
-        case Wait::NextFrame: return true;
-        case Wait::Until: return e.test(e.testContext);
-        case Wait::Child: return !isRunning(SequenceId{e.child});  // only if the inner one was stopped
+        case Wait::Seconds:
+            return m_time + kTimeTolerance >= e.wakeTime;
+        case Wait::NextFrame:
+            return true;
+        case Wait::Until:
+            return e.test(e.testContext);
+        case Wait::Child:
+            return !isRunning(SequenceId{e.child});  // only if the inner one was stopped
         case Wait::EndOfFrame:
-        case Wait::None: return false;
+        case Wait::None:
+            return false;
     }
     return false;
 }
@@ -176,7 +183,9 @@ void Scheduler::waitSeconds(std::coroutine_handle<> h, double seconds) {
     if (Entry* e = running(h, Wait::Seconds)) e->wakeTime = m_time + seconds;
 }
 
-void Scheduler::waitNextFrame(std::coroutine_handle<> h) { running(h, Wait::NextFrame); }
+void Scheduler::waitNextFrame(std::coroutine_handle<> h) {
+    running(h, Wait::NextFrame);
+}
 
 void Scheduler::waitEndOfFrame(std::coroutine_handle<> h) {
     // endOfFrame may resume in the frame it began.

@@ -91,7 +91,8 @@ struct WaitUntil {
     Predicate predicate;
     bool await_ready() const { return predicate(); }
     void await_suspend(std::coroutine_handle<> h) const {
-        suspendUntil(h, [](const void* self) { return static_cast<const WaitUntil*>(self)->predicate(); }, this);
+        suspendUntil(
+            h, [](const void* self) { return static_cast<const WaitUntil*>(self)->predicate(); }, this);
     }
     void await_resume() const noexcept {}
 };
@@ -103,9 +104,15 @@ struct MemberPredicate {
     bool operator()() const { return (object->*test)(); }
 };
 
-inline WaitSeconds seconds(float s) { return {s}; }
-inline WaitNextFrame nextFrame() { return {}; }
-inline WaitEndOfFrame endOfFrame() { return {}; }
+inline WaitSeconds seconds(float s) {
+    return {s};
+}
+inline WaitNextFrame nextFrame() {
+    return {};
+}
+inline WaitEndOfFrame endOfFrame() {
+    return {};
+}
 // until([this] { return flag; }) or until(&Class::predicate, this) with a const member predicate.
 template <class Predicate>
 WaitUntil<Predicate> until(Predicate predicate) {

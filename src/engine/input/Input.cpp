@@ -14,7 +14,9 @@ namespace {
 
 Input* s_current = nullptr;
 
-Vec2 toWorld(Vec2 canvas) { return {canvas.x, kCanvasHeight - canvas.y}; }
+Vec2 toWorld(Vec2 canvas) {
+    return {canvas.x, kCanvasHeight - canvas.y};
+}
 
 // The nearest enabled component at or above element that implements Hook.
 template <class Hook>
@@ -50,15 +52,21 @@ bool insideRect(const DrawOrder::Entry& entry, Vec2 world) {
 
 }  // namespace
 
-Input::Input(Backend* backend) : m_backend(backend), m_previous(s_current) { s_current = this; }
+Input::Input(Backend* backend) : m_backend(backend), m_previous(s_current) {
+    s_current = this;
+}
 
 Input::~Input() {
     if (s_current == this) s_current = m_previous;
 }
 
-Input* Input::current() { return s_current; }
+Input* Input::current() {
+    return s_current;
+}
 
-Element* Input::currentSelection() { return s_current ? s_current->selection() : nullptr; }
+Element* Input::currentSelection() {
+    return s_current ? s_current->selection() : nullptr;
+}
 
 void Input::process(std::span<const InputEvent> events, std::span<Element* const> roots) {
     m_backPressed = false;
@@ -71,9 +79,15 @@ void Input::process(std::span<const InputEvent> events, std::span<Element* const
     m_roots = roots;
     for (const InputEvent& event : events) {
         switch (event.kind) {
-            case InputEvent::Kind::PointerDown: pointerDown(event); break;
-            case InputEvent::Kind::PointerMove: pointerMove(event); break;
-            case InputEvent::Kind::PointerUp: pointerUp(event); break;
+            case InputEvent::Kind::PointerDown:
+                pointerDown(event);
+                break;
+            case InputEvent::Kind::PointerMove:
+                pointerMove(event);
+                break;
+            case InputEvent::Kind::PointerUp:
+                pointerUp(event);
+                break;
             case InputEvent::Kind::TextInput:
                 if (InputField* field = focused()) field->insertText(event.text);
                 break;
@@ -83,8 +97,12 @@ void Input::process(std::span<const InputEvent> events, std::span<Element* const
             case InputEvent::Kind::Submit:
                 if (InputField* field = focused()) field->submit();
                 break;
-            case InputEvent::Kind::Back: m_backPressed = true; break;
-            case InputEvent::Kind::Quit: m_quitAsked = true; break;
+            case InputEvent::Kind::Back:
+                m_backPressed = true;
+                break;
+            case InputEvent::Kind::Quit:
+                m_quitAsked = true;
+                break;
         }
     }
     m_roots = {};
@@ -148,8 +166,8 @@ void Input::pointerDown(const InputEvent& event) {
     m_dragReceiver = Handle<Component>(receiver<DragHandler>(target));
 
     // A press anywhere but on the focused field ends its edit.
-    if (InputField* field = focused(); field && !(target && (target == &field->element() ||
-                                                              target->isChildOf(field->element()))))
+    if (InputField* field = focused();
+        field && !(target && (target == &field->element() || target->isChildOf(field->element()))))
         blur();
     if (auto* down = as<PointerDownHandler>(m_downReceiver)) down->onPointerDown(makeEvent(world));
 }

@@ -33,7 +33,9 @@ RectF boundsOf(const Affine& m, const RectF& r) {
 
 }  // namespace
 
-RectF worldBounds(const Element& element) { return boundsOf(element.localToWorldMatrix(), element.localRect()); }
+RectF worldBounds(const Element& element) {
+    return boundsOf(element.localToWorldMatrix(), element.localRect());
+}
 
 RectF intersect(const RectF& a, const RectF& b) {
     float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);

@@ -17,9 +17,13 @@ namespace {
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180;
 
 // World (y up) to backend canvas units (y down).
-Vec2 toCanvas(Vec2 world) { return {world.x, kCanvasHeight - world.y}; }
+Vec2 toCanvas(Vec2 world) {
+    return {world.x, kCanvasHeight - world.y};
+}
 
-RectF clipToCanvas(const RectF& world) { return {world.x, kCanvasHeight - (world.y + world.h), world.w, world.h}; }
+RectF clipToCanvas(const RectF& world) {
+    return {world.x, kCanvasHeight - (world.y + world.h), world.w, world.h};
+}
 
 bool sameClip(const DrawCommand& c, const DrawOrder::Entry& e) {
     if (c.clipped != e.clipped) return false;
@@ -28,7 +32,9 @@ bool sameClip(const DrawCommand& c, const DrawOrder::Entry& e) {
     return c.clip.x == r.x && c.clip.y == r.y && c.clip.w == r.w && c.clip.h == r.h;
 }
 
-Color withAlpha(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+Color withAlpha(Color c, float alpha) {
+    return {c.r, c.g, c.b, c.a * alpha};
+}
 
 // Sutherland-Hodgman against one side of an axis-aligned rect: keeps points with sign * (p[axis] - edge) >= 0.
 void clipSide(const std::vector<Vec2>& in, std::vector<Vec2>& out, int axis, float edge, float sign) {
@@ -147,7 +153,9 @@ void RenderWalk::drawImage(const Image& image, const Button* button, const DrawO
                 break;
         }
     }
-    const Vec2 quad[4] = {{shown.x, shown.y}, {shown.x, shown.y + shown.h}, {shown.x + shown.w, shown.y + shown.h},
+    const Vec2 quad[4] = {{shown.x, shown.y},
+                          {shown.x, shown.y + shown.h},
+                          {shown.x + shown.w, shown.y + shown.h},
                           {shown.x + shown.w, shown.y}};
     addPolygon(quad, map, m, color, texture, entry);
 }
@@ -181,10 +189,18 @@ void RenderWalk::drawRadial(const Image& image, RectF rect, const UvMap& map, co
                             const DrawOrder::Entry& entry) {
     float start = 90;
     switch (image.fillOrigin()) {
-        case Image::FillOrigin::Top: start = 90; break;
-        case Image::FillOrigin::Right: start = 0; break;
-        case Image::FillOrigin::Bottom: start = 270; break;
-        case Image::FillOrigin::Left: start = 180; break;
+        case Image::FillOrigin::Top:
+            start = 90;
+            break;
+        case Image::FillOrigin::Right:
+            start = 0;
+            break;
+        case Image::FillOrigin::Bottom:
+            start = 270;
+            break;
+        case Image::FillOrigin::Left:
+            start = 180;
+            break;
     }
     const float sign = image.fillClockwise() ? -1.0f : 1.0f;
     const float sweep = image.fillAmount() * 360;
@@ -278,7 +294,8 @@ void RenderWalk::addPolygon(std::span<const Vec2> local, const UvMap& map, const
     for (Vec2 p : m_polygon) {
         float s = q.w > 0 ? (p.x - q.x) / q.w : 0;
         float t = q.h > 0 ? (q.y + q.h - p.y) / q.h : 0;
-        vertices.push_back({toCanvas(m.apply(p)), color, {map.u0 + (map.u1 - map.u0) * s, map.v0 + (map.v1 - map.v0) * t}});
+        vertices.push_back(
+            {toCanvas(m.apply(p)), color, {map.u0 + (map.u1 - map.u0) * s, map.v0 + (map.v1 - map.v0) * t}});
     }
     addFan(first, static_cast<std::uint32_t>(m_polygon.size()), texture, entry);
 }

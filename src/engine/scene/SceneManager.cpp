@@ -1,7 +1,6 @@
 #include "engine/scene/SceneManager.h"
 
 #include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Element.h"
@@ -11,15 +10,18 @@
 namespace glamora {
 
 // A scene asked for and not yet swapped in. A background load goes through its stages on successive frames.
+// A scene asked for and not yet swapped in. A background load goes through its stages on successive frames: read,
+// parse, then build and swap in one go (built elements never wait outside a scene, where colliders and sources
+// would already exist).
 struct SceneManager::Pending {
-    enum class Stage { Requested, Parsed, Built };
+    enum class Stage { Requested, Read, Parsed };
     std::string name;
     std::shared_ptr<AsyncOperation> op;
     bool background = false;
     Stage stage = Stage::Requested;
     std::string source;
+    std::string text;
     std::optional<nlohmann::json> parsed;
-    std::optional<LayoutLoader::Roots> built;
 };
 
 SceneManager::SceneManager(std::string assetDir, Sprites* sprites, AudioClips* clips)
@@ -34,7 +36,9 @@ SceneManager::SceneManager(std::string assetDir, Sprites* sprites, AudioClips* c
     }
 }
 
-SceneManager::~SceneManager() { unloadAll(); }
+SceneManager::~SceneManager() {
+    unloadAll();
+}
 
 void SceneManager::registerScene(std::string name, std::string layoutText, std::string source) {
     m_registered[std::move(name)] = {std::move(layoutText), std::move(source)};
@@ -44,7 +48,9 @@ void SceneManager::unregisterScene(std::string_view name) {
     if (auto it = m_registered.find(name); it != m_registered.end()) m_registered.erase(it);
 }
 
-bool SceneManager::hasScene(std::string_view name) const { return m_registered.count(name) != 0; }
+bool SceneManager::hasScene(std::string_view name) const {
+    return m_registered.count(name) != 0;
+}
 
 std::vector<std::string> SceneManager::sceneNames() const {
     std::vector<std::string> names;
@@ -108,26 +114,23 @@ void SceneManager::applyPending() {
     // Opened at once: every stage now. In the background: one stage per frame.
     do {
         switch (p.stage) {
-            case Pending::Stage::Requested: {
-                std::string text;
-                if (!readLayout(p.name, text, p.source)) return fail();
-                p.parsed = m_loader.parse(text, p.source);
+            case Pending::Stage::Requested:
+                if (!readLayout(p.name, p.text, p.source)) return fail();
+                p.stage = Pending::Stage::Read;
+                if (p.op) p.op->m_progress = 0.3f;
+                break;
+            case Pending::Stage::Read:
+                p.parsed = m_loader.parse(p.text, p.source);
                 if (!p.parsed) return fail();
+                p.text.clear();
                 p.stage = Pending::Stage::Parsed;
-                if (p.op) p.op->m_progress = 0.5f;
+                if (p.op) p.op->m_progress = 0.6f;
                 break;
-            }
             case Pending::Stage::Parsed: {
-                p.built = m_loader.build(*p.parsed, p.source, lookup);
-                if (!p.built) return fail();
-                p.parsed.reset();
-                p.stage = Pending::Stage::Built;
-                if (p.op) p.op->m_progress = 0.9f;
-                break;
-            }
-            case Pending::Stage::Built: {
+                auto built = m_loader.build(*p.parsed, p.source, lookup);
+                if (!built) return fail();
                 auto pending = std::move(m_pending);
-                swapIn(pending->name, std::move(*pending->built));
+                swapIn(pending->name, std::move(*built));
                 if (pending->op) {
                     pending->op->m_progress = 1;
                     pending->op->m_done = true;
@@ -164,6 +167,24 @@ Element* SceneManager::find(std::string_view path) const {
 void SceneManager::collectRoots(std::vector<Element*>& out) const {
     for (const auto& r : m_current->roots()) out.push_back(r.get());
     for (const auto& r : m_persistent->roots()) out.push_back(r.get());
+}
+
+void SceneManager::forEachElement(const std::function<void(Element&)>& fn) const {
+    auto walk = [&fn](auto& self, Element& e) -> void {
+        fn(e);
+        for (std::size_t i = 0; i < e.childCount(); ++i) self(self, *e.child(i));
+    };
+    std::vector<Element*> roots;
+    collectRoots(roots);
+    for (Element* root : roots) walk(walk, *root);
+}
+
+Component* SceneManager::firstComponent(std::string_view typeName) const {
+    Component* found = nullptr;
+    forEachElement([&](Element& e) {
+        if (!found) found = e.getComponent(typeName);
+    });
+    return found;
 }
 
 void SceneManager::unloadAll() {

@@ -2,9 +2,11 @@
 // Scenes by name and the one that is open. Built-in scenes are every <assetDir>/layouts/*.json, by file stem;
 // others are registered from layout text (a loaded bundle's) and unregistered with it. Opening replaces the open
 // scene completely (single mode): at once — at the next deferred-work point — or in the background, where the
-// open scene keeps running and on screen while the new one is read and built over the next frames. An unknown
+// open scene keeps running and on screen while the new one is read (next frame) and parsed (the frame after), then
+// built and swapped in at the third frame's deferred-work point. An unknown
 // name, or a layout that does not load, is logged and the open scene stays. Persistent objects live in their own
 // scene, which no switch unloads.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 
 namespace glamora {
 
+class Component;
 class Element;
 
 class SceneManager {
@@ -49,6 +52,10 @@ public:
     Element* find(std::string_view path) const;
     // Every root in drawing order: the open scene's, then the persistent objects' (on top).
     void collectRoots(std::vector<Element*>& out) const;
+    // Every element of the open scene and the persistent objects, in drawing order (parents before children).
+    void forEachElement(const std::function<void(Element&)>& fn) const;
+    // The first component of that type name in drawing order, on an element active or not; nullptr when none.
+    Component* firstComponent(std::string_view typeName) const;
     LayoutLoader& loader() { return m_loader; }
 
     // ---- the frame loop ----

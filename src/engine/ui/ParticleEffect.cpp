@@ -10,7 +10,9 @@ namespace {
 
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180;
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 }  // namespace
 
@@ -21,7 +23,9 @@ void ParticleEffect::play() {
     emit(burst);
 }
 
-void ParticleEffect::stop() { m_playing = false; }
+void ParticleEffect::stop() {
+    m_playing = false;
+}
 
 void ParticleEffect::restart() {
     clear();
@@ -87,7 +91,9 @@ void ParticleEffect::update(float dt) {
     }
 }
 
-float ParticleEffect::scaleOf(const Particle& p) const { return lerp(startScale, endScale, p.age / p.lifetime); }
+float ParticleEffect::scaleOf(const Particle& p) const {
+    return lerp(startScale, endScale, p.age / p.lifetime);
+}
 
 Color ParticleEffect::colorOf(const Particle& p) const {
     float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);

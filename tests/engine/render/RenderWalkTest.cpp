@@ -1,5 +1,3 @@
-#include "engine/render/RenderWalk.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "engine/Backend.h"
+#include "engine/render/RenderWalk.h"
 #include "engine/resources/AtlasPage.h"
 #include "engine/resources/SpriteRef.h"
 #include "engine/ui/Canvas.h"
@@ -59,14 +58,15 @@ protected:
     // Whether one of vertices [first, first + count) lies at p (clipping may start a polygon at any corner).
     static bool hasVertexAt(const DrawList& out, Vec2 p, std::size_t first = 0, std::size_t count = 1000000) {
         for (std::size_t i = first; i < out.vertices.size() && i < first + count; ++i)
-            if (std::abs(out.vertices[i].position.x - p.x) < 1e-2f && std::abs(out.vertices[i].position.y - p.y) < 1e-2f)
+            if (std::abs(out.vertices[i].position.x - p.x) < 1e-2f &&
+                std::abs(out.vertices[i].position.y - p.y) < 1e-2f)
                 return true;
         return false;
     }
 
     PageRenderer renderer;
-    std::shared_ptr<AtlasPage> page = std::make_shared<AtlasPage>(
-        "test", Vec2{1000, 500}, &renderer, [] { return std::vector<std::uint8_t>{1}; });
+    std::shared_ptr<AtlasPage> page =
+        std::make_shared<AtlasPage>("test", Vec2{1000, 500}, &renderer, [] { return std::vector<std::uint8_t>{1}; });
     std::unique_ptr<Element> canvas = makeCanvas();
     RenderWalk walk;
     DrawList list;
@@ -124,8 +124,8 @@ TEST_F(RenderWalkTest, RadialFillAtAQuarterCoversTheTopRightQuadrant) {
         minX = std::min(minX, v.position.x);
         maxY = std::max(maxY, v.position.y);
     }
-    EXPECT_NEAR(area, 2500, 1);           // a quarter of 100 x 100
-    EXPECT_NEAR(minX, 500, 1e-3f);        // nothing left of the centre
+    EXPECT_NEAR(area, 2500, 1);                    // a quarter of 100 x 100
+    EXPECT_NEAR(minX, 500, 1e-3f);                 // nothing left of the centre
     EXPECT_NEAR(maxY, screen({0, 500}).y, 1e-3f);  // nothing below the centre (y down on screen)
 
     // Three quarters clockwise from the top leaves out exactly the top-left quadrant.
@@ -151,13 +151,43 @@ TEST_F(RenderWalkTest, FilledPicturesShowTheirPart) {
         RectF shown;  // world x, y, w, h of the rect 400..600 x 400..500
     };
     const Case cases[] = {
-        {"horizontal from the left", Image::FillMethod::Horizontal, Image::FillOrigin::Left, true, 0.3f, {400, 400, 60, 100}},
-        {"horizontal from the right", Image::FillMethod::Horizontal, Image::FillOrigin::Right, true, 0.3f, {540, 400, 60, 100}},
-        {"vertical from the bottom", Image::FillMethod::Vertical, Image::FillOrigin::Bottom, true, 0.5f, {400, 400, 200, 50}},
+        {"horizontal from the left",
+         Image::FillMethod::Horizontal,
+         Image::FillOrigin::Left,
+         true,
+         0.3f,
+         {400, 400, 60, 100}},
+        {"horizontal from the right",
+         Image::FillMethod::Horizontal,
+         Image::FillOrigin::Right,
+         true,
+         0.3f,
+         {540, 400, 60, 100}},
+        {"vertical from the bottom",
+         Image::FillMethod::Vertical,
+         Image::FillOrigin::Bottom,
+         true,
+         0.5f,
+         {400, 400, 200, 50}},
         {"vertical from the top", Image::FillMethod::Vertical, Image::FillOrigin::Top, true, 0.2f, {400, 480, 200, 20}},
-        {"radial half clockwise from the top", Image::FillMethod::Radial, Image::FillOrigin::Top, true, 0.5f, {500, 400, 100, 100}},
-        {"radial half anticlockwise from the top", Image::FillMethod::Radial, Image::FillOrigin::Top, false, 0.5f, {400, 400, 100, 100}},
-        {"radial half clockwise from the left", Image::FillMethod::Radial, Image::FillOrigin::Left, true, 0.5f, {400, 450, 200, 50}},
+        {"radial half clockwise from the top",
+         Image::FillMethod::Radial,
+         Image::FillOrigin::Top,
+         true,
+         0.5f,
+         {500, 400, 100, 100}},
+        {"radial half anticlockwise from the top",
+         Image::FillMethod::Radial,
+         Image::FillOrigin::Top,
+         false,
+         0.5f,
+         {400, 400, 100, 100}},
+        {"radial half clockwise from the left",
+         Image::FillMethod::Radial,
+         Image::FillOrigin::Left,
+         true,
+         0.5f,
+         {400, 450, 200, 50}},
         {"full", Image::FillMethod::Radial, Image::FillOrigin::Top, true, 1, {400, 400, 200, 100}},
     };
     Element& e = addRect(*canvas, "bar", {500, 450}, {200, 100});

@@ -67,7 +67,9 @@ TEST_F(SpritesTest, BadNamesAndIndexesAreRefusedWithALogLine) {
     EXPECT_EQ(logCount("Sprites: bundle x: not a JSON object"), 1u);
     writeAsset("atlases/sneaky.json", R"({"image": "../../secret.png", "sprites": {}})");
     EXPECT_FALSE(sprites().contains("sneaky/x"));
-    EXPECT_EQ(logCount("Sprites: "), 5u);
+    EXPECT_FALSE(sprites().loadAtlas("party", R"({"sprites": {"other/frock_1": {}}})", {}, "bundle y"));
+    EXPECT_EQ(logCount("Sprites: bundle y: sprite \"other/frock_1\" is not named \"party/<stem>\""), 1u);
+    EXPECT_EQ(logCount("Sprites: "), 6u);
 }
 
 }  // namespace

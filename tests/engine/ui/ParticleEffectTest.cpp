@@ -1,7 +1,6 @@
-#include "engine/ui/ParticleEffect.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/ui/ParticleEffect.h"
 #include "engine/ui/TestTree.h"
 
 namespace glamora {

@@ -111,7 +111,9 @@ TEST_F(WidgetLayoutTest, DraggingARowScrollsTheListInsteadOfClickingIt) {
     }
     ASSERT_FALSE(shown.empty());
     ASSERT_FALSE(hidden.empty());
-    click(hidden);
+    Vec2 hiddenAt = get(hidden).worldCenter();  // a press there reaches nothing
+    pointerDown(hiddenAt);
+    pointerUp(hiddenAt);
     EXPECT_FALSE(get("Canvas/Popup").activeSelf());
     click(shown);
     EXPECT_TRUE(get("Canvas/Popup").activeSelf());
