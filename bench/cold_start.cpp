@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -52,8 +52,8 @@ int childBare(bool headless) {
     } else {
         window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
-                          : nullptr;
+        renderer =
+            window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
     }
     if (!renderer) return 1;
     SDL_SetRenderDrawColor(renderer, 20, 12, 25, 255);
@@ -187,8 +187,7 @@ int main(int argc, char** argv) {
     {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1024, 1024, 32, SDL_PIXELFORMAT_ARGB8888);
         for (int y = 0; y < 1024; ++y)
-            for (int x = 0; x < 1024; ++x)
-            {
+            for (int x = 0; x < 1024; ++x) {
                 // Soft discs in a grid, like packed vector art: flat colour, antialiased edges, clear gaps.
                 float dx = float(x % 128) - 64, dy = float(y % 128) - 64, d = std::sqrt(dx * dx + dy * dy);
                 Uint32 a = d < 58 ? 255 : d < 64 ? Uint32((64 - d) / 6 * 255) : 0;

@@ -17,9 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <utility>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../tools/frontend_demo/DemoAssets.h"
@@ -43,7 +43,7 @@ struct Sprite {
     int cell;
     RectF rect;  // canvas units, before scrolling
     float rotation = 0;
-    int clip = -1;      // scroll view index, -1 for none
+    int clip = -1;  // scroll view index, -1 for none
     Color color{1, 1, 1, 1};
 };
 struct Label {
@@ -65,8 +65,8 @@ Screen makeScreen() {
     Screen s;
     // Background tiles and stickers: 248 images outside the scroll views.
     for (int i = 0; i < 248; ++i)
-        s.sprites.push_back({i % 64, {float((i * 97) % 1000), float((i * 53) % 1800), 120, 120}, 0, -1,
-                             {1, 1, 1, 0.8f}});
+        s.sprites.push_back(
+            {i % 64, {float((i * 97) % 1000), float((i * 53) % 1800), 120, 120}, 0, -1, {1, 1, 1, 0.8f}});
     // Two scroll views of 60 rows each: a row background and an icon (240 images), 30 labels each.
     for (int v = 0; v < 2; ++v)
         for (int row = 0; row < 60; ++row) {
@@ -87,8 +87,8 @@ Screen makeScreen() {
     // The rest of the texts: titles, counters.
     while (s.labels.size() < 100) {
         int i = int(s.labels.size());
-        s.labels.push_back({"Gems " + std::to_string(i * 10), {float(100 + (i * 137) % 880), float(60 + (i % 4) * 50)},
-                            36});
+        s.labels.push_back(
+            {"Gems " + std::to_string(i * 10), {float(100 + (i * 137) % 880), float(60 + (i % 4) * 50)}, 36});
     }
     return s;
 }
@@ -113,8 +113,12 @@ std::vector<std::uint8_t> makeAtlasPng() {
     return bytes;
 }
 
-float scrollOffset(int frame) { return std::fmod(frame * 7.f, 2000.f); }
-float wheelAngle(int frame) { return frame * 3.f; }
+float scrollOffset(int frame) {
+    return std::fmod(frame * 7.f, 2000.f);
+}
+float wheelAngle(int frame) {
+    return frame * 3.f;
+}
 
 // ---- our side: the screen as a DrawList through SdlRenderer ------------------------------------------------
 
@@ -140,7 +144,8 @@ void buildDrawList(const Screen& s, int frame, TextureId atlas, DrawList& list) 
         }
         for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) list.indices.push_back(base + i);
         if (!list.commands.empty() && list.commands.back().kind == DrawCommand::Kind::Triangles &&
-            list.commands.back().clipped == clipped && (!clipped || std::memcmp(&list.commands.back().clip, &clip, sizeof clip) == 0)) {
+            list.commands.back().clipped == clipped &&
+            (!clipped || std::memcmp(&list.commands.back().clip, &clip, sizeof clip) == 0)) {
             list.commands.back().indexCount += 6;
             return;
         }
@@ -219,7 +224,8 @@ struct Bare {
             TTF_Font* f = TTF_OpenFont(fontPath.c_str(), int(std::lround(l.size * scale)));
             SDL_Surface* t = f ? TTF_RenderUTF8_Blended(f, l.text.c_str(), {255, 255, 255, 255}) : nullptr;
             texts.push_back(t ? SDL_CreateTextureFromSurface(renderer, t) : nullptr);
-            if (texts.back()) SDL_SetTextureScaleMode(texts.back(), software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+            if (texts.back())
+                SDL_SetTextureScaleMode(texts.back(), software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
             textSizes.push_back(t ? SDL_FPoint{float(t->w), float(t->h)} : SDL_FPoint{0, 0});
             if (t) SDL_FreeSurface(t);
             if (f) TTF_CloseFont(f);
@@ -327,12 +333,14 @@ std::string heavyLayout() {
                   { "name": "Label", "rect": { "pos": [60, 62], "size": [300, 60] },
                     "components": [ { "type": "Text", "text": "Item {i}", "font": "text", "fontSize": 44 } ] } ] } } ] } ] } ] })";
     };
-    return std::string(R"({ "format": 1, "elements": [ { "name": "Canvas", "rect": { "anchor": "stretch", "size": [0, 0] },
+    return std::string(
+               R"({ "format": 1, "elements": [ { "name": "Canvas", "rect": { "anchor": "stretch", "size": [0, 0] },
       "children": [
         { "name": "Backdrop", "rect": { "anchor": "stretch", "size": [0, 0] }, "components": [ { "type": "Image", "sprite": "bench/c0" } ] },
         { "repeat": 246, "element": { "name": "Sticker{i}", "rect": { "pos": ["{i%13*80-480}", "{i/13*95-900}"], "size": [120, 120] },
             "components": [ { "type": "Image", "sprite": "bench/c{i%64}", "color": "#ffffffcc" } ] } },
-        )") + list("ListA", -270) + ",\n" + list("ListB", 270) + R"(,
+        )") +
+           list("ListA", -270) + ",\n" + list("ListB", 270) + R"(,
         { "name": "Wheel", "rect": { "pos": [0, -680], "size": [460, 460] },
           "components": [ { "type": "Image", "sprite": "bench/c30" }, { "type": "Spinner", "speed": 180 } ],
           "children": [ { "repeat": 12, "element": { "name": "Seg{i}", "rect": { "size": [460, 460], "rotation": "{i*30}" },
@@ -359,8 +367,9 @@ bool writeBenchAssets(const std::filesystem::path& dir, const std::filesystem::p
     std::fclose(f);
     std::string json = R"({ "image": "bench.png", "width": 1024, "height": 1024, "sprites": {)";
     for (int i = 0; i < 64; ++i)
-        json += std::string(i ? "," : "") + "\"bench/c" + std::to_string(i) + "\": { \"x\": " +
-                std::to_string(i % kAtlasCells * kCell) + ", \"y\": " + std::to_string(i / kAtlasCells * kCell) +
+        json += std::string(i ? "," : "") + "\"bench/c" + std::to_string(i) +
+                "\": { \"x\": " + std::to_string(i % kAtlasCells * kCell) +
+                ", \"y\": " + std::to_string(i / kAtlasCells * kCell) +
                 ", \"w\": 128, \"h\": 128, \"offsetX\": 0, \"offsetY\": 0, \"sourceW\": 128, \"sourceH\": 128 }";
     json += "} }";
     std::ofstream((dir / "atlases" / "bench.json").string()) << json;
@@ -427,7 +436,8 @@ void record(const DrawList& list, const CanvasFit& fit, RecordedFrame& out) {
     for (const Vertex& v : list.vertices) {
         Vec2 p = fit.toOutput(v.position);
         auto b = [](float c) { return Uint8(std::clamp(c, 0.f, 1.f) * 255); };
-        out.vertices.push_back({{p.x, p.y}, {b(v.color.r), b(v.color.g), b(v.color.b), b(v.color.a)}, {v.uv.x, v.uv.y}});
+        out.vertices.push_back(
+            {{p.x, p.y}, {b(v.color.r), b(v.color.g), b(v.color.b), b(v.color.a)}, {v.uv.x, v.uv.y}});
     }
     for (const DrawCommand& c : list.commands) {
         RectF r = fit.toOutputRect(c.clip);
@@ -509,7 +519,9 @@ double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 struct Row {
     std::string name;
@@ -673,17 +685,19 @@ int main(int argc, char** argv) {
         }
         Row row;
         if (runEngineRow(c.name, c.headless, c.software, c.w, c.h, frames, png, benchAssets.string(), row))
-            std::printf("%-52s %9.3f %9.3f %6.2fx %11.3f %6.1f%%\n", ("engine layout, " + std::string(c.name) + suffix).c_str(),
-                        row.bare, row.ours, row.ours / row.bare, row.ownWork, 100 * row.ownWork / row.ours);
+            std::printf("%-52s %9.3f %9.3f %6.2fx %11.3f %6.1f%%\n",
+                        ("engine layout, " + std::string(c.name) + suffix).c_str(), row.bare, row.ours,
+                        row.ours / row.bare, row.ownWork, 100 * row.ownWork / row.ours);
         if (!runRow(c.name, c.headless, c.software, c.w, c.h, frames, screen, png, assetDir, row)) continue;
         std::string name = "renderer only, " + row.name + suffix;
-        std::printf("%-52s %9.3f %9.3f %6.2fx %11.3f %6.1f%%\n", name.c_str(), row.bare, row.ours,
-                    row.ours / row.bare, row.ownWork, 100 * row.ownWork / row.ours);
+        std::printf("%-52s %9.3f %9.3f %6.2fx %11.3f %6.1f%%\n", name.c_str(), row.bare, row.ours, row.ours / row.bare,
+                    row.ownWork, 100 * row.ownWork / row.ours);
     }
     if (!haveVideo) std::printf("(no display: window rows skipped; run under xvfb-run for them)\n");
-    std::printf("\nengine layout: bare = the same triangles, recorded from the engine's frames, replayed with plain\n"
-                "SDL_RenderGeometry/SDL_RenderCopy calls; own work = the engine frame minus SdlRenderer::render.\n"
-                "renderer only: bare = a hand-written SDL_RenderCopy loop over the same sprites; ours = the screen as a\n"
-                "DrawList drawn by SdlRenderer; own work = building that list.\n");
+    std::printf(
+        "\nengine layout: bare = the same triangles, recorded from the engine's frames, replayed with plain\n"
+        "SDL_RenderGeometry/SDL_RenderCopy calls; own work = the engine frame minus SdlRenderer::render.\n"
+        "renderer only: bare = a hand-written SDL_RenderCopy loop over the same sprites; ours = the screen as a\n"
+        "DrawList drawn by SdlRenderer; own work = building that list.\n");
     return 0;
 }

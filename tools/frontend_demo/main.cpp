@@ -43,12 +43,18 @@ int main(int argc, char** argv) {
     std::string shots;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--headless") options.headless = true;
-        else if (a == "--software") options.softwareRenderer = true;
-        else if (a == "--drive") drive = true;
-        else if (a == "--frames" && i + 1 < argc) frames = std::atoi(argv[++i]);
-        else if (a == "--screenshot" && i + 1 < argc) shots = argv[++i];
-        else if (a == "--size" && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &options.width, &options.height);
+        if (a == "--headless")
+            options.headless = true;
+        else if (a == "--software")
+            options.softwareRenderer = true;
+        else if (a == "--drive")
+            drive = true;
+        else if (a == "--frames" && i + 1 < argc)
+            frames = std::atoi(argv[++i]);
+        else if (a == "--screenshot" && i + 1 < argc)
+            shots = argv[++i];
+        else if (a == "--size" && i + 1 < argc)
+            std::sscanf(argv[++i], "%dx%d", &options.width, &options.height);
         else {
             std::fprintf(stderr, "unknown argument %s\n", argv[i]);
             return 2;
@@ -90,7 +96,8 @@ int main(int argc, char** argv) {
         if (type == SDL_MOUSEMOTION) {
             e.motion.x = p.x, e.motion.y = p.y, e.motion.state = SDL_BUTTON_LMASK;
         } else {
-            e.button.x = p.x, e.button.y = p.y, e.button.button = SDL_BUTTON_LEFT, e.button.state = type == SDL_MOUSEBUTTONDOWN;
+            e.button.x = p.x, e.button.y = p.y, e.button.button = SDL_BUTTON_LEFT,
+            e.button.state = type == SDL_MOUSEBUTTONDOWN;
         }
         SDL_PushEvent(&e);
     };
@@ -117,7 +124,12 @@ int main(int argc, char** argv) {
             {44, [&] { typed("Zo"); }, nullptr},
             {46, [&] { typed("ë"); }, "typed.png"},
             {50, [&] { key(SDLK_RETURN); }, nullptr},
-            {52, [&] { dragFrom = pointOf("/Canvas/List/Viewport/Content/Row4"); mouse(SDL_MOUSEBUTTONDOWN, dragFrom); }, nullptr},
+            {52,
+             [&] {
+                 dragFrom = pointOf("/Canvas/List/Viewport/Content/Row4");
+                 mouse(SDL_MOUSEBUTTONDOWN, dragFrom);
+             },
+             nullptr},
         };
         for (int i = 1; i <= 12; ++i)
             script.push_back({52 + i, [&, i] { mouse(SDL_MOUSEMOTION, {dragFrom.x, dragFrom.y - i * 20}); }, nullptr});

@@ -14,13 +14,19 @@ namespace {
 constexpr std::uint64_t kEvictEvery = 60;   // frames between sweeps of the text cache
 constexpr std::uint64_t kKeepUnused = 120;  // frames a text may go undrawn before its texture is dropped
 
-Uint8 toByte(float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
-SDL_Color toSdl(const Color& c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
+Uint8 toByte(float v) {
+    return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
+SDL_Color toSdl(const Color& c) {
+    return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+}
 std::uint32_t toRgba(const Color& c) {
     return std::uint32_t(toByte(c.r)) << 24 | std::uint32_t(toByte(c.g)) << 16 | std::uint32_t(toByte(c.b)) << 8 |
            toByte(c.a);
 }
-bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
 
 // Edges rounded on their own, so two clip rects that share an edge in canvas units share it in pixels too.
 SDL_Rect toPixels(const RectF& r) {
@@ -282,8 +288,8 @@ void SdlRenderer::drawOps() {
             if (op.texture != 0) {
                 if (op.texture > m_textures.size() || !(t = m_textures[op.texture - 1])) continue;
             }
-            SDL_RenderGeometry(m_renderer, t, m_vertices.data(), int(m_vertices.size()), m_indices.data() + op.firstIndex,
-                               op.indexCount);
+            SDL_RenderGeometry(m_renderer, t, m_vertices.data(), int(m_vertices.size()),
+                               m_indices.data() + op.firstIndex, op.indexCount);
             continue;
         }
         const SdlText::Texture& text = *op.text;

@@ -174,14 +174,17 @@ SDL_Surface* SdlText::rasterise(std::string_view text, const Style& style) {
     }
     if (width == 0) return nullptr;
     int height = int(lines.size() - 1) * skip + TTF_FontHeight(fill);
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width + 2 * pad, height + 2 * pad, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, width + 2 * pad, height + 2 * pad, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     SDL_FillRect(out, nullptr, 0);
 
     SDL_Color fillColor = style.outlinePx > 0 ? toSdl(style.fill | 0xff) : SDL_Color{255, 255, 255, 255};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
-        int x = style.align == HAlign::Left ? 0 : style.align == HAlign::Right ? width - widths[i] : (width - widths[i]) / 2;
+        int x = style.align == HAlign::Left    ? 0
+                : style.align == HAlign::Right ? width - widths[i]
+                                               : (width - widths[i]) / 2;
         int y = int(i) * skip;
         if (outline) {
             if (SDL_Surface* o = toArgb(TTF_RenderUTF8_Blended(outline, lines[i].c_str(), toSdl(style.outline)))) {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "../../../tools/frontend_demo/DemoAssets.h"
 #include "backend/sdl/SdlBackend.h"
 #include "backend/sdl/SdlTestSupport.h"
-#include "../../../tools/frontend_demo/DemoAssets.h"
 #include "engine/core/Element.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -102,8 +102,8 @@ TEST_F(FrontEndDemoTest, LoadsAndDrawsEveryKindOfElement) {
     auto* sparks = element("/Canvas/Sparkles").getComponent<ParticleEffect>();
     ASSERT_NE(sparks, nullptr);
     EXPECT_FALSE(sparks->particles().empty());
-    SDL_Rect white = p.bounds([](std::uint32_t c) { return red(c) > 245 && green(c) > 245 && blue(c) > 245; }, 0, 0,
-                              540, 110);
+    SDL_Rect white =
+        p.bounds([](std::uint32_t c) { return red(c) > 245 && green(c) > 245 && blue(c) > 245; }, 0, 0, 540, 110);
     EXPECT_GT(white.w, 100) << "the title";
 }
 

@@ -54,7 +54,8 @@ TEST(SdlSprites, AtlasFromTheAssetFolderAndFromBundleBytesDrawAlike) {
     std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(pngIn)), std::istreambuf_iterator<char>());
     // The bundle's copy under another atlas name, as a downloaded bundle brings its own.
     std::string bundleIndex = index;
-    for (std::size_t at; (at = bundleIndex.find("\"demo/")) != std::string::npos;) bundleIndex.replace(at, 6, "\"event/");
+    for (std::size_t at; (at = bundleIndex.find("\"demo/")) != std::string::npos;)
+        bundleIndex.replace(at, 6, "\"event/");
     ASSERT_TRUE(sprites.loadAtlas("event", bundleIndex, png, "bundles/event.scnbox"));
 
     SpriteRef fromFolder = sprites.find("demo/wheel"), fromBundle = sprites.find("event/wheel");
@@ -81,7 +82,8 @@ TEST(SdlSprites, AtlasFromTheAssetFolderAndFromBundleBytesDrawAlike) {
     // A bundle page that is not a PNG: a clear line, no texture, no crash.
     std::vector<std::uint8_t> broken(png.begin(), png.begin() + 100);
     std::string brokenIndex = index;
-    for (std::size_t at; (at = brokenIndex.find("\"demo/")) != std::string::npos;) brokenIndex.replace(at, 6, "\"broken/");
+    for (std::size_t at; (at = brokenIndex.find("\"demo/")) != std::string::npos;)
+        brokenIndex.replace(at, 6, "\"broken/");
     sprites.loadAtlas("broken", brokenIndex, broken, "bundles/broken.scnbox");
     SpriteRef bad = sprites.find("broken/wheel");
     EXPECT_EQ(bad ? bad.texture() : 0u, 0u);
