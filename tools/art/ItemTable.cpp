@@ -1,7 +1,8 @@
 #include "ItemTable.h"
 
+#include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 
 #include "ArtError.h"
@@ -22,11 +23,14 @@ ItemTable ItemTable::load(const std::string& path) {
     try {
         t.event = j.value("event", "");
         t.economy = j.value("economy", "");
-        static const std::regex kColour("#[0-9a-fA-F]{6}");
+        auto isColour = [](const std::string& c) {
+            return c.size() == 7 && c[0] == '#' &&
+                   std::all_of(c.begin() + 1, c.end(), [](unsigned char ch) { return std::isxdigit(ch) != 0; });
+        };
         for (auto& [name, pal] : j.at("palettes").items()) {
             if (!pal.is_array() || pal.size() != 2) throw ArtError(path, "palette '" + name + "' needs two colours");
             Palette p{pal[0].get<std::string>(), pal[1].get<std::string>()};
-            if (!std::regex_match(p.main, kColour) || !std::regex_match(p.accent, kColour))
+            if (!isColour(p.main) || !isColour(p.accent))
                 throw ArtError(path, "palette '" + name + "' colours must be #rrggbb");
             t.palettes[name] = p;
         }
@@ -38,14 +42,14 @@ ItemTable ItemTable::load(const std::string& path) {
                 CategoryTable c{atlas, prefix, {}};
                 for (auto& item : items) {
                     std::istringstream words(item.get<std::string>());
-                    ItemSpec spec;
+                    ItemRecipe recipe;
                     std::string extra;
-                    if (!(words >> spec.templateName >> spec.palette >> spec.motif) || (words >> extra))
-                        throw ArtError(path, prefix + ": item '" + item.get<std::string>() +
-                                                 "' must be 'template palette motif'");
-                    if (!t.palettes.count(spec.palette))
-                        throw ArtError(path, prefix + ": unknown palette '" + spec.palette + "'");
-                    c.items.push_back(spec);
+                    if (!(words >> recipe.templateName >> recipe.palette >> recipe.motif) || (words >> extra))
+                        throw ArtError(
+                            path, prefix + ": item '" + item.get<std::string>() + "' must be 'template palette motif'");
+                    if (!t.palettes.count(recipe.palette))
+                        throw ArtError(path, prefix + ": unknown palette '" + recipe.palette + "'");
+                    c.items.push_back(recipe);
                 }
                 if (c.items.empty()) throw ArtError(path, "category '" + prefix + "' has no items");
                 t.categories.push_back(c);
