@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backend/sdl/SmallTriangles.h"
 #include "engine/core/Log.h"
 
 namespace glamora {
@@ -203,8 +204,17 @@ void SdlRenderer::render(const DrawList& list) {
             op.firstIndex = int(m_indices.size());
             m_ops.push_back(op);
         }
-        m_indices.insert(m_indices.end(), first, last);
-        m_ops.back().indexCount += int(cmd.indexCount);
+        auto before = m_indices.size();
+        if (m_software && cmd.texture) {
+            for (auto i = first; i + 2 < last; i += 3) {
+                // Copies: appending may move the vertices the references would point at.
+                SDL_Vertex a = m_vertices[i[0]], b = m_vertices[i[1]], c = m_vertices[i[2]];
+                appendSmallTriangles(a, b, c, m_vertices, m_indices);
+            }
+        } else {
+            m_indices.insert(m_indices.end(), first, last);
+        }
+        m_ops.back().indexCount += int(m_indices.size() - before);
     }
 
     drawOps();

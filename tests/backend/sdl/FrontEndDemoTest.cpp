@@ -2,6 +2,7 @@
 // real SDL events pushed onto SDL's queue click its button, type into its field and drag its list, and the frames
 // are captured for looking at.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -27,7 +28,8 @@ protected:
     void SetUp() override {
         Engine::resetProcessState();
         if (!ComponentRegistry::contains(demo::Spinner::kTypeName)) ComponentRegistry::add<demo::Spinner>();
-        m_dir = std::filesystem::path(::testing::TempDir()) / "front_end_demo";
+        // One folder per test process: ctest runs the demo's tests side by side.
+        m_dir = std::filesystem::path(::testing::TempDir()) / ("front_end_demo_" + std::to_string(::getpid()));
         ASSERT_TRUE(demo::makeDemoAssetDir(m_dir / "assets", assetDir()));
         SdlBackendOptions options;
         options.assetDir = (m_dir / "assets").string();
