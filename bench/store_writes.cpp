@@ -20,7 +20,9 @@ std::filesystem::path freshFolder() {
     return dir;
 }
 
-std::string keyFor(int i) { return "key_" + std::to_string(i % 500); }
+std::string keyFor(int i) {
+    return "key_" + std::to_string(i % 500);
+}
 
 void storeWrites(benchmark::State& state) {
     auto dir = freshFolder();
@@ -31,9 +33,8 @@ void storeWrites(benchmark::State& state) {
             benchmark::DoNotOptimize(ok);
         }
     }
-    state.counters["per_write"] =
-        benchmark::Counter(static_cast<double>(kWrites) * state.iterations(), benchmark::Counter::kIsRate |
-                                                                                  benchmark::Counter::kInvert);
+    state.counters["per_write"] = benchmark::Counter(static_cast<double>(kWrites) * state.iterations(),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     std::filesystem::remove_all(dir);
 }
 
@@ -41,7 +42,8 @@ void rawSqliteWrites(benchmark::State& state) {
     auto dir = freshFolder();
     sqlite3* db = nullptr;
     sqlite3_open((dir / "raw.db").string().c_str(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
                  "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL)",
                  nullptr, nullptr, nullptr);
     sqlite3_stmt* upsert = nullptr;
@@ -54,15 +56,16 @@ void rawSqliteWrites(benchmark::State& state) {
             std::string key = keyFor(i);
             sqlite3_bind_text(upsert, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int(upsert, 2, i % 2 ? 1 : 2);
-            if (i % 2) sqlite3_bind_int(upsert, 3, i);
-            else sqlite3_bind_text(upsert, 3, "value", 5, SQLITE_STATIC);
+            if (i % 2)
+                sqlite3_bind_int(upsert, 3, i);
+            else
+                sqlite3_bind_text(upsert, 3, "value", 5, SQLITE_STATIC);
             benchmark::DoNotOptimize(sqlite3_step(upsert));
             sqlite3_reset(upsert);
         }
     }
-    state.counters["per_write"] =
-        benchmark::Counter(static_cast<double>(kWrites) * state.iterations(), benchmark::Counter::kIsRate |
-                                                                                  benchmark::Counter::kInvert);
+    state.counters["per_write"] = benchmark::Counter(static_cast<double>(kWrites) * state.iterations(),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     sqlite3_finalize(upsert);
     sqlite3_close(db);
     std::filesystem::remove_all(dir);
@@ -71,9 +74,19 @@ void rawSqliteWrites(benchmark::State& state) {
 }  // namespace
 
 // Each iteration is 10,000 durable writes (one fsync each), so a few iterations give a stable median.
-BENCHMARK(storeWrites)->Name("store_10000_writes")->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->UseRealTime();
-BENCHMARK(rawSqliteWrites)->Name("raw_sqlite_10000_writes")->Unit(benchmark::kMillisecond)->Iterations(3)
-    ->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(storeWrites)
+    ->Name("store_10000_writes")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+BENCHMARK(rawSqliteWrites)
+    ->Name("raw_sqlite_10000_writes")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

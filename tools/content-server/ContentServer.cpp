@@ -34,9 +34,13 @@ std::optional<ContentServer::Fault> ContentServer::parseFault(std::string_view n
 
 ContentServer::ContentServer(Options options) : m_options(std::move(options)), m_fault(m_options.fault) {}
 
-ContentServer::~ContentServer() { stop(); }
+ContentServer::~ContentServer() {
+    stop();
+}
 
-std::string ContentServer::url() const { return "http://" + m_options.host + ":" + std::to_string(m_port); }
+std::string ContentServer::url() const {
+    return "http://" + m_options.host + ":" + std::to_string(m_port);
+}
 
 std::optional<std::filesystem::path> ContentServer::resolve(const std::string& requestPath) const {
     std::filesystem::path file = m_root;
@@ -71,6 +75,8 @@ bool ContentServer::start(std::string& error) {
         return false;
     }
     m_server = std::make_unique<httplib::Server>();
+    // Stopping waits for idle keep-alive connections; keep that wait short.
+    m_server->set_keep_alive_timeout(1);
     m_stopping = false;
     m_server->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
         const Fault fault = m_fault;

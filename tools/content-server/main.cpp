@@ -1,8 +1,8 @@
 // glamora-content-server --root DIR --port N [--host H] [--fault none|disconnect-midway|http-500|slow]
 // Serves the content folder until interrupted. Port 0 picks a free one; the first line printed names the address.
-#include <CLI/CLI.hpp>
 #include <signal.h>
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
 

@@ -79,12 +79,24 @@ Paths::Folders Paths::folders() {
     return f;
 }
 
-std::filesystem::path Paths::dataRoot() { return folders().dataRoot; }
-std::filesystem::path Paths::persistentDataPath() { return dataRoot() / "persistent"; }
-std::filesystem::path Paths::dataPath() { return dataRoot() / "data"; }
-std::filesystem::path Paths::cachePath() { return dataRoot() / "cache"; }
-std::filesystem::path Paths::tempPath() { return dataRoot() / "tmp"; }
-std::filesystem::path Paths::assetDir() { return folders().assetDir; }
+std::filesystem::path Paths::dataRoot() {
+    return folders().dataRoot;
+}
+std::filesystem::path Paths::persistentDataPath() {
+    return dataRoot() / "persistent";
+}
+std::filesystem::path Paths::dataPath() {
+    return dataRoot() / "data";
+}
+std::filesystem::path Paths::cachePath() {
+    return dataRoot() / "cache";
+}
+std::filesystem::path Paths::tempPath() {
+    return dataRoot() / "tmp";
+}
+std::filesystem::path Paths::assetDir() {
+    return folders().assetDir;
+}
 
 std::filesystem::path Paths::executableDir() {
     std::error_code ec;

@@ -32,7 +32,9 @@ struct Downloads::Transfer {
 
 namespace {
 
-CURLM* multiOf(void* p) { return static_cast<CURLM*>(p); }
+CURLM* multiOf(void* p) {
+    return static_cast<CURLM*>(p);
+}
 
 bool isWebAddress(const std::string& url) {
     std::string head = url.substr(0, 8);
@@ -141,8 +143,10 @@ void Downloads::finish(Transfer& t, int curlCode) {
     } else if (request.m_httpStatus >= 400) {
         error = "HTTP " + std::to_string(request.m_httpStatus) + " from " + request.url();
     }
-    if (error.empty()) request.m_bytes = std::move(t.body);
-    else Log::warning("Downloads: " + error);
+    if (error.empty())
+        request.m_bytes = std::move(t.body);
+    else
+        Log::warning("Downloads: " + error);
     request.finish(std::move(error));
 }
 

@@ -7,6 +7,8 @@ bool Reachability::isReachable() const {
     return m_provider ? m_provider() : true;
 }
 
-void Reachability::setProvider(Provider provider) { m_provider = std::move(provider); }
+void Reachability::setProvider(Provider provider) {
+    m_provider = std::move(provider);
+}
 
 }  // namespace glamora

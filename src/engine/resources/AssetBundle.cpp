@@ -11,7 +11,9 @@ namespace glamora {
 
 namespace {
 
-std::string zipError(zip_error_t* error) { return zip_error_strerror(error); }
+std::string zipError(zip_error_t* error) {
+    return zip_error_strerror(error);
+}
 
 bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
@@ -38,8 +40,8 @@ bool readPathList(const nlohmann::json& manifest, const char* key, bool required
         const std::string& path = item.get_ref<const std::string&>();
         if (!AssetBundle::isSafeEntryPath(path) || !endsWith(path, tail) || path.size() == tail.size() ||
             endsWith(path, std::string("/") + std::string(tail))) {
-            error = std::string("manifest.json: ") + key + "[" + std::to_string(i) + "] \"" + path +
-                    "\" is not a " + std::string(tail) + " file path inside the bundle";
+            error = std::string("manifest.json: ") + key + "[" + std::to_string(i) + "] \"" + path + "\" is not a " +
+                    std::string(tail) + " file path inside the bundle";
             return false;
         }
         out.push_back(path);
@@ -85,8 +87,8 @@ std::unique_ptr<AssetBundle> AssetBundle::loadFromFile(const std::filesystem::pa
     return loadFromBytes(std::move(*bytes), path.string(), error);
 }
 
-std::unique_ptr<AssetBundle> AssetBundle::open(zip_source* source, std::vector<std::uint8_t> bytes,
-                                               std::string origin, std::string& error) {
+std::unique_ptr<AssetBundle> AssetBundle::open(zip_source* source, std::vector<std::uint8_t> bytes, std::string origin,
+                                               std::string& error) {
     std::unique_ptr<AssetBundle> bundle(new AssetBundle);
     // The byte buffer moves into the bundle: a vector's storage keeps its address when the vector moves.
     bundle->m_bytes = std::move(bytes);
@@ -109,7 +111,9 @@ std::unique_ptr<AssetBundle> AssetBundle::open(zip_source* source, std::vector<s
     return bundle;
 }
 
-AssetBundle::~AssetBundle() { unload(); }
+AssetBundle::~AssetBundle() {
+    unload();
+}
 
 void AssetBundle::unload() {
     if (m_archive) zip_discard(m_archive);
@@ -210,7 +214,9 @@ bool AssetBundle::readManifest(std::string& error) {
     return true;
 }
 
-bool AssetBundle::contains(std::string_view path) const { return m_entries.count(std::string(path)) > 0; }
+bool AssetBundle::contains(std::string_view path) const {
+    return m_entries.count(std::string(path)) > 0;
+}
 
 bool AssetBundle::readEntry(const Entry& entry, std::string_view path, std::vector<std::uint8_t>& out,
                             std::string& error) const {
@@ -236,8 +242,8 @@ bool AssetBundle::readEntry(const Entry& entry, std::string_view path, std::vect
     }
     zip_fclose(file);
     if (ok && got != entry.size) {
-        error = "entry \"" + std::string(path) + "\" holds " + (got > entry.size ? "more" : "less") +
-                " than the " + std::to_string(entry.size) + " bytes it declares";
+        error = "entry \"" + std::string(path) + "\" holds " + (got > entry.size ? "more" : "less") + " than the " +
+                std::to_string(entry.size) + " bytes it declares";
         ok = false;
     }
     if (!ok) {

@@ -63,8 +63,7 @@ private:
                                              std::string& error);
     bool indexEntries(std::string& error);
     bool readManifest(std::string& error);
-    bool readEntry(const Entry& entry, std::string_view path, std::vector<std::uint8_t>& out,
-                   std::string& error) const;
+    bool readEntry(const Entry& entry, std::string_view path, std::vector<std::uint8_t>& out, std::string& error) const;
 
     zip* m_archive = nullptr;
     std::vector<std::uint8_t> m_bytes;  // the archive itself

@@ -99,7 +99,9 @@ struct PreferenceStore::Impl {
             &upsert);
     }
 
-    int prepare(const char* sql, sqlite3_stmt** out) { return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr); }
+    int prepare(const char* sql, sqlite3_stmt** out) {
+        return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
+    }
 
     int checkIntegrity() {
         sqlite3_stmt* check = nullptr;
@@ -109,7 +111,7 @@ struct PreferenceStore::Impl {
         if (rc == SQLITE_ROW) {
             const unsigned char* verdict = sqlite3_column_text(check, 0);
             rc = verdict && std::string_view(reinterpret_cast<const char*>(verdict)) == "ok" ? SQLITE_OK
-                                                                                              : SQLITE_CORRUPT;
+                                                                                             : SQLITE_CORRUPT;
         }
         sqlite3_finalize(check);
         return rc;
@@ -146,7 +148,9 @@ struct PreferenceStore::Impl {
 
 namespace {
 
-void bindKey(sqlite3_stmt* s, std::string_view key) { bindText(s, 1, key); }
+void bindKey(sqlite3_stmt* s, std::string_view key) {
+    bindText(s, 1, key);
+}
 
 // Resets a statement when the scope ends, whatever path leaves it.
 struct ResetOnExit {
@@ -177,15 +181,20 @@ PreferenceStore::PreferenceStore(const std::string& path) : m_impl(new Impl) {
         m_impl->close();
         m_impl->path.clear();
         rc = m_impl->open(":memory:");
-        if (rc != SQLITE_OK) Log::error("Preference store: cannot open a memory store either: " + describe(nullptr, rc));
+        if (rc != SQLITE_OK)
+            Log::error("Preference store: cannot open a memory store either: " + describe(nullptr, rc));
         return;
     }
     m_impl->path = path == ":memory:" ? std::string() : path;
 }
 
-PreferenceStore::~PreferenceStore() { delete m_impl; }
+PreferenceStore::~PreferenceStore() {
+    delete m_impl;
+}
 
-const std::string& PreferenceStore::path() const { return m_impl->path; }
+const std::string& PreferenceStore::path() const {
+    return m_impl->path;
+}
 
 std::optional<int> PreferenceStore::getInt(std::string_view key) const {
     sqlite3_stmt* s = m_impl->select;
@@ -197,7 +206,8 @@ std::optional<int> PreferenceStore::getInt(std::string_view key) const {
     if (!m_impl->stepRow(s, key, hasRow) || !hasRow) return std::nullopt;
     sqlite3_int64 v = sqlite3_column_int64(s, 0);
     if (sqlite3_column_type(s, 0) != SQLITE_INTEGER || v < INT_MIN || v > INT_MAX) {
-        Log::error("Preference store: \"" + std::string(key) + "\" holds a value that is not a 32-bit integer; "
+        Log::error("Preference store: \"" + std::string(key) +
+                   "\" holds a value that is not a 32-bit integer; "
                    "reading it as absent");
         return std::nullopt;
     }

@@ -1,10 +1,9 @@
-#include "engine/core/Files.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "support/TempDir.h"
 

@@ -1,10 +1,10 @@
-#include "engine/core/Paths.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
+
+#include "engine/core/Paths.h"
 
 namespace glamora {
 namespace {

@@ -1,5 +1,3 @@
-#include "engine/net/Downloads.h"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -7,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/net/Downloads.h"
 #include "engine/net/Reachability.h"
 
 namespace glamora {

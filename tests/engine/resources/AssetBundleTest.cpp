@@ -1,5 +1,3 @@
-#include "engine/resources/AssetBundle.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/resources/AssetBundle.h"
 #include "engine/resources/AssetBundleLoader.h"
 #include "support/TempDir.h"
 #include "support/ZipBuilder.h"
@@ -80,12 +79,12 @@ TEST(AssetBundle, RefusesBundlesThatBreakTheRules) {
     cases.push_back({"no name", manifestOnly(R"({"format":1,"scenes":[]})"), "\"name\""});
     cases.push_back({"no scenes", manifestOnly(R"({"format":1,"name":"x"})"), "no \"scenes\" list"});
     cases.push_back({"scene not text", manifestOnly(R"({"format":1,"name":"x","scenes":[3]})"), "scenes[0]"});
-    cases.push_back({"scene missing", manifestOnly(R"({"format":1,"name":"x","scenes":["scenes/B.json"]})"),
-                     "does not hold"});
+    cases.push_back(
+        {"scene missing", manifestOnly(R"({"format":1,"name":"x","scenes":["scenes/B.json"]})"), "does not hold"});
     cases.push_back({"scene escapes", manifestOnly(R"({"format":1,"name":"x","scenes":["../A.json"]})"),
                      "scenes[0] \"../A.json\""});
-    cases.push_back({"scene not a layout", manifestOnly(R"({"format":1,"name":"x","scenes":["scenes/A.png"]})"),
-                     "scenes[0]"});
+    cases.push_back(
+        {"scene not a layout", manifestOnly(R"({"format":1,"name":"x","scenes":["scenes/A.png"]})"), "scenes[0]"});
     cases.push_back({"atlas without picture",
                      manifestOnly(R"({"format":1,"name":"x","scenes":[],"atlases":["scenes/A.json"]})"),
                      "scenes/A.png"});
@@ -107,8 +106,7 @@ TEST(AssetBundle, RefusesBundlesThatBreakTheRules) {
 TEST(AssetBundle, RefusesBundlesBeyondTheSizeAndCountBounds) {
     std::string error;
     auto tooBig = std::make_shared<const std::string>(AssetBundle::kMaxEntryBytes + 1, '\0');
-    EXPECT_EQ(AssetBundle::loadFromBytes(validBundle().add("scenes/huge.json", tooBig).build(), "big", error),
-              nullptr);
+    EXPECT_EQ(AssetBundle::loadFromBytes(validBundle().add("scenes/huge.json", tooBig).build(), "big", error), nullptr);
     EXPECT_NE(error.find("\"scenes/huge.json\" is 67108865 bytes"), std::string::npos) << error;
 
     // Each entry within its bound, 260 MiB in all.

@@ -1,12 +1,11 @@
-#include "engine/resources/TextResources.h"
-
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 #include "engine/core/AppInfo.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/resources/TextResources.h"
 #include "support/TempDir.h"
 
 namespace glamora {
@@ -43,8 +42,15 @@ TEST_F(TextResourcesTest, MissingOrUnsafeNamesGiveNoneAndALogLine) {
 
 TEST(AppInfo, VersionIsAThreePartNumber) {
     // The bundle cache compares this text with the one stored by the last run, so it must be a real version.
-    EXPECT_TRUE(std::regex_match(std::string(AppInfo::version()), std::regex(R"(\d+\.\d+\.\d+)")))
-        << AppInfo::version();
+    std::string_view v = AppInfo::version();
+    int dots = 0;
+    bool digitsAndDots = !v.empty() && std::isdigit(static_cast<unsigned char>(v.front())) &&
+                         std::isdigit(static_cast<unsigned char>(v.back()));
+    for (char c : v) {
+        dots += c == '.';
+        digitsAndDots = digitsAndDots && (c == '.' || std::isdigit(static_cast<unsigned char>(c)));
+    }
+    EXPECT_TRUE(digitsAndDots && dots == 2) << v;
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "engine/storage/PreferenceStore.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/storage/PreferenceStore.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -30,8 +29,12 @@ constexpr const char* kWriterPathVar = "GLAMORA_STORE_WRITER_PATH";
 constexpr const char* kWriterFirstVar = "GLAMORA_STORE_WRITER_FIRST";
 constexpr int kAckFd = 3;
 
-std::string keyFor(int i) { return "key_" + std::to_string(i); }
-std::string textFor(int i) { return "value " + std::to_string(i); }
+std::string keyFor(int i) {
+    return "key_" + std::to_string(i);
+}
+std::string textFor(int i) {
+    return "value " + std::to_string(i);
+}
 
 bool writeNumbered(PreferenceStore& store, int i) {
     return i % 2 ? store.setString(keyFor(i), textFor(i)) : store.setInt(keyFor(i), i);
@@ -202,7 +205,8 @@ TEST(PreferenceStoreDurability, EveryAcknowledgedWriteSurvivesAKill) {
             acknowledged.insert(value);
             next = std::max(next, value + 1);
             if (++received == killAfter && !killed) {
-                std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(rng)));
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(rng)));
                 kill(child, SIGKILL);
                 killed = true;
             }

@@ -1,12 +1,15 @@
-#include "ContentServer.h"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
+#include "ContentServer.h"
 #include "engine/core/Files.h"
+#include "engine/core/Paths.h"
 #include "engine/net/Downloads.h"
 #include "engine/net/Reachability.h"
 #include "support/TempDir.h"
@@ -63,8 +66,8 @@ TEST_F(ContentServerTest, ServesFilesUnderTheRootThroughDownloads) {
 
 TEST_F(ContentServerTest, NothingOutsideTheRootIsReachable) {
     httplib::Client client("127.0.0.1", m_server.port());
-    for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/bundles/%2e%2e/%2e%2e/secret.txt",
-                             "/link.txt", "/bundles", "/", "/missing.scnbox", "/bundles/photoshoot.scnbox%00"}) {
+    for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/bundles/%2e%2e/%2e%2e/secret.txt", "/link.txt",
+                             "/bundles", "/", "/missing.scnbox", "/bundles/photoshoot.scnbox%00"}) {
         auto res = client.Get(path);
         ASSERT_TRUE(res) << path;
         EXPECT_EQ(res->status, 404) << path;
@@ -112,6 +115,8 @@ TEST(ContentServerStart, RefusesARootThatIsNotAFolder) {
 namespace glamora {
 namespace {
 
+using namespace std::chrono_literals;
+
 // The program itself, as the play script starts it: it names its address on the first line and stops on SIGTERM.
 TEST(ContentServerProgram, PrintsItsAddressServesAndStopsOnSigterm) {
     const auto program = Paths::executableDir() / "glamora-content-server";
@@ -138,15 +143,17 @@ TEST(ContentServerProgram, PrintsItsAddressServesAndStopsOnSigterm) {
     const std::string prefix = "listening on http://127.0.0.1:";
     ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
 
-    Reachability reachability;
-    Downloads downloads(reachability);
-    auto request = downloads.start(line.substr(std::string("listening on ").size()) + "/list.json");
-    auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!request->isDone() && std::chrono::steady_clock::now() < deadline) {
-        downloads.poll();
-        std::this_thread::sleep_for(1ms);
+    {
+        Reachability reachability;
+        Downloads downloads(reachability);
+        auto request = downloads.start(line.substr(std::string("listening on ").size()) + "/list.json");
+        auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!request->isDone() && std::chrono::steady_clock::now() < deadline) {
+            downloads.poll();
+            std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_EQ(std::string(request->bytes().begin(), request->bytes().end()), "[]") << request->error();
     }
-    EXPECT_EQ(std::string(request->bytes().begin(), request->bytes().end()), "[]") << request->error();
 
     kill(child, SIGTERM);
     int status = 0;

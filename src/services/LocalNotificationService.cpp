@@ -1,0 +1,130 @@
+#include "services/LocalNotificationService.h"
+
+#include <algorithm>
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+
+namespace glamora {
+
+namespace {
+
+constexpr const char* kIconNames[] = {"bell", "clock", "event", "heart", "message", "star"};
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+
+nlohmann::json toJson(const PendingNotification& p) {
+    const Notification& n = p.notification;
+    return {{"id", n.id},
+            {"dueMs", p.dueMs},
+            {"delayMs", n.delayMs},
+            {"title", n.title},
+            {"message", n.message},
+            {"ticker", n.ticker},
+            {"sound", n.sound},
+            {"vibrate", n.vibrate},
+            {"light", n.light},
+            {"smallIcon", kIconNames[static_cast<int>(n.smallIcon)]},
+            {"smallIconColor", {n.smallIconColor[0], n.smallIconColor[1], n.smallIconColor[2], n.smallIconColor[3]}},
+            {"largeIcon", n.largeIcon}};
+}
+
+// One stored reminder; false when any field is missing or of the wrong kind.
+bool fromJson(const nlohmann::json& j, PendingNotification& out) {
+    if (!j.is_object()) return false;
+    Notification& n = out.notification;
+    try {
+        n.id = j.at("id").get<std::int32_t>();
+        out.dueMs = j.at("dueMs").get<std::int64_t>();
+        n.delayMs = j.at("delayMs").get<std::int64_t>();
+        n.title = j.at("title").get<std::string>();
+        n.message = j.at("message").get<std::string>();
+        n.ticker = j.at("ticker").get<std::string>();
+        n.sound = j.at("sound").get<bool>();
+        n.vibrate = j.at("vibrate").get<bool>();
+        n.light = j.at("light").get<bool>();
+        auto icon = std::find(std::begin(kIconNames), std::end(kIconNames), j.at("smallIcon").get<std::string>());
+        if (icon == std::end(kIconNames)) return false;
+        n.smallIcon = static_cast<NotificationIcon>(icon - std::begin(kIconNames));
+        const auto& color = j.at("smallIconColor");
+        if (!color.is_array() || color.size() != 4) return false;
+        for (int i = 0; i < 4; ++i) n.smallIconColor[i] = color.at(i).get<float>();
+        n.largeIcon = j.at("largeIcon").get<std::string>();
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+    return true;
+}
+
+std::int64_t systemNow() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+LocalNotificationService::LocalNotificationService(std::filesystem::path file, Clock clock)
+    : m_file(std::move(file)), m_clock(clock ? std::move(clock) : Clock(systemNow)) {}
+
+std::string LocalNotificationService::iconResourceName(NotificationIcon icon) {
+    return std::string("anp_") + kIconNames[static_cast<int>(icon)];
+}
+
+std::vector<PendingNotification> LocalNotificationService::load() {
+    std::vector<PendingNotification> list;
+    if (!std::filesystem::exists(m_file)) return list;
+    auto bytes = Files::read(m_file, kMaxFileBytes);
+    auto doc = bytes ? nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false) : nlohmann::json();
+    if (!doc.is_array()) {
+        Log::error("Notifications: " + m_file.string() + " is not a list of reminders; starting with none");
+        return list;
+    }
+    for (std::size_t i = 0; i < doc.size(); ++i) {
+        PendingNotification p;
+        if (fromJson(doc[i], p))
+            list.push_back(std::move(p));
+        else
+            Log::error("Notifications: reminder " + std::to_string(i) + " in " + m_file.string() +
+                       " is unreadable; dropped");
+    }
+    return list;
+}
+
+bool LocalNotificationService::save(const std::vector<PendingNotification>& list) {
+    nlohmann::json doc = nlohmann::json::array();
+    for (const auto& p : list) doc.push_back(toJson(p));
+    return Files::writeAtomically(m_file, doc.dump(2));
+}
+
+// The stored list without the reminders whose time has come (those are delivered, which here means logged).
+std::vector<PendingNotification> LocalNotificationService::loadCurrent() {
+    auto list = load();
+    const std::int64_t now = m_clock();
+    auto due = std::stable_partition(list.begin(), list.end(), [now](const auto& p) { return p.dueMs > now; });
+    if (due == list.end()) return list;
+    for (auto it = due; it != list.end(); ++it)
+        Log::info("Notifications: delivered \"" + it->notification.title + "\": " + it->notification.message);
+    list.erase(due, list.end());
+    save(list);
+    return list;
+}
+
+bool LocalNotificationService::schedule(const Notification& notification) {
+    auto list = loadCurrent();
+    std::erase_if(list, [&](const auto& p) { return p.notification.id == notification.id; });
+    list.push_back({notification, m_clock() + std::max<std::int64_t>(0, notification.delayMs)});
+    return save(list);
+}
+
+void LocalNotificationService::cancelAll() {
+    if (std::filesystem::exists(m_file)) save({});
+}
+
+std::vector<PendingNotification> LocalNotificationService::pending() {
+    auto list = loadCurrent();
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.dueMs < b.dueMs; });
+    return list;
+}
+
+}  // namespace glamora
