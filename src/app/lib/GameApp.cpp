@@ -16,6 +16,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/scene/SceneManager.h"
+#include "services/AdNetworks.h"
 #include "state/MatchState.h"
 
 namespace {
@@ -86,6 +87,13 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     if (options.seed) glamora::Random::seed(*options.seed);
     MatchState::reset();
     GameComponents::registerAll();
+
+    // The local ad networks outlive the engine, so the facade and the overlay can let go of them as they go.
+    glamora::AdSettings adSettings;
+    adSettings.fill = options.adsFill;
+    adSettings.loadDelaySeconds = options.adsLoadDelay;
+    adSettings.failLoads = options.adsFail;
+    glamora::AdNetworks adNetworks(adSettings);
 
     glamora::EngineConfig config;
     config.assetDir = glamora::Paths::assetDir().string();

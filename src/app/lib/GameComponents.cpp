@@ -1,6 +1,10 @@
 #include "app/lib/GameComponents.h"
 
+#include "ads/AdOverlay.h"
+#include "ads/AdsManager.h"
 #include "engine/core/Component.h"
+#include "menu/Pin.h"
+#include "menu/Wheel.h"
 #include "shell/AutoScrollEffect.h"
 #include "shell/ColliderDetect.h"
 #include "shell/Effects.h"
@@ -17,4 +21,10 @@ void GameComponents::registerAll() {
     ComponentRegistry::add<ColliderDetect>();
     ComponentRegistry::add<OpponentPlayer>();
     ComponentRegistry::add<SoundCheck>();
+    // ---- ads ----
+    ComponentRegistry::add<AdsManager>();
+    ComponentRegistry::add<AdOverlay>();
+    // ---- prize wheel ----
+    ComponentRegistry::add<Wheel>();
+    ComponentRegistry::add<Pin>();
 }
