@@ -3,12 +3,17 @@
 #include "ads/AdOverlay.h"
 #include "ads/AdsManager.h"
 #include "engine/core/Component.h"
+#include "events/EventsLockUnlock.h"
+#include "menu/MainScene.h"
 #include "menu/Pin.h"
 #include "menu/Wheel.h"
+#include "reminders/NotificationsHandler.h"
 #include "shell/AutoScrollEffect.h"
 #include "shell/ColliderDetect.h"
 #include "shell/Effects.h"
+#include "shell/LoadingScene.h"
 #include "shell/OpponentPlayer.h"
+#include "shell/SceneButton.h"
 #include "shell/SoundCheck.h"
 #include "shell/SoundManager.h"
 
@@ -21,6 +26,13 @@ void GameComponents::registerAll() {
     ComponentRegistry::add<ColliderDetect>();
     ComponentRegistry::add<OpponentPlayer>();
     ComponentRegistry::add<SoundCheck>();
+    ComponentRegistry::add<SceneButton>();
+    ComponentRegistry::add<LoadingScene>();
+    // ---- main menu and event board ----
+    ComponentRegistry::add<MainScene>();
+    ComponentRegistry::add<EventsLockUnlock>();
+    // ---- reminders ----
+    ComponentRegistry::add<NotificationsHandler>();
     // ---- ads ----
     ComponentRegistry::add<AdsManager>();
     ComponentRegistry::add<AdOverlay>();

@@ -21,6 +21,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollView.h"
+#include "reminders/NotificationsHandler.h"
 #include "services/AdNetworks.h"
 #include "shell/SoundManager.h"
 
@@ -123,7 +124,11 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case Kind::ServerStart:
         case Kind::ServerStop:
         case Kind::ServerFault: notYet("the content server");
-        case Kind::ExpectReminders: notYet("reminders");
+        case Kind::ExpectReminders: {
+            auto n = NotificationsHandler::service().pending().size();
+            if (n != std::size_t(c.count)) ScenarioFailure::expectation(std::to_string(n) + " pending reminders");
+            break;
+        }
         case Kind::SoundsReset: m_backend.headless().headlessAudio().resetOneShots(); break;
         case Kind::LogsReset: glamora::Log::reset(); break;
         case Kind::Screenshot: screenshot(c.text); break;
