@@ -39,13 +39,10 @@ bool openNow(Engine& engine, const std::string& name) {
     return true;
 }
 
-// Boot, which creates the persistent objects; then, unless only Boot is wanted, the first screen there is.
-void launch(Engine& engine, bool bootOnly) {
-    if (!openNow(engine, GameApp::kBootScene))
-        glamora::Log::error(std::string("launch: there is no ") + GameApp::kBootScene + " scene; nothing persists");
-    if (bootOnly) return;
-    for (const char* name : GameApp::kFirstScenes)
-        if (openNow(engine, name)) return;
+// The main menu, whose layout creates the objects that persist across scenes.
+void launch(Engine& engine) {
+    if (!openNow(engine, GameApp::kLaunchScene))
+        glamora::Log::error(std::string("launch: there is no ") + GameApp::kLaunchScene + " scene");
 }
 
 void runRealTime(Engine& engine) {
@@ -119,7 +116,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     }
     if (!headless) {
         Engine engine(*window, config);
-        launch(engine, false);
+        launch(engine);
         runRealTime(engine);
         return 0;
     }
@@ -127,12 +124,10 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     ScriptBackend backend(config.assetDir);
     Engine engine(backend, config);
     if (script) {
-        launch(engine, true);
         ScenarioRunner runner(backend, glamora::Paths::dataRoot());
         return runner.runFile(options.script, err);
     }
     if (screenshot) {
-        launch(engine, true);
         if (!openNow(engine, options.screenshotScene)) {
             err << "glamora: there is no scene named " << options.screenshotScene << "\n";
             return 2;
@@ -145,7 +140,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         out << "glamora: wrote " << options.screenshotScene << " to " << options.screenshotFile << "\n";
         return 0;
     }
-    launch(engine, false);
+    launch(engine);
     runVirtual(engine, kHeadlessSeconds);
     const std::string& scene = engine.scenes().activeSceneName();
     out << "glamora: played " << engine.frameCount() << " frames headless; the open scene is "

@@ -16,6 +16,7 @@
 #include "shell/SceneButton.h"
 #include "shell/SoundCheck.h"
 #include "shell/SoundManager.h"
+#include "shell/SwitchLook.h"
 
 void GameComponents::registerAll() {
     using glamora::ComponentRegistry;
@@ -28,6 +29,7 @@ void GameComponents::registerAll() {
     ComponentRegistry::add<SoundCheck>();
     ComponentRegistry::add<SceneButton>();
     ComponentRegistry::add<LoadingScene>();
+    ComponentRegistry::add<SwitchLook>();
     // ---- main menu and event board ----
     ComponentRegistry::add<MainScene>();
     ComponentRegistry::add<EventsLockUnlock>();
