@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,9 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "../tools/frontend_demo/DemoAssets.h"
 #include "backend/sdl/SdlBackend.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/scene/SceneManager.h"
 
 extern char** environ;
 using namespace glamora;
@@ -49,8 +52,8 @@ int childBare(bool headless) {
     } else {
         window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
-                          : nullptr;
+        renderer =
+            window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
     }
     if (!renderer) return 1;
     SDL_SetRenderDrawColor(renderer, 20, 12, 25, 255);
@@ -99,6 +102,24 @@ int childOurs(bool headless, const std::string& atlasPath) {
         list.commands.push_back(t);
     }
     backend->renderer().render(list);
+    say("drawn");
+    return 0;
+}
+
+// The engine on the front end, opening the demo screen (layout, atlas, fonts, 80-odd elements) up to the first
+// frame that shows it and takes input.
+int childEngine(bool headless, const std::string& assetDir) {
+    Log::setPrintLevel(LogLevel::Error);
+    SdlBackendOptions options;
+    options.assetDir = assetDir;
+    options.headless = headless;
+    auto backend = SdlBackend::open(options);
+    if (!backend) return 1;
+    ComponentRegistry::add<demo::Spinner>();
+    Engine engine(*backend, {assetDir, ":memory:", true});
+    engine.scenes().open("FrontEndDemo");
+    for (int i = 0; i < 10 && engine.scenes().activeSceneName() != "FrontEndDemo"; ++i) engine.frame(1.f / 60);
+    if (engine.scenes().activeSceneName() != "FrontEndDemo") return 1;
     say("drawn");
     return 0;
 }
@@ -153,7 +174,9 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     if (argc >= 5 && !std::strcmp(argv[1], "--child")) {
         bool headless = !std::strcmp(argv[3], "headless");
-        return !std::strcmp(argv[2], "bare") ? childBare(headless) : childOurs(headless, argv[4]);
+        if (!std::strcmp(argv[2], "bare")) return childBare(headless);
+        if (!std::strcmp(argv[2], "engine")) return childEngine(headless, argv[4]);
+        return childOurs(headless, argv[4]);
     }
     int runs = 11;
     for (int i = 1; i + 1 < argc; ++i)
@@ -164,8 +187,7 @@ int main(int argc, char** argv) {
     {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1024, 1024, 32, SDL_PIXELFORMAT_ARGB8888);
         for (int y = 0; y < 1024; ++y)
-            for (int x = 0; x < 1024; ++x)
-            {
+            for (int x = 0; x < 1024; ++x) {
                 // Soft discs in a grid, like packed vector art: flat colour, antialiased edges, clear gaps.
                 float dx = float(x % 128) - 64, dy = float(y % 128) - 64, d = std::sqrt(dx * dx + dy * dy);
                 Uint32 a = d < 58 ? 255 : d < 64 ? Uint32((64 - d) / 6 * 255) : 0;
@@ -178,12 +200,16 @@ int main(int argc, char** argv) {
     }
     std::string self = (Paths::executableDir() / "bench_cold_start").string();
     bool headless = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
-    std::vector<double> bare, ours;
-    for (int i = 0; i < runs; ++i) {  // interleaved, so a busy moment hits both sides
+    std::string demoAssets = (std::filesystem::temp_directory_path() / "glamora_cold_start_demo").string();
+    if (!demo::makeDemoAssetDir(demoAssets, Paths::executableDir() / ".." / "share" / "glamora")) return 1;
+    std::vector<double> bare, ours, engine;
+    for (int i = 0; i < runs; ++i) {  // interleaved, so a busy moment hits every side
         bare.push_back(runChild(self.c_str(), "bare", headless, atlasPath));
         ours.push_back(runChild(self.c_str(), "ours", headless, atlasPath));
+        engine.push_back(runChild(self.c_str(), "engine", headless, demoAssets));
     }
-    if (std::count(bare.begin(), bare.end(), -1.0) || std::count(ours.begin(), ours.end(), -1.0)) {
+    if (std::count(bare.begin(), bare.end(), -1.0) || std::count(ours.begin(), ours.end(), -1.0) ||
+        std::count(engine.begin(), engine.end(), -1.0)) {
         std::fprintf(stderr, "cold_start: a child did not draw (see its output above)\n");
         return 1;
     }
@@ -191,6 +217,8 @@ int main(int argc, char** argv) {
     std::printf("%-44s %10s\n", "program", "ms");
     std::printf("%-44s %10.1f\n", "bare SDL: window + one frame", median(bare));
     std::printf("%-44s %10.1f\n", "ours: front end + atlas + fonts + first frame", median(ours));
-    std::printf("%-44s %9.2fx  (target <= 2x)\n", "ratio", median(ours) / median(bare));
+    std::printf("%-44s %10.1f\n", "engine: front end + FrontEndDemo screen", median(engine));
+    std::printf("%-44s %9.2fx  (target <= 2x)\n", "ratio, front end", median(ours) / median(bare));
+    std::printf("%-44s %9.2fx  (target <= 2x)\n", "ratio, engine", median(engine) / median(bare));
     return 0;
 }

@@ -3,7 +3,7 @@
 // SDL_RenderCopy loop over pre-rasterised texts). Prints one table row per renderer: median frame times, the
 // ratio (target <= 1.3) and the share of the frame spent outside SDL's drawing (target <= 10%).
 //
-//   bench_render_frame [--frames N] [--headless-only]
+//   bench_render_frame [--frames N] [--headless-only] [--only default|software|headless]
 // Window rows need a display (run under xvfb-run); without one only the headless software row is printed.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -14,13 +14,21 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "../tools/frontend_demo/DemoAssets.h"
 #include "backend/sdl/SdlBackend.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/ScrollView.h"
 
 using namespace glamora;
 using Clock = std::chrono::steady_clock;
@@ -35,7 +43,7 @@ struct Sprite {
     int cell;
     RectF rect;  // canvas units, before scrolling
     float rotation = 0;
-    int clip = -1;      // scroll view index, -1 for none
+    int clip = -1;  // scroll view index, -1 for none
     Color color{1, 1, 1, 1};
 };
 struct Label {
@@ -57,8 +65,8 @@ Screen makeScreen() {
     Screen s;
     // Background tiles and stickers: 248 images outside the scroll views.
     for (int i = 0; i < 248; ++i)
-        s.sprites.push_back({i % 64, {float((i * 97) % 1000), float((i * 53) % 1800), 120, 120}, 0, -1,
-                             {1, 1, 1, 0.8f}});
+        s.sprites.push_back(
+            {i % 64, {float((i * 97) % 1000), float((i * 53) % 1800), 120, 120}, 0, -1, {1, 1, 1, 0.8f}});
     // Two scroll views of 60 rows each: a row background and an icon (240 images), 30 labels each.
     for (int v = 0; v < 2; ++v)
         for (int row = 0; row < 60; ++row) {
@@ -79,8 +87,8 @@ Screen makeScreen() {
     // The rest of the texts: titles, counters.
     while (s.labels.size() < 100) {
         int i = int(s.labels.size());
-        s.labels.push_back({"Gems " + std::to_string(i * 10), {float(100 + (i * 137) % 880), float(60 + (i % 4) * 50)},
-                            36});
+        s.labels.push_back(
+            {"Gems " + std::to_string(i * 10), {float(100 + (i * 137) % 880), float(60 + (i % 4) * 50)}, 36});
     }
     return s;
 }
@@ -105,8 +113,12 @@ std::vector<std::uint8_t> makeAtlasPng() {
     return bytes;
 }
 
-float scrollOffset(int frame) { return std::fmod(frame * 7.f, 2000.f); }
-float wheelAngle(int frame) { return frame * 3.f; }
+float scrollOffset(int frame) {
+    return std::fmod(frame * 7.f, 2000.f);
+}
+float wheelAngle(int frame) {
+    return frame * 3.f;
+}
 
 // ---- our side: the screen as a DrawList through SdlRenderer ------------------------------------------------
 
@@ -132,7 +144,8 @@ void buildDrawList(const Screen& s, int frame, TextureId atlas, DrawList& list) 
         }
         for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) list.indices.push_back(base + i);
         if (!list.commands.empty() && list.commands.back().kind == DrawCommand::Kind::Triangles &&
-            list.commands.back().clipped == clipped && (!clipped || std::memcmp(&list.commands.back().clip, &clip, sizeof clip) == 0)) {
+            list.commands.back().clipped == clipped &&
+            (!clipped || std::memcmp(&list.commands.back().clip, &clip, sizeof clip) == 0)) {
             list.commands.back().indexCount += 6;
             return;
         }
@@ -179,6 +192,7 @@ struct Bare {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* atlas = nullptr;
+    bool software = true;
     std::vector<SDL_Texture*> texts;
     std::vector<SDL_FPoint> textSizes;
 
@@ -198,6 +212,9 @@ struct Bare {
         SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
         atlas = SDL_CreateTextureFromSurface(renderer, argb);
         SDL_SetTextureBlendMode(atlas, SDL_BLENDMODE_BLEND);
+        // The same sampling as the game's textures: smooth where the renderer is accelerated.
+        SDL_SetTextureScaleMode(atlas, software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        this->software = software;
         SDL_FreeSurface(decoded);
         SDL_FreeSurface(argb);
         int ow = 0, oh = 0;
@@ -207,6 +224,8 @@ struct Bare {
             TTF_Font* f = TTF_OpenFont(fontPath.c_str(), int(std::lround(l.size * scale)));
             SDL_Surface* t = f ? TTF_RenderUTF8_Blended(f, l.text.c_str(), {255, 255, 255, 255}) : nullptr;
             texts.push_back(t ? SDL_CreateTextureFromSurface(renderer, t) : nullptr);
+            if (texts.back())
+                SDL_SetTextureScaleMode(texts.back(), software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
             textSizes.push_back(t ? SDL_FPoint{float(t->w), float(t->h)} : SDL_FPoint{0, 0});
             if (t) SDL_FreeSurface(t);
             if (f) TTF_CloseFont(f);
@@ -279,6 +298,220 @@ struct Bare {
     }
 };
 
+// ---- the engine side: the same kind of screen as a layout, run by the engine --------------------------------
+
+// Scrolls its scroll view back and forth, as a player flicking through a list.
+class AutoScroll final : public Behaviour {
+    GLAMORA_COMPONENT(AutoScroll)
+public:
+    void update(float dt) override {
+        m_t += dt;
+        if (auto* view = element().getComponent<ScrollView>())
+            view->setNormalizedPosition({0, 0.5f + 0.5f * std::sin(m_t * 0.7f)});
+    }
+
+private:
+    float m_t = 0;
+};
+
+// 500 images (a backdrop, 246 stickers, two lists of 30 double rows, a wheel of 12 segments), 100 texts.
+std::string heavyLayout() {
+    auto list = [](const char* name, int x) {
+        return std::string(R"({ "name": ")") + name + R"(", "rect": { "pos": [)" + std::to_string(x) +
+               R"(, 150], "size": [480, 1100] },
+          "components": [ { "type": "ScrollView", "content": "Viewport/Content", "viewport": "Viewport" },
+                          { "type": "AutoScroll" } ],
+          "children": [ { "name": "Viewport", "rect": { "anchor": "stretch", "size": [0, 0] },
+            "children": [ { "name": "Content", "rect": { "anchor": "stretch-top", "pivot": [0.5, 1], "size": [0, 7800] },
+              "children": [ { "repeat": 30, "element": {
+                "name": "Pair{i}", "rect": { "anchor": "top", "pivot": [0.5, 1], "pos": [0, "{0-i*260}"], "size": [480, 250] },
+                "children": [
+                  { "name": "A", "rect": { "pos": [0, 62], "size": [480, 120] }, "components": [ { "type": "Image", "sprite": "bench/c5" } ] },
+                  { "name": "B", "rect": { "pos": [0, -62], "size": [480, 120] }, "components": [ { "type": "Image", "sprite": "bench/c6" } ] },
+                  { "name": "IconA", "rect": { "pos": [-170, 62], "size": [100, 100] }, "components": [ { "type": "Image", "sprite": "bench/c{i%20+9}" } ] },
+                  { "name": "IconB", "rect": { "pos": [-170, -62], "size": [100, 100] }, "components": [ { "type": "Image", "sprite": "bench/c{i%20+10}" } ] },
+                  { "name": "Label", "rect": { "pos": [60, 62], "size": [300, 60] },
+                    "components": [ { "type": "Text", "text": "Item {i}", "font": "text", "fontSize": 44 } ] } ] } } ] } ] } ] })";
+    };
+    return std::string(
+               R"({ "format": 1, "elements": [ { "name": "Canvas", "rect": { "anchor": "stretch", "size": [0, 0] },
+      "children": [
+        { "name": "Backdrop", "rect": { "anchor": "stretch", "size": [0, 0] }, "components": [ { "type": "Image", "sprite": "bench/c0" } ] },
+        { "repeat": 246, "element": { "name": "Sticker{i}", "rect": { "pos": ["{i%13*80-480}", "{i/13*95-900}"], "size": [120, 120] },
+            "components": [ { "type": "Image", "sprite": "bench/c{i%64}", "color": "#ffffffcc" } ] } },
+        )") +
+           list("ListA", -270) + ",\n" + list("ListB", 270) + R"(,
+        { "name": "Wheel", "rect": { "pos": [0, -680], "size": [460, 460] },
+          "components": [ { "type": "Image", "sprite": "bench/c30" }, { "type": "Spinner", "speed": 180 } ],
+          "children": [ { "repeat": 12, "element": { "name": "Seg{i}", "rect": { "size": [460, 460], "rotation": "{i*30}" },
+            "children": [
+              { "name": "Piece", "rect": { "pos": [0, 115], "size": [120, 230] }, "components": [ { "type": "Image", "sprite": "bench/c{30+i}" } ] },
+              { "name": "Value", "rect": { "pos": [0, 180], "size": [120, 60] },
+                "components": [ { "type": "Text", "text": "+{i*50+50}", "font": "text", "fontSize": 40 } ] } ] } } ] },
+        { "repeat": 28, "element": { "name": "Counter{i}", "rect": { "pos": ["{i%7*140-420}", "{880-i/7*50}"], "size": [140, 50] },
+            "components": [ { "type": "Text", "text": "Gems {i*10}", "font": "text", "fontSize": 36 } ] } }
+      ] } ] })";
+}
+
+// An asset tree with the build's fonts and the benchmark's atlas as atlases/bench.{json,png}.
+bool writeBenchAssets(const std::filesystem::path& dir, const std::filesystem::path& built,
+                      const std::vector<std::uint8_t>& png) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir / "atlases", ec);
+    std::filesystem::remove(dir / "fonts", ec);
+    std::filesystem::create_directory_symlink(std::filesystem::absolute(built / "fonts"), dir / "fonts", ec);
+    if (ec) return false;
+    std::FILE* f = std::fopen((dir / "atlases" / "bench.png").string().c_str(), "wb");
+    if (!f) return false;
+    std::fwrite(png.data(), 1, png.size(), f);
+    std::fclose(f);
+    std::string json = R"({ "image": "bench.png", "width": 1024, "height": 1024, "sprites": {)";
+    for (int i = 0; i < 64; ++i)
+        json += std::string(i ? "," : "") + "\"bench/c" + std::to_string(i) +
+                "\": { \"x\": " + std::to_string(i % kAtlasCells * kCell) +
+                ", \"y\": " + std::to_string(i / kAtlasCells * kCell) +
+                ", \"w\": 128, \"h\": 128, \"offsetX\": 0, \"offsetY\": 0, \"sourceW\": 128, \"sourceH\": 128 }";
+    json += "} }";
+    std::ofstream((dir / "atlases" / "bench.json").string()) << json;
+    return true;
+}
+
+// Forwards to the SDL renderer and keeps the time spent drawing, so the engine's own share can be told apart.
+class TimedRenderer final : public Renderer {
+public:
+    explicit TimedRenderer(Renderer& inner) : m_inner(inner) {}
+    TextureId loadTexture(std::span<const std::uint8_t> png, std::string_view name) override {
+        return m_inner.loadTexture(png, name);
+    }
+    void unloadTexture(TextureId id) override { m_inner.unloadTexture(id); }
+    void render(const DrawList& list) override {
+        auto t0 = Clock::now();
+        m_inner.render(list);
+        m_spent += Clock::now() - t0;
+    }
+    bool capture(const std::string& path) override { return m_inner.capture(path); }
+    Vec2 measureText(std::string_view text, const TextStyle& style, float wrap) override {
+        return m_inner.measureText(text, style, wrap);
+    }
+    Clock::duration takeSpent() { return std::exchange(m_spent, {}); }
+
+private:
+    Renderer& m_inner;
+    Clock::duration m_spent{};
+};
+
+class TimedBackend final : public Backend {
+public:
+    explicit TimedBackend(SdlBackend& inner) : m_inner(inner), m_renderer(inner.renderer()) {}
+    Renderer& renderer() override { return m_renderer; }
+    TimedRenderer& timed() { return m_renderer; }
+    Audio& audio() override { return m_inner.audio(); }
+    void pollEvents(std::vector<InputEvent>& out) override { m_inner.pollEvents(out); }
+    void startTextInput(RectF r) override { m_inner.startTextInput(r); }
+    void stopTextInput() override { m_inner.stopTextInput(); }
+    bool openUrl(const std::string& url) override { return m_inner.openUrl(url); }
+
+private:
+    SdlBackend& m_inner;
+    TimedRenderer m_renderer;
+};
+
+// One recorded frame of the engine's output, ready for plain SDL calls: vertices in output pixels, batches, texts.
+struct RecordedFrame {
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    struct Batch {
+        bool clipped;
+        SDL_Rect clip;
+        int first, count;
+        bool text;
+        std::string label;
+        SDL_FRect dst;
+        double angle;
+    };
+    std::vector<Batch> batches;
+};
+
+void record(const DrawList& list, const CanvasFit& fit, RecordedFrame& out) {
+    for (const Vertex& v : list.vertices) {
+        Vec2 p = fit.toOutput(v.position);
+        auto b = [](float c) { return Uint8(std::clamp(c, 0.f, 1.f) * 255); };
+        out.vertices.push_back(
+            {{p.x, p.y}, {b(v.color.r), b(v.color.g), b(v.color.b), b(v.color.a)}, {v.uv.x, v.uv.y}});
+    }
+    for (const DrawCommand& c : list.commands) {
+        RectF r = fit.toOutputRect(c.clip);
+        SDL_Rect clip{int(r.x), int(r.y), int(r.w), int(r.h)};
+        if (c.kind == DrawCommand::Kind::Triangles) {
+            int first = int(out.indices.size());
+            for (std::uint32_t i = 0; i < c.indexCount; ++i) out.indices.push_back(int(list.indices[c.firstIndex + i]));
+            out.batches.push_back({c.clipped, clip, first, int(c.indexCount), false, {}, {}, 0});
+        } else {
+            Vec2 p = fit.toOutput(c.center);
+            out.batches.push_back({c.clipped, clip, 0, 0, true, std::string(c.text), {p.x, p.y, 0, 0}, c.rotation});
+        }
+    }
+}
+
+struct BareReplay {
+    Bare base;  // window, renderer and atlas
+    std::map<std::string, SDL_Texture*> texts;
+    std::map<std::string, SDL_FPoint> sizes;
+
+    bool open(bool headless, bool software, int w, int h, const std::vector<std::uint8_t>& png,
+              const std::vector<RecordedFrame>& frames, const std::string& fontPath) {
+        Screen none;
+        if (!base.open(headless, software, w, h, png, none, fontPath)) return false;
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(base.renderer, &ow, &oh);
+        TTF_Font* f = TTF_OpenFont(fontPath.c_str(), int(std::lround(42 * std::min(ow / 1080.f, oh / 1920.f))));
+        for (const auto& frame : frames)
+            for (const auto& b : frame.batches)
+                if (b.text && !texts.count(b.label)) {
+                    SDL_Surface* t = f ? TTF_RenderUTF8_Blended(f, b.label.c_str(), {255, 255, 255, 255}) : nullptr;
+                    texts[b.label] = t ? SDL_CreateTextureFromSurface(base.renderer, t) : nullptr;
+                    if (texts[b.label])
+                        SDL_SetTextureScaleMode(texts[b.label], software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+                    sizes[b.label] = t ? SDL_FPoint{float(t->w), float(t->h)} : SDL_FPoint{};
+                    if (t) SDL_FreeSurface(t);
+                }
+        if (f) TTF_CloseFont(f);
+        return true;
+    }
+    void close() {
+        for (auto& [k, t] : texts)
+            if (t) SDL_DestroyTexture(t);
+        texts.clear();
+        base.close();
+    }
+    void frame(const RecordedFrame& f) {
+        SDL_Renderer* r = base.renderer;
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_SetRenderDrawColor(r, 20, 12, 25, 255);
+        SDL_RenderClear(r);
+        for (const auto& b : f.batches) {
+            SDL_RenderSetClipRect(r, b.clipped ? &b.clip : nullptr);
+            if (!b.text) {
+                SDL_RenderGeometry(r, base.atlas, f.vertices.data(), int(f.vertices.size()), f.indices.data() + b.first,
+                                   b.count);
+                continue;
+            }
+            SDL_Texture* t = texts[b.label];
+            if (!t) continue;
+            SDL_FPoint size = sizes[b.label];
+            SDL_FRect dst{b.dst.x - size.x / 2, b.dst.y - size.y / 2, size.x, size.y};
+            if (b.angle != 0)
+                SDL_RenderCopyExF(r, t, nullptr, &dst, b.angle, nullptr, SDL_FLIP_NONE);
+            else
+                SDL_RenderCopyF(r, t, nullptr, &dst);
+        }
+        if (base.window)
+            SDL_RenderPresent(r);
+        else
+            SDL_RenderFlush(r);
+    }
+};
+
 // ---- measuring ---------------------------------------------------------------------------------------------
 
 double median(std::vector<double> v) {
@@ -286,12 +519,68 @@ double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 struct Row {
     std::string name;
     double bare = 0, ours = 0, ownWork = 0;
 };
+
+bool runEngineRow(const char* name, bool headless, bool software, int w, int h, int frames,
+                  const std::vector<std::uint8_t>& png, const std::string& assetDir, Row& row) {
+    row.name = name;
+    SdlBackendOptions options;
+    options.assetDir = assetDir;
+    options.headless = headless;
+    options.softwareRenderer = software;
+    options.width = w;
+    options.height = h;
+    options.vsync = false;
+    std::vector<RecordedFrame> recorded;
+    std::vector<double> frameTimes, ownTimes;
+    {
+        auto sdl = SdlBackend::open(options);
+        if (!sdl) return false;
+        TimedBackend backend(*sdl);
+        Engine engine(backend, {assetDir, ":memory:", true});
+        engine.scenes().registerScene("BenchHeavy", heavyLayout(), "bench/render_frame.cpp");
+        engine.scenes().open("BenchHeavy");
+        for (int f = 0; f < frames + 20; ++f) {
+            auto t0 = Clock::now();
+            engine.frame(1.f / 60);
+            auto total = Clock::now() - t0;
+            auto drawing = backend.timed().takeSpent();
+            if (f < 20) continue;
+            frameTimes.push_back(ms(total));
+            ownTimes.push_back(ms(total - drawing));
+            recorded.emplace_back();
+            record(engine.drawList(), sdl->sdlRenderer().fit(), recorded.back());
+        }
+        if (engine.scenes().activeSceneName() != "BenchHeavy") {
+            std::fprintf(stderr, "%s: the heavy layout did not open\n", name);
+            return false;
+        }
+    }
+    BareReplay bare;
+    if (!bare.open(headless, software, w, h, png, recorded, assetDir + "/fonts/text.ttf")) {
+        bare.close();
+        return false;
+    }
+    std::vector<double> bareTimes;
+    for (int f = 0; f < 20; ++f) bare.frame(recorded[std::size_t(f) % recorded.size()]);
+    for (const RecordedFrame& frame : recorded) {
+        auto t0 = Clock::now();
+        bare.frame(frame);
+        bareTimes.push_back(ms(Clock::now() - t0));
+    }
+    bare.close();
+    row.bare = median(bareTimes);
+    row.ours = median(frameTimes);
+    row.ownWork = median(ownTimes);
+    return true;
+}
 
 bool runRow(const char* name, bool headless, bool software, int w, int h, int frames, const Screen& screen,
             const std::vector<std::uint8_t>& png, const std::string& assetDir, Row& row) {
@@ -347,9 +636,11 @@ bool runRow(const char* name, bool headless, bool software, int w, int h, int fr
 int main(int argc, char** argv) {
     int frames = 300;
     bool headlessOnly = false;
+    std::string only;  // run the rows whose renderer name contains this
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
         if (!std::strcmp(argv[i], "--headless-only")) headlessOnly = true;
+        if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
     }
     Log::setPrintLevel(LogLevel::Warning);
     std::string assetDir = (Paths::executableDir() / ".." / "share" / "glamora").string();
@@ -358,10 +649,17 @@ int main(int argc, char** argv) {
     Screen screen = makeScreen();
     auto png = makeAtlasPng();
 
-    std::printf("render_frame: %zu images, %zu texts, 2 scroll views, a turning wheel; %d frames, medians\n",
+    ComponentRegistry::add<demo::Spinner>();
+    ComponentRegistry::add<AutoScroll>();
+    std::filesystem::path benchAssets = std::filesystem::temp_directory_path() / "glamora_bench_render_frame";
+    if (!writeBenchAssets(benchAssets, assetDir, png)) {
+        std::fprintf(stderr, "cannot write the benchmark's assets under %s\n", benchAssets.string().c_str());
+        return 1;
+    }
+    std::printf("render_frame: %zu images, %zu texts, 2 scroll views, a turning wheel; %d frames, medians\n\n",
                 screen.sprites.size(), screen.labels.size(), frames);
-    std::printf("(our side here: the screen as a DrawList built by this benchmark, drawn by SdlRenderer)\n\n");
-    std::printf("%-34s %10s %10s %8s %12s %8s\n", "renderer", "bare ms", "ours ms", "ratio", "own work ms", "share");
+    std::printf("%-52s %9s %9s %7s %11s %7s\n", "what / renderer", "bare ms", "ours ms", "ratio", "own work ms",
+                "share");
     struct Config {
         const char* name;
         bool headless, software;
@@ -375,20 +673,31 @@ int main(int argc, char** argv) {
     bool haveVideo = !headlessOnly && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     for (const Config& c : configs) {
         if (!c.headless && !haveVideo) continue;
-        Row row;
-        if (!runRow(c.name, c.headless, c.software, c.w, c.h, frames, screen, png, assetDir, row)) continue;
-        std::string name = row.name;
+        if (!only.empty() && std::string(c.name).find(only) == std::string::npos) continue;
+        std::string suffix;
         if (!c.headless) {
             SDL_Window* probe = SDL_CreateWindow("", 0, 0, 8, 8, SDL_WINDOW_HIDDEN);
             SDL_Renderer* r = probe ? SDL_CreateRenderer(probe, -1, c.software ? SDL_RENDERER_SOFTWARE : 0) : nullptr;
             SDL_RendererInfo info{};
-            if (r && SDL_GetRendererInfo(r, &info) == 0) name += std::string(" (") + info.name + ")";
+            if (r && SDL_GetRendererInfo(r, &info) == 0) suffix = std::string(" (") + info.name + ")";
             if (r) SDL_DestroyRenderer(r);
             if (probe) SDL_DestroyWindow(probe);
         }
-        std::printf("%-34s %10.3f %10.3f %7.2fx %12.3f %7.1f%%\n", name.c_str(), row.bare, row.ours,
-                    row.ours / row.bare, row.ownWork, 100 * row.ownWork / row.ours);
+        Row row;
+        if (runEngineRow(c.name, c.headless, c.software, c.w, c.h, frames, png, benchAssets.string(), row))
+            std::printf("%-52s %9.3f %9.3f %6.2fx %11.3f %6.1f%%\n",
+                        ("engine layout, " + std::string(c.name) + suffix).c_str(), row.bare, row.ours,
+                        row.ours / row.bare, row.ownWork, 100 * row.ownWork / row.ours);
+        if (!runRow(c.name, c.headless, c.software, c.w, c.h, frames, screen, png, assetDir, row)) continue;
+        std::string name = "renderer only, " + row.name + suffix;
+        std::printf("%-52s %9.3f %9.3f %6.2fx %11.3f %6.1f%%\n", name.c_str(), row.bare, row.ours, row.ours / row.bare,
+                    row.ownWork, 100 * row.ownWork / row.ours);
     }
     if (!haveVideo) std::printf("(no display: window rows skipped; run under xvfb-run for them)\n");
+    std::printf(
+        "\nengine layout: bare = the same triangles, recorded from the engine's frames, replayed with plain\n"
+        "SDL_RenderGeometry/SDL_RenderCopy calls; own work = the engine frame minus SdlRenderer::render.\n"
+        "renderer only: bare = a hand-written SDL_RenderCopy loop over the same sprites; ours = the screen as a\n"
+        "DrawList drawn by SdlRenderer; own work = building that list.\n");
     return 0;
 }

@@ -101,11 +101,11 @@ bool LocalNotificationService::save(const std::vector<PendingNotification>& list
 std::vector<PendingNotification> LocalNotificationService::loadCurrent() {
     auto list = load();
     const std::int64_t now = m_clock();
-    auto due = std::stable_partition(list.begin(), list.end(), [now](const auto& p) { return p.dueMs > now; });
-    if (due == list.end()) return list;
-    for (auto it = due; it != list.end(); ++it)
-        Log::info("Notifications: delivered \"" + it->notification.title + "\": " + it->notification.message);
-    list.erase(due, list.end());
+    auto isDue = [now](const PendingNotification& p) { return p.dueMs <= now; };
+    if (std::none_of(list.begin(), list.end(), isDue)) return list;
+    for (const auto& p : list)
+        if (isDue(p)) Log::info("Notifications: delivered \"" + p.notification.title + "\": " + p.notification.message);
+    std::erase_if(list, isDue);
     save(list);
     return list;
 }
@@ -123,7 +123,9 @@ void LocalNotificationService::cancelAll() {
 
 std::vector<PendingNotification> LocalNotificationService::pending() {
     auto list = loadCurrent();
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.dueMs < b.dueMs; });
+    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+        return a.dueMs != b.dueMs ? a.dueMs < b.dueMs : a.notification.id < b.notification.id;
+    });
     return list;
 }
 

@@ -15,7 +15,8 @@ class ButtonExtension {
 public:
     template <class T, class F>
     static void AddEventListener(glamora::Button& button, T param, F onClick) {
-        button.onClick().addListener(button, [param = std::move(param), onClick = std::move(onClick)] { onClick(param); });
+        button.onClick().addListener(button,
+                                     [param = std::move(param), onClick = std::move(onClick)] { onClick(param); });
     }
     template <class F>
     static void AddEventListener(glamora::Button& button, F onClick) {

@@ -1,10 +1,10 @@
 #include "shell/SoundManager.h"
 
-#include "engine/ui/AudioSource.h"
+#include "engine/Backend.h"
 #include "engine/core/Element.h"
 #include "engine/core/Engine.h"
-#include "engine/Backend.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/AudioSource.h"
 #include "state/Prefs.h"
 
 namespace {
@@ -64,7 +64,9 @@ void SoundManager::onDestroy() {
     if (_instance == this) _instance = nullptr;
 }
 
-bool SoundManager::isSoundOn() { return Prefs::isSwitchOn(kSoundStatus); }
+bool SoundManager::isSoundOn() {
+    return Prefs::isSwitchOn(kSoundStatus);
+}
 
 void SoundManager::playMusic() {
     if (!musicAudioSource || !Prefs::isSwitchOn(kMusicStatus)) return;
@@ -89,16 +91,36 @@ void SoundManager::playEffect(const glamora::AudioClipRef& clip, float volume) {
     if (id) glamora::Engine::get().backend().audio().playOneShot(id, volume * soundAudioSource->volume());
 }
 
-void SoundManager::Play_ButtonClick(float volume) { playEffect(Clip_ButtonClick, volume); }
-void SoundManager::Play_VSCompetition(float volume) { playEffect(Clip_VSCompetition, volume); }
-void SoundManager::Play_PopUp(float volume) { playEffect(Clip_PopUp, volume); }
-void SoundManager::Play_CoinsCollect(float volume) { playEffect(Clip_CoinsCollect, volume); }
-void SoundManager::Play_DustFury(float volume) { playEffect(Clip_DustFury, volume); }
-void SoundManager::Play_GetReward(float volume) { playEffect(Clip_GetReward, volume); }
-void SoundManager::Play_Lose(float volume) { playEffect(Clip_Lose, volume); }
-void SoundManager::Play_PlayerMove(float volume) { playEffect(Clip_PlayerMove, volume); }
-void SoundManager::Play_SearchDone(float volume) { playEffect(Clip_SearchDone, volume); }
-void SoundManager::Play_CameraShutter(float volume) { playEffect(Clip_CameraShutter, volume); }
+void SoundManager::Play_ButtonClick(float volume) {
+    playEffect(Clip_ButtonClick, volume);
+}
+void SoundManager::Play_VSCompetition(float volume) {
+    playEffect(Clip_VSCompetition, volume);
+}
+void SoundManager::Play_PopUp(float volume) {
+    playEffect(Clip_PopUp, volume);
+}
+void SoundManager::Play_CoinsCollect(float volume) {
+    playEffect(Clip_CoinsCollect, volume);
+}
+void SoundManager::Play_DustFury(float volume) {
+    playEffect(Clip_DustFury, volume);
+}
+void SoundManager::Play_GetReward(float volume) {
+    playEffect(Clip_GetReward, volume);
+}
+void SoundManager::Play_Lose(float volume) {
+    playEffect(Clip_Lose, volume);
+}
+void SoundManager::Play_PlayerMove(float volume) {
+    playEffect(Clip_PlayerMove, volume);
+}
+void SoundManager::Play_SearchDone(float volume) {
+    playEffect(Clip_SearchDone, volume);
+}
+void SoundManager::Play_CameraShutter(float volume) {
+    playEffect(Clip_CameraShutter, volume);
+}
 
 const glamora::AudioClipRef* SoundManager::clipOf(std::string_view operation) const {
     for (const auto& e : kEffects)

@@ -3,18 +3,34 @@
 #include "engine/core/Engine.h"
 #include "engine/storage/PreferenceStore.h"
 
-glamora::PreferenceStore& Prefs::store() { return glamora::Engine::get().prefs(); }
+glamora::PreferenceStore& Prefs::store() {
+    return glamora::Engine::get().prefs();
+}
 
-int Prefs::getInt(std::string_view key, int absent) { return store().getInt(key, absent); }
+int Prefs::getInt(std::string_view key, int absent) {
+    return store().getInt(key, absent);
+}
 
-std::string Prefs::getString(std::string_view key, std::string_view absent) { return store().getString(key, absent); }
+std::string Prefs::getString(std::string_view key, std::string_view absent) {
+    return store().getString(key, absent);
+}
 
-bool Prefs::hasKey(std::string_view key) { return store().hasKey(key); }
+bool Prefs::hasKey(std::string_view key) {
+    return store().hasKey(key);
+}
 
-void Prefs::setInt(std::string_view key, int value) { store().setInt(key, value); }
+void Prefs::setInt(std::string_view key, int value) {
+    store().setInt(key, value);
+}
 
-void Prefs::setString(std::string_view key, std::string_view value) { store().setString(key, value); }
+void Prefs::setString(std::string_view key, std::string_view value) {
+    store().setString(key, value);
+}
 
-bool Prefs::isSwitchOn(std::string_view key) { return getInt(key, 1) == 1; }
+bool Prefs::isSwitchOn(std::string_view key) {
+    return getInt(key, 1) == 1;
+}
 
-void Prefs::toggleSwitch(std::string_view key) { setInt(key, getInt(key, 1) == 1 ? 0 : 1); }
+void Prefs::toggleSwitch(std::string_view key) {
+    setInt(key, getInt(key, 1) == 1 ? 0 : 1);
+}

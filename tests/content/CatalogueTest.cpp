@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -24,6 +25,7 @@ nlohmann::json readJson(const std::string& path) {
 struct EventCase {
     std::string event;  // the dress-up scene is "MakeupScene_" + event, the catalogue event + "_Economy"
 };
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.event; }
 
 // The wardrobe's 28 categories by item prefix; closed eyes are pictures only, never catalogue items.
 const std::vector<std::string> kCatalogueCategories = {
@@ -120,6 +122,15 @@ TEST_P(CatalogueTest, everyItemIsADollLayerWithASquareThumbnail) {
         ASSERT_TRUE(sprites.contains(thumb)) << thumb;
         EXPECT_EQ(sprites.at(thumb).at("w"), sprites.at(thumb).at("h")) << thumb;
     }
+}
+
+// The committed catalogue is exactly what the item tables make (the art build writes that beside the atlases'
+// build folder); run the glamora_catalogues target after changing a table.
+TEST_P(CatalogueTest, committedCatalogueMatchesTheItemTables) {
+    auto file = GetParam().event + "_Economy.json";
+    auto generated = std::filesystem::path(kAssets).parent_path().parent_path() / "art" / "catalogues" / file;
+    EXPECT_EQ(readJson(kAssets + "/resources/" + file), readJson(generated.string()))
+        << file << " differs from what assets/art/items makes: build the glamora_catalogues target";
 }
 
 // Locks and prices make a sensible economy: about a third locked, each lock two to four wins away (a win pays

@@ -28,8 +28,8 @@ protected:
         addClips();
     }
     void addClips() {
-        for (const char* name : {"click", "vs", "popup", "coins", "dust", "reward", "lose", "move", "search",
-                                 "shutter", "menu", "other_track"})
+        for (const char* name : {"click", "vs", "popup", "coins", "dust", "reward", "lose", "move", "search", "shutter",
+                                 "menu", "other_track"})
             addClip(name);
     }
     SoundManager& loadManager() {

@@ -25,14 +25,16 @@ protected:
             children += std::string(i ? "," : "") + R"({ "name": "Entry)" + std::to_string(i) +
                         R"(", "rect": { "pos": [)" + std::to_string(offset) + ", " + std::to_string(-offset) + "] } }";
         }
-        EXPECT_TRUE(loadLayout(R"({ "format": 1, "elements": [ { "name": "Scroll", "rect": { "pos": [0, 100], "size": [600, 800] },
+        EXPECT_TRUE(loadLayout(
+            R"({ "format": 1, "elements": [ { "name": "Scroll", "rect": { "pos": [0, 100], "size": [600, 800] },
             "components": [ { "type": "ScrollView", "content": "Content" },
                             { "type": "AutoScrollEffect", "time": )" +
-                         std::to_string(time) + (flags.empty() ? "" : ", " + flags) + R"( } ],
+                std::to_string(time) + (flags.empty() ? "" : ", " + flags) + R"( } ],
             "children": [ { "name": "Content", "rect": { "pos": [)" +
-                         std::to_string(contentStart.x) + ", " + std::to_string(contentStart.y) + R"(], "size": [600, 3000] },
-              "children": [ )" + children + " ] } ] } ] }",
-                               "List"));
+                std::to_string(contentStart.x) + ", " + std::to_string(contentStart.y) + R"(], "size": [600, 3000] },
+              "children": [ )" +
+                children + " ] } ] } ] }",
+            "List"));
         return get("Scroll/Content");
     }
 };
@@ -43,10 +45,10 @@ TEST_F(UiUtilitiesTest, AutoScrollJumpsToTheMiddleEntryAndGlidesBack) {
         const char* flags;
         Vec2 jump;  // where the content stands once the middle entry is at its origin
     } cases[] = {
-        {5, R"("isVerticle": true)", {0, 550}},                          // entry 2: 150 + 400 down
-        {1, R"("isVerticle": true)", {0, 150}},                          // entry 0
-        {4, R"("isVerticle": true, "isHorizontal": true)", {0, 550}},   // vertical wins; entry 4 / 2 = 2
-        {5, R"("isHorizontal": true)", {-550, 0}},                       // entry 2, along x only
+        {5, R"("isVerticle": true)", {0, 550}},                        // entry 2: 150 + 400 down
+        {1, R"("isVerticle": true)", {0, 150}},                        // entry 0
+        {4, R"("isVerticle": true, "isHorizontal": true)", {0, 550}},  // vertical wins; entry 4 / 2 = 2
+        {5, R"("isHorizontal": true)", {-550, 0}},                     // entry 2, along x only
     };
     for (const auto& c : cases) {
         relaunch();
@@ -96,7 +98,8 @@ TEST_F(UiUtilitiesTest, PopInRestartsFromZeroWhenShownAgainMidway) {
 }
 
 TEST_F(UiUtilitiesTest, PopInOvershootsBeforeSettling) {
-    ASSERT_TRUE(loadLayout(R"({ "format": 1, "elements": [ { "name": "Panel", "components": [ { "type": "Effects" } ] } ] })"));
+    ASSERT_TRUE(
+        loadLayout(R"({ "format": 1, "elements": [ { "name": "Panel", "components": [ { "type": "Effects" } ] } ] })"));
     float highest = 0;
     for (int i = 0; i < 40; ++i) {
         step(1);

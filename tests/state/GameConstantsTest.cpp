@@ -63,7 +63,8 @@ TEST_F(GameConstantsTest, UnlockKeysAreTheirOwnFieldNamesAndPricesFollowTheBoard
         int price;
     } events[] = {
         {GameConstants::Event_PartyHasBuyed, "Event_PartyHasBuyed", GameConstants::Event_PartyRequiredGems},
-        {GameConstants::Event_PhotoshootHasBuyed, "Event_PhotoshootHasBuyed", GameConstants::Event_PhotoshootRequiredGems},
+        {GameConstants::Event_PhotoshootHasBuyed, "Event_PhotoshootHasBuyed",
+         GameConstants::Event_PhotoshootRequiredGems},
         {GameConstants::Event_ConcertHasBuyed, "Event_ConcertHasBuyed", GameConstants::Event_ConcertRequiredGems},
         {GameConstants::Event_IndianHasBuyed, "Event_IndianHasBuyed", GameConstants::Event_IndianRequiredGems},
         {GameConstants::Event_WeddingHasBuyed, "Event_WeddingHasBuyed", GameConstants::Event_WeddingRequiredGems},

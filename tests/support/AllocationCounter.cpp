@@ -14,12 +14,24 @@ void* allocate(std::size_t size) {
 }
 }  // namespace
 
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace glamora::test {
 
@@ -27,7 +39,11 @@ AllocationCounter::AllocationCounter() {
     t_count = 0;
     t_counting = true;
 }
-AllocationCounter::~AllocationCounter() { t_counting = false; }
-std::size_t AllocationCounter::count() const { return t_count; }
+AllocationCounter::~AllocationCounter() {
+    t_counting = false;
+}
+std::size_t AllocationCounter::count() const {
+    return t_count;
+}
 
 }  // namespace glamora::test

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
 
@@ -37,11 +38,19 @@ void EngineFixture::restart() {
     boot();
 }
 
-std::string EngineFixture::assetDir() const { return (m_dir->path() / "assets").string(); }
-std::string EngineFixture::dataDir() const { return (m_dir->path() / "data").string(); }
+std::string EngineFixture::assetDir() const {
+    return (m_dir->path() / "assets").string();
+}
+std::string EngineFixture::dataDir() const {
+    return (m_dir->path() / "data").string();
+}
 
-SceneManager& EngineFixture::scenes() { return m_engine->scenes(); }
-PreferenceStore& EngineFixture::prefs() { return m_engine->prefs(); }
+SceneManager& EngineFixture::scenes() {
+    return m_engine->scenes();
+}
+PreferenceStore& EngineFixture::prefs() {
+    return m_engine->prefs();
+}
 
 void EngineFixture::writeAsset(const std::string& relativePath, std::string_view content) {
     std::filesystem::path path = std::filesystem::path(assetDir()) / relativePath;
@@ -81,7 +90,9 @@ void EngineFixture::stepSeconds(float seconds) {
     while (m_engine->time() < end) m_engine->frame(m_frameSeconds);
 }
 
-Element* EngineFixture::find(std::string_view path) { return scenes().find(path); }
+Element* EngineFixture::find(std::string_view path) {
+    return scenes().find(path);
+}
 
 Element& EngineFixture::get(std::string_view path) {
     Element* e = find(path);
@@ -117,15 +128,35 @@ void EngineFixture::pointerUp(Vec2 world) {
     step();
 }
 
+bool EngineFixture::expectReachable(std::string_view path) {
+    Element& target = get(path);
+    std::vector<Element*> roots;
+    scenes().collectRoots(roots);
+    Element* hit = engine().input().raycast(target.worldCenter(), roots);
+    if (!hit) {
+        ADD_FAILURE() << "a press on \"" << path << "\" hits nothing";
+        return false;
+    }
+    if (hit != &target && !hit->isChildOf(target)) {
+        ADD_FAILURE() << "a press on \"" << path << "\" hits \"" << hit->path() << "\" instead";
+        return false;
+    }
+    return true;
+}
+
 void EngineFixture::click(std::string_view path) {
     Vec2 at = get(path).worldCenter();
     pointerDown(at);
     pointerUp(at);
 }
 
-void EngineFixture::press(std::string_view path) { pointerDown(get(path).worldCenter()); }
+void EngineFixture::press(std::string_view path) {
+    pointerDown(get(path).worldCenter());
+}
 
-void EngineFixture::release(std::string_view path) { pointerUp(get(path).worldCenter()); }
+void EngineFixture::release(std::string_view path) {
+    pointerUp(get(path).worldCenter());
+}
 
 void EngineFixture::drag(std::string_view path, Vec2 by, float seconds) {
     Vec2 from = get(path).worldCenter();
@@ -138,6 +169,8 @@ void EngineFixture::drag(std::string_view path, Vec2 by, float seconds) {
     pointerUp(from + by);
 }
 
-std::size_t EngineFixture::logCount(std::string_view prefix) const { return Log::countStartingWith(prefix); }
+std::size_t EngineFixture::logCount(std::string_view prefix) const {
+    return Log::countStartingWith(prefix);
+}
 
 }  // namespace glamora::test

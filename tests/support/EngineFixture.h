@@ -66,12 +66,17 @@ protected:
     Element& get(std::string_view path);
 
     // ---- the player's hands (real input events on the element's centre) ----
+    // They press wherever the centre is, as a finger would, even when something else covers it; check first with
+    // expectReachable when the test means to hit the element itself.
     void click(std::string_view path);
     void press(std::string_view path);
     void release(std::string_view path);
     // Presses on the element's centre, moves by (dx, dy) canvas units (y up) in steady steps over the given seconds,
     // releases.
     void drag(std::string_view path, Vec2 by, float seconds = 0.5f);
+    // Fails the test (and returns false) when a press on the element's centre would hit nothing or another
+    // element covering it.
+    bool expectReachable(std::string_view path);
     void pointerDown(Vec2 world);
     void pointerMove(Vec2 world);
     void pointerUp(Vec2 world);

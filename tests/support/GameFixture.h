@@ -37,7 +37,8 @@ protected:
     // Writes sounds/<name>.wav, a silent mono clip of the given length.
     void addClip(const std::string& name, float seconds = 0.25f) {
         auto bytes = silentWav(seconds);
-        writeAsset("sounds/" + name + ".wav", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        writeAsset("sounds/" + name + ".wav",
+                   std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 
 private:

@@ -15,11 +15,7 @@
 namespace glamora::art {
 namespace {
 
-struct Placed {
-    int x = 0, y = 0;
-};
-
-// Tries page sizes from the smallest area up; the first that holds everything wins.
+// Packs every rect into a w x h page; true when all fit.
 bool tryPack(std::vector<stbrp_rect>& rects, int w, int h) {
     std::vector<stbrp_node> nodes(static_cast<size_t>(w));
     stbrp_context ctx;
@@ -64,25 +60,35 @@ void AtlasPacker::pack(const std::string& atlas, std::vector<Entry> entries, con
         rects.push_back(r);
     }
 
-    std::vector<std::pair<int, int>> sizes;
-    for (int w = 64; w <= kMaxSide; w *= 2)
-        for (int h = 64; h <= kMaxSide; h *= 2) sizes.emplace_back(w, h);
-    std::stable_sort(sizes.begin(), sizes.end(), [](auto a, auto b) {
-        return a.first * static_cast<long long>(a.second) < b.first * static_cast<long long>(b.second);
-    });
+    // Page sides in steps of kSideStep: far less empty page than powers of two (textures need no power-of-two
+    // size). For each width the least height that holds everything is found by halving; the smallest area wins,
+    // the squarer page among equals.
     int pageW = 0, pageH = 0;
-    for (auto [w, h] : sizes) {
-        if (static_cast<long long>(w) * h < area) continue;
-        if (tryPack(rects, w, h)) {
+    long long best = 0;
+    for (int w = kSideStep; w <= kMaxSide; w += kSideStep) {
+        long long lowest = (area / w + kSideStep - 1) / kSideStep;
+        int lo = static_cast<int>(std::max<long long>(1, lowest)), hi = kMaxSide / kSideStep;
+        if (lo > hi || !tryPack(rects, w, hi * kSideStep)) continue;
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            if (tryPack(rects, w, mid * kSideStep))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        int h = hi * kSideStep;
+        long long pageArea = static_cast<long long>(w) * h;
+        if (pageW == 0 || pageArea < best || (pageArea == best && std::max(w, h) < std::max(pageW, pageH))) {
             pageW = w;
             pageH = h;
-            break;
+            best = pageArea;
         }
     }
     if (pageW == 0)
         throw ArtError(atlas, "sprites do not fit one " + std::to_string(kMaxSide) + " px page (" +
                                   std::to_string(area / 1000000) + " Mpx): split the atlas");
 
+    tryPack(rects, pageW, pageH);  // the placement of the chosen page
     Surface page(pageW, pageH);
     cairo_t* cr = page.context();
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);

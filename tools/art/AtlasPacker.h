@@ -1,6 +1,6 @@
 #pragma once
 // Packs an atlas's cached sprites into one page (stb_rect_pack) and writes the page PNG and its JSON index. The page
-// is the smallest power-of-two size that holds every sprite, at most 4096 x 4096; sprites sit 2 px apart so that
+// is the smallest size (sides in steps of 128 px) that holds every sprite, at most 4096 x 4096; sprites sit 2 px apart so that
 // filtering never pulls in a neighbour. Same sprites in, same bytes out.
 #include <string>
 #include <vector>
@@ -17,6 +17,7 @@ public:
 
     static constexpr int kMaxSide = 4096;
     static constexpr int kPadding = 2;
+    static constexpr int kSideStep = 128;
 
     // Reads a list file: one "stem|png|meta" line per sprite.
     static std::vector<Entry> readList(const std::string& listPath);

@@ -23,7 +23,7 @@ struct ContactSheet::Slot {
 
 namespace {
 
-constexpr int kCellW = 170, kCellH = 262, kLabelH = 30, kHeadW = 150, kGap = 8;
+constexpr int kCellW = 170, kCellH = 262, kLabelH = 30, kHeadW = 184, kGap = 8;
 constexpr int kOutfitW = 260, kOutfitH = 440, kColumns = 10;
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {

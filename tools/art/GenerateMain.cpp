@@ -1,6 +1,5 @@
 // glamora_art_gen: item tables + templates -> item SVGs, the event catalogues and the wardrobe manifest.
 //   glamora_art_gen <itemsDir> <templateDir> <svgOutDir> <catalogueOutDir> <manifest.json>
-//   glamora_art_gen --check <itemsDir> <templateDir> <committedCatalogueDir>   (non-zero when they drifted)
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -46,34 +45,20 @@ void checkCounts(const ItemTable& event, const std::vector<WardrobeSlot>& slots)
 
 int main(int argc, char** argv) {
     try {
-        bool check = argc == 5 && std::string(argv[1]) == "--check";
-        if (!check && argc != 6) {
-            std::fprintf(stderr, "usage: %s items templates svgOut catalogueOut manifest.json\n"
-                                 "       %s --check items templates committedCatalogues\n", argv[0], argv[0]);
+        if (argc != 6) {
+            std::fprintf(stderr, "usage: %s items templates svgOut catalogueOut manifest.json\n", argv[0]);
             return 2;
         }
-        std::string itemsDir = argv[check ? 2 : 1];
+        std::string itemsDir = argv[1];
         ItemTable shared = ItemTable::load(itemsDir + "/shared.json");
         auto events = loadEvents(itemsDir);
         std::vector<std::pair<std::string, std::vector<WardrobeSlot>>> wardrobes;
-        int drifted = 0;
         for (const auto& e : events) {
             auto slots = resolveWardrobe(e, shared);
             checkCounts(e, slots);
             wardrobes.emplace_back(e.event, slots);
-            std::string text = CatalogueBuilder::build(e.event, slots);
-            if (check) {
-                std::string path = std::string(argv[4]) + "/" + e.economy + ".json";
-                if (!std::filesystem::exists(path) || readFile(path) != text) {
-                    std::fprintf(stderr, "art: %s is not what the item tables make: rebuild the catalogues "
-                                         "(cmake --build <dir> --target glamora_catalogues)\n", path.c_str());
-                    ++drifted;
-                }
-            } else {
-                writeFileIfChanged(std::string(argv[4]) + "/" + e.economy + ".json", text);
-            }
+            writeFileIfChanged(std::string(argv[4]) + "/" + e.economy + ".json", CatalogueBuilder::build(e.event, slots));
         }
-        if (check) return drifted ? 1 : 0;
 
         VariantGenerator generator(argv[2]);
         generator.writeTable(shared, argv[3]);

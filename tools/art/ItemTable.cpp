@@ -1,7 +1,8 @@
 #include "ItemTable.h"
 
 #include <nlohmann/json.hpp>
-#include <regex>
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 
 #include "ArtError.h"
@@ -22,11 +23,14 @@ ItemTable ItemTable::load(const std::string& path) {
     try {
         t.event = j.value("event", "");
         t.economy = j.value("economy", "");
-        static const std::regex kColour("#[0-9a-fA-F]{6}");
+        auto isColour = [](const std::string& c) {
+            return c.size() == 7 && c[0] == '#' &&
+                   std::all_of(c.begin() + 1, c.end(), [](unsigned char ch) { return std::isxdigit(ch) != 0; });
+        };
         for (auto& [name, pal] : j.at("palettes").items()) {
             if (!pal.is_array() || pal.size() != 2) throw ArtError(path, "palette '" + name + "' needs two colours");
             Palette p{pal[0].get<std::string>(), pal[1].get<std::string>()};
-            if (!std::regex_match(p.main, kColour) || !std::regex_match(p.accent, kColour))
+            if (!isColour(p.main) || !isColour(p.accent))
                 throw ArtError(path, "palette '" + name + "' colours must be #rrggbb");
             t.palettes[name] = p;
         }

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <regex>
 #include <sstream>
 
 #include "ArtError.h"
@@ -51,10 +50,16 @@ void render(const std::string& path, RsvgHandle* handle, cairo_t* cr, double x, 
 // Nine-slice insets come from a data-border="l t r b" attribute on the root element.
 std::optional<std::array<int, 4>> readBorder(const std::string& path) {
     std::string text = readFile(path);
-    static const std::regex kBorder(R"(data-border\s*=\s*"\s*(\d+)\s+(\d+)\s+(\d+)\s+(\d+)\s*")");
-    std::smatch m;
-    if (!std::regex_search(text, m, kBorder)) return std::nullopt;
-    return std::array<int, 4>{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+    size_t at = text.find("data-border");
+    if (at == std::string::npos) return std::nullopt;
+    size_t open = text.find('"', at), close = open == std::string::npos ? open : text.find('"', open + 1);
+    std::array<int, 4> insets{};
+    std::istringstream values(close == std::string::npos ? "" : text.substr(open + 1, close - open - 1));
+    std::string extra;
+    if (!(values >> insets[0] >> insets[1] >> insets[2] >> insets[3]) || (values >> extra) ||
+        std::any_of(insets.begin(), insets.end(), [](int v) { return v < 0; }))
+        throw ArtError(path, "data-border must be four px insets \"l t r b\"");
+    return insets;
 }
 
 }  // namespace

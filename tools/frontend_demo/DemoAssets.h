@@ -61,9 +61,9 @@ inline bool writeDemoAtlas(const std::filesystem::path& assetDir) {
     const Cell cells[] = {
         // 2 px apart with the edge pixels repeated into the gap, as a packed atlas has them, so smooth sampling
         // at a sprite's edge never reaches its neighbour.
-        {"bg", 2, 2, 64, 128, 0},        {"panel", 70, 2, 96, 96, 32},    {"button", 170, 2, 96, 64, 28},
-        {"field", 270, 2, 96, 64, 20},   {"row", 370, 2, 96, 48, 16},     {"spark", 470, 2, 32, 32, 0},
-        {"badge", 460, 70, 48, 48, 0},   {"wheel", 2, 136, 256, 256, 0},  {"pin", 264, 136, 40, 64, 0},
+        {"bg", 2, 2, 64, 128, 0},      {"panel", 70, 2, 96, 96, 32},   {"button", 170, 2, 96, 64, 28},
+        {"field", 270, 2, 96, 64, 20}, {"row", 370, 2, 96, 48, 16},    {"spark", 470, 2, 32, 32, 0},
+        {"badge", 460, 70, 48, 48, 0}, {"wheel", 2, 136, 256, 256, 0}, {"pin", 264, 136, 40, 64, 0},
     };
     for (const Cell& c : cells) {
         std::string name = c.name;
@@ -74,13 +74,15 @@ inline bool writeDemoAtlas(const std::filesystem::path& assetDir) {
                 if (name == "bg") {
                     out = argb(0.98f - 0.25f * v, 0.78f - 0.30f * v, 0.88f - 0.10f * v, 1);  // pink to plum
                 } else if (name == "panel") {
-                    float a = roundedRect(px, py, c.w, c.h, 28), inner = roundedRect(px - 6, py - 6, c.w - 12, c.h - 12, 22);
+                    float a = roundedRect(px, py, c.w, c.h, 28),
+                          inner = roundedRect(px - 6, py - 6, c.w - 12, c.h - 12, 22);
                     out = argb(0.55f + 0.45f * inner, 0.25f + 0.70f * inner, 0.55f + 0.42f * inner, a);
                 } else if (name == "button") {
                     float a = roundedRect(px, py, c.w, c.h, 26);
                     out = argb(0.95f, 0.35f + 0.25f * (1 - v), 0.60f + 0.2f * (1 - v), a);
                 } else if (name == "field") {
-                    float a = roundedRect(px, py, c.w, c.h, 16), inner = roundedRect(px - 4, py - 4, c.w - 8, c.h - 8, 12);
+                    float a = roundedRect(px, py, c.w, c.h, 16),
+                          inner = roundedRect(px - 4, py - 4, c.w - 8, c.h - 8, 12);
                     out = argb(0.6f + 0.4f * inner, 0.4f + 0.6f * inner, 0.7f + 0.3f * inner, a);
                 } else if (name == "row") {
                     float a = roundedRect(px, py, c.w, c.h, 14);
@@ -92,11 +94,13 @@ inline bool writeDemoAtlas(const std::filesystem::path& assetDir) {
                 } else if (name == "wheel") {
                     float dx = px - 128, dy = py - 128, d = std::sqrt(dx * dx + dy * dy);
                     int segment = int((std::atan2(dy, dx) + 3.14159265f) / (2 * 3.14159265f) * 8) % 8;
-                    static const float colours[8][3] = {{1, .45f, .6f}, {1, .85f, .4f}, {.55f, .8f, 1}, {.7f, .5f, 1},
-                                                        {1, .6f, .35f}, {.5f, .9f, .6f}, {1, .5f, .85f}, {.95f, .95f, .6f}};
+                    static const float colours[8][3] = {{1, .45f, .6f}, {1, .85f, .4f},   {.55f, .8f, 1},
+                                                        {.7f, .5f, 1},  {1, .6f, .35f},   {.5f, .9f, .6f},
+                                                        {1, .5f, .85f}, {.95f, .95f, .6f}};
                     float a = std::clamp(127.5f - d, 0.f, 1.f), rim = d > 118 ? 1.f : 0.f;
                     const float* col = colours[segment];
-                    out = argb(col[0] * (1 - rim) + rim, col[1] * (1 - rim) + rim * .85f, col[2] * (1 - rim) + rim * .3f, a);
+                    out = argb(col[0] * (1 - rim) + rim, col[1] * (1 - rim) + rim * .85f,
+                               col[2] * (1 - rim) + rim * .3f, a);
                 } else if (name == "pin") {
                     float half = (1 - v) * c.w / 2;  // a downward triangle
                     float a = std::clamp(half - std::abs(px - c.w / 2.f) + 0.5f, 0.f, 1.f);
@@ -118,8 +122,9 @@ inline bool writeDemoAtlas(const std::filesystem::path& assetDir) {
     bool first = true;
     for (const Cell& c : cells) {
         json += std::string(first ? "" : ",\n") + "  \"demo/" + c.name + "\": { \"x\": " + std::to_string(c.x) +
-                ", \"y\": " + std::to_string(c.y) + ", \"w\": " + std::to_string(c.w) + ", \"h\": " +
-                std::to_string(c.h) + ", \"offsetX\": 0, \"offsetY\": 0, \"sourceW\": " + std::to_string(c.w) +
+                ", \"y\": " + std::to_string(c.y) + ", \"w\": " + std::to_string(c.w) +
+                ", \"h\": " + std::to_string(c.h) +
+                ", \"offsetX\": 0, \"offsetY\": 0, \"sourceW\": " + std::to_string(c.w) +
                 ", \"sourceH\": " + std::to_string(c.h);
         if (c.border) {
             std::string b = std::to_string(c.border);

@@ -23,7 +23,6 @@
 #include "engine/core/Paths.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/EngineComponents.h"
 
 using namespace glamora;
 
@@ -44,12 +43,18 @@ int main(int argc, char** argv) {
     std::string shots;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--headless") options.headless = true;
-        else if (a == "--software") options.softwareRenderer = true;
-        else if (a == "--drive") drive = true;
-        else if (a == "--frames" && i + 1 < argc) frames = std::atoi(argv[++i]);
-        else if (a == "--screenshot" && i + 1 < argc) shots = argv[++i];
-        else if (a == "--size" && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &options.width, &options.height);
+        if (a == "--headless")
+            options.headless = true;
+        else if (a == "--software")
+            options.softwareRenderer = true;
+        else if (a == "--drive")
+            drive = true;
+        else if (a == "--frames" && i + 1 < argc)
+            frames = std::atoi(argv[++i]);
+        else if (a == "--screenshot" && i + 1 < argc)
+            shots = argv[++i];
+        else if (a == "--size" && i + 1 < argc)
+            std::sscanf(argv[++i], "%dx%d", &options.width, &options.height);
         else {
             std::fprintf(stderr, "unknown argument %s\n", argv[i]);
             return 2;
@@ -65,10 +70,8 @@ int main(int argc, char** argv) {
     options.assetDir = assets.string();
     auto backend = SdlBackend::open(options);
     if (!backend) return 1;
-    registerEngineComponents();
     ComponentRegistry::add<demo::Spinner>();
     Engine engine(*backend, {options.assetDir, ":memory:", true});
-    Input input(backend.get());
     engine.scenes().open("FrontEndDemo");
 
     // Window points of an element's centre (world y up, canvas y down).
@@ -93,7 +96,8 @@ int main(int argc, char** argv) {
         if (type == SDL_MOUSEMOTION) {
             e.motion.x = p.x, e.motion.y = p.y, e.motion.state = SDL_BUTTON_LMASK;
         } else {
-            e.button.x = p.x, e.button.y = p.y, e.button.button = SDL_BUTTON_LEFT, e.button.state = type == SDL_MOUSEBUTTONDOWN;
+            e.button.x = p.x, e.button.y = p.y, e.button.button = SDL_BUTTON_LEFT,
+            e.button.state = type == SDL_MOUSEBUTTONDOWN;
         }
         SDL_PushEvent(&e);
     };
@@ -120,7 +124,12 @@ int main(int argc, char** argv) {
             {44, [&] { typed("Zo"); }, nullptr},
             {46, [&] { typed("ë"); }, "typed.png"},
             {50, [&] { key(SDLK_RETURN); }, nullptr},
-            {52, [&] { dragFrom = pointOf("/Canvas/List/Viewport/Content/Row4"); mouse(SDL_MOUSEBUTTONDOWN, dragFrom); }, nullptr},
+            {52,
+             [&] {
+                 dragFrom = pointOf("/Canvas/List/Viewport/Content/Row4");
+                 mouse(SDL_MOUSEBUTTONDOWN, dragFrom);
+             },
+             nullptr},
         };
         for (int i = 1; i <= 12; ++i)
             script.push_back({52 + i, [&, i] { mouse(SDL_MOUSEMOTION, {dragFrom.x, dragFrom.y - i * 20}); }, nullptr});
@@ -129,25 +138,16 @@ int main(int argc, char** argv) {
         if (frames < 0) frames = 100;
     }
 
-    std::vector<InputEvent> events;
-    std::vector<Element*> roots;
     bool sliced = false;
     auto last = std::chrono::steady_clock::now();
     std::size_t next = 0;
     for (int frame = 0; frames < 0 || frame < frames; ++frame) {
         while (next < script.size() && script[next].frame == frame) script[next++].act();
-        events.clear();
-        backend->pollEvents(events);
-        bool quit = false;
-        for (const auto& e : events) quit |= e.kind == InputEvent::Kind::Quit || e.kind == InputEvent::Kind::Back;
-        if (quit) break;
-        roots.clear();
-        engine.scenes().collectRoots(roots);
-        input.process(events, roots);
         auto now = std::chrono::steady_clock::now();
         float dt = drive || options.headless ? 1.f / 60 : std::chrono::duration<float>(now - last).count();
         last = now;
         engine.frame(std::min(dt, Engine::kMaxFrameDelta));
+        if (engine.quitRequested() || engine.input().backPressed()) break;
         if (!sliced && engine.scenes().activeSceneName() == "FrontEndDemo") {
             for (const auto& root : engine.scenes().current().roots()) demo::sliceBorderedImages(*root);
             sliced = true;

@@ -8,7 +8,8 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
     CLI::App app{"Glamora: style her for the event and win gems against your rival.", "glamora"};
     std::vector<std::string> screenshot;
     app.add_flag("--headless", options.headless, "Run without a window, on virtual time");
-    app.add_option("--data-dir", options.dataDir, "Folder for everything the game saves (default: the user's data folder)");
+    app.add_option("--data-dir", options.dataDir,
+                   "Folder for everything the game saves (default: the user's data folder)");
     app.add_option("--script", options.script, "Run a scenario script headless and exit with its result");
     app.add_option("--seed", options.seed, "Seed the game's random source");
     app.add_option("--screenshot", screenshot, "Render SCENE headless and write it to FILE as a PNG")

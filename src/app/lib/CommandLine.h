@@ -12,8 +12,8 @@
 
 struct CommandLine {
     bool headless = false;
-    std::string dataDir;     // empty: the platform's data folder
-    std::string script;      // a scenario script to run (headless)
+    std::string dataDir;  // empty: the platform's data folder
+    std::string script;   // a scenario script to run (headless)
     std::optional<std::uint64_t> seed;
     std::string screenshotScene;  // with screenshotFile: render this scene headless and write a PNG
     std::string screenshotFile;

@@ -25,7 +25,9 @@ ElementProbe::Reading number(double v) {
     return {out.str(), v};
 }
 
-ElementProbe::Reading flag(bool b) { return {b ? "true" : "false", std::nullopt}; }
+ElementProbe::Reading flag(bool b) {
+    return {b ? "true" : "false", std::nullopt};
+}
 
 template <class T>
 const T& need(const Element& element, const char* what) {
@@ -38,21 +40,36 @@ const T& need(const Element& element, const char* what) {
 
 const char* ElementProbe::name(ElementProperty property) {
     switch (property) {
-        case ElementProperty::Active: return "active";
-        case ElementProperty::Interactable: return "interactable";
-        case ElementProperty::Selected: return "selected";
-        case ElementProperty::Text: return "text";
-        case ElementProperty::Name: return "name";
-        case ElementProperty::Sprite: return "sprite";
-        case ElementProperty::Alpha: return "alpha";
-        case ElementProperty::Fill: return "fill";
-        case ElementProperty::Value: return "value";
-        case ElementProperty::Scale: return "scale";
-        case ElementProperty::X: return "x";
-        case ElementProperty::Y: return "y";
-        case ElementProperty::WorldX: return "world-x";
-        case ElementProperty::WorldY: return "world-y";
-        case ElementProperty::Sibling: return "sibling";
+        case ElementProperty::Active:
+            return "active";
+        case ElementProperty::Interactable:
+            return "interactable";
+        case ElementProperty::Selected:
+            return "selected";
+        case ElementProperty::Text:
+            return "text";
+        case ElementProperty::Name:
+            return "name";
+        case ElementProperty::Sprite:
+            return "sprite";
+        case ElementProperty::Alpha:
+            return "alpha";
+        case ElementProperty::Fill:
+            return "fill";
+        case ElementProperty::Value:
+            return "value";
+        case ElementProperty::Scale:
+            return "scale";
+        case ElementProperty::X:
+            return "x";
+        case ElementProperty::Y:
+            return "y";
+        case ElementProperty::WorldX:
+            return "world-x";
+        case ElementProperty::WorldY:
+            return "world-y";
+        case ElementProperty::Sibling:
+            return "sibling";
     }
     return "?";
 }
@@ -60,26 +77,39 @@ const char* ElementProbe::name(ElementProperty property) {
 ElementProbe::Reading ElementProbe::read(const Element& element, ElementProperty property) {
     using namespace glamora;
     switch (property) {
-        case ElementProperty::Active: return flag(element.activeInHierarchy());
-        case ElementProperty::Interactable: return flag(need<Button>(element, "Button").interactable());
-        case ElementProperty::Selected: return flag(Input::currentSelection() == &element);
+        case ElementProperty::Active:
+            return flag(element.activeInHierarchy());
+        case ElementProperty::Interactable:
+            return flag(need<Button>(element, "Button").interactable());
+        case ElementProperty::Selected:
+            return flag(Input::currentSelection() == &element);
         case ElementProperty::Text:
             if (auto* field = element.getComponent<InputField>()) return {field->text(), std::nullopt};
             return {need<Text>(element, "Text").text(), std::nullopt};
-        case ElementProperty::Name: return {element.name(), std::nullopt};
-        case ElementProperty::Sprite: return {need<Image>(element, "Image").sprite().name(), std::nullopt};
+        case ElementProperty::Name:
+            return {element.name(), std::nullopt};
+        case ElementProperty::Sprite:
+            return {need<Image>(element, "Image").sprite().name(), std::nullopt};
         case ElementProperty::Alpha:
             // The group's opacity when the element fades as a group, else its picture's.
             if (auto* group = element.getComponent<CanvasGroup>()) return number(group->alpha());
             return number(need<Image>(element, "Image or CanvasGroup").alpha());
-        case ElementProperty::Fill: return number(need<Image>(element, "Image").fillAmount());
-        case ElementProperty::Value: return number(need<Slider>(element, "Slider").value());
-        case ElementProperty::Scale: return number(element.localScale().x);
-        case ElementProperty::X: return number(element.anchoredPosition().x);
-        case ElementProperty::Y: return number(element.anchoredPosition().y);
-        case ElementProperty::WorldX: return number(element.worldPosition().x);
-        case ElementProperty::WorldY: return number(element.worldPosition().y);
-        case ElementProperty::Sibling: return number(element.siblingIndex());
+        case ElementProperty::Fill:
+            return number(need<Image>(element, "Image").fillAmount());
+        case ElementProperty::Value:
+            return number(need<Slider>(element, "Slider").value());
+        case ElementProperty::Scale:
+            return number(element.localScale().x);
+        case ElementProperty::X:
+            return number(element.anchoredPosition().x);
+        case ElementProperty::Y:
+            return number(element.anchoredPosition().y);
+        case ElementProperty::WorldX:
+            return number(element.worldPosition().x);
+        case ElementProperty::WorldY:
+            return number(element.worldPosition().y);
+        case ElementProperty::Sibling:
+            return number(element.siblingIndex());
     }
     return {};
 }

@@ -75,6 +75,9 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         err << "glamora: --autoplay is not available yet in this build\n";
         return 2;
     }
+    // Nothing in this build goes online yet: the content screens that download will read these.
+    if (options.offline || !options.contentUrl.empty())
+        out << "glamora: --offline and --content-url take effect once the game downloads content; nothing does yet\n";
     if (!options.script.empty() && options.dataDir.empty()) {
         err << "glamora: --script needs --data-dir, so that a script never touches the player's own saved game\n";
         return 2;

@@ -8,51 +8,63 @@
 
 // What "expect TARGET PROPERTY VALUE" and "wait-until" read from an element.
 enum class ElementProperty {
-    Active, Interactable, Selected,                     // true / false
-    Text, Name, Sprite,                                 // texts
-    Alpha, Fill, Value, Scale, X, Y, WorldX, WorldY, Sibling,  // numbers
+    Active,
+    Interactable,
+    Selected,  // true / false
+    Text,
+    Name,
+    Sprite,  // texts
+    Alpha,
+    Fill,
+    Value,
+    Scale,
+    X,
+    Y,
+    WorldX,
+    WorldY,
+    Sibling,  // numbers
 };
 
 struct ScenarioCommand {
     enum class Kind {
-        Seed,            // count
-        Fps,             // count
-        PrefSetInt,      // word = key, count = value
-        PrefSetString,   // word = key, text = value
-        Open,            // word = scene
-        Wait,            // seconds
-        Frames,          // count
-        WaitUntil,       // target, property, text = expected, seconds = limit
-        Click,           // target
-        Press,           // target
-        Release,         // target
-        DragTo,          // target, target2, seconds = duration
-        DragBy,          // target, dx, dy, seconds = duration
-        Rub,             // target, target2, count = drag events
-        Type,            // target, text
-        Network,         // flag = online
-        AdsFill,         // word = network, text = placement, flag = fill on
-        AdsResult,       // word = complete | skip | fail
-        ServerStart,     // text = folder (may be empty)
+        Seed,           // count
+        Fps,            // count
+        PrefSetInt,     // word = key, count = value
+        PrefSetString,  // word = key, text = value
+        Open,           // word = scene
+        Wait,           // seconds
+        Frames,         // count
+        WaitUntil,      // target, property, text = expected, seconds = limit
+        Click,          // target
+        Press,          // target
+        Release,        // target
+        DragTo,         // target, target2, seconds = duration
+        DragBy,         // target, dx, dy, seconds = duration
+        Rub,            // target, target2, count = drag events
+        Type,           // target, text
+        Network,        // flag = online
+        AdsFill,        // word = network, text = placement, flag = fill on
+        AdsResult,      // word = complete | skip | fail
+        ServerStart,    // text = folder (may be empty)
         ServerStop,
-        ServerFault,     // word = kind
+        ServerFault,  // word = kind
         SoundsReset,
         LogsReset,
-        Screenshot,      // text = file
-        ExpectElement,   // target, property, text = expected, tolerance
-        ExpectPref,      // word = key, text = expected
-        ExpectPrefAbsent,// word = key
-        ExpectScene,     // word = scene
-        ExpectSound,     // word = operation, count
-        ExpectMusic,     // word = playing | stopped | disabled
-        ExpectLog,       // text = prefix, count
-        ExpectFile,      // text = glob, count
-        ExpectReminders, // count
+        Screenshot,        // text = file
+        ExpectElement,     // target, property, text = expected, tolerance
+        ExpectPref,        // word = key, text = expected
+        ExpectPrefAbsent,  // word = key
+        ExpectScene,       // word = scene
+        ExpectSound,       // word = operation, count
+        ExpectMusic,       // word = playing | stopped | disabled
+        ExpectLog,         // text = prefix, count
+        ExpectFile,        // text = glob, count
+        ExpectReminders,   // count
     };
 
     Kind kind = Kind::Wait;
-    int line = 0;       // 1-based line number in the file
-    std::string source; // the line as written (trimmed), for messages
+    int line = 0;        // 1-based line number in the file
+    std::string source;  // the line as written (trimmed), for messages
 
     std::string word;
     std::string text;

@@ -15,7 +15,9 @@ struct LineError {
     std::string message;
 };
 
-[[noreturn]] void fail(std::string message) { throw LineError{std::move(message)}; }
+[[noreturn]] void fail(std::string message) {
+    throw LineError{std::move(message)};
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
@@ -27,7 +29,8 @@ long long toCount(const Word& w, const char* what, long long min = 0) {
     long long v = 0;
     const char* end = w.text.data() + w.text.size();
     auto [p, ec] = std::from_chars(w.text.data(), end, v);
-    if (w.quoted || ec != std::errc{} || p != end) fail(std::string(what) + " must be a whole number, not '" + w.text + "'");
+    if (w.quoted || ec != std::errc{} || p != end)
+        fail(std::string(what) + " must be a whole number, not '" + w.text + "'");
     if (v < min) fail(std::string(what) + " must be at least " + std::to_string(min) + ", not " + w.text);
     return v;
 }
@@ -64,13 +67,20 @@ const std::string& oneOf(const Word& w, std::initializer_list<const char*> choic
 
 ElementProperty toProperty(const Word& w) {
     static const std::map<std::string, ElementProperty, std::less<>> names = {
-        {"active", ElementProperty::Active},   {"interactable", ElementProperty::Interactable},
-        {"selected", ElementProperty::Selected}, {"text", ElementProperty::Text},
-        {"name", ElementProperty::Name},       {"sprite", ElementProperty::Sprite},
-        {"alpha", ElementProperty::Alpha},     {"fill", ElementProperty::Fill},
-        {"value", ElementProperty::Value},     {"scale", ElementProperty::Scale},
-        {"x", ElementProperty::X},             {"y", ElementProperty::Y},
-        {"world-x", ElementProperty::WorldX},  {"world-y", ElementProperty::WorldY},
+        {"active", ElementProperty::Active},
+        {"interactable", ElementProperty::Interactable},
+        {"selected", ElementProperty::Selected},
+        {"text", ElementProperty::Text},
+        {"name", ElementProperty::Name},
+        {"sprite", ElementProperty::Sprite},
+        {"alpha", ElementProperty::Alpha},
+        {"fill", ElementProperty::Fill},
+        {"value", ElementProperty::Value},
+        {"scale", ElementProperty::Scale},
+        {"x", ElementProperty::X},
+        {"y", ElementProperty::Y},
+        {"world-x", ElementProperty::WorldX},
+        {"world-y", ElementProperty::WorldY},
         {"sibling", ElementProperty::Sibling},
     };
     auto it = names.find(w.text);
@@ -237,7 +247,8 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
         } else {
             c.kind = Kind::AdsFill;
             c.word = oneOf(first, {"display", "video"}, "the ad network");
-            c.text = oneOf(words.next("placement"), {"interstitial", "rewarded", "video", "rewardedVideo"}, "the placement");
+            c.text =
+                oneOf(words.next("placement"), {"interstitial", "rewarded", "video", "rewardedVideo"}, "the placement");
             oneOf(words.next("'fill'"), {"fill"}, "the word after the placement");
             c.flag = oneOf(words.next("on or off"), {"on", "off"}, "fill") == "on";
         }

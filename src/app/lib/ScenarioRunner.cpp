@@ -9,9 +9,8 @@
 #include "app/lib/FileGlob.h"
 #include "app/lib/ScenarioFailure.h"
 #include "app/lib/ScenarioParser.h"
-#include "app/lib/TargetResolver.h"
 #include "app/lib/ScriptBackend.h"
-#include "engine/ui/AudioSource.h"
+#include "app/lib/TargetResolver.h"
 #include "engine/core/Element.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -19,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/AudioSource.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollView.h"
 #include "reminders/NotificationsHandler.h"
@@ -39,7 +39,9 @@ std::string point(Vec2 p) {
 }
 
 // Input events carry canvas points (y down); the world has y up.
-Vec2 toCanvas(Vec2 world) { return {world.x, glamora::kCanvasHeight - world.y}; }
+Vec2 toCanvas(Vec2 world) {
+    return {world.x, glamora::kCanvasHeight - world.y};
+}
 
 [[noreturn]] void notYet(const char* what) {
     ScenarioFailure::unusable(std::string(what) + " is not available yet in this build");
@@ -94,17 +96,39 @@ void ScenarioRunner::waitSeconds(double seconds) {
 void ScenarioRunner::execute(const ScenarioCommand& c) {
     auto& prefs = Engine::get().prefs();
     switch (c.kind) {
-        case Kind::Seed: glamora::Random::seed(static_cast<std::uint64_t>(c.count)); break;
-        case Kind::Fps: m_frameSeconds = 1.0 / static_cast<double>(c.count); break;
-        case Kind::PrefSetInt: prefs.setInt(c.word, static_cast<int>(c.count)); break;
-        case Kind::PrefSetString: prefs.setString(c.word, c.text); break;
-        case Kind::Open: open(c.word); break;
-        case Kind::Wait: waitSeconds(c.seconds); break;
-        case Kind::Frames: frames(c.count); break;
-        case Kind::WaitUntil: waitUntil(c); break;
-        case Kind::Click: click(c.target); break;
-        case Kind::Press: pointer(int(glamora::InputEvent::Kind::PointerDown), tapPoint(TargetResolver::resolve(c.target))); break;
-        case Kind::Release: pointer(int(glamora::InputEvent::Kind::PointerUp), tapPoint(TargetResolver::resolve(c.target))); break;
+        case Kind::Seed:
+            glamora::Random::seed(static_cast<std::uint64_t>(c.count));
+            break;
+        case Kind::Fps:
+            m_frameSeconds = 1.0 / static_cast<double>(c.count);
+            break;
+        case Kind::PrefSetInt:
+            prefs.setInt(c.word, static_cast<int>(c.count));
+            break;
+        case Kind::PrefSetString:
+            prefs.setString(c.word, c.text);
+            break;
+        case Kind::Open:
+            open(c.word);
+            break;
+        case Kind::Wait:
+            waitSeconds(c.seconds);
+            break;
+        case Kind::Frames:
+            frames(c.count);
+            break;
+        case Kind::WaitUntil:
+            waitUntil(c);
+            break;
+        case Kind::Click:
+            click(c.target);
+            break;
+        case Kind::Press:
+            pointer(int(glamora::InputEvent::Kind::PointerDown), tapPoint(TargetResolver::resolve(c.target)));
+            break;
+        case Kind::Release:
+            pointer(int(glamora::InputEvent::Kind::PointerUp), tapPoint(TargetResolver::resolve(c.target)));
+            break;
         case Kind::DragTo: {
             Element& from = TargetResolver::resolve(c.target);
             Element& to = TargetResolver::resolve(c.target2);
@@ -116,28 +140,49 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
             drag(from, from.worldCenter() + Vec2{float(c.dx), float(c.dy)}, c.seconds);
             break;
         }
-        case Kind::Rub: rub(TargetResolver::resolve(c.target), TargetResolver::resolve(c.target2), c.count); break;
-        case Kind::Type: type(c.target, c.text); break;
-        case Kind::Network: notYet("network switching");
-        case Kind::AdsFill: adsFill(c); break;
-        case Kind::AdsResult: adsResult(c); break;
+        case Kind::Rub:
+            rub(TargetResolver::resolve(c.target), TargetResolver::resolve(c.target2), c.count);
+            break;
+        case Kind::Type:
+            type(c.target, c.text);
+            break;
+        case Kind::Network:
+            notYet("network switching");
+        case Kind::AdsFill:
+            adsFill(c);
+            break;
+        case Kind::AdsResult:
+            adsResult(c);
+            break;
         case Kind::ServerStart:
         case Kind::ServerStop:
-        case Kind::ServerFault: notYet("the content server");
+        case Kind::ServerFault:
+            notYet("the content server");
         case Kind::ExpectReminders: {
             auto n = NotificationsHandler::service().pending().size();
             if (n != std::size_t(c.count)) ScenarioFailure::expectation(std::to_string(n) + " pending reminders");
             break;
         }
-        case Kind::SoundsReset: m_backend.headless().headlessAudio().resetOneShots(); break;
-        case Kind::LogsReset: glamora::Log::reset(); break;
-        case Kind::Screenshot: screenshot(c.text); break;
-        case Kind::ExpectElement: expectElement(c); break;
-        case Kind::ExpectPref: expectPref(c); break;
+        case Kind::SoundsReset:
+            m_backend.headless().headlessAudio().resetOneShots();
+            break;
+        case Kind::LogsReset:
+            glamora::Log::reset();
+            break;
+        case Kind::Screenshot:
+            screenshot(c.text);
+            break;
+        case Kind::ExpectElement:
+            expectElement(c);
+            break;
+        case Kind::ExpectPref:
+            expectPref(c);
+            break;
         case Kind::ExpectPrefAbsent:
             if (prefs.hasKey(c.word)) {
                 auto i = prefs.getInt(c.word);
-                ScenarioFailure::expectation("holds " + (i ? std::to_string(*i) : "\"" + prefs.getString(c.word, "") + "\""));
+                ScenarioFailure::expectation("holds " +
+                                             (i ? std::to_string(*i) : "\"" + prefs.getString(c.word, "") + "\""));
             }
             break;
         case Kind::ExpectScene: {
@@ -145,8 +190,12 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
             if (name != c.word) ScenarioFailure::expectation("the open scene is " + (name.empty() ? "none" : name));
             break;
         }
-        case Kind::ExpectSound: expectSound(c); break;
-        case Kind::ExpectMusic: expectMusic(c); break;
+        case Kind::ExpectSound:
+            expectSound(c);
+            break;
+        case Kind::ExpectMusic:
+            expectMusic(c);
+            break;
         case Kind::ExpectLog: {
             auto n = glamora::Log::countStartingWith(c.text);
             if (n != std::size_t(c.count)) ScenarioFailure::expectation(std::to_string(n) + " such lines");
@@ -183,6 +232,8 @@ void ScenarioRunner::open(const std::string& scene) {
     scenes.open(scene);
     // Opening at once swaps at the next frame boundary; the scene's behaviours start on the frame after.
     frames(1);
+    if (scenes.activeSceneName() != scene)
+        ScenarioFailure::unusable("the scene " + scene + " did not open (its layout did not load; see the log)");
 }
 
 void ScenarioRunner::waitUntil(const ScenarioCommand& c) {
@@ -259,7 +310,8 @@ void ScenarioRunner::screenshot(const std::string& file) {
     }
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    if (!m_backend.renderer().capture(path.string())) ScenarioFailure::expectation("no picture could be written to " + path.string());
+    if (!m_backend.renderer().capture(path.string()))
+        ScenarioFailure::expectation("no picture could be written to " + path.string());
 }
 
 // ---- pointer ----
@@ -269,6 +321,7 @@ Vec2 ScenarioRunner::tapPoint(Element& target) {
     for (Element* e = target.parent(); e; e = e->parent())
         if (auto* scroll = e->getComponent<glamora::ScrollView>())
             if (scroll->content() && (target.isChildOf(*scroll->content()))) scroll->scrollIntoView(target);
+    if (!target.activeInHierarchy()) ScenarioFailure::expectation(target.path() + " is not active");
     Vec2 at = target.worldCenter();
     std::vector<Element*> roots;
     Engine::get().scenes().collectRoots(roots);

@@ -18,7 +18,7 @@ class ScriptBackend;
 namespace glamora {
 class Element;
 struct Vec2;
-}
+}  // namespace glamora
 
 class ScenarioRunner {
 public:

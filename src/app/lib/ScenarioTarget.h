@@ -12,12 +12,12 @@ struct ScenarioTarget {
     enum class Kind { Path, Field, Component, Operation };
 
     Kind kind = Kind::Path;
-    std::string component;               // Field, Component, Operation
-    std::string member;                  // the field or the operation
-    std::optional<int> index;            // a list field's index
-    std::optional<std::string> argument; // an operation's argument, as written
-    std::string childPath;               // Path: the whole path; others: the path below, without the leading '/'
-    std::string text;                    // the target as written, for messages
+    std::string component;                // Field, Component, Operation
+    std::string member;                   // the field or the operation
+    std::optional<int> index;             // a list field's index
+    std::optional<std::string> argument;  // an operation's argument, as written
+    std::string childPath;                // Path: the whole path; others: the path below, without the leading '/'
+    std::string text;                     // the target as written, for messages
 
     // The parsed target, or nullopt with the reason in error.
     static std::optional<ScenarioTarget> parse(std::string_view text, std::string& error);

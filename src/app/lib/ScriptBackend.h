@@ -1,11 +1,13 @@
 #pragma once
 // The backend of headless runs (scripts, screenshots, the headless demo): input and audio come from the engine's
-// headless backend (events pushed by the script, sounds recorded, no device), while pictures go to SDL's software
-// renderer, which holds the textures and fonts but draws only when a picture is asked for: capture() draws the
-// engine's last frame and writes it as a PNG. So a long script costs no drawing, and a screenshot shows exactly
-// what the game would draw.
+// headless backend (events pushed by the script, sounds recorded, no device), while pictures are made by SDL's
+// software renderer only when one is asked for. Textures are kept as their PNG bytes and decoded on the first
+// capture that shows them, so a long script that takes no picture costs no drawing and no image decoding; capture()
+// draws the engine's last frame and writes it as a PNG, exactly as the game would draw it.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backend/headless/HeadlessBackend.h"
 #include "engine/Backend.h"
@@ -16,7 +18,7 @@ class SdlBackend;
 
 class ScriptBackend : public glamora::Backend {
 public:
-    explicit ScriptBackend(const std::string& assetDir);
+    explicit ScriptBackend(std::string assetDir);
     ~ScriptBackend() override;
 
     glamora::Renderer& renderer() override { return m_renderer; }
@@ -29,7 +31,6 @@ public:
     glamora::HeadlessBackend& headless() { return m_headless; }
 
 private:
-    // Forwards to SDL's software renderer, drawing only on capture.
     class OnDemandRenderer : public glamora::Renderer {
     public:
         explicit OnDemandRenderer(ScriptBackend& owner) : m_owner(owner) {}
@@ -40,12 +41,25 @@ private:
         glamora::Vec2 measureText(std::string_view text, const glamora::TextStyle& style, float wrapWidth) override;
 
     private:
-        glamora::Renderer* target();
+        struct Texture {
+            std::vector<std::uint8_t> png;  // empty once unloaded
+            std::string name;
+            glamora::TextureId uploaded = 0;  // SDL's id once decoded
+        };
+        // SDL's id for one of ours, decoding it on first use; 0 when it cannot be drawn.
+        glamora::TextureId upload(glamora::TextureId id);
+
         ScriptBackend& m_owner;
         const glamora::DrawList* m_last = nullptr;
+        std::vector<Texture> m_textures;  // by id - 1
     };
 
+    // The software renderer, opened on first need; nullptr when SDL cannot start.
+    glamora::SdlBackend* sdl();
+
+    std::string m_assetDir;
     glamora::HeadlessBackend m_headless;
-    std::unique_ptr<glamora::SdlBackend> m_sdl;  // null when SDL could not start: then no pictures
+    std::unique_ptr<glamora::SdlBackend> m_sdl;
+    bool m_sdlTried = false;
     OnDemandRenderer m_renderer{*this};
 };

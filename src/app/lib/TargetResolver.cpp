@@ -86,11 +86,11 @@ Element* findField(const ScenarioTarget& target, std::string& error) {
         error = target.component + " has no field " + target.member;
         return nullptr;
     }
-    if (!field->elements) {
+    std::vector<Element*> elements;
+    if (!field->references || !field->references(*component, elements)) {
         error = target.component + "." + target.member + " does not reference elements";
         return nullptr;
     }
-    std::vector<Element*> elements = field->elements(*component);
     std::size_t index = target.index.value_or(0);
     if (!target.index && elements.size() != 1) {
         error = target.component + "." + target.member + " is a list of " + std::to_string(elements.size()) +
@@ -98,8 +98,8 @@ Element* findField(const ScenarioTarget& target, std::string& error) {
         return nullptr;
     }
     if (index >= elements.size()) {
-        error = target.component + "." + target.member + " has " + std::to_string(elements.size()) +
-                " entries, no [" + std::to_string(index) + "]";
+        error = target.component + "." + target.member + " has " + std::to_string(elements.size()) + " entries, no [" +
+                std::to_string(index) + "]";
         return nullptr;
     }
     if (!elements[index]) error = target.component + "." + target.member + " references nothing";
@@ -143,15 +143,22 @@ Element* TargetResolver::find(const ScenarioTarget& target, std::string& error) 
             break;
         case ScenarioTarget::Kind::Operation:
             base = findControl(target);
-            if (!base) error = "no control is bound to " + target.component + "." + target.member +
-                               (target.argument ? "(" + *target.argument + ")" : "");
+            if (!base)
+                error = "no control is bound to " + target.component + "." + target.member +
+                        (target.argument ? "(" + *target.argument + ")" : "");
             break;
     }
-    if (!base || below.empty()) return base;
-    Element* element = base->find(below);
-    if (!element || element->isDestroyed()) {
-        error = base->path() + " has no child '" + std::string(below) + "'";
-        return nullptr;
+    // Down by child names, naming the deepest element reached when one is missing.
+    Element* element = base;
+    while (element && !below.empty()) {
+        std::string_view name = below.substr(0, below.find('/'));
+        below = name.size() < below.size() ? below.substr(name.size() + 1) : std::string_view{};
+        Element* next = element->find(name);
+        if (!next || next->isDestroyed()) {
+            error = element->path() + " has no child '" + std::string(name) + "'";
+            return nullptr;
+        }
+        element = next;
     }
     return element;
 }

@@ -9,7 +9,7 @@
 namespace glamora {
 class Element;
 class Component;
-}
+}  // namespace glamora
 
 class TargetResolver {
 public:

@@ -19,7 +19,8 @@ double wavSeconds(std::span<const std::uint8_t> b) {
     std::size_t pos = 12;
     while (pos + 8 <= b.size()) {
         std::uint32_t size = little32(b.data() + pos + 4);
-        if (std::memcmp(b.data() + pos, "fmt ", 4) == 0 && pos + 8 + 12 <= b.size()) byteRate = little32(b.data() + pos + 16);
+        if (std::memcmp(b.data() + pos, "fmt ", 4) == 0 && pos + 8 + 12 <= b.size())
+            byteRate = little32(b.data() + pos + 16);
         if (std::memcmp(b.data() + pos, "data", 4) == 0) {
             if (byteRate == 0) return -1;
             std::size_t available = b.size() - pos - 8;
@@ -32,7 +33,9 @@ double wavSeconds(std::span<const std::uint8_t> b) {
 }
 }  // namespace
 
-double HeadlessAudio::now() { return Engine::exists() ? Engine::get().time() : 0.0; }
+double HeadlessAudio::now() {
+    return Engine::exists() ? Engine::get().time() : 0.0;
+}
 
 ClipId HeadlessAudio::loadClip(std::span<const std::uint8_t> bytes, std::string_view name) {
     double seconds = wavSeconds(bytes);
@@ -45,7 +48,9 @@ ClipId HeadlessAudio::loadClip(std::span<const std::uint8_t> bytes, std::string_
     return id;
 }
 
-void HeadlessAudio::unloadClip(ClipId clip) { m_clips.erase(clip); }
+void HeadlessAudio::unloadClip(ClipId clip) {
+    m_clips.erase(clip);
+}
 
 void HeadlessAudio::playOneShot(ClipId clip, float volume) {
     auto it = m_clips.find(clip);
@@ -59,7 +64,9 @@ SourceId HeadlessAudio::createSource() {
     return id;
 }
 
-void HeadlessAudio::destroySource(SourceId source) { m_sources.erase(source); }
+void HeadlessAudio::destroySource(SourceId source) {
+    m_sources.erase(source);
+}
 
 void HeadlessAudio::setClip(SourceId source, ClipId clip) {
     if (auto it = m_sources.find(source); it != m_sources.end()) {
@@ -97,7 +104,9 @@ void HeadlessAudio::stop(SourceId source) {
     if (auto it = m_sources.find(source); it != m_sources.end()) it->second.state = SourceState::Stopped;
 }
 
-bool HeadlessAudio::isPlaying(SourceId source) const { return state(source) == SourceState::Playing; }
+bool HeadlessAudio::isPlaying(SourceId source) const {
+    return state(source) == SourceState::Playing;
+}
 
 HeadlessAudio::SourceState HeadlessAudio::state(SourceId source) const {
     auto it = m_sources.find(source);

@@ -7,9 +7,13 @@ void HeadlessBackend::pollEvents(std::vector<InputEvent>& out) {
     m_events.clear();
 }
 
-void HeadlessBackend::startTextInput(RectF) { m_textInput = true; }
+void HeadlessBackend::startTextInput(RectF) {
+    m_textInput = true;
+}
 
-void HeadlessBackend::stopTextInput() { m_textInput = false; }
+void HeadlessBackend::stopTextInput() {
+    m_textInput = false;
+}
 
 bool HeadlessBackend::openUrl(const std::string& url) {
     m_urls.push_back(url);

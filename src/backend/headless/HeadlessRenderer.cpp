@@ -21,12 +21,15 @@ TextureId HeadlessRenderer::loadTexture(std::span<const std::uint8_t> png, std::
         return 0;
     }
     TextureId id = m_nextId++;
-    m_textures[id] = {std::string(debugName),
-                      {static_cast<float>(bigEndian32(png.data() + 16)), static_cast<float>(bigEndian32(png.data() + 20))}};
+    m_textures[id] = {
+        std::string(debugName),
+        {static_cast<float>(bigEndian32(png.data() + 16)), static_cast<float>(bigEndian32(png.data() + 20))}};
     return id;
 }
 
-void HeadlessRenderer::unloadTexture(TextureId id) { m_textures.erase(id); }
+void HeadlessRenderer::unloadTexture(TextureId id) {
+    m_textures.erase(id);
+}
 
 void HeadlessRenderer::render(const DrawList& list) {
     RenderStats stats;
@@ -51,7 +54,9 @@ bool HeadlessRenderer::capture(const std::string& path) {
     return false;
 }
 
-Vec2 HeadlessRenderer::measureText(std::string_view, const TextStyle&, float) { return {0, 0}; }
+Vec2 HeadlessRenderer::measureText(std::string_view, const TextStyle&, float) {
+    return {0, 0};
+}
 
 Vec2 HeadlessRenderer::textureSize(TextureId id) const {
     auto it = m_textures.find(id);

@@ -27,7 +27,9 @@ struct CanvasFit {
 
     Vec2 toOutput(Vec2 canvas) const { return {canvas.x * scale + offsetX, canvas.y * scale + offsetY}; }
     Vec2 toCanvas(Vec2 output) const { return {(output.x - offsetX) / scale, (output.y - offsetY) / scale}; }
-    RectF toOutputRect(RectF r) const { return {r.x * scale + offsetX, r.y * scale + offsetY, r.w * scale, r.h * scale}; }
+    RectF toOutputRect(RectF r) const {
+        return {r.x * scale + offsetX, r.y * scale + offsetY, r.w * scale, r.h * scale};
+    }
     // The canvas itself in output units.
     RectF canvasRect() const { return {offsetX, offsetY, kCanvasWidth * scale, kCanvasHeight * scale}; }
 };

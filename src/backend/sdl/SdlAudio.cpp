@@ -14,9 +14,13 @@ namespace {
 constexpr int kOneShotChannels = 16;
 constexpr int kSourceChannelStep = 8;
 
-int toMixVolume(float v) { return int(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f); }
+int toMixVolume(float v) {
+    return int(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f);
+}
 
-bool openMixer() { return Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0; }
+bool openMixer() {
+    return Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+}
 
 }  // namespace
 
@@ -66,8 +70,8 @@ ClipId SdlAudio::loadClip(std::span<const std::uint8_t> bytes, std::string_view 
     SDL_RWops* rw = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!c) {
-        Log::error("audio: cannot decode clip '" + std::string(name) + "': " +
-                   (bytes.empty() ? std::string("no bytes") : std::string(Mix_GetError())));
+        Log::error("audio: cannot decode clip '" + std::string(name) +
+                   "': " + (bytes.empty() ? std::string("no bytes") : std::string(Mix_GetError())));
         return 0;
     }
     auto slot = std::find(m_clips.begin(), m_clips.end(), nullptr);

@@ -54,7 +54,7 @@ private:
     void reserveChannels(int sources);
 
     bool m_open = false;
-    int m_reserved = 0;  // channels 0 .. m_reserved-1 belong to sources
+    int m_reserved = 0;               // channels 0 .. m_reserved-1 belong to sources
     std::vector<Mix_Chunk*> m_clips;  // by id - 1; nullptr for a free slot
     std::vector<Source> m_sources;    // by id - 1
 };

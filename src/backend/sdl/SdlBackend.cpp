@@ -124,7 +124,9 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     };
     using Kind = InputEvent::Kind;
     switch (e.type) {
-        case SDL_QUIT: simple(Kind::Quit); break;
+        case SDL_QUIT:
+            simple(Kind::Quit);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -146,8 +148,9 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
             if (id < 0) break;
             Vec2 size = windowSize();
             Vec2 at = toCanvas(e.tfinger.x * size.x, e.tfinger.y * size.y);
-            Kind kind = e.type == SDL_FINGERDOWN ? Kind::PointerDown : e.type == SDL_FINGERUP ? Kind::PointerUp
-                                                                                              : Kind::PointerMove;
+            Kind kind = e.type == SDL_FINGERDOWN ? Kind::PointerDown
+                        : e.type == SDL_FINGERUP ? Kind::PointerUp
+                                                 : Kind::PointerMove;
             if (e.type == SDL_FINGERUP) m_fingerDown[id - 1] = false;
             pointer(kind, at, id);
             break;
@@ -173,7 +176,8 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
                 out.push_back(std::move(ev));
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

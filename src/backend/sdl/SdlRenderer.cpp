@@ -14,13 +14,19 @@ namespace {
 constexpr std::uint64_t kEvictEvery = 60;   // frames between sweeps of the text cache
 constexpr std::uint64_t kKeepUnused = 120;  // frames a text may go undrawn before its texture is dropped
 
-Uint8 toByte(float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
-SDL_Color toSdl(const Color& c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
+Uint8 toByte(float v) {
+    return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
+SDL_Color toSdl(const Color& c) {
+    return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+}
 std::uint32_t toRgba(const Color& c) {
     return std::uint32_t(toByte(c.r)) << 24 | std::uint32_t(toByte(c.g)) << 16 | std::uint32_t(toByte(c.b)) << 8 |
            toByte(c.a);
 }
-bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
 
 // Edges rounded on their own, so two clip rects that share an edge in canvas units share it in pixels too.
 SDL_Rect toPixels(const RectF& r) {
@@ -58,10 +64,18 @@ void bleedIntoTransparent(SDL_Surface* s) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::string fontDir)
-    : m_renderer(renderer), m_surface(surface), m_text(renderer, std::move(fontDir)) {
+namespace {
+bool isSoftware(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) == 0) m_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::string fontDir)
+    : m_renderer(renderer),
+      m_surface(surface),
+      m_software(isSoftware(renderer)),
+      m_text(renderer, std::move(fontDir), !m_software) {
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
         Log::error(std::string("renderer: SDL_image has no PNG support: ") + IMG_GetError());
     updateFit();
@@ -242,13 +256,20 @@ void SdlRenderer::addText(const DrawCommand& cmd, SDL_Rect clip) {
 }
 
 void SdlRenderer::drawOps() {
+    // Black bars round the canvas where the output is not portrait-shaped; one clear when the canvas fills it.
     SDL_RenderSetClipRect(m_renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
     SDL_Rect canvas = toPixels(m_fit.canvasRect());
-    SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, 255);
-    SDL_RenderFillRect(m_renderer, &canvas);
+    bool bars = canvas.x > 0 || canvas.y > 0 || canvas.w < m_outputWidth || canvas.h < m_outputHeight;
+    if (bars) {
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, 255);
+        SDL_RenderFillRect(m_renderer, &canvas);
+    } else {
+        SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, 255);
+        SDL_RenderClear(m_renderer);
+    }
 
     SDL_Rect current{-1, -1, -1, -1};
     auto copy = [this](SDL_Texture* t, const SDL_FRect& dst, const Op& op) {
@@ -267,8 +288,8 @@ void SdlRenderer::drawOps() {
             if (op.texture != 0) {
                 if (op.texture > m_textures.size() || !(t = m_textures[op.texture - 1])) continue;
             }
-            SDL_RenderGeometry(m_renderer, t, m_vertices.data(), int(m_vertices.size()), m_indices.data() + op.firstIndex,
-                               op.indexCount);
+            SDL_RenderGeometry(m_renderer, t, m_vertices.data(), int(m_vertices.size()),
+                               m_indices.data() + op.firstIndex, op.indexCount);
             continue;
         }
         const SdlText::Texture& text = *op.text;

@@ -42,7 +42,7 @@ private:
     struct Op {
         enum class Kind : std::uint8_t { Geometry, Text } kind = Kind::Geometry;
         SDL_Rect clip{};
-        TextureId texture = 0;        // Geometry
+        TextureId texture = 0;  // Geometry
         int firstIndex = 0, indexCount = 0;
         const SdlText::Texture* text = nullptr;  // Text
         SDL_FRect dst{};

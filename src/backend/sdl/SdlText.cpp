@@ -76,7 +76,8 @@ bool SdlText::KeyEqual::same(const KeyView& a, const KeyView& b) {
            x.shadow == y.shadow;
 }
 
-SdlText::SdlText(SDL_Renderer* renderer, std::string fontDir) : m_renderer(renderer), m_fontDir(std::move(fontDir)) {
+SdlText::SdlText(SDL_Renderer* renderer, std::string fontDir, bool smooth)
+    : m_renderer(renderer), m_fontDir(std::move(fontDir)), m_smooth(smooth) {
     m_ttfReady = TTF_Init() == 0;
     if (!m_ttfReady) Log::error(std::string("text: SDL_ttf did not start: ") + TTF_GetError());
 }
@@ -86,30 +87,34 @@ SdlText::~SdlText() {
         SDL_DestroyTexture(entry.texture.texture);
         if (entry.texture.shadow) SDL_DestroyTexture(entry.texture.shadow);
     }
-    for (auto& [key, f] : m_fonts)
-        if (f) TTF_CloseFont(f);
+    for (auto& [key, f] : m_fonts) TTF_CloseFont(f.font);
     if (m_ttfReady) TTF_Quit();
 }
 
 TTF_Font* SdlText::font(std::string_view name, int sizePx, int outlinePx) {
+    if (!m_ttfReady || m_missingFonts.count(name)) return nullptr;
     std::string key = std::string(name) + "/" + std::to_string(sizePx) + "/" + std::to_string(outlinePx);
-    if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second;
-    TTF_Font* f = nullptr;
+    if (auto it = m_fonts.find(key); it != m_fonts.end()) {
+        it->second.lastUsed = m_frame;
+        return it->second.font;
+    }
     bool safeName = !name.empty() && name.find_first_of("/\\") == std::string_view::npos && name != "." &&
                     name != ".." && std::none_of(name.begin(), name.end(), [](char c) { return Uint8(c) < 0x20; });
     std::string path = m_fontDir + "/" + std::string(name) + ".ttf";
-    if (!m_ttfReady) {
-        // Said once at start-up.
-    } else if (!safeName) {
+    TTF_Font* f = nullptr;
+    if (!safeName) {
         Log::error("text: font name '" + std::string(name) + "' is not a plain file name");
     } else if ((f = TTF_OpenFont(path.c_str(), std::max(1, sizePx))) == nullptr) {
-        // One line per font and size, not per frame: the failure is remembered below.
         Log::error("text: cannot open font '" + std::string(name) + "' at " + path + ": " + TTF_GetError());
-    } else {
-        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-        if (outlinePx > 0) TTF_SetFontOutline(f, outlinePx);
     }
-    m_fonts.emplace(std::move(key), f);
+    if (!f) {
+        // Said once per font, whatever sizes it is asked for later.
+        m_missingFonts.emplace(name);
+        return nullptr;
+    }
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    if (outlinePx > 0) TTF_SetFontOutline(f, outlinePx);
+    m_fonts.emplace(std::move(key), LoadedFont{f, m_frame});
     return f;
 }
 
@@ -169,14 +174,17 @@ SDL_Surface* SdlText::rasterise(std::string_view text, const Style& style) {
     }
     if (width == 0) return nullptr;
     int height = int(lines.size() - 1) * skip + TTF_FontHeight(fill);
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width + 2 * pad, height + 2 * pad, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, width + 2 * pad, height + 2 * pad, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     SDL_FillRect(out, nullptr, 0);
 
     SDL_Color fillColor = style.outlinePx > 0 ? toSdl(style.fill | 0xff) : SDL_Color{255, 255, 255, 255};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
-        int x = style.align == HAlign::Left ? 0 : style.align == HAlign::Right ? width - widths[i] : (width - widths[i]) / 2;
+        int x = style.align == HAlign::Left    ? 0
+                : style.align == HAlign::Right ? width - widths[i]
+                                               : (width - widths[i]) / 2;
         int y = int(i) * skip;
         if (outline) {
             if (SDL_Surface* o = toArgb(TTF_RenderUTF8_Blended(outline, lines[i].c_str(), toSdl(style.outline)))) {
@@ -193,6 +201,7 @@ SDL_Surface* SdlText::rasterise(std::string_view text, const Style& style) {
 }
 
 const SdlText::Texture* SdlText::find(std::string_view text, const Style& style, std::uint64_t frame) {
+    m_frame = frame;
     if (text.empty() || style.sizePx <= 0) return nullptr;
     KeyView view{text, style.font, style};
     auto it = m_entries.find(view);
@@ -211,7 +220,10 @@ const SdlText::Texture* SdlText::find(std::string_view text, const Style& style,
             }
             SDL_FreeSurface(surface);
             for (SDL_Texture* t : {entry.texture.texture, entry.texture.shadow})
-                if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                if (t) {
+                    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureScaleMode(t, m_smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+                }
         }
         // A text that cannot be drawn is remembered too (texture null), so it costs nothing the next frame.
         Key key{std::string(text), std::string(style.font), style};
@@ -239,6 +251,15 @@ Vec2 SdlText::measure(std::string_view text, const Style& style) {
 }
 
 void SdlText::evict(std::uint64_t frame, std::uint64_t keepFrames) {
+    // Fonts go too once no text has used them for a while (a window dragged through many sizes).
+    for (auto it = m_fonts.begin(); it != m_fonts.end();) {
+        if (it->second.lastUsed + keepFrames < frame) {
+            TTF_CloseFont(it->second.font);
+            it = m_fonts.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (it->second.lastUsed + keepFrames < frame) {
             if (it->second.texture.texture) SDL_DestroyTexture(it->second.texture.texture);

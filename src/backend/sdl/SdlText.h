@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,7 +38,8 @@ public:
         bool tinted = false;  // drawn white in the texture: apply the fill colour as a colour modulation
     };
 
-    SdlText(SDL_Renderer* renderer, std::string fontDir);
+    // smooth: sample the textures smoothly when scaled or turned (not on the software renderer, where it is slow).
+    SdlText(SDL_Renderer* renderer, std::string fontDir, bool smooth);
     ~SdlText();
     SdlText(const SdlText&) = delete;
     SdlText& operator=(const SdlText&) = delete;
@@ -50,6 +52,7 @@ public:
     // Drops entries not used since `frame - keepFrames`.
     void evict(std::uint64_t frame, std::uint64_t keepFrames);
     std::size_t size() const { return m_entries.size(); }
+    std::size_t fontCount() const { return m_fonts.size(); }
 
 private:
     struct Key {
@@ -86,8 +89,15 @@ private:
 
     SDL_Renderer* m_renderer;
     std::string m_fontDir;
+    bool m_smooth;
     bool m_ttfReady = false;
-    std::map<std::string, TTF_Font*, std::less<>> m_fonts;  // "<name>/<size>/<outline>"; nullptr: failed to open
+    struct LoadedFont {
+        TTF_Font* font;
+        std::uint64_t lastUsed;
+    };
+    std::map<std::string, LoadedFont, std::less<>> m_fonts;  // by "<name>/<size>/<outline>"
+    std::set<std::string, std::less<>> m_missingFonts;       // names that did not open, said once
+    std::uint64_t m_frame = 0;                               // of the last find()
     std::unordered_map<Key, Entry, KeyHash, KeyEqual> m_entries;
 };
 

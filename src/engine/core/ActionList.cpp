@@ -28,8 +28,8 @@ void ActionList::invoke() const {
     for (const Action& a : actions) {
         if (!a.call) continue;
         if (a.forever) {
-            Object none;
-            a.call(none, {});
+            static Object unowned;  // a listener with no owner ignores the target argument
+            a.call(unowned, {});
             continue;
         }
         Object* target = a.target.get();

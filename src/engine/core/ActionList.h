@@ -18,11 +18,11 @@ class Element;
 class ActionList {
 public:
     struct Action {
-        Handle<Object> target;           // the component or element whose operation runs, or the listener's owner
-        Handle<Element> targetElement;   // the element that carries the target
-        std::string component;           // "MainScene", "Element"; empty for a listener added in code
+        Handle<Object> target;          // the component or element whose operation runs, or the listener's owner
+        Handle<Element> targetElement;  // the element that carries the target
+        std::string component;          // "MainScene", "Element"; empty for a listener added in code
         std::string operation;
-        OperationArg arg;                // as bound; an element argument is read through elementArg
+        OperationArg arg;  // as bound; an element argument is read through elementArg
         Handle<Element> elementArg;
         Reflection::OperationCall call;  // for a listener: calls it
         bool forever = false;            // a listener with no owner

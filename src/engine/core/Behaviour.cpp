@@ -7,7 +7,9 @@
 
 namespace glamora {
 
-Behaviour::~Behaviour() { stopAllSequences(); }
+Behaviour::~Behaviour() {
+    stopAllSequences();
+}
 
 SequenceId Behaviour::startSequence(Sequence sequence) {
     auto handle = sequence.release();
@@ -16,7 +18,7 @@ SequenceId Behaviour::startSequence(Sequence sequence) {
         handle.destroy();
         return {};
     }
-    if (!isActiveAndEnabled() && !element().activeInHierarchy()) {
+    if (!element().activeInHierarchy()) {
         // Its element is inactive: the sequence would die at once, so it never starts.
         Log::warning(std::string("Behaviour ") + typeName() + ": a sequence was started on an inactive element");
         handle.destroy();

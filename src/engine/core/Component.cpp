@@ -21,15 +21,21 @@ void Component::setEnabled(bool enabled) {
     if (auto* behaviour = dynamic_cast<Behaviour*>(this); behaviour && m_element) behaviour->refreshActivity();
 }
 
-bool Component::isActiveAndEnabled() const { return m_enabled && m_element && m_element->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return m_enabled && m_element && m_element->activeInHierarchy();
+}
 
-void ComponentRegistry::addFactory(const std::string& name, Factory factory) { factories()[name] = factory; }
+void ComponentRegistry::addFactory(const std::string& name, Factory factory) {
+    factories()[name] = factory;
+}
 
 std::unique_ptr<Component> ComponentRegistry::create(const std::string& name) {
     auto it = factories().find(name);
     return it == factories().end() ? nullptr : it->second();
 }
 
-bool ComponentRegistry::contains(const std::string& name) { return factories().count(name) != 0; }
+bool ComponentRegistry::contains(const std::string& name) {
+    return factories().count(name) != 0;
+}
 
 }  // namespace glamora

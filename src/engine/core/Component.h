@@ -39,11 +39,13 @@ private:
 };
 
 // Declares the type name of a component: GLAMORA_COMPONENT(MainScene) at the top of the class body.
-#define GLAMORA_COMPONENT(Type)                                  \
-public:                                                          \
-    static constexpr const char* kTypeName = #Type;              \
-    const char* typeName() const override { return kTypeName; } \
-                                                                 \
+#define GLAMORA_COMPONENT(Type)                     \
+public:                                             \
+    static constexpr const char* kTypeName = #Type; \
+    const char* typeName() const override {         \
+        return kTypeName;                           \
+    }                                               \
+                                                    \
 private:
 
 // Component types by name, so layouts can create them. Engine components register themselves; each game

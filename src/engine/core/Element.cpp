@@ -60,7 +60,9 @@ Element& Element::root() {
     return *e;
 }
 
-Element* Element::child(std::size_t index) const { return index < m_children.size() ? m_children[index].get() : nullptr; }
+Element* Element::child(std::size_t index) const {
+    return index < m_children.size() ? m_children[index].get() : nullptr;
+}
 
 std::vector<std::unique_ptr<Element>>* Element::siblings() const {
     if (m_parent) return &m_parent->m_children;
@@ -264,11 +266,17 @@ Affine Element::localToWorldMatrix() const {
     return m;
 }
 
-Vec2 Element::localToWorld(Vec2 local) const { return localToWorldMatrix().apply(local); }
+Vec2 Element::localToWorld(Vec2 local) const {
+    return localToWorldMatrix().apply(local);
+}
 
-Vec2 Element::worldToLocal(Vec2 world) const { return localToWorldMatrix().inverse().apply(world); }
+Vec2 Element::worldToLocal(Vec2 world) const {
+    return localToWorldMatrix().inverse().apply(world);
+}
 
-Vec2 Element::worldPosition() const { return localToWorld({0, 0}); }
+Vec2 Element::worldPosition() const {
+    return localToWorld({0, 0});
+}
 
 void Element::setWorldPosition(Vec2 world) {
     Vec2 inParent = m_parent ? m_parent->worldToLocal(world) : world;

@@ -69,24 +69,46 @@ Engine& Engine::get() {
     return *s_engine;
 }
 
-bool Engine::exists() { return s_engine != nullptr; }
+bool Engine::exists() {
+    return s_engine != nullptr;
+}
 
 void Engine::resetProcessState() {
     MainThreadQueue::clear();
     Log::reset();
 }
 
-SceneManager& Engine::scenes() { return m_systems->scenes; }
-Input& Engine::input() { return m_systems->input; }
-PreferenceStore& Engine::prefs() { return m_systems->prefs; }
-Physics& Engine::physics() { return m_systems->physics; }
-Tweens& Engine::tweens() { return m_systems->tweens; }
-Scheduler& Engine::scheduler() { return m_systems->scheduler; }
-Sprites& Engine::sprites() { return m_systems->sprites; }
-AudioClips& Engine::clips() { return m_systems->clips; }
-const DrawList& Engine::drawList() const { return m_systems->drawList; }
+SceneManager& Engine::scenes() {
+    return m_systems->scenes;
+}
+Input& Engine::input() {
+    return m_systems->input;
+}
+PreferenceStore& Engine::prefs() {
+    return m_systems->prefs;
+}
+Physics& Engine::physics() {
+    return m_systems->physics;
+}
+Tweens& Engine::tweens() {
+    return m_systems->tweens;
+}
+Scheduler& Engine::scheduler() {
+    return m_systems->scheduler;
+}
+Sprites& Engine::sprites() {
+    return m_systems->sprites;
+}
+AudioClips& Engine::clips() {
+    return m_systems->clips;
+}
+const DrawList& Engine::drawList() const {
+    return m_systems->drawList;
+}
 
-void Engine::deferDestroy(Element& element) { m_pendingDestroy.emplace_back(&element); }
+void Engine::deferDestroy(Element& element) {
+    m_pendingDestroy.emplace_back(&element);
+}
 
 void Engine::collectBehaviours() {
     // The frame's behaviours, in tree order. Raw pointers are safe for the frame: nothing is destroyed before the

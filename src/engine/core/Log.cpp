@@ -17,10 +17,19 @@ void Log::write(LogLevel level, std::string_view text) {
     }
     if (level < printLevel) return;
     switch (level) {
-        case LogLevel::Debug: spdlog::debug("{}", text); break;
-        case LogLevel::Info: spdlog::info("{}", text); break;
-        case LogLevel::Warning: spdlog::warn("{}", text); break;
-        case LogLevel::Error: spdlog::error("{}", text); break;
+        case LogLevel::Debug:
+            spdlog::debug("{}", text);
+            break;
+        case LogLevel::Info:
+            spdlog::info("{}", text);
+            break;
+        case LogLevel::Warning:
+            spdlog::warn("{}", text);
+            break;
+        case LogLevel::Error:
+        case LogLevel::Off:
+            spdlog::error("{}", text);
+            break;
     }
 }
 

@@ -9,7 +9,8 @@
 
 namespace glamora {
 
-enum class LogLevel { Debug, Info, Warning, Error };
+// Off is only a print level: nothing is printed (lines are still recorded).
+enum class LogLevel { Debug, Info, Warning, Error, Off };
 
 struct LogLine {
     LogLevel level;

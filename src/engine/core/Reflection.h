@@ -68,6 +68,29 @@ bool isA(const Component& c) {
     return dynamic_cast<const T*>(&c) != nullptr;
 }
 
+// The elements a reference field points at (an element, a component's element, or a list of either); false for
+// fields of other kinds. Null entries stay in the list, so indices match the layout's.
+Element* elementOf(const Component* component);
+template <class F>
+bool referencesOf(const F& field, std::vector<Element*>& out) {
+    if constexpr (IsVector<F>::value) {
+        if constexpr (std::is_pointer_v<typename F::value_type>) {
+            for (const auto& item : field) referencesOf(item, out);
+            return true;
+        } else {
+            return false;
+        }
+    } else if constexpr (std::is_same_v<F, Element*>) {
+        out.push_back(field);
+        return true;
+    } else if constexpr (std::is_pointer_v<F>) {
+        out.push_back(elementOf(field));
+        return true;
+    } else {
+        return false;
+    }
+}
+
 template <class F>
 bool readAny(const LayoutValue& value, LayoutContext& context, F& out) {
     if constexpr (IsVector<F>::value) {
@@ -95,15 +118,13 @@ public:
     // self is the component (or element) that described itself.
     using FieldSetter = std::function<bool(Object& self, const LayoutValue& value, LayoutContext& context)>;
     using OperationCall = std::function<void(Object& self, const OperationArg& arg)>;
-
-    // The elements a field references (an element or component pointer, or a list of them), read back for
-    // scenario targets such as "@MainScene.txt_gems"; empty for other kinds.
-    using FieldElements = std::function<std::vector<Element*>(Object& self)>;
+    // For scenario targets such as "@MainScene.txt_playerName": see fieldread::referencesOf.
+    using FieldReferences = std::function<bool(Object& self, std::vector<Element*>& out)>;
 
     struct FieldInfo {
         std::string name;
         FieldSetter set;
-        FieldElements elements = {};
+        FieldReferences references;
     };
     struct OperationInfo {
         std::string name;
@@ -117,19 +138,23 @@ public:
                   [member](Object& self, const LayoutValue& value, LayoutContext& context) {
                       return fieldread::readAny(value, context, static_cast<T&>(self).*member);
                   },
-                  fieldElements<T, F>(member)});
+                  [member](Object& self, std::vector<Element*>& out) {
+                      return fieldread::referencesOf(static_cast<T&>(self).*member, out);
+                  }});
     }
     // An enum field spelt by names in the layout: enumField("fillMethod", &Image::m_fill, {{"Radial", Fill::Radial}}).
     template <class T, class E>
     void enumField(std::string name, E T::*member, std::initializer_list<std::pair<const char*, E>> names) {
         std::vector<std::pair<std::string, int>> table;
         for (const auto& [n, e] : names) table.emplace_back(n, static_cast<int>(e));
-        addField({std::move(name), [member, table](Object& self, const LayoutValue& value, LayoutContext& context) {
+        addField({std::move(name),
+                  [member, table](Object& self, const LayoutValue& value, LayoutContext& context) {
                       int v = 0;
                       if (!fieldread::readEnum(value, context, table, v)) return false;
                       static_cast<T&>(self).*member = static_cast<E>(v);
                       return true;
-                  }});
+                  },
+                  [](Object&, std::vector<Element*>&) { return false; }});
     }
 
     template <class T>
@@ -143,9 +168,8 @@ public:
         static_assert(std::is_same_v<D, int> || std::is_same_v<D, float> || std::is_same_v<D, bool> ||
                           std::is_same_v<D, std::string> || std::is_same_v<D, Element*>,
                       "operation arguments are int, float, bool, std::string or Element*");
-        addOperation({std::move(name), argKindOf<D>(), [fn](Object& self, const OperationArg& arg) {
-                          (static_cast<T&>(self).*fn)(std::get<D>(arg));
-                      }});
+        addOperation({std::move(name), argKindOf<D>(),
+                      [fn](Object& self, const OperationArg& arg) { (static_cast<T&>(self).*fn)(std::get<D>(arg)); }});
     }
 
     const FieldInfo* findField(std::string_view name) const;
@@ -156,34 +180,18 @@ public:
     void addField(FieldInfo info) { m_fields.push_back(std::move(info)); }
     void addOperation(OperationInfo info) { m_operations.push_back(std::move(info)); }
 
-    template <class T, class F>
-    static FieldElements fieldElements(F T::*member) {
-        if constexpr (std::is_pointer_v<F>) {
-            return [member](Object& self) { return std::vector<Element*>{elementOf(static_cast<T&>(self).*member)}; };
-        } else if constexpr (fieldread::IsVector<F>::value) {
-            if constexpr (std::is_pointer_v<typename F::value_type>) {
-                return [member](Object& self) {
-                    std::vector<Element*> out;
-                    for (auto* p : static_cast<T&>(self).*member) out.push_back(elementOf(p));
-                    return out;
-                };
-            }
-        }
-        return {};
-    }
-    template <class P>
-    static Element* elementOf(P* p) {
-        if constexpr (std::is_same_v<P, Element>) return p;
-        else return p ? &p->element() : nullptr;
-    }
-
     template <class D>
     static constexpr ArgKind argKindOf() {
-        if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
-        else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
-        else if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-        else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
-        else return ArgKind::Element;
+        if constexpr (std::is_same_v<D, int>)
+            return ArgKind::Int;
+        else if constexpr (std::is_same_v<D, float>)
+            return ArgKind::Float;
+        else if constexpr (std::is_same_v<D, bool>)
+            return ArgKind::Bool;
+        else if constexpr (std::is_same_v<D, std::string>)
+            return ArgKind::String;
+        else
+            return ArgKind::Element;
     }
     static const char* argKindName(ArgKind kind);
 

@@ -13,7 +13,9 @@ namespace {
 constexpr double kTimeTolerance = 1e-4;
 }  // namespace
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 SequenceId Scheduler::start(Behaviour& owner, std::coroutine_handle<> handle) {
     auto entry = std::make_unique<Entry>();
@@ -65,11 +67,17 @@ void Scheduler::beginFrame(double time, std::uint64_t frame) {
 bool Scheduler::isDue(const Entry& e) const {
     if (e.stopped || e.waitFrame >= m_frame) return false;
     switch (e.wait) {
-        case Wait::Seconds: return m_time + kTimeTolerance >= e.wakeTime;
-        case Wait::NextFrame: return true;
-        case Wait::Until: return e.test(e.testContext);
+        case Wait::Seconds:
+            return m_time + kTimeTolerance >= e.wakeTime;
+        case Wait::NextFrame:
+            return true;
+        case Wait::Until:
+            return e.test(e.testContext);
+        case Wait::Child:
+            return !isRunning(SequenceId{e.child});  // only if the inner one was stopped
         case Wait::EndOfFrame:
-        case Wait::None: return false;
+        case Wait::None:
+            return false;
     }
     return false;
 }
@@ -118,7 +126,15 @@ void Scheduler::resume(Entry& e) {
     --m_passDepth;
     m_runStack.pop_back();
     e.running = false;
-    if (e.handle.done()) finish(e);
+    if (e.handle.done()) {
+        finish(e);
+        // The sequence awaiting this one goes on at once, as if the inner one had been part of it.
+        Entry* parent = e.parent ? entry(e.parent) : nullptr;
+        if (parent && !parent->stopped && !parent->running && parent->wait == Wait::Child && parent->child == e.id) {
+            parent->child = 0;
+            resume(*parent);
+        }
+    }
     if (e.stopped && e.handle) {
         e.handle.destroy();
         e.handle = {};
@@ -126,6 +142,10 @@ void Scheduler::resume(Entry& e) {
 }
 
 void Scheduler::finish(Entry& e) {
+    if (e.child) {
+        if (Entry* child = entry(e.child)) finish(*child);
+        e.child = 0;
+    }
     e.stopped = true;
     e.wait = Wait::None;
     // A sequence that stops itself (or its owner) is destroyed once it has suspended, in resume().
@@ -139,32 +159,70 @@ void Scheduler::compact() {
     std::erase_if(m_entries, [](const auto& e) { return e->stopped && !e->running && !e->handle; });
 }
 
-Scheduler::Entry& Scheduler::running(std::coroutine_handle<> h, Wait wait) {
-    assert(!m_runStack.empty() && m_runStack.back()->handle == h &&
-           "a wait was awaited outside a sequence started with startSequence");
-    (void)h;
+Scheduler::Entry* Scheduler::entry(std::uint64_t id) const {
+    for (const auto& e : m_entries)
+        if (e->id == id) return e.get();
+    return nullptr;
+}
+
+Scheduler::Entry* Scheduler::running(std::coroutine_handle<> h, Wait wait) {
+    if (m_runStack.empty() || m_runStack.back()->handle != h) {
+        // Awaited outside a sequence the scheduler runs: nothing will resume it.
+        Log::error("Scheduler: a wait was awaited outside a sequence started with startSequence");
+        assert(false && "a wait was awaited outside a sequence started with startSequence");
+        return nullptr;
+    }
     Entry& e = *m_runStack.back();
     e.wait = wait;
     e.waitSerial = m_nextSerial++;
     e.waitFrame = m_frame;
-    return e;
+    return &e;
 }
 
 void Scheduler::waitSeconds(std::coroutine_handle<> h, double seconds) {
-    running(h, Wait::Seconds).wakeTime = m_time + seconds;
+    if (Entry* e = running(h, Wait::Seconds)) e->wakeTime = m_time + seconds;
 }
 
-void Scheduler::waitNextFrame(std::coroutine_handle<> h) { running(h, Wait::NextFrame); }
+void Scheduler::waitNextFrame(std::coroutine_handle<> h) {
+    running(h, Wait::NextFrame);
+}
 
 void Scheduler::waitEndOfFrame(std::coroutine_handle<> h) {
     // endOfFrame may resume in the frame it began.
-    running(h, Wait::EndOfFrame).waitFrame = 0;
+    if (Entry* e = running(h, Wait::EndOfFrame)) e->waitFrame = 0;
 }
 
 void Scheduler::waitUntil(std::coroutine_handle<> h, bool (*test)(const void*), const void* context) {
-    Entry& e = running(h, Wait::Until);
-    e.test = test;
-    e.testContext = context;
+    if (Entry* e = running(h, Wait::Until)) {
+        e->test = test;
+        e->testContext = context;
+    }
+}
+
+bool Scheduler::waitSequence(std::coroutine_handle<> h, std::coroutine_handle<> child) {
+    Entry* parent = running(h, Wait::Child);
+    if (!parent) {
+        child.destroy();
+        return true;
+    }
+    auto entry = std::make_unique<Entry>();
+    entry->id = m_nextId++;
+    entry->handle = child;
+    entry->owner = parent->owner;
+    entry->ownerLife = parent->ownerLife;
+    entry->parent = parent->id;
+    Entry& c = *entry;
+    m_entries.push_back(std::move(entry));
+    parent->child = c.id;
+    resume(c);
+    if (parent->stopped) return true;  // stopped meanwhile: it never resumes (resume() destroys it)
+    if (c.stopped) {
+        // It finished (or stopped) without waiting: the parent goes on at once.
+        parent->child = 0;
+        parent->wait = Wait::None;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace glamora

@@ -39,9 +39,11 @@ public:
     void waitNextFrame(std::coroutine_handle<> h);
     void waitEndOfFrame(std::coroutine_handle<> h);
     void waitUntil(std::coroutine_handle<> h, bool (*test)(const void*), const void* context);
+    // Runs child at once for the running sequence's owner; false (resume h at once) when it finished already.
+    bool waitSequence(std::coroutine_handle<> h, std::coroutine_handle<> child);
 
 private:
-    enum class Wait { None, Seconds, NextFrame, EndOfFrame, Until };
+    enum class Wait { None, Seconds, NextFrame, EndOfFrame, Until, Child };
     struct Entry {
         std::uint64_t id = 0;
         std::coroutine_handle<> handle;
@@ -53,12 +55,15 @@ private:
         std::uint64_t waitFrame = 0;
         bool (*test)(const void*) = nullptr;
         const void* testContext = nullptr;
+        std::uint64_t child = 0;   // the sequence it awaits
+        std::uint64_t parent = 0;  // the sequence awaiting it
         bool stopped = false;
         bool running = false;
     };
     void resume(Entry& entry);
     void finish(Entry& entry);
-    Entry& running(std::coroutine_handle<> h, Wait wait);
+    Entry* running(std::coroutine_handle<> h, Wait wait);
+    Entry* entry(std::uint64_t id) const;
     void compact();
     bool isDue(const Entry& entry) const;
 

@@ -24,9 +24,19 @@ std::coroutine_handle<Sequence::promise_type> Sequence::release() {
     return h;
 }
 
-void WaitSeconds::await_suspend(std::coroutine_handle<> h) const { Engine::get().scheduler().waitSeconds(h, seconds); }
-void WaitNextFrame::await_suspend(std::coroutine_handle<> h) const { Engine::get().scheduler().waitNextFrame(h); }
-void WaitEndOfFrame::await_suspend(std::coroutine_handle<> h) const { Engine::get().scheduler().waitEndOfFrame(h); }
+void WaitSeconds::await_suspend(std::coroutine_handle<> h) const {
+    Engine::get().scheduler().waitSeconds(h, seconds);
+}
+void WaitNextFrame::await_suspend(std::coroutine_handle<> h) const {
+    Engine::get().scheduler().waitNextFrame(h);
+}
+void WaitEndOfFrame::await_suspend(std::coroutine_handle<> h) const {
+    Engine::get().scheduler().waitEndOfFrame(h);
+}
+bool Sequence::Awaiter::await_suspend(std::coroutine_handle<> h) const {
+    return Engine::get().scheduler().waitSequence(h, child);
+}
+
 void suspendUntil(std::coroutine_handle<> h, bool (*test)(const void*), const void* context) {
     Engine::get().scheduler().waitUntil(h, test, context);
 }

@@ -8,6 +8,8 @@
 //         auto loaded = until(&LoadingScene::isLoadDone, this);   // name awaiters in a local (g++ 12)
 //         co_await loaded;
 //         co_await until([this] { return m_op->isDone(); });
+//         auto fade = FadeOut();                                    // a sequence inside a sequence
+//         co_await std::move(fade);
 //     }
 //
 // Waits are resumed by the engine's scheduler at the "timed sequences" point of the frame (endOfFrame at the
@@ -38,6 +40,16 @@ public:
 
     // Hands the coroutine frame to the scheduler (used by Behaviour::startSequence).
     std::coroutine_handle<promise_type> release();
+
+    // Awaiting a sequence runs it at once for the same owner; the awaiting one goes on the moment it finishes, as
+    // if the inner steps were its own. Stopping the outer one stops the inner one too.
+    struct Awaiter {
+        std::coroutine_handle<promise_type> child;
+        bool await_ready() const noexcept { return !child; }
+        bool await_suspend(std::coroutine_handle<> h) const;
+        void await_resume() const noexcept {}
+    };
+    Awaiter operator co_await() && { return Awaiter{release()}; }
 
 private:
     std::coroutine_handle<promise_type> m_handle;
@@ -79,7 +91,8 @@ struct WaitUntil {
     Predicate predicate;
     bool await_ready() const { return predicate(); }
     void await_suspend(std::coroutine_handle<> h) const {
-        suspendUntil(h, [](const void* self) { return static_cast<const WaitUntil*>(self)->predicate(); }, this);
+        suspendUntil(
+            h, [](const void* self) { return static_cast<const WaitUntil*>(self)->predicate(); }, this);
     }
     void await_resume() const noexcept {}
 };
@@ -91,9 +104,15 @@ struct MemberPredicate {
     bool operator()() const { return (object->*test)(); }
 };
 
-inline WaitSeconds seconds(float s) { return {s}; }
-inline WaitNextFrame nextFrame() { return {}; }
-inline WaitEndOfFrame endOfFrame() { return {}; }
+inline WaitSeconds seconds(float s) {
+    return {s};
+}
+inline WaitNextFrame nextFrame() {
+    return {};
+}
+inline WaitEndOfFrame endOfFrame() {
+    return {};
+}
 // until([this] { return flag; }) or until(&Class::predicate, this) with a const member predicate.
 template <class Predicate>
 WaitUntil<Predicate> until(Predicate predicate) {

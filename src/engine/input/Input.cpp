@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include <cmath>
+
 #include "engine/core/Component.h"
 #include "engine/core/Element.h"
 #include "engine/ui/Image.h"
@@ -12,7 +14,9 @@ namespace {
 
 Input* s_current = nullptr;
 
-Vec2 toWorld(Vec2 canvas) { return {canvas.x, kCanvasHeight - canvas.y}; }
+Vec2 toWorld(Vec2 canvas) {
+    return {canvas.x, kCanvasHeight - canvas.y};
+}
 
 // The nearest enabled component at or above element that implements Hook.
 template <class Hook>
@@ -38,33 +42,52 @@ bool isRaycastTarget(const Element& e) {
     return false;
 }
 
-bool insideRect(const Element& e, Vec2 world) {
-    Vec2 p = e.worldToLocal(world);
-    RectF r = e.localRect();
+bool insideRect(const DrawOrder::Entry& entry, Vec2 world) {
+    const Affine& m = entry.world;
+    if (std::abs(m.a * m.d - m.b * m.c) < 1e-12f) return false;  // scaled to nothing: nothing to hit
+    Vec2 p = m.inverse().apply(world);
+    const RectF& r = entry.rect;
     return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
 }
 
 }  // namespace
 
-Input::Input(Backend* backend) : m_backend(backend), m_previous(s_current) { s_current = this; }
+Input::Input(Backend* backend) : m_backend(backend), m_previous(s_current) {
+    s_current = this;
+}
 
 Input::~Input() {
     if (s_current == this) s_current = m_previous;
 }
 
-Input* Input::current() { return s_current; }
+Input* Input::current() {
+    return s_current;
+}
 
-Element* Input::currentSelection() { return s_current ? s_current->selection() : nullptr; }
+Element* Input::currentSelection() {
+    return s_current ? s_current->selection() : nullptr;
+}
 
 void Input::process(std::span<const InputEvent> events, std::span<Element* const> roots) {
     m_backPressed = false;
     m_quitAsked = false;
+    // A focused field that was destroyed takes the keyboard down with it.
+    if (m_textInputActive && !focused()) {
+        if (m_backend) m_backend->stopTextInput();
+        m_textInputActive = false;
+    }
     m_roots = roots;
     for (const InputEvent& event : events) {
         switch (event.kind) {
-            case InputEvent::Kind::PointerDown: pointerDown(event); break;
-            case InputEvent::Kind::PointerMove: pointerMove(event); break;
-            case InputEvent::Kind::PointerUp: pointerUp(event); break;
+            case InputEvent::Kind::PointerDown:
+                pointerDown(event);
+                break;
+            case InputEvent::Kind::PointerMove:
+                pointerMove(event);
+                break;
+            case InputEvent::Kind::PointerUp:
+                pointerUp(event);
+                break;
             case InputEvent::Kind::TextInput:
                 if (InputField* field = focused()) field->insertText(event.text);
                 break;
@@ -74,8 +97,12 @@ void Input::process(std::span<const InputEvent> events, std::span<Element* const
             case InputEvent::Kind::Submit:
                 if (InputField* field = focused()) field->submit();
                 break;
-            case InputEvent::Kind::Back: m_backPressed = true; break;
-            case InputEvent::Kind::Quit: m_quitAsked = true; break;
+            case InputEvent::Kind::Back:
+                m_backPressed = true;
+                break;
+            case InputEvent::Kind::Quit:
+                m_quitAsked = true;
+                break;
         }
     }
     m_roots = {};
@@ -91,7 +118,7 @@ Element* Input::hit(Vec2 world) const {
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (!it->blocksRaycasts) continue;
         if (it->clipped && !contains(it->clip, world)) continue;
-        if (isRaycastTarget(*it->element) && insideRect(*it->element, world)) return it->element;
+        if (isRaycastTarget(*it->element) && insideRect(*it, world)) return it->element;
     }
     return nullptr;
 }
@@ -110,15 +137,16 @@ void Input::focus(InputField& field) {
         RectF bounds{corners[1].x, kCanvasHeight - corners[1].y, corners[2].x - corners[1].x,
                      corners[1].y - corners[0].y};
         m_backend->startTextInput(bounds);
+        m_textInputActive = true;
     }
 }
 
 void Input::blur() {
     InputField* field = focused();
     m_focused = {};
-    if (!field) return;
-    if (m_backend) m_backend->stopTextInput();
-    field->endEdit();
+    if (m_textInputActive && m_backend) m_backend->stopTextInput();
+    m_textInputActive = false;
+    if (field) field->endEdit();
 }
 
 void Input::pointerDown(const InputEvent& event) {
@@ -138,8 +166,8 @@ void Input::pointerDown(const InputEvent& event) {
     m_dragReceiver = Handle<Component>(receiver<DragHandler>(target));
 
     // A press anywhere but on the focused field ends its edit.
-    if (InputField* field = focused(); field && !(target && (target == &field->element() ||
-                                                              target->isChildOf(field->element()))))
+    if (InputField* field = focused();
+        field && !(target && (target == &field->element() || target->isChildOf(field->element()))))
         blur();
     if (auto* down = as<PointerDownHandler>(m_downReceiver)) down->onPointerDown(makeEvent(world));
 }

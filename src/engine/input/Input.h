@@ -75,6 +75,7 @@ private:
 
     Handle<Element> m_selection;
     Handle<InputField> m_focused;
+    bool m_textInputActive = false;  // the backend's text input is on
     bool m_backPressed = false;
     bool m_quitAsked = false;
 

@@ -31,6 +31,10 @@ int hexDigit(char ch) {
 }
 }  // namespace
 
+Element* elementOf(const Component* component) {
+    return component ? &component->element() : nullptr;
+}
+
 bool read(const LayoutValue& v, LayoutContext& c, bool& out) {
     if (!v.json().is_boolean()) return wrongKind(v, c, "true or false");
     out = v.json().get<bool>();
@@ -63,8 +67,7 @@ bool read(const LayoutValue& v, LayoutContext& c, std::string& out) {
 
 bool read(const LayoutValue& v, LayoutContext& c, Vec2& out) {
     const auto& j = v.json();
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-        return wrongKind(v, c, "[x, y]");
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return wrongKind(v, c, "[x, y]");
     out = {j[0].get<float>(), j[1].get<float>()};
     return true;
 }
@@ -90,8 +93,10 @@ bool read(const LayoutValue& v, LayoutContext& c, Color& out) {
         float parts[4] = {1, 1, 1, 1};
         bool ok = true;
         for (std::size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) ok = false;
-            else parts[i] = j[i].get<float>();
+            if (!j[i].is_number())
+                ok = false;
+            else
+                parts[i] = j[i].get<float>();
         }
         if (ok) {
             out = {parts[0], parts[1], parts[2], parts[3]};
@@ -167,8 +172,7 @@ bool readComponent(const LayoutValue& v, LayoutContext& c, const char* typeName,
     return false;
 }
 
-bool readEnum(const LayoutValue& v, LayoutContext& c, const std::vector<std::pair<std::string, int>>& names,
-              int& out) {
+bool readEnum(const LayoutValue& v, LayoutContext& c, const std::vector<std::pair<std::string, int>>& names, int& out) {
     if (v.json().is_string()) {
         const std::string& s = v.json().get_ref<const std::string&>();
         for (const auto& [name, value] : names)
@@ -246,8 +250,10 @@ bool read(const LayoutValue& v, LayoutContext& c, ActionList& out) {
         const nlohmann::json* arg = hasArg ? &j["arg"] : nullptr;
         auto argError = [&] {
             c.error(hasArg ? item.at("arg").path() : item.path(),
-                    call + " takes " + (op->argKind == ArgKind::None ? "no argument" : std::string("an argument of kind ") +
-                                                                                          Reflection::argKindName(op->argKind)) +
+                    call + " takes " +
+                        (op->argKind == ArgKind::None
+                             ? "no argument"
+                             : std::string("an argument of kind ") + Reflection::argKindName(op->argKind)) +
                         (hasArg ? ", found " + describeJson(*arg) : ", none given"));
             return false;
         };

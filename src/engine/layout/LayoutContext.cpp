@@ -16,7 +16,9 @@ constexpr std::size_t kMaxLoggedErrors = 40;
 LayoutContext::LayoutContext(std::string file, Sprites* sprites, AudioClips* clips)
     : m_file(std::move(file)), m_sprites(sprites), m_clips(clips) {}
 
-void LayoutContext::error(const LayoutValue& at, std::string_view what) { error(at.path(), what); }
+void LayoutContext::error(const LayoutValue& at, std::string_view what) {
+    error(at.path(), what);
+}
 
 void LayoutContext::error(std::string_view path, std::string_view what) {
     std::string line = m_file + ": " + std::string(path.empty() ? "/" : path) + ": " + std::string(what);

@@ -3,9 +3,8 @@
 #include <cctype>
 #include <deque>
 #include <map>
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/core/Component.h"
 #include "engine/core/Element.h"
@@ -25,6 +24,16 @@ namespace {
 constexpr int kMaxPrefabDepth = 8;
 constexpr std::int64_t kMaxRepeat = 1000;
 constexpr int kMaxTreeDepth = 64;
+constexpr int kMaxJsonDepth = 100;           // deeper JSON is refused before anything walks it recursively
+constexpr std::size_t kMaxElements = 50000;  // per load, repeats and prefabs included
+
+// Parses layout JSON, refusing nesting deeper than kMaxJsonDepth; throws json::exception or std::runtime_error.
+json parseBounded(std::string_view text) {
+    return json::parse(text, [](int depth, json::parse_event_t, json&) {
+        if (depth > kMaxJsonDepth) throw std::runtime_error("nested deeper than " + std::to_string(kMaxJsonDepth));
+        return true;
+    });
+}
 
 // ---- repeat index expressions: integers, variables, + - * / % and parentheses ----
 
@@ -72,16 +81,24 @@ private:
         auto v = unary();
         while (v) {
             char op = 0;
-            if (eat('*')) op = '*';
-            else if (eat('/')) op = '/';
-            else if (eat('%')) op = '%';
-            else break;
+            if (eat('*'))
+                op = '*';
+            else if (eat('/'))
+                op = '/';
+            else if (eat('%'))
+                op = '%';
+            else
+                break;
             auto r = unary();
             if (!r) return std::nullopt;
-            if (op == '*') v = *v * *r;
-            else if (*r == 0) return std::nullopt;
-            else if (op == '/') v = *v / *r;
-            else v = *v % *r;
+            if (op == '*')
+                v = *v * *r;
+            else if (*r == 0)
+                return std::nullopt;
+            else if (op == '/')
+                v = *v / *r;
+            else
+                v = *v % *r;
         }
         return v;
     }
@@ -110,7 +127,8 @@ private:
                 ++m_pos;
             return std::stoll(std::string(m_text.substr(start, m_pos - start)));
         }
-        while (m_pos < m_text.size() && (std::isalpha(static_cast<unsigned char>(m_text[m_pos])) || m_text[m_pos] == '_'))
+        while (m_pos < m_text.size() &&
+               (std::isalpha(static_cast<unsigned char>(m_text[m_pos])) || m_text[m_pos] == '_'))
             ++m_pos;
         if (start == m_pos) return std::nullopt;
         auto it = m_vars.find(std::string(m_text.substr(start, m_pos - start)));
@@ -194,7 +212,8 @@ public:
     }
 
     // A list of ELEMENT | PREFAB | REPEAT entries.
-    void entries(const json& list, const std::string& path, int depth, const std::function<void(std::unique_ptr<Element>)>& add) {
+    void entries(const json& list, const std::string& path, int depth,
+                 const std::function<void(std::unique_ptr<Element>)>& add) {
         if (!list.is_array()) {
             m_context.error(path, "expected a list of elements");
             return;
@@ -220,7 +239,8 @@ public:
                 if (key == "type" || key == "enabled") continue;
                 const Reflection::FieldInfo* field = r.findField(key);
                 if (!field) {
-                    m_context.error(object.at(key), std::string(p.component->typeName()) + " has no field \"" + key + "\"");
+                    m_context.error(object.at(key),
+                                    std::string(p.component->typeName()) + " has no field \"" + key + "\"");
                     continue;
                 }
                 field->set(*p.component, object.at(key), m_context);
@@ -242,10 +262,17 @@ private:
             m_context.error(path, "an element needs a \"name\" string");
             return nullptr;
         }
+        if (++m_elementCount > kMaxElements) {
+            if (m_elementCount == kMaxElements + 1)
+                m_context.error(path, "more than " + std::to_string(kMaxElements) + " elements in one layout");
+            return nullptr;
+        }
         auto e = std::make_unique<Element>(name->get<std::string>());
         if (auto active = j.find("active"); active != j.end()) {
-            if (active->is_boolean()) e->setActive(active->get<bool>());
-            else m_context.error(path + "/active", "expected true or false");
+            if (active->is_boolean())
+                e->setActive(active->get<bool>());
+            else
+                m_context.error(path + "/active", "expected true or false");
         }
         if (auto rect = j.find("rect"); rect != j.end()) applyRect(*e, *rect, path + "/rect");
         if (auto comps = j.find("components"); comps != j.end()) components(*e, *comps, path + "/components");
@@ -276,8 +303,10 @@ private:
                 continue;
             }
             if (auto enabled = c.find("enabled"); enabled != c.end()) {
-                if (enabled->is_boolean()) component->setEnabled(enabled->get<bool>());
-                else m_context.error(itemPath + "/enabled", "expected true or false");
+                if (enabled->is_boolean())
+                    component->setEnabled(enabled->get<bool>());
+                else
+                    m_context.error(itemPath + "/enabled", "expected true or false");
             }
             Component& added = e.addComponent(std::move(component));
             m_pending.push_back({&added, &e, &c, itemPath});
@@ -299,17 +328,25 @@ private:
             return;
         }
         static const std::map<std::string, std::pair<Vec2, Vec2>> kPresets = {
-            {"center", {{0.5f, 0.5f}, {0.5f, 0.5f}}},  {"top", {{0.5f, 1}, {0.5f, 1}}},
-            {"bottom", {{0.5f, 0}, {0.5f, 0}}},        {"left", {{0, 0.5f}, {0, 0.5f}}},
-            {"right", {{1, 0.5f}, {1, 0.5f}}},         {"top-left", {{0, 1}, {0, 1}}},
-            {"top-right", {{1, 1}, {1, 1}}},           {"bottom-left", {{0, 0}, {0, 0}}},
-            {"bottom-right", {{1, 0}, {1, 0}}},        {"stretch", {{0, 0}, {1, 1}}},
-            {"stretch-top", {{0, 1}, {1, 1}}},         {"stretch-middle", {{0, 0.5f}, {1, 0.5f}}},
-            {"stretch-bottom", {{0, 0}, {1, 0}}},      {"stretch-left", {{0, 0}, {0, 1}}},
-            {"stretch-center", {{0.5f, 0}, {0.5f, 1}}}, {"stretch-right", {{1, 0}, {1, 1}}},
+            {"center", {{0.5f, 0.5f}, {0.5f, 0.5f}}},
+            {"top", {{0.5f, 1}, {0.5f, 1}}},
+            {"bottom", {{0.5f, 0}, {0.5f, 0}}},
+            {"left", {{0, 0.5f}, {0, 0.5f}}},
+            {"right", {{1, 0.5f}, {1, 0.5f}}},
+            {"top-left", {{0, 1}, {0, 1}}},
+            {"top-right", {{1, 1}, {1, 1}}},
+            {"bottom-left", {{0, 0}, {0, 0}}},
+            {"bottom-right", {{1, 0}, {1, 0}}},
+            {"stretch", {{0, 0}, {1, 1}}},
+            {"stretch-top", {{0, 1}, {1, 1}}},
+            {"stretch-middle", {{0, 0.5f}, {1, 0.5f}}},
+            {"stretch-bottom", {{0, 0}, {1, 0}}},
+            {"stretch-left", {{0, 0}, {0, 1}}},
+            {"stretch-center", {{0.5f, 0}, {0.5f, 1}}},
+            {"stretch-right", {{1, 0}, {1, 1}}},
         };
-        static const char* const kKeys[] = {"anchor", "anchorMin", "anchorMax", "pivot", "pos",      "size",
-                                            "offsetMin", "offsetMax", "scale", "rotation"};
+        static const char* const kKeys[] = {"anchor", "anchorMin", "anchorMax", "pivot", "pos",
+                                            "size",   "offsetMin", "offsetMax", "scale", "rotation"};
         for (const auto& [key, value] : rect.items()) {
             bool known = false;
             for (const char* k : kKeys) known = known || key == k;
@@ -343,12 +380,16 @@ private:
             }
         }
         if (auto s = rect.find("scale"); s != rect.end()) {
-            if (s->is_number()) e.setLocalScale({s->get<float>(), s->get<float>(), 1});
-            else if (vec2(*s, path + "/scale", v)) e.setLocalScale({v.x, v.y, 1});
+            if (s->is_number())
+                e.setLocalScale({s->get<float>(), s->get<float>(), 1});
+            else if (vec2(*s, path + "/scale", v))
+                e.setLocalScale({v.x, v.y, 1});
         }
         if (auto r = rect.find("rotation"); r != rect.end()) {
-            if (r->is_number()) e.setRotation(r->get<float>());
-            else m_context.error(path + "/rotation", "expected a number");
+            if (r->is_number())
+                e.setRotation(r->get<float>());
+            else
+                m_context.error(path + "/rotation", "expected a number");
         }
     }
 
@@ -383,13 +424,16 @@ private:
             from = f->get<std::int64_t>();
         }
         auto saved = m_vars;
-        for (std::int64_t n = 0; n < count.get<std::int64_t>() && !m_context.failed(); ++n) {
+        for (std::int64_t n = 0; n < count.get<std::int64_t>() && !m_context.failed() && m_elementCount <= kMaxElements;
+             ++n) {
             m_vars[var] = from + n;
             json& copy = m_owned.emplace_back(entry["element"]);
             substitute(copy, m_vars);
             std::string itemPath = path + "/element{" + var + "=" + std::to_string(from + n) + "}";
-            if (copy.is_object() && copy.contains("repeat")) repeat(copy, itemPath, depth, add);
-            else if (auto e = element(copy, itemPath, depth)) add(std::move(e));
+            if (copy.is_object() && copy.contains("repeat"))
+                repeat(copy, itemPath, depth, add);
+            else if (auto e = element(copy, itemPath, depth))
+                add(std::move(e));
         }
         m_vars = saved;
     }
@@ -411,8 +455,14 @@ private:
             m_context.error(path, "no prefab \"" + name + "\" (" + file + ")");
             return nullptr;
         }
-        json& parsed = m_owned.emplace_back(json::parse(*text, nullptr, false));
-        if (parsed.is_discarded() || !parsed.is_object()) {
+        json& parsed = m_owned.emplace_back();
+        try {
+            parsed = parseBounded(*text);
+        } catch (const std::exception& e) {
+            m_context.error(path, "prefab " + file + " is not valid JSON (" + e.what() + ")");
+            return nullptr;
+        }
+        if (!parsed.is_object()) {
             m_context.error(path, "prefab " + file + " is not a JSON object");
             return nullptr;
         }
@@ -467,8 +517,10 @@ private:
                                 match = &existing;
                                 break;
                             }
-                    if (match) mergeInto(*match, child, path + "/children/" + std::to_string(i));
-                    else base["children"].push_back(child);
+                    if (match)
+                        mergeInto(*match, child, path + "/children/" + std::to_string(i));
+                    else
+                        base["children"].push_back(child);
                 }
             } else {
                 base[key] = value;
@@ -481,6 +533,7 @@ private:
     std::vector<PendingComponent> m_pending;
     std::deque<json> m_owned;  // expanded copies that pending components point into
     std::map<std::string, std::int64_t> m_vars;
+    std::size_t m_elementCount = 0;
 };
 
 }  // namespace
@@ -493,8 +546,8 @@ LayoutLoader::~LayoutLoader() = default;
 std::optional<json> LayoutLoader::parse(std::string_view text, std::string_view fileName) {
     m_errors.clear();
     try {
-        return json::parse(text);
-    } catch (const json::exception& e) {
+        return parseBounded(text);
+    } catch (const std::exception& e) {
         std::string line = std::string(fileName) + ": not valid JSON (" + e.what() + ")";
         Log::error(line);
         m_errors.push_back(line);
@@ -523,8 +576,11 @@ std::optional<LayoutLoader::Roots> LayoutLoader::build(const json& layout, std::
                 context.error("/" + key, "a layout has no key \"" + key + "\"");
         if (layout.contains("format") && layout["format"] != 1) context.error("/format", "unknown format (expected 1)");
         Builder builder(context, m_layoutDir + "/prefabs");
-        if (!layout.contains("elements")) context.error("", "a layout needs \"elements\"");
-        else builder.entries(layout["elements"], "/elements", 0, [&](std::unique_ptr<Element> e) { roots.push_back(std::move(e)); });
+        if (!layout.contains("elements"))
+            context.error("", "a layout needs \"elements\"");
+        else
+            builder.entries(layout["elements"], "/elements", 0,
+                            [&](std::unique_ptr<Element> e) { roots.push_back(std::move(e)); });
         if (!context.failed()) {
             std::vector<Element*> rootPointers;
             for (auto& r : roots) rootPointers.push_back(r.get());

@@ -4,12 +4,11 @@
 // nothing: every error is logged as "<file>: <JSON path>: <what>" and nothing is built, so a broken layout never
 // half-replaces a screen.
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace glamora {
 

@@ -33,7 +33,8 @@ void Collider::worldPolygon(std::vector<Vec2>& out) const {
         case Shape::Polygon:
             for (Vec2 p : m_points) out.push_back(m.apply(p));
             break;
-        case Shape::Circle: break;
+        case Shape::Circle:
+            break;
     }
 }
 
@@ -59,7 +60,8 @@ bool Collider::overlaps(const Collider& other) const {
 }
 
 void Collider::describe(Reflection& r) {
-    r.enumField("shape", &Collider::m_shape, {{"Box", Shape::Box}, {"Circle", Shape::Circle}, {"Polygon", Shape::Polygon}});
+    r.enumField("shape", &Collider::m_shape,
+                {{"Box", Shape::Box}, {"Circle", Shape::Circle}, {"Polygon", Shape::Polygon}});
     r.field("offset", &Collider::m_offset);
     r.field("size", &Collider::m_size);
     r.field("radius", &Collider::m_radius);

@@ -6,7 +6,9 @@ namespace glamora {
 
 namespace {
 
-float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+float dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 
 struct Interval {
     float min = std::numeric_limits<float>::max();
@@ -23,7 +25,9 @@ Interval project(std::span<const Vec2> polygon, Vec2 axis) {
     return out;
 }
 
-bool separated(Interval a, Interval b) { return a.max < b.min || b.max < a.min; }
+bool separated(Interval a, Interval b) {
+    return a.max < b.min || b.max < a.min;
+}
 
 // True when one of the polygon's edge normals separates it from the other shape's projection.
 template <class ProjectOther>

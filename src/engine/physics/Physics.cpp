@@ -27,14 +27,18 @@ bool boundsMeet(const RectF& a, const RectF& b) {
 
 }  // namespace
 
-Physics::Physics() : m_previous(s_current) { s_current = this; }
+Physics::Physics() : m_previous(s_current) {
+    s_current = this;
+}
 
 Physics::~Physics() {
     for (Collider* c : m_colliders) c->m_physics = nullptr;
     if (s_current == this) s_current = m_previous;
 }
 
-Physics* Physics::current() { return s_current; }
+Physics* Physics::current() {
+    return s_current;
+}
 
 void Physics::addCollider(Collider& collider) {
     collider.m_physics = this;
@@ -48,9 +52,8 @@ void Physics::removeCollider(Collider& collider) {
 }
 
 bool Physics::isTouching(const Collider& a, const Collider& b) const {
-    return std::any_of(m_contacts.begin(), m_contacts.end(), [&](const Contact& c) {
-        return (c.a == &a && c.b == &b) || (c.a == &b && c.b == &a);
-    });
+    return std::any_of(m_contacts.begin(), m_contacts.end(),
+                       [&](const Contact& c) { return (c.a == &a && c.b == &b) || (c.a == &b && c.b == &a); });
 }
 
 bool Physics::overlap(const Body& a, const Body& b) const {
@@ -96,8 +99,8 @@ void Physics::step() {
             if (&a->element() == &b->element() || !overlap(m_bodies[i], m_bodies[j])) continue;
             // New contacts go behind the known ones, so only those need searching.
             std::size_t k = 0;
-            while (k < known && !((m_contacts[k].a == a && m_contacts[k].b == b) ||
-                                  (m_contacts[k].a == b && m_contacts[k].b == a)))
+            while (k < known &&
+                   !((m_contacts[k].a == a && m_contacts[k].b == b) || (m_contacts[k].a == b && m_contacts[k].b == a)))
                 ++k;
             if (k < known)
                 m_contacts[k].stillTouching = true;
@@ -108,7 +111,8 @@ void Physics::step() {
     m_notices.clear();
     for (std::size_t i = 0; i < known; ++i)
         if (!m_contacts[i].stillTouching) m_notices.push_back({m_contacts[i].a, m_contacts[i].b, false});
-    for (std::size_t i = known; i < m_contacts.size(); ++i) m_notices.push_back({m_contacts[i].a, m_contacts[i].b, true});
+    for (std::size_t i = known; i < m_contacts.size(); ++i)
+        m_notices.push_back({m_contacts[i].a, m_contacts[i].b, true});
     std::erase_if(m_contacts, [](const Contact& c) { return !c.stillTouching; });
 
     // Behaviours may disable, destroy or add colliders while they hear; each notice re-checks both sides.

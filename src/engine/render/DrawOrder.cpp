@@ -12,49 +12,29 @@ namespace glamora {
 namespace {
 
 const Canvas* sortingCanvas(const Element& e) {
-    auto* canvas = e.getComponent<Canvas>();
-    return canvas && canvas->enabled() && canvas->overrideSorting() ? canvas : nullptr;
-}
-
-// A scroll view clips to its viewport: the scroll view's own element when it names none, or a child of it.
-bool clipsChildren(const Element& e) {
-    if (auto* scroll = e.getComponent<ScrollView>(); scroll && scroll->enabled() && scroll->clipElement() == &e)
-        return true;
-    if (Element* parent = e.parent())
-        if (auto* scroll = parent->getComponent<ScrollView>(); scroll && scroll->enabled() && scroll->clipElement() == &e)
-            return true;
-    return false;
-}
-
-DrawOrder::Entry inherit(Element& e, const DrawOrder::Entry& above) {
-    DrawOrder::Entry out = above;
-    out.element = &e;
-    for (const auto& c : e.components()) {
-        if (auto* group = dynamic_cast<const CanvasGroup*>(c.get()); group && group->enabled()) {
-            out.alpha *= group->alpha();
-            out.interactable = out.interactable && group->interactable();
-            out.blocksRaycasts = out.blocksRaycasts && group->blocksRaycasts();
+    for (const auto& c : e.components())
+        if (isComponentType<Canvas>(c->typeName()) && c->enabled()) {
+            auto* canvas = static_cast<const Canvas*>(c.get());
+            if (canvas->overrideSorting()) return canvas;
         }
-    }
-    if (clipsChildren(e)) {
-        RectF bounds = worldBounds(e);
-        out.clip = out.clipped ? intersect(out.clip, bounds) : bounds;
-        out.clipped = true;
-    }
-    return out;
+    return nullptr;
 }
 
-}  // namespace
-
-RectF worldBounds(const Element& element) {
-    Vec2 corners[4];
-    element.worldCorners(corners);
+RectF boundsOf(const Affine& m, const RectF& r) {
+    const Vec2 corners[4] = {m.apply({r.x, r.y}), m.apply({r.x, r.y + r.h}), m.apply({r.x + r.w, r.y + r.h}),
+                             m.apply({r.x + r.w, r.y})};
     Vec2 lo = corners[0], hi = corners[0];
     for (Vec2 p : corners) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+}  // namespace
+
+RectF worldBounds(const Element& element) {
+    return boundsOf(element.localToWorldMatrix(), element.localRect());
 }
 
 RectF intersect(const RectF& a, const RectF& b) {
@@ -70,39 +50,94 @@ bool contains(const RectF& rect, Vec2 p) {
 void DrawOrder::build(std::span<Element* const> roots) {
     m_layers.clear();
     m_entries.clear();
-    const Entry top{nullptr, 1.0f, true, true, false, {}};
     for (Element* root : roots) {
         if (!root || !root->activeSelf()) continue;
-        const Canvas* canvas = root->getComponent<Canvas>();
-        collectLayers(*root, top, canvas && canvas->enabled() ? canvas->sortOrder() : 0, true);
+        const Canvas* canvas = nullptr;
+        for (const auto& c : root->components())
+            if (isComponentType<Canvas>(c->typeName()) && c->enabled()) canvas = static_cast<const Canvas*>(c.get());
+        collectLayers(*root, canvas ? canvas->sortOrder() : 0, true);
     }
     // Stable insertion sort: there are only a handful of layers, and it needs no buffer.
     for (std::size_t i = 1; i < m_layers.size(); ++i)
         for (std::size_t j = i; j > 0 && m_layers[j - 1].sortOrder > m_layers[j].sortOrder; --j)
             std::swap(m_layers[j - 1], m_layers[j]);
-    for (const Layer& layer : m_layers) emit(*layer.root, layer.inherited, true);
-}
-
-void DrawOrder::collectLayers(Element& e, const Entry& above, int sortOrder, bool isLayerRoot) {
-    if (!e.activeSelf()) return;
-    if (!isLayerRoot) {
-        if (const Canvas* canvas = sortingCanvas(e)) {
-            collectLayers(e, above, canvas->sortOrder(), true);
-            return;
-        }
-    } else {
-        m_layers.push_back({&e, sortOrder, above});
+    for (const Layer& layer : m_layers) {
+        bool clipsItself = false;
+        const Entry above = stateAbove(*layer.root, clipsItself);
+        emit(*layer.root, above, true, clipsItself);
     }
-    const Entry state = inherit(e, above);
-    for (const auto& child : e.children()) collectLayers(*child, state, sortOrder, false);
 }
 
-void DrawOrder::emit(Element& e, const Entry& above, bool isLayerRoot) {
+void DrawOrder::collectLayers(Element& e, int sortOrder, bool isLayerRoot) {
     if (!e.activeSelf()) return;
-    if (!isLayerRoot && sortingCanvas(e)) return;  // drawn with its own layer
-    const Entry state = inherit(e, above);
+    if (isLayerRoot) {
+        m_layers.push_back({&e, sortOrder});
+    } else if (const Canvas* canvas = sortingCanvas(e)) {
+        collectLayers(e, canvas->sortOrder(), true);
+        return;
+    }
+    for (const auto& child : e.children()) collectLayers(*child, sortOrder, false);
+}
+
+bool DrawOrder::enter(Element& e, const Entry& above, bool isLayerRoot, bool clipsItself, Entry& out,
+                      const Element*& clipChild) {
+    out = above;
+    out.element = &e;
+    clipChild = nullptr;
+    for (const auto& c : e.components()) {
+        const char* type = c->typeName();
+        if (isComponentType<Canvas>(type)) {
+            if (!isLayerRoot && c->enabled() && static_cast<const Canvas*>(c.get())->overrideSorting()) return false;
+        } else if (isComponentType<CanvasGroup>(type)) {
+            if (!c->enabled()) continue;
+            auto* group = static_cast<const CanvasGroup*>(c.get());
+            out.alpha *= group->alpha();
+            out.interactable = out.interactable && group->interactable();
+            out.blocksRaycasts = out.blocksRaycasts && group->blocksRaycasts();
+        } else if (isComponentType<ScrollView>(type)) {
+            if (!c->enabled()) continue;
+            // A scroll view clips to its viewport: its own element when it names none, or a child of it.
+            const Element* clip = static_cast<const ScrollView*>(c.get())->clipElement();
+            if (clip == &e)
+                clipsItself = true;
+            else
+                clipChild = clip;
+        }
+    }
+    out.world = above.world * e.localMatrix();
+    out.rect = e.localRect();
+    if (clipsItself) {
+        RectF bounds = boundsOf(out.world, out.rect);
+        out.clip = out.clipped ? intersect(out.clip, bounds) : bounds;
+        out.clipped = true;
+    }
+    return true;
+}
+
+DrawOrder::Entry DrawOrder::stateAbove(Element& layerRoot, bool& clipsItself) {
+    m_chain.clear();
+    for (Element* e = layerRoot.parent(); e; e = e->parent()) m_chain.push_back(e);
+    Entry state{nullptr, {}, {}, 1.0f, true, true, false, {}};
+    bool clips = false;
+    for (auto it = m_chain.rbegin(); it != m_chain.rend(); ++it) {
+        const Element* clipChild = nullptr;
+        Entry next;
+        enter(**it, state, true, clips, next, clipChild);
+        state = next;
+        Element* below = it + 1 != m_chain.rend() ? *(it + 1) : &layerRoot;
+        clips = clipChild == below;
+    }
+    clipsItself = clips;
+    return state;
+}
+
+void DrawOrder::emit(Element& e, const Entry& above, bool isLayerRoot, bool clipsItself) {
+    if (!e.activeSelf()) return;
+    Entry state;
+    const Element* clipChild = nullptr;
+    if (!enter(e, above, isLayerRoot, clipsItself, state, clipChild)) return;  // drawn with its own layer
     m_entries.push_back(state);
-    for (const auto& child : e.children()) emit(*child, state, false);
+    for (const auto& child : e.children()) emit(*child, state, false, child.get() == clipChild);
 }
 
 }  // namespace glamora

@@ -4,6 +4,7 @@
 // pointer tests it back to front. Inactive elements (and everything below them) are left out. A Canvas that
 // overrides the sort order lifts its subtree into the layer of that order; layers are drawn in ascending order,
 // equal orders in tree order. The entries are rebuilt, never reallocated, in a steady frame.
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -17,6 +18,8 @@ class DrawOrder {
 public:
     struct Entry {
         Element* element;
+        Affine world;         // local to world, built down the tree once per walk
+        RectF rect;           // the element's local rect (relative to its pivot)
         float alpha;          // product of the enabled canvas groups' alphas on and above the element
         bool interactable;    // no group on or above forbids interaction
         bool blocksRaycasts;  // no group on or above lets the pointer through
@@ -32,14 +35,28 @@ private:
     struct Layer {
         Element* root;
         int sortOrder;
-        Entry inherited;  // the state above the layer's root
     };
-    void collectLayers(Element& element, const Entry& above, int sortOrder, bool isLayerRoot);
-    void emit(Element& element, const Entry& above, bool isLayerRoot);
+    void collectLayers(Element& element, int sortOrder, bool isLayerRoot);
+    // The entry of element below above; false when element starts a layer of its own (and isLayerRoot is false).
+    // clipChild receives the child that this element's scroll view clips to, if any.
+    static bool enter(Element& element, const Entry& above, bool isLayerRoot, bool clipsItself, Entry& out,
+                      const Element*& clipChild);
+    // The state above a lifted layer's root, built down its ancestors.
+    Entry stateAbove(Element& layerRoot, bool& clipsItself);
+    void emit(Element& element, const Entry& above, bool isLayerRoot, bool clipsItself);
 
     std::vector<Layer> m_layers;
     std::vector<Entry> m_entries;
+    std::vector<Element*> m_chain;
 };
+
+// Whether a component's type name is T's. The walks tell components apart this way, far more cheaply than by a cast
+// per component per frame; it relies on type names being unique (the component registry knows types by them) and
+// on T being final. The address check settles most cases; names are compared when a literal was not merged.
+template <class T>
+bool isComponentType(const char* typeName) {
+    return typeName == T::kTypeName || (typeName[0] == T::kTypeName[0] && std::strcmp(typeName, T::kTypeName) == 0);
+}
 
 // The world-space axis-aligned bounds of an element's rect.
 RectF worldBounds(const Element& element);

@@ -17,9 +17,13 @@ namespace {
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180;
 
 // World (y up) to backend canvas units (y down).
-Vec2 toCanvas(Vec2 world) { return {world.x, kCanvasHeight - world.y}; }
+Vec2 toCanvas(Vec2 world) {
+    return {world.x, kCanvasHeight - world.y};
+}
 
-RectF clipToCanvas(const RectF& world) { return {world.x, kCanvasHeight - (world.y + world.h), world.w, world.h}; }
+RectF clipToCanvas(const RectF& world) {
+    return {world.x, kCanvasHeight - (world.y + world.h), world.w, world.h};
+}
 
 bool sameClip(const DrawCommand& c, const DrawOrder::Entry& e) {
     if (c.clipped != e.clipped) return false;
@@ -28,7 +32,9 @@ bool sameClip(const DrawCommand& c, const DrawOrder::Entry& e) {
     return c.clip.x == r.x && c.clip.y == r.y && c.clip.w == r.w && c.clip.h == r.h;
 }
 
-Color withAlpha(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+Color withAlpha(Color c, float alpha) {
+    return {c.r, c.g, c.b, c.a * alpha};
+}
 
 // Sutherland-Hodgman against one side of an axis-aligned rect: keeps points with sign * (p[axis] - edge) >= 0.
 void clipSide(const std::vector<Vec2>& in, std::vector<Vec2>& out, int axis, float edge, float sign) {
@@ -65,15 +71,19 @@ void RenderWalk::build(std::span<Element* const> roots, DrawList& out) {
     m_order.build(roots);
     for (const DrawOrder::Entry& entry : m_order.entries()) {
         if (entry.alpha <= 0) continue;
+        const Button* button = nullptr;
+        for (const auto& c : entry.element->components())
+            if (isComponentType<Button>(c->typeName())) button = static_cast<const Button*>(c.get());
         for (const auto& component : entry.element->components()) {
             if (!component->enabled()) continue;
-            Component* c = component.get();
-            if (auto* image = dynamic_cast<Image*>(c))
-                drawImage(*image, entry);
-            else if (auto* text = dynamic_cast<Text*>(c))
-                drawText(*text, entry);
-            else if (auto* effect = dynamic_cast<ParticleEffect*>(c))
-                drawParticles(*effect, entry);
+            const Component* c = component.get();
+            const char* type = c->typeName();
+            if (isComponentType<Image>(type))
+                drawImage(*static_cast<const Image*>(c), button, entry);
+            else if (isComponentType<Text>(type))
+                drawText(*static_cast<const Text*>(c), entry);
+            else if (isComponentType<ParticleEffect>(type))
+                drawParticles(*static_cast<const ParticleEffect*>(c), entry);
         }
     }
     m_out = nullptr;
@@ -81,16 +91,15 @@ void RenderWalk::build(std::span<Element* const> roots, DrawList& out) {
 
 // ---- pictures ----
 
-void RenderWalk::drawImage(const Image& image, const DrawOrder::Entry& entry) {
-    const Element& e = image.element();
+void RenderWalk::drawImage(const Image& image, const Button* button, const DrawOrder::Entry& entry) {
     Color color = withAlpha(image.color(), entry.alpha);
-    if (const Button* button = e.getComponent<Button>()) {
+    if (button) {
         Color t = button->tint();
         color = {color.r * t.r, color.g * t.g, color.b * t.b, color.a * t.a};
     }
     if (color.a <= 0) return;
-    const Affine m = e.localToWorldMatrix();
-    RectF rect = e.localRect();
+    const Affine& m = entry.world;
+    RectF rect = entry.rect;
     const SpriteRef& sprite = image.sprite();
     TextureId texture = sprite ? sprite.texture() : 0;
     if (sprite && texture == 0) return;  // a picture whose page cannot load draws nothing rather than a box
@@ -144,7 +153,9 @@ void RenderWalk::drawImage(const Image& image, const DrawOrder::Entry& entry) {
                 break;
         }
     }
-    const Vec2 quad[4] = {{shown.x, shown.y}, {shown.x, shown.y + shown.h}, {shown.x + shown.w, shown.y + shown.h},
+    const Vec2 quad[4] = {{shown.x, shown.y},
+                          {shown.x, shown.y + shown.h},
+                          {shown.x + shown.w, shown.y + shown.h},
                           {shown.x + shown.w, shown.y}};
     addPolygon(quad, map, m, color, texture, entry);
 }
@@ -178,10 +189,18 @@ void RenderWalk::drawRadial(const Image& image, RectF rect, const UvMap& map, co
                             const DrawOrder::Entry& entry) {
     float start = 90;
     switch (image.fillOrigin()) {
-        case Image::FillOrigin::Top: start = 90; break;
-        case Image::FillOrigin::Right: start = 0; break;
-        case Image::FillOrigin::Bottom: start = 270; break;
-        case Image::FillOrigin::Left: start = 180; break;
+        case Image::FillOrigin::Top:
+            start = 90;
+            break;
+        case Image::FillOrigin::Right:
+            start = 0;
+            break;
+        case Image::FillOrigin::Bottom:
+            start = 270;
+            break;
+        case Image::FillOrigin::Left:
+            start = 180;
+            break;
     }
     const float sign = image.fillClockwise() ? -1.0f : 1.0f;
     const float sweep = image.fillAmount() * 360;
@@ -217,15 +236,15 @@ void RenderWalk::drawText(const Text& text, const DrawOrder::Entry& entry) {
     style.outlineColor = withAlpha(style.outlineColor, entry.alpha);
     style.shadowColor = withAlpha(style.shadowColor, entry.alpha);
     if (style.color.a <= 0) return;
-    const Element& e = text.element();
+    const Affine& m = entry.world;
+    const RectF& r = entry.rect;
     DrawCommand& c = openCommand(DrawCommand::Kind::Text, 0, entry);
     c.text = text.text();
     c.style = style;
-    c.center = toCanvas(e.worldCenter());
-    RectF r = e.localRect();
+    c.center = toCanvas(m.apply({r.x + r.w / 2, r.y + r.h / 2}));
     c.boxSize = {r.w, r.h};
-    c.rotation = -e.worldRotation();
-    c.scale = e.worldScale().x;
+    c.rotation = -std::atan2(m.b, m.a) / kRadiansPerDegree;
+    c.scale = length({m.a, m.b});
 }
 
 void RenderWalk::drawParticles(const ParticleEffect& effect, const DrawOrder::Entry& entry) {
@@ -240,7 +259,7 @@ void RenderWalk::drawParticles(const ParticleEffect& effect, const DrawOrder::En
         map.u1 = (px.x + px.w) / page.x, map.v1 = (px.y + px.h) / page.y;
     }
     static constexpr Vec2 kUnitQuad[4] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}};
-    const Affine elementToWorld = effect.element().localToWorldMatrix();
+    const Affine& elementToWorld = entry.world;
     for (const ParticleEffect::Particle& p : effect.particles()) {
         Color color = withAlpha(effect.colorOf(p), entry.alpha);
         if (color.a <= 0) continue;
@@ -258,10 +277,16 @@ void RenderWalk::addPolygon(std::span<const Vec2> local, const UvMap& map, const
                             TextureId texture, const DrawOrder::Entry& entry) {
     m_polygon.assign(local.begin(), local.end());
     const RectF& q = map.quad;
-    clipSide(m_polygon, m_clipped, 0, q.x, 1);
-    clipSide(m_clipped, m_polygon, 0, q.x + q.w, -1);
-    clipSide(m_polygon, m_clipped, 1, q.y, 1);
-    clipSide(m_clipped, m_polygon, 1, q.y + q.h, -1);
+    // Most pictures lie wholly on their pixels (untrimmed sprites, plain colours): no cutting needed.
+    const bool inside = std::all_of(local.begin(), local.end(), [&](Vec2 p) {
+        return p.x >= q.x && p.x <= q.x + q.w && p.y >= q.y && p.y <= q.y + q.h;
+    });
+    if (!inside) {
+        clipSide(m_polygon, m_clipped, 0, q.x, 1);
+        clipSide(m_clipped, m_polygon, 0, q.x + q.w, -1);
+        clipSide(m_polygon, m_clipped, 1, q.y, 1);
+        clipSide(m_clipped, m_polygon, 1, q.y + q.h, -1);
+    }
     if (m_polygon.size() < 3) return;
 
     auto& vertices = m_out->vertices;
@@ -269,7 +294,8 @@ void RenderWalk::addPolygon(std::span<const Vec2> local, const UvMap& map, const
     for (Vec2 p : m_polygon) {
         float s = q.w > 0 ? (p.x - q.x) / q.w : 0;
         float t = q.h > 0 ? (q.y + q.h - p.y) / q.h : 0;
-        vertices.push_back({toCanvas(m.apply(p)), color, {map.u0 + (map.u1 - map.u0) * s, map.v0 + (map.v1 - map.v0) * t}});
+        vertices.push_back(
+            {toCanvas(m.apply(p)), color, {map.u0 + (map.u1 - map.u0) * s, map.v0 + (map.v1 - map.v0) * t}});
     }
     addFan(first, static_cast<std::uint32_t>(m_polygon.size()), texture, entry);
 }

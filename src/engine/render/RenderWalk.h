@@ -15,6 +15,7 @@
 namespace glamora {
 
 class Element;
+class Button;
 class Image;
 class Text;
 class ParticleEffect;
@@ -33,7 +34,8 @@ private:
         float u0, v0, u1, v1;
     };
 
-    void drawImage(const Image& image, const DrawOrder::Entry& entry);
+    // button: the element's Button, whose pressed or disabled tint colours the picture.
+    void drawImage(const Image& image, const Button* button, const DrawOrder::Entry& entry);
     void drawText(const Text& text, const DrawOrder::Entry& entry);
     void drawParticles(const ParticleEffect& effect, const DrawOrder::Entry& entry);
     void drawSliced(const Image& image, RectF rect, const Affine& m, Color color, const DrawOrder::Entry& entry);

@@ -9,7 +9,9 @@ AtlasPage::AtlasPage(std::string atlasName, Vec2 size, Renderer* renderer,
                      std::function<std::vector<std::uint8_t>()> readPng)
     : m_atlasName(std::move(atlasName)), m_size(size), m_renderer(renderer), m_readPng(std::move(readPng)) {}
 
-AtlasPage::~AtlasPage() { unload(); }
+AtlasPage::~AtlasPage() {
+    unload();
+}
 
 TextureId AtlasPage::texture() {
     if (m_texture || m_tried || m_unloaded || !m_renderer) return m_texture;

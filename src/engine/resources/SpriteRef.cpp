@@ -9,9 +9,13 @@ const std::string& SpriteRef::name() const {
     return m_data ? m_data->name : none;
 }
 
-TextureId SpriteRef::texture() const { return m_data && m_data->page ? m_data->page->texture() : 0; }
+TextureId SpriteRef::texture() const {
+    return m_data && m_data->page ? m_data->page->texture() : 0;
+}
 
-Vec2 SpriteRef::pageSize() const { return m_data && m_data->page ? m_data->page->size() : Vec2{}; }
+Vec2 SpriteRef::pageSize() const {
+    return m_data && m_data->page ? m_data->page->size() : Vec2{};
+}
 
 bool SpriteRef::hasBorder() const {
     return m_data && (m_data->border[0] > 0 || m_data->border[1] > 0 || m_data->border[2] > 0 || m_data->border[3] > 0);

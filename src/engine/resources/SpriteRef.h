@@ -13,11 +13,11 @@ class AtlasPage;
 
 // One sprite of an atlas index: pixel rects with y down, as the index file gives them.
 struct SpriteData {
-    std::string name;                   // atlas-qualified: "<atlas>/<stem>"
-    RectF rect;                         // trimmed rect in the page, px
-    Vec2 offset;                        // the trimmed rect's top-left inside the untrimmed source, px
-    Vec2 sourceSize;                    // the untrimmed source, px
-    float border[4] = {0, 0, 0, 0};     // nine-slice insets: left, top, right, bottom, px
+    std::string name;                // atlas-qualified: "<atlas>/<stem>"
+    RectF rect;                      // trimmed rect in the page, px
+    Vec2 offset;                     // the trimmed rect's top-left inside the untrimmed source, px
+    Vec2 sourceSize;                 // the untrimmed source, px
+    float border[4] = {0, 0, 0, 0};  // nine-slice insets: left, top, right, bottom, px
     std::shared_ptr<AtlasPage> page;
 };
 

@@ -25,7 +25,11 @@ Sprites::~Sprites() {
 
 Sprites::Atlas* Sprites::atlas(std::string_view atlasName) {
     if (auto it = m_atlases.find(atlasName); it != m_atlases.end()) return &it->second;
-    if (m_missing.count(atlasName) || !isSafeFileName(atlasName)) return nullptr;
+    if (m_missing.count(atlasName)) return nullptr;
+    if (!isSafeFileName(atlasName)) {
+        Log::error("Sprites: \"" + std::string(atlasName) + "\" is not an atlas name");
+        return nullptr;
+    }
     std::string name(atlasName);
     std::string dir = m_assetDir + "/atlases/";
     auto text = readFileText(dir + name + ".json");
@@ -63,6 +67,8 @@ bool Sprites::addAtlas(const std::string& atlasName, std::string_view indexJson,
                                              m_renderer, std::move(readPng));
     for (auto& [name, s] : sprites->items()) {
         if (!s.is_object()) return fail("sprite \"" + name + "\" is not an object");
+        if (name.rfind(atlasName + "/", 0) != 0 || name.size() == atlasName.size() + 1)
+            return fail("sprite \"" + name + "\" is not named \"" + atlasName + "/<stem>\"");
         auto data = std::make_shared<SpriteData>();
         data->name = name;
         data->rect = {number(s, "x"), number(s, "y"), number(s, "w"), number(s, "h")};
@@ -108,7 +114,8 @@ bool Sprites::contains(std::string_view name) {
 bool Sprites::loadAtlas(std::string_view atlasName, std::string_view indexJson, std::vector<std::uint8_t> png,
                         std::string_view source) {
     auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(png));
-    return addAtlas(std::string(atlasName), indexJson, source, [bytes] { return *bytes; }, "");
+    return addAtlas(
+        std::string(atlasName), indexJson, source, [bytes] { return *bytes; }, "");
 }
 
 void Sprites::unloadAtlas(std::string_view atlasName) {
@@ -118,7 +125,9 @@ void Sprites::unloadAtlas(std::string_view atlasName) {
     m_atlases.erase(it);
 }
 
-bool Sprites::isAtlasLoaded(std::string_view atlasName) const { return m_atlases.count(atlasName) != 0; }
+bool Sprites::isAtlasLoaded(std::string_view atlasName) const {
+    return m_atlases.count(atlasName) != 0;
+}
 
 std::vector<std::string> Sprites::spriteNames(std::string_view atlasName) {
     std::vector<std::string> names;

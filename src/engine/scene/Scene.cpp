@@ -6,9 +6,13 @@ namespace glamora {
 
 Scene::Scene(std::string name) : m_name(std::move(name)) {}
 
-Scene::~Scene() { unload(); }
+Scene::~Scene() {
+    unload();
+}
 
-Element& Scene::createRoot(std::string name) { return adoptRoot(std::make_unique<Element>(std::move(name))); }
+Element& Scene::createRoot(std::string name) {
+    return adoptRoot(std::make_unique<Element>(std::move(name)));
+}
 
 Element& Scene::adoptRoot(std::unique_ptr<Element> root) {
     Element& r = *root;

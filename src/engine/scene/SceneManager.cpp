@@ -1,7 +1,6 @@
 #include "engine/scene/SceneManager.h"
 
 #include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Element.h"
@@ -34,7 +33,9 @@ SceneManager::SceneManager(std::string assetDir, Sprites* sprites, AudioClips* c
     }
 }
 
-SceneManager::~SceneManager() { unloadAll(); }
+SceneManager::~SceneManager() {
+    unloadAll();
+}
 
 void SceneManager::registerScene(std::string name, std::string layoutText, std::string source) {
     m_registered[std::move(name)] = {std::move(layoutText), std::move(source)};
@@ -44,7 +45,9 @@ void SceneManager::unregisterScene(std::string_view name) {
     if (auto it = m_registered.find(name); it != m_registered.end()) m_registered.erase(it);
 }
 
-bool SceneManager::hasScene(std::string_view name) const { return m_registered.count(name) != 0; }
+bool SceneManager::hasScene(std::string_view name) const {
+    return m_registered.count(name) != 0;
+}
 
 std::vector<std::string> SceneManager::sceneNames() const {
     std::vector<std::string> names;
@@ -164,6 +167,24 @@ Element* SceneManager::find(std::string_view path) const {
 void SceneManager::collectRoots(std::vector<Element*>& out) const {
     for (const auto& r : m_current->roots()) out.push_back(r.get());
     for (const auto& r : m_persistent->roots()) out.push_back(r.get());
+}
+
+void SceneManager::forEachElement(const std::function<void(Element&)>& fn) const {
+    auto walk = [&fn](auto& self, Element& e) -> void {
+        fn(e);
+        for (std::size_t i = 0; i < e.childCount(); ++i) self(self, *e.child(i));
+    };
+    std::vector<Element*> roots;
+    collectRoots(roots);
+    for (Element* root : roots) walk(walk, *root);
+}
+
+Component* SceneManager::firstComponent(std::string_view typeName) const {
+    Component* found = nullptr;
+    forEachElement([&](Element& e) {
+        if (!found) found = e.getComponent(typeName);
+    });
+    return found;
 }
 
 void SceneManager::unloadAll() {

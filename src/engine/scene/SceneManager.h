@@ -5,6 +5,7 @@
 // open scene keeps running and on screen while the new one is read and built over the next frames. An unknown
 // name, or a layout that does not load, is logged and the open scene stays. Persistent objects live in their own
 // scene, which no switch unloads.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 
 namespace glamora {
 
+class Component;
 class Element;
 
 class SceneManager {
@@ -49,6 +51,10 @@ public:
     Element* find(std::string_view path) const;
     // Every root in drawing order: the open scene's, then the persistent objects' (on top).
     void collectRoots(std::vector<Element*>& out) const;
+    // Every element of the open scene and the persistent objects, in drawing order (parents before children).
+    void forEachElement(const std::function<void(Element&)>& fn) const;
+    // The first component of that type name in drawing order, on an element active or not; nullptr when none.
+    Component* firstComponent(std::string_view typeName) const;
     LayoutLoader& loader() { return m_loader; }
 
     // ---- the frame loop ----

@@ -14,11 +14,15 @@ namespace {
 
 Tweens* s_current = nullptr;
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 }  // namespace
 
-Tweens::Tweens() : m_previous(s_current) { s_current = this; }
+Tweens::Tweens() : m_previous(s_current) {
+    s_current = this;
+}
 
 Tweens::~Tweens() {
     if (s_current == this) s_current = m_previous;
@@ -29,7 +33,9 @@ Tweens& Tweens::current() {
     return *s_current;
 }
 
-bool Tweens::exists() { return s_current != nullptr; }
+bool Tweens::exists() {
+    return s_current != nullptr;
+}
 
 // ---- starters ----
 
@@ -103,7 +109,7 @@ bool Tweens::isTweening(const Element& target) {
 void Tweens::update(float dt) {
     // Tweens started by a completion action join the list behind this frame's and run from the next frame on.
     const std::size_t count = m_tweens.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count && i < m_tweens.size(); ++i) {
         Tween& tween = *m_tweens[i];
         if (tween.m_finished) continue;
         Element* target = tween.m_target.get();
@@ -132,7 +138,9 @@ void Tweens::update(float dt) {
     std::erase_if(m_tweens, [](const std::unique_ptr<Tween>& tween) { return tween->m_finished; });
 }
 
-void Tweens::clear() { m_tweens.clear(); }
+void Tweens::clear() {
+    m_tweens.clear();
+}
 
 std::size_t Tweens::activeCount() const {
     return static_cast<std::size_t>(
@@ -152,16 +160,24 @@ bool Tweens::begin(Tween& tween) {
             from = {p.x, p.y, 0};
             return true;
         }
-        case Tween::Property::WorldY: from = {e.worldPosition().y, 0, 0}; return true;
+        case Tween::Property::WorldY:
+            from = {e.worldPosition().y, 0, 0};
+            return true;
         case Tween::Property::AnchoredPosition:
         case Tween::Property::AnchoredX: {
             Vec2 p = e.anchoredPosition();
             from = {p.x, p.y, 0};
             return true;
         }
-        case Tween::Property::AnchoredY: from = {e.anchoredPosition().y, 0, 0}; return true;
-        case Tween::Property::Scale: from = e.localScale(); return true;
-        case Tween::Property::Rotation: from = {e.rotation(), 0, 0}; return true;
+        case Tween::Property::AnchoredY:
+            from = {e.anchoredPosition().y, 0, 0};
+            return true;
+        case Tween::Property::Scale:
+            from = e.localScale();
+            return true;
+        case Tween::Property::Rotation:
+            from = {e.rotation(), 0, 0};
+            return true;
         case Tween::Property::ImageAlpha:
         case Tween::Property::FillAmount:
             if (auto* image = e.getComponent<Image>()) {
@@ -190,14 +206,30 @@ void Tweens::apply(Tween& tween, float k) {
     const Vec3& b = tween.m_to;
     float x = lerp(a.x, b.x, k);
     switch (tween.m_property) {
-        case Tween::Property::WorldPosition: e.setWorldPosition({x, lerp(a.y, b.y, k)}); break;
-        case Tween::Property::WorldX: e.setWorldPosition({x, e.worldPosition().y}); break;
-        case Tween::Property::WorldY: e.setWorldPosition({e.worldPosition().x, x}); break;
-        case Tween::Property::AnchoredPosition: e.setAnchoredPosition({x, lerp(a.y, b.y, k)}); break;
-        case Tween::Property::AnchoredX: e.setAnchoredPosition({x, e.anchoredPosition().y}); break;
-        case Tween::Property::AnchoredY: e.setAnchoredPosition({e.anchoredPosition().x, x}); break;
-        case Tween::Property::Scale: e.setLocalScale({x, lerp(a.y, b.y, k), lerp(a.z, b.z, k)}); break;
-        case Tween::Property::Rotation: e.setRotation(x); break;
+        case Tween::Property::WorldPosition:
+            e.setWorldPosition({x, lerp(a.y, b.y, k)});
+            break;
+        case Tween::Property::WorldX:
+            e.setWorldPosition({x, e.worldPosition().y});
+            break;
+        case Tween::Property::WorldY:
+            e.setWorldPosition({e.worldPosition().x, x});
+            break;
+        case Tween::Property::AnchoredPosition:
+            e.setAnchoredPosition({x, lerp(a.y, b.y, k)});
+            break;
+        case Tween::Property::AnchoredX:
+            e.setAnchoredPosition({x, e.anchoredPosition().y});
+            break;
+        case Tween::Property::AnchoredY:
+            e.setAnchoredPosition({e.anchoredPosition().x, x});
+            break;
+        case Tween::Property::Scale:
+            e.setLocalScale({x, lerp(a.y, b.y, k), lerp(a.z, b.z, k)});
+            break;
+        case Tween::Property::Rotation:
+            e.setRotation(x);
+            break;
         case Tween::Property::ImageAlpha:
             if (auto* image = e.getComponent<Image>()) image->setAlpha(x);
             break;

@@ -58,13 +58,17 @@ void AudioSource::stop() {
     if (m_source) m_audio->stop(m_source);
 }
 
-bool AudioSource::isPlaying() const { return m_source && m_audio->isPlaying(m_source); }
+bool AudioSource::isPlaying() const {
+    return m_source && m_audio->isPlaying(m_source);
+}
 
 void AudioSource::onEnable() {
     if (m_playOnEnable) play();
 }
 
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable() {
+    stop();
+}
 
 void AudioSource::describe(Reflection& r) {
     r.field("clip", &AudioSource::m_clip);

@@ -8,7 +8,6 @@
 
 namespace glamora {
 
-
 class AudioSource final : public Behaviour {
     GLAMORA_COMPONENT(AudioSource)
 public:

@@ -35,7 +35,9 @@ void Button::onPointerDown(const PointerEvent&) {
     }
 }
 
-void Button::onPointerUp(const PointerEvent&) { release(); }
+void Button::onPointerUp(const PointerEvent&) {
+    release();
+}
 
 void Button::onPointerClick(const PointerEvent&) {
     if (isInteractable()) press();

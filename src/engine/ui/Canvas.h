@@ -1,7 +1,8 @@
 #pragma once
-// A drawing layer. Scene roots are canvases; an element deeper down with a Canvas that overrides the sort order
-// is drawn (and hit by the pointer) with the layers of that order instead of in its parent's place: flying gems at
-// sort order 5 pass over everything at 0. Layers of equal order keep tree order.
+// A drawing layer. Every root is a layer of its Canvas's sort order (0 without one); an element deeper down with
+// a Canvas that overrides the sort order is drawn (and hit by the pointer) with the layers of that order instead
+// of in its parent's place: flying gems at sort order 5 pass over everything at 0. Layers of equal order keep tree
+// order, so the persistent objects' roots and the scene's draw in the order the engine lists them.
 //
 // World space is the reference canvas (kCanvasWidth x kCanvasHeight, portrait) whatever the screen: the scale
 // factor that turns screen movement into canvas units is therefore 1, as pointer positions and deltas already come

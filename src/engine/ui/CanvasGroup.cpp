@@ -6,12 +6,15 @@
 
 namespace glamora {
 
-void CanvasGroup::setAlpha(float alpha) { m_alpha = std::clamp(alpha, 0.0f, 1.0f); }
+void CanvasGroup::setAlpha(float alpha) {
+    m_alpha = std::clamp(alpha, 0.0f, 1.0f);
+}
 
 bool CanvasGroup::allowsInteraction(const Element& element) {
     for (const Element* e = &element; e; e = e->parent())
         for (const auto& c : e->components())
-            if (auto* group = dynamic_cast<const CanvasGroup*>(c.get()); group && group->enabled() && !group->m_interactable)
+            if (auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+                group && group->enabled() && !group->m_interactable)
                 return false;
     return true;
 }

@@ -6,7 +6,9 @@
 
 namespace glamora {
 
-void Image::setFillAmount(float amount) { m_fillAmount = std::clamp(amount, 0.0f, 1.0f); }
+void Image::setFillAmount(float amount) {
+    m_fillAmount = std::clamp(amount, 0.0f, 1.0f);
+}
 
 void Image::setNativeSize() {
     if (!m_sprite) return;
@@ -21,10 +23,13 @@ void Image::describe(Reflection& r) {
     r.enumField("type", &Image::m_type, {{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Filled", Type::Filled}});
     // A layout's "type" key names the component, so layouts spell the image type "imageType".
     r.enumField("imageType", &Image::m_type, {{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Filled", Type::Filled}});
-    r.enumField("fillMethod", &Image::m_fillMethod,
-                {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}, {"Radial", FillMethod::Radial}});
+    r.enumField(
+        "fillMethod", &Image::m_fillMethod,
+        {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}, {"Radial", FillMethod::Radial}});
     r.enumField("fillOrigin", &Image::m_fillOrigin,
-                {{"Left", FillOrigin::Left}, {"Right", FillOrigin::Right}, {"Bottom", FillOrigin::Bottom},
+                {{"Left", FillOrigin::Left},
+                 {"Right", FillOrigin::Right},
+                 {"Bottom", FillOrigin::Bottom},
                  {"Top", FillOrigin::Top}});
     r.field("fillClockwise", &Image::m_fillClockwise);
     r.field("fillAmount", &Image::m_fillAmount);

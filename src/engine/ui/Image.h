@@ -17,7 +17,7 @@ public:
     enum class Type : std::uint8_t { Simple, Sliced, Filled };
     enum class FillMethod : std::uint8_t { Horizontal, Vertical, Radial };
     // Where the fill starts. Horizontal: Left/Right; vertical: Bottom/Top; radial: the side at which the sweep
-    // starts (Top sweeps from twelve o'clock), clockwise unless m_clockwise is false.
+    // starts (Top sweeps from twelve o'clock), clockwise unless setFillClockwise(false).
     enum class FillOrigin : std::uint8_t { Left, Right, Bottom, Top };
 
     const SpriteRef& sprite() const { return m_sprite; }

@@ -9,7 +9,9 @@ namespace glamora {
 
 namespace {
 
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool isContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // Keeps at most limit characters (UTF-8 code points) of text; limit <= 0 keeps everything.
 void cutToLimit(std::string& text, int limit) {
@@ -70,9 +72,13 @@ void InputField::deleteBackward() {
     setText(std::move(next));
 }
 
-void InputField::endEdit() { m_onEndEdit.invoke(); }
+void InputField::endEdit() {
+    m_onEndEdit.invoke();
+}
 
-bool InputField::acceptsClick() const { return m_interactable && CanvasGroup::allowsInteraction(element()); }
+bool InputField::acceptsClick() const {
+    return m_interactable && CanvasGroup::allowsInteraction(element());
+}
 
 void InputField::onPointerClick(const PointerEvent&) {
     if (acceptsClick()) activate();

@@ -41,7 +41,8 @@ public:
 
     void onPointerClick(const PointerEvent& event) override;
     bool acceptsClick() const override;
-    void awake() override { refresh(); }
+    // A text set by the layout keeps to the limit too.
+    void awake() override { setTextWithoutNotify(m_text); }
     void onDisable() override { deactivate(); }
     void describe(Reflection& r) override;
 

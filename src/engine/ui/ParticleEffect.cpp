@@ -10,7 +10,9 @@ namespace {
 
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180;
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 }  // namespace
 
@@ -21,7 +23,9 @@ void ParticleEffect::play() {
     emit(burst);
 }
 
-void ParticleEffect::stop() { m_playing = false; }
+void ParticleEffect::stop() {
+    m_playing = false;
+}
 
 void ParticleEffect::restart() {
     clear();
@@ -68,22 +72,28 @@ void ParticleEffect::update(float dt) {
     std::erase_if(m_particles, [](const Particle& p) { return p.age >= p.lifetime; });
 
     if (!m_playing) return;
+    // Frame lengths do not add up exactly in floats; a hair of slack keeps "rate x seconds" particles exact.
+    constexpr float kSlack = 1e-4f;
     m_playTime += dt;
     m_emitCarry += rate * dt;
-    int count = static_cast<int>(m_emitCarry);
+    int count = static_cast<int>(m_emitCarry + kSlack);
     m_emitCarry -= static_cast<float>(count);
     emit(count);
     if (rate <= 0 && duration <= 0) {
         m_playing = false;  // a burst-only effect is done once its burst is out
-    } else if (duration > 0 && m_playTime >= duration) {
-        if (loop)
-            play();
-        else
+    } else if (duration > 0 && m_playTime + kSlack >= duration) {
+        if (loop) {
+            m_playTime -= duration;  // the next round starts where this one ended, with its burst
+            emit(burst);
+        } else {
             m_playing = false;
+        }
     }
 }
 
-float ParticleEffect::scaleOf(const Particle& p) const { return lerp(startScale, endScale, p.age / p.lifetime); }
+float ParticleEffect::scaleOf(const Particle& p) const {
+    return lerp(startScale, endScale, p.age / p.lifetime);
+}
 
 Color ParticleEffect::colorOf(const Particle& p) const {
     float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);

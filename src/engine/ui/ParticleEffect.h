@@ -28,20 +28,20 @@ public:
 
     // ---- settings (layout fields) ----
     SpriteRef sprite;
-    float rate = 10;           // particles per second while playing; 0 for bursts only
-    int burst = 0;             // particles at once when play starts
-    float duration = 0;        // seconds of emission; 0 emits until stopped (a burst-only effect stops at once)
-    bool loop = false;         // with a duration: start over when it runs out
-    float lifetime = 1;        // seconds, each particle varies ±lifetimeJitter
+    float rate = 10;     // particles per second while playing; 0 for bursts only
+    int burst = 0;       // particles at once when play starts
+    float duration = 0;  // seconds of emission; 0 emits until stopped (a burst-only effect stops at once)
+    bool loop = false;   // with a duration: start over when it runs out
+    float lifetime = 1;  // seconds, each particle varies ±lifetimeJitter
     float lifetimeJitter = 0;
-    float speed = 200;         // units per second, each particle varies ±speedJitter
+    float speed = 200;  // units per second, each particle varies ±speedJitter
     float speedJitter = 0;
-    float direction = 90;      // degrees counter-clockwise from +x (90 = up)
-    float spread = 360;        // full cone angle, degrees
-    float spawnRadius = 0;     // particles start within this distance of the pivot
-    float gravity = 0;         // units per second squared, pulling down
-    float spin = 0;            // degrees per second, each particle picks within ±spin
-    float size = 32;           // the particle's side at scale 1, units
+    float direction = 90;   // degrees counter-clockwise from +x (90 = up)
+    float spread = 360;     // full cone angle, degrees
+    float spawnRadius = 0;  // particles start within this distance of the pivot
+    float gravity = 0;      // units per second squared, pulling down
+    float spin = 0;         // degrees per second, each particle picks within ±spin
+    float size = 32;        // the particle's side at scale 1, units
     float startScale = 1;
     float endScale = 1;
     Color startColor;

@@ -12,8 +12,7 @@ namespace {
 // Limits of one axis: how far the content must move so that it covers the view (or, when smaller, sits at the
 // start edge: the top for the vertical axis, the left for the horizontal one).
 float correction(float contentMin, float contentMax, float viewMin, float viewMax, bool startAtMax) {
-    if (contentMax - contentMin <= viewMax - viewMin)
-        return startAtMax ? viewMax - contentMax : viewMin - contentMin;
+    if (contentMax - contentMin <= viewMax - viewMin) return startAtMax ? viewMax - contentMax : viewMin - contentMin;
     if (contentMin > viewMin) return viewMin - contentMin;
     if (contentMax < viewMax) return viewMax - contentMax;
     return 0;
@@ -102,8 +101,8 @@ void ScrollView::scrollIntoView(const Element& target) {
         if (hi > viewHi) return viewHi - hi;
         return 0.0f;
     };
-    moveContent({m_horizontal ? shift(lo.x, hi.x, v.x, v.x + v.w) : 0,
-                 m_vertical ? shift(lo.y, hi.y, v.y, v.y + v.h) : 0});
+    moveContent(
+        {m_horizontal ? shift(lo.x, hi.x, v.x, v.x + v.w) : 0, m_vertical ? shift(lo.y, hi.y, v.y, v.y + v.h) : 0});
     bool mx, my;
     clamp(mx, my);
     m_velocity = {};
@@ -126,7 +125,9 @@ void ScrollView::onDrag(const PointerEvent& event) {
     clamp(mx, my);
 }
 
-void ScrollView::onEndDrag(const PointerEvent&) { m_dragging = false; }
+void ScrollView::onEndDrag(const PointerEvent&) {
+    m_dragging = false;
+}
 
 void ScrollView::update(float dt) {
     if (!m_content || dt <= 0) return;

@@ -18,9 +18,13 @@ void Slider::setValueWithoutNotify(float value) {
     refresh();
 }
 
-void Slider::onPointerDown(const PointerEvent& event) { follow(event.position); }
+void Slider::onPointerDown(const PointerEvent& event) {
+    follow(event.position);
+}
 
-void Slider::onDrag(const PointerEvent& event) { follow(event.position); }
+void Slider::onDrag(const PointerEvent& event) {
+    follow(event.position);
+}
 
 void Slider::follow(Vec2 world) {
     if (!m_interactable || !CanvasGroup::allowsInteraction(element())) return;

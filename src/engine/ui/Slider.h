@@ -23,7 +23,7 @@ public:
 
     void onPointerDown(const PointerEvent& event) override;
     void onDrag(const PointerEvent& event) override;
-    void awake() override { refresh(); }
+    void awake() override { setValueWithoutNotify(m_value); }
     void describe(Reflection& r) override;
 
 private:

@@ -22,7 +22,8 @@ void Text::describe(Reflection& r) {
     r.field("font", &Text::m_font);
     r.field("fontSize", &Text::m_fontSize);
     r.field("color", &Text::m_color);
-    r.enumField("alignment", &Text::m_hAlign, {{"Left", HAlign::Left}, {"Center", HAlign::Center}, {"Right", HAlign::Right}});
+    r.enumField("alignment", &Text::m_hAlign,
+                {{"Left", HAlign::Left}, {"Center", HAlign::Center}, {"Right", HAlign::Right}});
     r.enumField("verticalAlignment", &Text::m_vAlign,
                 {{"Top", VAlign::Top}, {"Middle", VAlign::Middle}, {"Bottom", VAlign::Bottom}});
     r.field("wrap", &Text::m_wrap);

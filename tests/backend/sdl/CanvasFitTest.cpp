@@ -1,6 +1,6 @@
-#include "backend/sdl/CanvasFit.h"
-
 #include <gtest/gtest.h>
+
+#include "backend/sdl/CanvasFit.h"
 
 namespace glamora {
 namespace {
@@ -10,11 +10,11 @@ TEST(CanvasFit, FitsThePortraitCanvasAndCentresIt) {
         float w, h, scale, offsetX, offsetY;
     };
     const Case cases[] = {
-        {1080, 1920, 1, 0, 0},            // the reference size
-        {540, 960, 0.5f, 0, 0},           // the default window
+        {1080, 1920, 1, 0, 0},              // the reference size
+        {540, 960, 0.5f, 0, 0},             // the default window
         {1920, 1080, 0.5625f, 656.25f, 0},  // landscape: bars left and right
-        {1080, 2400, 1, 0, 240},          // a tall phone: bars above and below
-        {0, 0, 1, 0, 0},                  // a minimised window
+        {1080, 2400, 1, 0, 240},            // a tall phone: bars above and below
+        {0, 0, 1, 0, 0},                    // a minimised window
     };
     for (const Case& c : cases) {
         CanvasFit fit = CanvasFit::of(c.w, c.h);

@@ -6,16 +6,14 @@
 #include <cstring>
 #include <filesystem>
 
+#include "../../../tools/frontend_demo/DemoAssets.h"
 #include "backend/sdl/SdlBackend.h"
 #include "backend/sdl/SdlTestSupport.h"
-#include "../../../tools/frontend_demo/DemoAssets.h"
 #include "engine/core/Element.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/InputField.h"
-#include "engine/ui/EngineComponents.h"
 #include "engine/ui/ParticleEffect.h"
 #include "engine/ui/Text.h"
 
@@ -28,7 +26,6 @@ class FrontEndDemoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::resetProcessState();
-        registerEngineComponents();  // the engine will do this itself once its start-up does
         if (!ComponentRegistry::contains(demo::Spinner::kTypeName)) ComponentRegistry::add<demo::Spinner>();
         m_dir = std::filesystem::path(::testing::TempDir()) / "front_end_demo";
         ASSERT_TRUE(demo::makeDemoAssetDir(m_dir / "assets", assetDir()));
@@ -40,7 +37,6 @@ protected:
         m_backend = SdlBackend::open(options);
         ASSERT_TRUE(m_backend);
         m_engine = std::make_unique<Engine>(*m_backend, EngineConfig{options.assetDir, ":memory:", true});
-        m_input = std::make_unique<Input>(m_backend.get());
         m_engine->scenes().open("FrontEndDemo");
         step(2);
         ASSERT_EQ(m_engine->scenes().activeSceneName(), "FrontEndDemo");
@@ -48,21 +44,13 @@ protected:
         step(1);
     }
     void TearDown() override {
-        m_input.reset();
         m_engine.reset();
         m_backend.reset();
     }
 
-    // One frame in the engine's order: the backend's events go to input first.
+    // Frames of virtual time; each one reads the events pushed onto SDL's queue since the last.
     void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            m_events.clear();
-            m_backend->pollEvents(m_events);
-            m_roots.clear();
-            m_engine->scenes().collectRoots(m_roots);
-            m_input->process(m_events, m_roots);
-            m_engine->frame(1.f / 60);
-        }
+        for (int i = 0; i < frames; ++i) m_engine->frame(1.f / 60);
     }
     Element& element(const char* path) {
         Element* e = m_engine->scenes().find(path);
@@ -102,9 +90,6 @@ protected:
     std::filesystem::path m_dir;
     std::unique_ptr<SdlBackend> m_backend;
     std::unique_ptr<Engine> m_engine;
-    std::unique_ptr<Input> m_input;
-    std::vector<InputEvent> m_events;
-    std::vector<Element*> m_roots;
 };
 
 TEST_F(FrontEndDemoTest, LoadsAndDrawsEveryKindOfElement) {
@@ -117,8 +102,8 @@ TEST_F(FrontEndDemoTest, LoadsAndDrawsEveryKindOfElement) {
     auto* sparks = element("/Canvas/Sparkles").getComponent<ParticleEffect>();
     ASSERT_NE(sparks, nullptr);
     EXPECT_FALSE(sparks->particles().empty());
-    SDL_Rect white = p.bounds([](std::uint32_t c) { return red(c) > 245 && green(c) > 245 && blue(c) > 245; }, 0, 0,
-                              540, 110);
+    SDL_Rect white =
+        p.bounds([](std::uint32_t c) { return red(c) > 245 && green(c) > 245 && blue(c) > 245; }, 0, 0, 540, 110);
     EXPECT_GT(white.w, 100) << "the title";
 }
 

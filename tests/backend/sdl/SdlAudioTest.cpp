@@ -1,11 +1,10 @@
 // The mixer on SDL's dummy audio driver, which consumes sound at the real pace with no device.
-#include "backend/sdl/SdlAudio.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "backend/sdl/SdlAudio.h"
 #include "backend/sdl/SdlTestSupport.h"
 #include "engine/core/Log.h"
 

@@ -1,10 +1,9 @@
 // Input through real SDL events pushed onto SDL's queue, in a window on the dummy video driver and headless.
-#include "backend/sdl/SdlBackend.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "backend/sdl/SdlBackend.h"
 #include "backend/sdl/SdlTestSupport.h"
 #include "engine/core/Log.h"
 
@@ -66,7 +65,7 @@ protected:
 TEST_F(SdlBackendTest, MouseAndFingersAreOnePointerStreamInCanvasUnits) {
     open(false, 540, 960);  // half the canvas
     ASSERT_NE(m_backend->window(), nullptr);
-    mouse(SDL_MOUSEMOTION, 10, 10);                  // hover: nothing
+    mouse(SDL_MOUSEMOTION, 10, 10);  // hover: nothing
     mouse(SDL_MOUSEBUTTONDOWN, 270, 480);
     mouse(SDL_MOUSEMOTION, 280, 500);
     mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_RIGHT);  // other buttons: nothing
@@ -87,7 +86,7 @@ TEST_F(SdlBackendTest, MouseAndFingersAreOnePointerStreamInCanvasUnits) {
     };
     const Expect expected[] = {
         {Kind::PointerDown, 0, 540, 960}, {Kind::PointerMove, 0, 560, 1000}, {Kind::PointerUp, 0, 580, 1020},
-        {Kind::PointerDown, 1, 540, 480}, {Kind::PointerDown, 2, 108, 192}, {Kind::PointerMove, 1, 540, 960},
+        {Kind::PointerDown, 1, 540, 480}, {Kind::PointerDown, 2, 108, 192},  {Kind::PointerMove, 1, 540, 960},
         {Kind::PointerUp, 1, 540, 960},   {Kind::PointerDown, 1, 216, 384},
     };
     ASSERT_EQ(events.size(), std::size(expected));
@@ -111,6 +110,24 @@ TEST_F(SdlBackendTest, PointerTakesTheLetterboxOff) {
     EXPECT_NEAR(events[1].position.x, 0.48, 0.5);
     EXPECT_NEAR(events[2].position.x, (100 - 218.75) * 1.92, 0.5);
     EXPECT_NEAR(events[2].position.y, 1920, 0.5);
+}
+
+TEST_F(SdlBackendTest, ResizingTheWindowMovesTheLetterboxForPointerAndPicture) {
+    open(false, 540, 960);
+    SDL_SetWindowSize(m_backend->window(), 1080, 960);  // now landscape: bars of 270 points left and right
+    drain();
+    mouse(SDL_MOUSEBUTTONDOWN, 540, 480);
+    mouse(SDL_MOUSEBUTTONUP, 280, 0);
+    auto events = poll();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_NEAR(events[0].position.x, 540, 0.5);
+    EXPECT_NEAR(events[0].position.y, 960, 0.5);
+    EXPECT_NEAR(events[1].position.x, 20, 0.5);
+    DrawList list;
+    m_backend->renderer().render(list);
+    const CanvasFit& fit = m_backend->sdlRenderer().fit();
+    EXPECT_FLOAT_EQ(fit.scale, 0.5f);
+    EXPECT_FLOAT_EQ(fit.offsetX, 270);
 }
 
 TEST_F(SdlBackendTest, KeysGiveQuitBackAndFieldEditingOnlyWhileTyping) {
@@ -152,8 +169,8 @@ TEST_F(SdlBackendTest, KeysGiveQuitBackAndFieldEditingOnlyWhileTyping) {
 TEST_F(SdlBackendTest, OpensOnlyWebAndStoreAddresses) {
     open(true, 0, 0);
     Log::reset();
-    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "https://example.org/a b", "",
-                            "https://example.org/\n--flag"})
+    for (const char* url :
+         {"file:///etc/passwd", "javascript:alert(1)", "https://example.org/a b", "", "https://example.org/\n--flag"})
         EXPECT_FALSE(m_backend->openUrl(url)) << url;
     EXPECT_EQ(Log::countStartingWith("sdl: not opening"), 5u);
 }

@@ -1,11 +1,10 @@
 // The SDL renderer drawn headless (software renderer into a surface) and read back through capture().
-#include "backend/sdl/SdlRenderer.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "backend/sdl/SdlBackend.h"
+#include "backend/sdl/SdlRenderer.h"
 #include "backend/sdl/SdlTestSupport.h"
 #include "engine/core/Log.h"
 #include "support/AllocationCounter.h"
@@ -56,7 +55,9 @@ protected:
     DrawList m_list;
 };
 
-bool isWhite(std::uint32_t c) { return red(c) > 200 && green(c) > 200 && blue(c) > 200; }
+bool isWhite(std::uint32_t c) {
+    return red(c) > 200 && green(c) > 200 && blue(c) > 200;
+}
 
 TEST_F(SdlRendererTest, DrawsQuadsSpritesClipsAndTextScaledToTheOutput) {
     // Quadrants: red, green / blue, white.
@@ -68,10 +69,10 @@ TEST_F(SdlRendererTest, DrawsQuadsSpritesClipsAndTextScaledToTheOutput) {
     ASSERT_NE(tex, 0u);
     EXPECT_EQ(renderer().textureSize(tex).x, 2);
 
-    addQuad(m_list, {100, 100, 200, 200}, {1, 0, 0, 1});                         // plain colour
-    addQuad(m_list, {400, 100, 400, 400}, {1, 1, 1, 1}, tex);                    // sprite
+    addQuad(m_list, {100, 100, 200, 200}, {1, 0, 0, 1});                                   // plain colour
+    addQuad(m_list, {400, 100, 400, 400}, {1, 1, 1, 1}, tex);                              // sprite
     addQuad(m_list, {100, 600, 400, 200}, {1, 1, 1, 1}, tex, true, {100, 600, 200, 200});  // right half clipped
-    addQuad(m_list, {600, 600, 200, 200}, {0, 1, 0, 0.5f});                       // half see-through
+    addQuad(m_list, {600, 600, 200, 200}, {0, 1, 0, 0.5f});                                // half see-through
     addText(m_list, "Hello", {540, 1200}, {800, 200}, textStyle());
     renderer().render(m_list);
 
@@ -85,10 +86,14 @@ TEST_F(SdlRendererTest, DrawsQuadsSpritesClipsAndTextScaledToTheOutput) {
         std::uint32_t rgb;
     };
     const Probe probes[] = {
-        {"quad", 100, 100, 0xff0000},          {"left of quad", 40, 100, kClearRgb},
-        {"sprite top-left", 250, 100, 0xff0000}, {"sprite top-right", 350, 100, 0x00ff00},
-        {"sprite bottom-left", 250, 200, 0x0000ff}, {"sprite bottom-right", 350, 200, 0xffffff},
-        {"clipped quad, inside", 80, 325, 0xff0000}, {"clipped quad, cut off", 200, 325, kClearRgb},
+        {"quad", 100, 100, 0xff0000},
+        {"left of quad", 40, 100, kClearRgb},
+        {"sprite top-left", 250, 100, 0xff0000},
+        {"sprite top-right", 350, 100, 0x00ff00},
+        {"sprite bottom-left", 250, 200, 0x0000ff},
+        {"sprite bottom-right", 350, 200, 0xffffff},
+        {"clipped quad, inside", 80, 325, 0xff0000},
+        {"clipped quad, cut off", 200, 325, kClearRgb},
         {"blended quad", 350, 350, 0x008040},
     };
     for (const Probe& probe : probes) {
@@ -200,7 +205,7 @@ TEST_F(SdlRendererTest, PlacesTextByAlignmentRotationOutlineAndShadow) {
     ASSERT_GT(fill.w, 0);
     ASSERT_GT(outline.w, 0);
     ASSERT_GT(shadow.w, 0);
-    EXPECT_LT(outline.x, fill.x);                        // the outline reaches round the fill
+    EXPECT_LT(outline.x, fill.x);  // the outline reaches round the fill
     EXPECT_GT(outline.x + outline.w, fill.x + fill.w);
     // 20 canvas units at half scale; the shadow's far edges show, its near ones hide under the text
     EXPECT_NEAR(shadow.x + shadow.w - (outline.x + outline.w), 10, 2);
@@ -236,9 +241,11 @@ TEST_F(SdlRendererTest, KeepsTextTexturesWhileDrawnAndDropsThemLater) {
         renderer().render(m_list);
     }
     EXPECT_EQ(renderer().text().size(), 1u);
+    EXPECT_EQ(renderer().text().fontCount(), 1u);
     m_list.clear();
     for (int frame = 0; frame < 200; ++frame) renderer().render(m_list);
     EXPECT_EQ(renderer().text().size(), 0u);
+    EXPECT_EQ(renderer().text().fontCount(), 0u);  // the font at that size too
 }
 
 TEST_F(SdlRendererTest, SteadyFramesDoNotAllocate) {
@@ -272,9 +279,12 @@ TEST_F(SdlRendererTest, BadInputIsLoggedAndSkipped) {
     past.indexCount = 600;  // past the index list
     m_list.commands.push_back(past);
     addQuad(m_list, {200, 0, 100, 100}, {1, 0, 0, 1});
-    m_list.indices.back() = 9999;  // past the vertex list
+    m_list.indices.back() = 9999;                       // past the vertex list
     addQuad(m_list, {400, 0, 100, 100}, {0, 1, 0, 1});  // still drawn after all that
-    for (int i = 0; i < 3; ++i) renderer().render(m_list);
+    for (int i = 0; i < 3; ++i) {
+        m_list.commands[0].style.size = 40.f + 10 * i;  // other sizes of the missing font: still one line
+        renderer().render(m_list);
+    }
     Picture p(shot("bad.png"));
     EXPECT_EQ(p.rgb(225, 25), 0x00ff00u);
     EXPECT_EQ(p.rgb(25, 25), kClearRgb);

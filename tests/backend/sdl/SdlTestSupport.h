@@ -12,7 +12,9 @@
 
 namespace glamora::sdltest {
 
-inline std::string assetDir() { return GLAMORA_ASSET_DIR_FOR_TESTS; }
+inline std::string assetDir() {
+    return GLAMORA_ASSET_DIR_FOR_TESTS;
+}
 
 // PNG bytes of a w x h picture; pixel(x, y) gives 0xAARRGGBB.
 template <class F>
@@ -47,7 +49,8 @@ inline std::vector<std::uint8_t> makeWav(int ms, int rate = 44100, int channels 
     tag("fmt "), u32(16), u16(1), u16(std::uint16_t(channels)), u32(std::uint32_t(rate));
     u32(std::uint32_t(rate * channels * 2)), u16(std::uint16_t(channels * 2)), u16(16);
     tag("data"), u32(dataBytes);
-    for (int i = 0; i < frames * channels; ++i) u16(std::uint16_t(std::int16_t((i / channels) % 100 < 50 ? 2000 : -2000)));
+    for (int i = 0; i < frames * channels; ++i)
+        u16(std::uint16_t(std::int16_t((i / channels) % 100 < 50 ? 2000 : -2000)));
     return w;
 }
 
@@ -122,8 +125,14 @@ private:
     SDL_Surface* m_surface = nullptr;
 };
 
-inline int red(std::uint32_t c) { return int(c >> 16 & 0xff); }
-inline int green(std::uint32_t c) { return int(c >> 8 & 0xff); }
-inline int blue(std::uint32_t c) { return int(c & 0xff); }
+inline int red(std::uint32_t c) {
+    return int(c >> 16 & 0xff);
+}
+inline int green(std::uint32_t c) {
+    return int(c >> 8 & 0xff);
+}
+inline int blue(std::uint32_t c) {
+    return int(c & 0xff);
+}
 
 }  // namespace glamora::sdltest

@@ -239,8 +239,8 @@ TEST_F(ElementLife, DestroyIsDeferredToTheEndOfTheFrame) {
     EXPECT_FALSE(handleChild) << "the subtree goes too";
     EXPECT_EQ(root.childCount(), 0u);
     // b's child was not updated after its parent was marked, and heard disable then destroy.
-    EXPECT_EQ(g_events, (std::vector<std::string>{"a.update", "a.disable", "a.destroy", "bChild.disable",
-                                                  "bChild.destroy"}));
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"a.update", "a.disable", "a.destroy", "bChild.disable", "bChild.destroy"}));
 }
 
 TEST_F(ElementLife, DestroyedBeforeStartNeverStartsAndNeverHearsDestroyWithoutAwake) {

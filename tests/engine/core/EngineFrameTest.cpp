@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backend/headless/HeadlessAudio.h"
@@ -65,9 +66,12 @@ public:
         if (Engine::get().frameCount() != 1) return;
         startSequence(NextFrame());
         startSequence(EndOfFrame());
-        Tweens::value(element(), [] { return 0.0f; }, [](float) {
-            if (Engine::get().frameCount() == 2) note("tween");
-        }, 1, 1.0f);
+        Tweens::value(
+            element(), [] { return 0.0f; },
+            [](float) {
+                if (Engine::get().frameCount() == 2) note("tween");
+            },
+            1, 1.0f);
     }
     void onPointerDown(const PointerEvent&) override { note("pointerDown"); }
     Sequence NextFrame() {
@@ -122,8 +126,7 @@ TEST(EngineFrame, RunsEveryStageInItsFixedOrder) {
     engine.frame(Engine::kFixedStep);  // frame 2
     g_tracing = false;
     EXPECT_EQ(g_trace, (std::vector<std::string>{"mainThreadQueue", "pointerDown", "fixedUpdate", "triggerEnter",
-                                                 "update", "sequence", "tween", "onDestroy", "render",
-                                                 "endOfFrame"}));
+                                                 "update", "sequence", "tween", "onDestroy", "render", "endOfFrame"}));
 }
 
 TEST(EngineFrame, FixedStepsFollowGameTime) {
@@ -133,6 +136,17 @@ TEST(EngineFrame, FixedStepsFollowGameTime) {
     engine.frame(0.001f);  // start happens in the first frame; fixed steps before start are skipped
     for (int i = 0; i < 60; ++i) engine.frame(1.0f / 60.0f);
     EXPECT_EQ(counter.steps, 50);  // one second of 0.02 s steps
+}
+
+TEST(EngineFrame, WorkPostedFromAnotherThreadRunsOnTheMainThreadAtTheNextFrame) {
+    TracingBackend backend;
+    Engine engine(backend, {"/nonexistent", ":memory:", false});
+    std::thread::id ranOn;
+    std::thread worker([&] { MainThreadQueue::post([&] { ranOn = std::this_thread::get_id(); }); });
+    worker.join();
+    EXPECT_EQ(ranOn, std::thread::id{});
+    engine.frame(0.016f);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
 TEST(EngineFrame, OneEngineAtATimeAndItsInstanceIsReachable) {

@@ -40,8 +40,8 @@ TEST(Event, ListenersMayConnectAndDisconnectWhileItIsRaised) {
     std::vector<char> calls;
     event.connect(a, [&] {
         calls.push_back('a');
-        event.disconnect(b);                                   // b is skipped in this raise already
-        event.connect(a, [&] { calls.push_back('n'); });       // heard from the next raise
+        event.disconnect(b);                              // b is skipped in this raise already
+        event.connect(a, [&] { calls.push_back('n'); });  // heard from the next raise
     });
     event.connect(b, [&] { calls.push_back('b'); });
     event.raise();

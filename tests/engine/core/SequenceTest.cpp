@@ -49,6 +49,19 @@ public:
             steps.push_back("tick@" + std::to_string(now()));
         }
     }
+    Sequence Inner(int frames) {
+        steps.push_back("inner@" + std::to_string(now()));
+        for (int i = 0; i < frames; ++i) co_await nextFrame();
+        steps.push_back("inner done@" + std::to_string(now()));
+    }
+    Sequence Outer() {
+        auto quick = Inner(0);
+        co_await std::move(quick);
+        steps.push_back("after quick@" + std::to_string(now()));
+        auto slow = Inner(2);
+        co_await std::move(slow);
+        steps.push_back("after slow@" + std::to_string(now()));
+    }
     Sequence DeactivateSelfMidway() {
         steps.push_back("before");
         element().setActive(false);  // stops this very sequence while it runs
@@ -100,6 +113,24 @@ TEST_F(Sequences, NextFrameEndOfFrameUntilAndZeroWaits) {
     waiter->flag = true;
     step(2);  // frames 5, 6
     EXPECT_EQ(waiter->steps, (std::vector<std::string>{"begin@1", "next@2", "end@2", "until@5", "zero@6"}));
+}
+
+TEST_F(Sequences, ASequenceAwaitsAnotherOne) {
+    step();
+    SequenceId outer = waiter->startSequence(waiter->Outer());
+    step(4);
+    EXPECT_EQ(waiter->steps, (std::vector<std::string>{"inner@1", "inner done@1", "after quick@1", "inner@1",
+                                                       "inner done@3", "after slow@3"}));
+    EXPECT_FALSE(engine().scheduler().isRunning(outer));
+
+    // Stopping the outer one stops the inner one it waits for.
+    waiter->steps.clear();
+    outer = waiter->startSequence(waiter->Outer());
+    step();
+    waiter->stopSequence(outer);
+    step(4);
+    EXPECT_EQ(waiter->steps, (std::vector<std::string>{"inner@5", "inner done@5", "after quick@5", "inner@5"}));
+    EXPECT_EQ(engine().scheduler().activeCount(), 0u);
 }
 
 TEST_F(Sequences, StoppingNeverResumes) {

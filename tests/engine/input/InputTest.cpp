@@ -1,11 +1,10 @@
-#include "engine/input/Input.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -79,6 +78,12 @@ TEST_F(InputTest, ClickGoesToTheTopmostTargetAndSelectsIt) {
     EXPECT_EQ(clicks, (std::vector<std::string>{"over", "under"}));
     EXPECT_EQ(Input::currentSelection()->name(), "under");
     click({600, 600});  // nothing there
+    EXPECT_EQ(clicks.size(), 2u);
+    // A button shrunk to nothing (a popup before its grow animation) is not there either.
+    Button& popup = button(*canvas, "popup", {0, 0}, &clicks);
+    popup.element().setLocalScale({0, 0, 1});
+    click({0, 0});
+    click({540, 960});
     EXPECT_EQ(clicks.size(), 2u);
 }
 

@@ -91,8 +91,8 @@ std::string silentWav() {
     auto le32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
     auto le16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
     std::uint32_t dataBytes = 4410 * 2;
-    return "RIFF" + le32(36 + dataBytes) + "WAVE" + "fmt " + le32(16) + le16(1) + le16(1) + le32(44100) +
-           le32(88200) + le16(2) + le16(16) + "data" + le32(dataBytes) + std::string(dataBytes, '\0');
+    return "RIFF" + le32(36 + dataBytes) + "WAVE" + "fmt " + le32(16) + le16(1) + le16(1) + le32(44100) + le32(88200) +
+           le16(2) + le16(16) + "data" + le32(dataBytes) + std::string(dataBytes, '\0');
 }
 
 class Layouts : public test::EngineFixture {
@@ -154,6 +154,23 @@ TEST_F(Layouts, EveryFieldKindIsSetBeforeAwake) {
     EXPECT_EQ(get("Canvas/Pic").getComponent<Image>()->sprite().pageSize(), (Vec2{64, 32}));
 }
 
+TEST_F(Layouts, ReferenceFieldsCanBeReadBackByName) {
+    ASSERT_TRUE(loadLayout(R"({"elements": [{"name": "Root", "components": [
+        {"type": "Panel", "items": ["Pic", null], "picture": "Pic", "count": 3}], "children": [
+        {"name": "Pic", "components": [{"type": "Image"}]}]}]})"));
+    Panel& p = panel("Root");
+    Reflection r;
+    p.describe(r);
+    std::vector<Element*> out;
+    ASSERT_TRUE(r.findField("items")->references(p, out));
+    EXPECT_EQ(out, (std::vector<Element*>{find("Root/Pic"), nullptr}));
+    out.clear();
+    ASSERT_TRUE(r.findField("picture")->references(p, out));
+    EXPECT_EQ(out, (std::vector<Element*>{find("Root/Pic")}));
+    EXPECT_FALSE(r.findField("count")->references(p, out));
+    EXPECT_FALSE(r.findField("mode")->references(p, out));
+}
+
 TEST_F(Layouts, ButtonActionsRunTheBoundOperationsOnAClick) {
     ASSERT_TRUE(loadLayout(R"({"elements": [
       {"name": "Canvas", "rect": {"anchor": "stretch", "size": [0, 0]},
@@ -171,6 +188,7 @@ TEST_F(Layouts, ButtonActionsRunTheBoundOperationsOnAClick) {
             {"target": "../Popup", "call": "Element.SetActive", "arg": false}]}]}]}]})"));
     Panel& p = panel("Canvas");
     EXPECT_TRUE(get("Canvas/Popup").activeSelf());
+    ASSERT_TRUE(expectReachable("Canvas/Go"));
     click("Canvas/Go");
     EXPECT_EQ(p.calls, (std::vector<std::string>{"Select(3)", "Rename(Mia)", "Scale(15)", "Toggle(true)",
                                                  "Pick(Inside)", "Close"}));
@@ -228,7 +246,8 @@ TEST_F(Layouts, TextsWithBracesThatAreNotIndexExpressionsStay) {
 }
 
 TEST_F(Layouts, RuntimePrefabInstancesWake) {
-    writeAsset("layouts/prefabs/Gem.json", R"({"name": "gem", "components": [{"type": "Panel", "target": "Shine", "count": 2}],
+    writeAsset("layouts/prefabs/Gem.json",
+               R"({"name": "gem", "components": [{"type": "Panel", "target": "Shine", "count": 2}],
         "children": [{"name": "Shine"}]})");
     ASSERT_TRUE(loadLayout(R"({"elements": [{"name": "Root"}]})"));
     Element* gem = scenes().loader().instantiate("Gem", get("Root"));
@@ -268,21 +287,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "layouts/Broken.json: /elements/0/components/0/type: unknown component type \"Nope\""},
         ErrorCase{"UnknownField", R"({"elements": [{"name": "a", "components": [{"type": "Panel", "nope": 1}]}]})",
                   "layouts/Broken.json: /elements/0/components/0/nope: Panel has no field \"nope\""},
-        ErrorCase{"MissingElement",
-                  R"({"elements": [{"name": "a", "children": [{"name": "b", "components": [{"type": "Panel", "target": "/a/c"}]}]}]})",
-                  "layouts/Broken.json: /elements/0/children/0/components/0/target: no element \"/a/c\""},
-        ErrorCase{"UnknownOperation",
-                  R"({"elements": [{"name": "a", "components": [{"type": "Panel"}, {"type": "Button", "onClick": [{"call": "Panel.Nope"}]}]}]})",
-                  "layouts/Broken.json: /elements/0/components/1/onClick/0/call: Panel has no operation \"Nope\""},
-        ErrorCase{"WrongArgument",
-                  R"({"elements": [{"name": "a", "components": [{"type": "Panel"}, {"type": "Button", "onClick": [{"call": "Panel.Select", "arg": "x"}]}]}]})",
-                  "layouts/Broken.json: /elements/0/components/1/onClick/0/arg: Panel.Select takes an argument of kind int"},
-        ErrorCase{"MissingArgument",
-                  R"({"elements": [{"name": "a", "components": [{"type": "Panel"}, {"type": "Button", "onClick": [{"call": "Panel.Toggle"}]}]}]})",
-                  "layouts/Broken.json: /elements/0/components/1/onClick/0: Panel.Toggle takes an argument of kind bool"},
-        ErrorCase{"TargetWithoutTheComponent",
-                  R"({"elements": [{"name": "a", "components": [{"type": "Button", "onClick": [{"call": "Panel.Close"}]}]}]})",
-                  "layouts/Broken.json: /elements/0/components/0/onClick/0/call: element \"a\" has no Panel"},
+        ErrorCase{
+            "MissingElement",
+            R"({"elements": [{"name": "a", "children": [{"name": "b", "components": [{"type": "Panel", "target": "/a/c"}]}]}]})",
+            "layouts/Broken.json: /elements/0/children/0/components/0/target: no element \"/a/c\""},
+        ErrorCase{
+            "UnknownOperation",
+            R"({"elements": [{"name": "a", "components": [{"type": "Panel"}, {"type": "Button", "onClick": [{"call": "Panel.Nope"}]}]}]})",
+            "layouts/Broken.json: /elements/0/components/1/onClick/0/call: Panel has no operation \"Nope\""},
+        ErrorCase{
+            "WrongArgument",
+            R"({"elements": [{"name": "a", "components": [{"type": "Panel"}, {"type": "Button", "onClick": [{"call": "Panel.Select", "arg": "x"}]}]}]})",
+            "layouts/Broken.json: /elements/0/components/1/onClick/0/arg: Panel.Select takes an argument of kind int"},
+        ErrorCase{
+            "MissingArgument",
+            R"({"elements": [{"name": "a", "components": [{"type": "Panel"}, {"type": "Button", "onClick": [{"call": "Panel.Toggle"}]}]}]})",
+            "layouts/Broken.json: /elements/0/components/1/onClick/0: Panel.Toggle takes an argument of kind bool"},
+        ErrorCase{
+            "TargetWithoutTheComponent",
+            R"({"elements": [{"name": "a", "components": [{"type": "Button", "onClick": [{"call": "Panel.Close"}]}]}]})",
+            "layouts/Broken.json: /elements/0/components/0/onClick/0/call: element \"a\" has no Panel"},
         ErrorCase{"MissingPrefab", R"({"elements": [{"prefab": "Ghost", "name": "g"}]})",
                   "layouts/Broken.json: /elements/0/prefab: no prefab \"Ghost\""},
         ErrorCase{"PrefabCycle", R"({"elements": [{"prefab": "Loop"}]})", "layouts/Broken.json: /elements/0/prefab"},
@@ -294,9 +318,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ComponentMissingOnTheElement",
                   R"({"elements": [{"name": "a", "components": [{"type": "Panel", "picture": "/a"}]}]})",
                   "layouts/Broken.json: /elements/0/components/0/picture: element \"a\" has no Image"},
-        ErrorCase{"InsideARepeat",
-                  R"({"elements": [{"name": "a", "children": [{"repeat": 3, "element": {"name": "n{i}", "components": [{"type": "Panel", "target": "../n{i+1}"}]}}]}]})",
-                  "layouts/Broken.json: /elements/0/children/0/element{i=2}/components/0/target: no element \"../n3\""},
+        ErrorCase{
+            "InsideARepeat",
+            R"({"elements": [{"name": "a", "children": [{"repeat": 3, "element": {"name": "n{i}", "components": [{"type": "Panel", "target": "../n{i+1}"}]}}]}]})",
+            "layouts/Broken.json: /elements/0/children/0/element{i=2}/components/0/target: no element \"../n3\""},
         ErrorCase{"BadEnum", R"({"elements": [{"name": "a", "components": [{"type": "Panel", "mode": "Angry"}]}]})",
                   "layouts/Broken.json: /elements/0/components/0/mode: expected one of \"Calm\", \"Busy\""},
         ErrorCase{"UnknownElementKey", R"({"elements": [{"name": "a", "colour": 1}]})",
@@ -304,8 +329,21 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NotAnObject", R"([1, 2])", "layouts/Broken.json: /: a layout must be an object"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Layouts, HostileLayoutsAreRefusedWithoutExhaustingTheMachine) {
+    std::string deep = R"({"elements": [{"name": "a", "components": [{"type": "Panel", "names": )" +
+                       std::string(5000, '[') + std::string(5000, ']') + "}]}]}";
+    EXPECT_FALSE(loadLayout(deep, "Deep"));
+    EXPECT_EQ(logCount("layouts/Deep.json: not valid JSON"), 1u);
+    // 1000 x 1000 x 1000 copies would be a billion elements.
+    std::string bomb = R"({"elements": [{"repeat": 1000, "element": {"repeat": 1000, "var": "j", "element":
+        {"repeat": 1000, "var": "k", "element": {"name": "x"}}}}]})";
+    EXPECT_FALSE(loadLayout(bomb, "Bomb"));
+    EXPECT_EQ(logCount("layouts/Bomb.json: /elements/0/element{i=0}/element{j=50}/element{k=0}: more than 50000"), 1u);
+}
+
 TEST_F(Layouts, AMissingSpriteIsLoggedButTheLayoutLoads) {
-    ASSERT_TRUE(loadLayout(R"({"elements": [{"name": "a", "components": [{"type": "Image", "sprite": "ui/nothing"}]}]})"));
+    ASSERT_TRUE(
+        loadLayout(R"({"elements": [{"name": "a", "components": [{"type": "Image", "sprite": "ui/nothing"}]}]})"));
     EXPECT_EQ(logCount("layouts/Test.json: /elements/0/components/0/sprite: no sprite \"ui/nothing\""), 1u);
     EXPECT_FALSE(get("a").getComponent<Image>()->sprite());
 }

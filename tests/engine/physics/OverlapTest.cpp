@@ -1,9 +1,9 @@
-#include "engine/physics/Overlap.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "engine/physics/Overlap.h"
 
 namespace glamora {
 namespace {

@@ -1,5 +1,3 @@
-#include "engine/physics/Physics.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/TestTree.h"
 
 namespace glamora {
@@ -20,8 +19,12 @@ class ContactLog : public Behaviour {
     GLAMORA_COMPONENT(ContactLog)
 public:
     explicit ContactLog(std::vector<std::string>* log) : m_log(log) {}
-    void onTriggerEnter(Collider& other) override { m_log->push_back(element().name() + " enter " + other.element().name()); }
-    void onTriggerExit(Collider& other) override { m_log->push_back(element().name() + " exit " + other.element().name()); }
+    void onTriggerEnter(Collider& other) override {
+        m_log->push_back(element().name() + " enter " + other.element().name());
+    }
+    void onTriggerExit(Collider& other) override {
+        m_log->push_back(element().name() + " exit " + other.element().name());
+    }
 
 private:
     std::vector<std::string>* m_log;
@@ -100,7 +103,8 @@ TEST_F(PhysicsTest, WheelSegmentPassingUnderThePinBeginsAndEndsOnce) {
     wedge.setShape(Collider::Shape::Polygon);
     // A 30-degree wedge from the hub, pointing right (towards three o'clock) while the wheel is at 0.
     const float r = 300, half = 15 * 3.14159265f / 180;
-    wedge.setPoints({{0, 0}, {r * std::cos(half), -r * std::sin(half)}, {r, 0}, {r * std::cos(half), r * std::sin(half)}});
+    wedge.setPoints(
+        {{0, 0}, {r * std::cos(half), -r * std::sin(half)}, {r, 0}, {r * std::cos(half), r * std::sin(half)}});
     Element& pin = addRect(*canvas, "pin", {540, 960 + 290}, {16, 16});
     Collider& pinCollider = box(pin);
     pinCollider.setShape(Collider::Shape::Circle);

@@ -1,5 +1,3 @@
-#include "engine/render/RenderWalk.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "engine/Backend.h"
+#include "engine/render/RenderWalk.h"
 #include "engine/resources/AtlasPage.h"
 #include "engine/resources/SpriteRef.h"
 #include "engine/ui/Canvas.h"
@@ -59,14 +58,15 @@ protected:
     // Whether one of vertices [first, first + count) lies at p (clipping may start a polygon at any corner).
     static bool hasVertexAt(const DrawList& out, Vec2 p, std::size_t first = 0, std::size_t count = 1000000) {
         for (std::size_t i = first; i < out.vertices.size() && i < first + count; ++i)
-            if (std::abs(out.vertices[i].position.x - p.x) < 1e-2f && std::abs(out.vertices[i].position.y - p.y) < 1e-2f)
+            if (std::abs(out.vertices[i].position.x - p.x) < 1e-2f &&
+                std::abs(out.vertices[i].position.y - p.y) < 1e-2f)
                 return true;
         return false;
     }
 
     PageRenderer renderer;
-    std::shared_ptr<AtlasPage> page = std::make_shared<AtlasPage>(
-        "test", Vec2{1000, 500}, &renderer, [] { return std::vector<std::uint8_t>{1}; });
+    std::shared_ptr<AtlasPage> page =
+        std::make_shared<AtlasPage>("test", Vec2{1000, 500}, &renderer, [] { return std::vector<std::uint8_t>{1}; });
     std::unique_ptr<Element> canvas = makeCanvas();
     RenderWalk walk;
     DrawList list;
@@ -124,8 +124,8 @@ TEST_F(RenderWalkTest, RadialFillAtAQuarterCoversTheTopRightQuadrant) {
         minX = std::min(minX, v.position.x);
         maxY = std::max(maxY, v.position.y);
     }
-    EXPECT_NEAR(area, 2500, 1);           // a quarter of 100 x 100
-    EXPECT_NEAR(minX, 500, 1e-3f);        // nothing left of the centre
+    EXPECT_NEAR(area, 2500, 1);                    // a quarter of 100 x 100
+    EXPECT_NEAR(minX, 500, 1e-3f);                 // nothing left of the centre
     EXPECT_NEAR(maxY, screen({0, 500}).y, 1e-3f);  // nothing below the centre (y down on screen)
 
     // Three quarters clockwise from the top leaves out exactly the top-left quadrant.
@@ -138,6 +138,110 @@ TEST_F(RenderWalkTest, RadialFillAtAQuarterCoversTheTopRightQuadrant) {
         area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
     }
     EXPECT_NEAR(area, 7500, 1);
+}
+
+// The part a filled picture shows, by method and origin: the drawn area's bounds in world units.
+TEST_F(RenderWalkTest, FilledPicturesShowTheirPart) {
+    struct Case {
+        const char* what;
+        Image::FillMethod method;
+        Image::FillOrigin origin;
+        bool clockwise;
+        float amount;
+        RectF shown;  // world x, y, w, h of the rect 400..600 x 400..500
+    };
+    const Case cases[] = {
+        {"horizontal from the left",
+         Image::FillMethod::Horizontal,
+         Image::FillOrigin::Left,
+         true,
+         0.3f,
+         {400, 400, 60, 100}},
+        {"horizontal from the right",
+         Image::FillMethod::Horizontal,
+         Image::FillOrigin::Right,
+         true,
+         0.3f,
+         {540, 400, 60, 100}},
+        {"vertical from the bottom",
+         Image::FillMethod::Vertical,
+         Image::FillOrigin::Bottom,
+         true,
+         0.5f,
+         {400, 400, 200, 50}},
+        {"vertical from the top", Image::FillMethod::Vertical, Image::FillOrigin::Top, true, 0.2f, {400, 480, 200, 20}},
+        {"radial half clockwise from the top",
+         Image::FillMethod::Radial,
+         Image::FillOrigin::Top,
+         true,
+         0.5f,
+         {500, 400, 100, 100}},
+        {"radial half anticlockwise from the top",
+         Image::FillMethod::Radial,
+         Image::FillOrigin::Top,
+         false,
+         0.5f,
+         {400, 400, 100, 100}},
+        {"radial half clockwise from the left",
+         Image::FillMethod::Radial,
+         Image::FillOrigin::Left,
+         true,
+         0.5f,
+         {400, 450, 200, 50}},
+        {"full", Image::FillMethod::Radial, Image::FillOrigin::Top, true, 1, {400, 400, 200, 100}},
+    };
+    Element& e = addRect(*canvas, "bar", {500, 450}, {200, 100});
+    auto& image = e.addComponent<Image>();
+    image.setType(Image::Type::Filled);
+    for (const Case& c : cases) {
+        image.setFillMethod(c.method);
+        image.setFillOrigin(c.origin);
+        image.setFillClockwise(c.clockwise);
+        image.setFillAmount(c.amount);
+        build();
+        ASSERT_FALSE(list.vertices.empty()) << c.what;
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        for (const Vertex& v : list.vertices) {
+            Vec2 w{v.position.x, kCanvasHeight - v.position.y};
+            x0 = std::min(x0, w.x), x1 = std::max(x1, w.x), y0 = std::min(y0, w.y), y1 = std::max(y1, w.y);
+        }
+        EXPECT_NEAR(x0, c.shown.x, 1e-2f) << c.what;
+        EXPECT_NEAR(y0, c.shown.y, 1e-2f) << c.what;
+        EXPECT_NEAR(x1 - x0, c.shown.w, 1e-2f) << c.what;
+        EXPECT_NEAR(y1 - y0, c.shown.h, 1e-2f) << c.what;
+    }
+    image.setFillAmount(0);
+    build();
+    EXPECT_TRUE(list.vertices.empty());
+}
+
+TEST_F(RenderWalkTest, PreserveAspectCentresTheSourceInTheRect) {
+    Element& e = addRect(*canvas, "avatar", {500, 500}, {400, 100});
+    auto& image = e.addComponent<Image>();
+    image.setSprite(sprite({0, 0, 100, 100}, {0, 0}, {100, 100}));
+    image.setPreserveAspect(true);
+    build();
+    for (Vec2 corner : {Vec2{450, 450}, Vec2{450, 550}, Vec2{550, 550}, Vec2{550, 450}})
+        EXPECT_TRUE(hasVertexAt(list, screen(corner))) << corner.x << ", " << corner.y;
+}
+
+TEST_F(RenderWalkTest, TextCommandCarriesItsBoxTurnAndScale) {
+    Element& holder = addRect(*canvas, "holder", {300, 300}, {10, 10});
+    holder.setLocalScale({2, 2, 1});
+    holder.setRotation(90);
+    Element& e = addRect(holder, "label", {5 + 20, 5}, {120, 40});  // 20 to the right of the holder's pivot
+    auto& text = e.addComponent<Text>();
+    text.setText("Gems");
+    text.setFont("display");
+    build();
+    ASSERT_EQ(list.commands.size(), 1u);
+    const DrawCommand& c = list.commands[0];
+    EXPECT_EQ(c.style.font, "display");
+    EXPECT_NEAR(c.boxSize.x, 120, 1e-3f);
+    EXPECT_NEAR(c.boxSize.y, 40, 1e-3f);
+    EXPECT_NEAR(c.scale, 2, 1e-4f);
+    EXPECT_NEAR(c.rotation, -90, 1e-3f);  // a quarter turn anticlockwise is -90 clockwise on screen
+    expectNear(c.center, screen({300, 340}), "centre: 20 right of the pivot, doubled, turned up");
 }
 
 TEST_F(RenderWalkTest, HorizontalFillAndNineSliceKeepTheirGeometry) {

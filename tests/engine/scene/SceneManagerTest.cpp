@@ -59,9 +59,11 @@ std::string sceneWith(const std::string& label, const std::string& target) {
     return R"({"elements": [
         {"name": "Manager", "components": [{"type": "Manager"}]},
         {"name": "Canvas", "rect": {"anchor": "stretch", "size": [0, 0]},
-         "components": [{"type": "Switcher", "label": ")" + label + R"("}],
+         "components": [{"type": "Switcher", "label": ")" +
+           label + R"("}],
          "children": [{"name": "Go", "rect": {"size": [200, 200]}, "components": [{"type": "Image"},
-            {"type": "Button", "onClick": [{"target": "/Canvas", "call": "Switcher.Go", "arg": ")" + target + R"("}]}]}]}]})";
+            {"type": "Button", "onClick": [{"target": "/Canvas", "call": "Switcher.Go", "arg": ")" +
+           target + R"("}]}]}]}]})";
 }
 
 class Scenes : public test::EngineFixture {
@@ -118,7 +120,8 @@ TEST_F(Scenes, BackgroundOpeningKeepsTheOldSceneRunningUntilTheSwap) {
 
 TEST_F(Scenes, ABrokenOrUnknownSceneLeavesTheOpenOne) {
     openScene("A");
-    scenes().registerScene("Broken", R"({"elements": [{"name": "x", "components": [{"type": "Nope"}]}]})", "bundle/Broken.json");
+    scenes().registerScene("Broken", R"({"elements": [{"name": "x", "components": [{"type": "Nope"}]}]})",
+                           "bundle/Broken.json");
     auto op = scenes().openInBackground("Broken");
     step(3);
     EXPECT_TRUE(op->isDone());
@@ -148,6 +151,16 @@ TEST_F(Scenes, PersistentObjectsSurviveEverySwitchAsOneInstance) {
     EXPECT_EQ(scenes().persistent().roots().size(), 1u);
 }
 
+TEST_F(Scenes, ComponentsAreFoundByTypeNameInDrawingOrder) {
+    openScene("A");
+    EXPECT_EQ(scenes().firstComponent("Switcher"), get("Canvas").getComponent<Switcher>());
+    EXPECT_EQ(scenes().firstComponent("Manager"), Manager::instance) << "persistent objects count too";
+    EXPECT_EQ(scenes().firstComponent("Nothing"), nullptr);
+    std::vector<std::string> names;
+    scenes().forEachElement([&](Element& e) { names.push_back(e.name()); });
+    EXPECT_EQ(names, (std::vector<std::string>{"Canvas", "Go", "Manager"}));
+}
+
 TEST_F(Scenes, BuiltInScenesAreTheLayoutFilesByStem) {
     writeAsset("layouts/Menu.json", R"({"elements": [{"name": "MenuRoot"}]})");
     writeAsset("layouts/README.md", "not a scene");
@@ -160,7 +173,8 @@ TEST_F(Scenes, BuiltInScenesAreTheLayoutFilesByStem) {
 }
 
 TEST_F(Scenes, ScenesFromABundleComeAndGo) {
-    scenes().registerScene("Showcase", R"({"elements": [{"name": "Stars"}]})", "bundles/extra.zip:scenes/Showcase.json");
+    scenes().registerScene("Showcase", R"({"elements": [{"name": "Stars"}]})",
+                           "bundles/extra.zip:scenes/Showcase.json");
     openScene("Showcase");
     EXPECT_NE(find("Stars"), nullptr);
     scenes().unregisterScene("Showcase");

@@ -1,5 +1,3 @@
-#include "engine/tween/Tweens.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TestTree.h"
@@ -46,27 +45,36 @@ TEST_F(TweensTest, HalfwayValueFollowsTheEaseForEveryProperty) {
          [&] { return panel.anchoredPosition().x; }, 100, 300},
         {"anchorPosY", [&]() -> Tween& { return Tweens::anchorPosY(panel, 0, 1); },
          [&] { return panel.anchoredPosition().y; }, 200, 0},
-        {"anchorPos", [&]() -> Tween& { return Tweens::anchorPos(panel, {500, 600}, 1); },
+        {"anchorPos",
+         [&]() -> Tween& {
+             return Tweens::anchorPos(panel, {500, 600}, 1);
+         },
          [&] { return panel.anchoredPosition().y; }, 200, 600},
-        {"move", [&]() -> Tween& { return Tweens::move(panel, {700, 900}, 1); },
+        {"move",
+         [&]() -> Tween& {
+             return Tweens::move(panel, {700, 900}, 1);
+         },
          [&] { return panel.worldPosition().x; }, 100, 700},
-        {"moveY", [&]() -> Tween& { return Tweens::moveY(panel, 1000, 1); },
-         [&] { return panel.worldPosition().y; }, 200, 1000},
-        {"moveX", [&]() -> Tween& { return Tweens::moveX(panel, 0, 1); },
-         [&] { return panel.worldPosition().x; }, 100, 0},
-        {"scale", [&]() -> Tween& { return Tweens::scale(panel, {3, 3, 1}, 1); },
+        {"moveY", [&]() -> Tween& { return Tweens::moveY(panel, 1000, 1); }, [&] { return panel.worldPosition().y; },
+         200, 1000},
+        {"moveX", [&]() -> Tween& { return Tweens::moveX(panel, 0, 1); }, [&] { return panel.worldPosition().x; }, 100,
+         0},
+        {"scale",
+         [&]() -> Tween& {
+             return Tweens::scale(panel, {3, 3, 1}, 1);
+         },
          [&] { return panel.localScale().y; }, 1, 3},
-        {"rotate", [&]() -> Tween& { return Tweens::rotate(panel, 90, 1); }, [&] { return panel.rotation(); }, 0,
-         90},
-        {"imageAlpha", [&]() -> Tween& { return Tweens::imageAlpha(panel, 0, 1); }, [&] { return image.alpha(); },
-         1, 0},
-        {"groupAlpha", [&]() -> Tween& { return Tweens::groupAlpha(panel, 0.2f, 1); },
-         [&] { return group.alpha(); }, 1, 0.2f, true},
-        {"fillAmount", [&]() -> Tween& { return Tweens::fillAmount(panel, 0, 1); },
-         [&] { return image.fillAmount(); }, 1, 0, true},
+        {"rotate", [&]() -> Tween& { return Tweens::rotate(panel, 90, 1); }, [&] { return panel.rotation(); }, 0, 90},
+        {"imageAlpha", [&]() -> Tween& { return Tweens::imageAlpha(panel, 0, 1); }, [&] { return image.alpha(); }, 1,
+         0},
+        {"groupAlpha", [&]() -> Tween& { return Tweens::groupAlpha(panel, 0.2f, 1); }, [&] { return group.alpha(); }, 1,
+         0.2f, true},
+        {"fillAmount", [&]() -> Tween& { return Tweens::fillAmount(panel, 0, 1); }, [&] { return image.fillAmount(); },
+         1, 0, true},
         {"value",
          [&]() -> Tween& {
-             return Tweens::value(panel, [&] { return custom; }, [&](float v) { custom = v; }, 30, 1);
+             return Tweens::value(
+                 panel, [&] { return custom; }, [&](float v) { custom = v; }, 30, 1);
          },
          [&] { return custom; }, 10, 30},
     };
@@ -158,7 +166,8 @@ TEST_F(TweensTest, DestroyedTargetDropsItsTweensSilently) {
     auto doomed = std::make_unique<Element>("doomed");
     int completed = 0;
     Tweens::anchorPosX(*doomed, 300, 0.5f).onComplete([&] { ++completed; });
-    Tweens::value(*doomed, [] { return 0.0f; }, [&](float) { ++completed; }, 1, 0.5f);
+    Tweens::value(
+        *doomed, [] { return 0.0f; }, [&](float) { ++completed; }, 1, 0.5f);
     tweens.update(0.1f);
     int afterFirstFrame = completed;
     doomed.reset();

@@ -111,7 +111,9 @@ TEST_F(WidgetLayoutTest, DraggingARowScrollsTheListInsteadOfClickingIt) {
     }
     ASSERT_FALSE(shown.empty());
     ASSERT_FALSE(hidden.empty());
-    click(hidden);
+    Vec2 hiddenAt = get(hidden).worldCenter();  // a press there reaches nothing
+    pointerDown(hiddenAt);
+    pointerUp(hiddenAt);
     EXPECT_FALSE(get("Canvas/Popup").activeSelf());
     click(shown);
     EXPECT_TRUE(get("Canvas/Popup").activeSelf());
@@ -129,6 +131,14 @@ TEST_F(WidgetLayoutTest, InputFieldTakesTypedTextWhileFocused) {
     EXPECT_FALSE(get("Canvas/Name/Hint").activeSelf());
     type(InputEvent::Kind::Submit);
     EXPECT_FALSE(field->isFocused());
+    EXPECT_FALSE(backend().textInputActive());
+}
+
+TEST_F(WidgetLayoutTest, DestroyingTheFocusedFieldStopsTextInput) {
+    click("Canvas/Name");
+    ASSERT_TRUE(backend().textInputActive());
+    get("Canvas/Name").destroy();
+    step(2);
     EXPECT_FALSE(backend().textInputActive());
 }
 

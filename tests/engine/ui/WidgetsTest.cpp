@@ -143,8 +143,8 @@ TEST_F(InputFieldTest, TypingWhileFocusedKeepsToTheLimitInCharacters) {
     field.activate();
     type(InputEvent::Kind::TextInput, "An");
     type(InputEvent::Kind::TextInput, "n\xC3\xA9");  // "é" is one character of two bytes
-    type(InputEvent::Kind::TextInput, "xyz");       // over the limit: cut
-    type(InputEvent::Kind::TextInput, "q");         // full: no change, no event
+    type(InputEvent::Kind::TextInput, "xyz");        // over the limit: cut
+    type(InputEvent::Kind::TextInput, "q");          // full: no change, no event
     EXPECT_EQ(field.text(), "Ann\xC3\xA9x");
     EXPECT_EQ(changes, (std::vector<std::string>{"An", "Ann\xC3\xA9", "Ann\xC3\xA9x"}));
     type(InputEvent::Kind::Backspace);

@@ -1,0 +1,76 @@
+// The sprite registry: built-in atlases read on first use, bundle atlases loaded and unloaded, names checked.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/resources/Sprites.h"
+#include "support/EngineFixture.h"
+
+namespace glamora {
+namespace {
+
+std::vector<std::uint8_t> pngHeader(int w, int h) {
+    std::vector<std::uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (int v : {w, h})
+        for (int shift : {24, 16, 8, 0}) b.push_back(static_cast<std::uint8_t>((v >> shift) & 0xff));
+    for (int i = 0; i < 5; ++i) b.push_back(0);
+    return b;
+}
+
+constexpr const char* kIndex = R"({"image": "party.png", "width": 128, "height": 64, "sprites": {
+    "party/frock_1": {"x": 10, "y": 4, "w": 30, "h": 50, "offsetX": 5, "offsetY": 6, "sourceW": 40, "sourceH": 60}}})";
+
+class SpritesTest : public test::EngineFixture {
+protected:
+    Sprites& sprites() { return engine().sprites(); }
+};
+
+TEST_F(SpritesTest, BundleAtlasesComeAndGoWithTheirTexture) {
+    ASSERT_TRUE(sprites().loadAtlas("party", kIndex, pngHeader(128, 64), "bundle party.scnbox"));
+    SpriteRef frock = sprites().find("party/frock_1");
+    ASSERT_TRUE(frock);
+    EXPECT_EQ(frock.rect().x, 10);
+    EXPECT_EQ(frock.offset(), (Vec2{5, 6}));
+    EXPECT_EQ(frock.sourceSize(), (Vec2{40, 60}));
+    EXPECT_EQ(backend().headlessRenderer().textureCount(), 0u) << "the page loads when first drawn";
+    TextureId texture = frock.texture();
+    EXPECT_NE(texture, 0u);
+    EXPECT_EQ(backend().headlessRenderer().textureSize(texture), (Vec2{128, 64}));
+
+    sprites().unloadAtlas("party");
+    EXPECT_EQ(backend().headlessRenderer().textureCount(), 0u);
+    EXPECT_EQ(frock.texture(), 0u) << "a reference outliving its atlas draws nothing";
+    EXPECT_EQ(frock.name(), "party/frock_1");
+    EXPECT_FALSE(sprites().contains("party/frock_1"));
+}
+
+TEST_F(SpritesTest, BuiltInAtlasesAreReadOnFirstUse) {
+    writeAsset("atlases/party.json", kIndex);
+    std::vector<std::uint8_t> png = pngHeader(128, 64);
+    writeAsset("atlases/party.png", std::string(png.begin(), png.end()));
+    EXPECT_FALSE(sprites().isAtlasLoaded("party"));
+    EXPECT_TRUE(sprites().contains("party/frock_1"));
+    EXPECT_TRUE(sprites().isAtlasLoaded("party"));
+    EXPECT_NE(sprites().find("party/frock_1").texture(), 0u);
+    EXPECT_EQ(sprites().spriteNames("party"), (std::vector<std::string>{"party/frock_1"}));
+}
+
+TEST_F(SpritesTest, BadNamesAndIndexesAreRefusedWithALogLine) {
+    EXPECT_FALSE(sprites().find("frock_1")) << "not atlas-qualified";
+    EXPECT_FALSE(sprites().find("../etc/passwd"));
+    EXPECT_EQ(logCount("Sprites: \"..\" is not an atlas name"), 1u);
+    EXPECT_FALSE(sprites().find("missing/thing"));
+    EXPECT_EQ(logCount("Sprites: no atlas \"missing\""), 1u);
+    EXPECT_FALSE(sprites().loadAtlas("broken", "{not json", {}, "bundle x"));
+    EXPECT_EQ(logCount("Sprites: bundle x: not a JSON object"), 1u);
+    writeAsset("atlases/sneaky.json", R"({"image": "../../secret.png", "sprites": {}})");
+    EXPECT_FALSE(sprites().contains("sneaky/x"));
+    EXPECT_FALSE(sprites().loadAtlas("party", R"({"sprites": {"other/frock_1": {}}})", {}, "bundle y"));
+    EXPECT_EQ(logCount("Sprites: bundle y: sprite \"other/frock_1\" is not named \"party/<stem>\""), 1u);
+    EXPECT_EQ(logCount("Sprites: "), 6u);
+}
+
+}  // namespace
+}  // namespace glamora
