@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/AdsManager.h"
 #include "engine/Backend.h"
 #include "engine/core/Element.h"
 #include "engine/core/Engine.h"
@@ -12,7 +13,6 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
-#include "shell/AdFacadeSeam.h"
 #include "shell/SoundManager.h"
 #include "state/GameConstants.h"
 #include "state/Prefs.h"
@@ -108,7 +108,7 @@ glamora::Sequence MainScene::AdsStartUp() {
     }
     Ads->setActive(true);
     // Only a facade that really started counts; otherwise the next visit to the menu tries again.
-    isAdsInit = AdFacadeSeam::isStarted();
+    isAdsInit = AdsManager::instance != nullptr;
     if (!isAdsInit) glamora::Log::error("MainScene: the Ads element woke without an ad facade; trying again next visit");
 }
 

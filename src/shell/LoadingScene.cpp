@@ -2,13 +2,14 @@
 
 #include <charconv>
 
+#include "ads/AdsManager.h"
+
 #include "engine/core/Element.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
-#include "shell/AdFacadeSeam.h"
 
 void LoadingScene::describe(glamora::Reflection& r) {
     r.field("loadingBar", &LoadingScene::loadingBar);
@@ -27,7 +28,13 @@ void LoadingScene::start() {
 glamora::Sequence LoadingScene::AdSequence() {
     auto wait = glamora::seconds(kAdSeconds);
     co_await wait;
-    AdFacadeSeam::showInterstitial();
+    // No facade (it starts with the main menu): nothing to show, and the load goes on regardless.
+    AdsManager* ads = AdsManager::instance;
+    if (!ads) co_return;
+    if (ads->IsVideoAdsLoaded())
+        ads->ShowVideoAd();
+    else
+        ads->showDisplayInterstitialAd();
 }
 
 bool LoadingScene::isLoadDone() const { return m_load->isDone(); }
