@@ -78,7 +78,7 @@ void AdOverlay::showBanner(BannerSize size, BannerPosition position, const std::
     Banner->setPivot(anchor);
     Banner->setAnchoredPosition({0, 0});
     Banner->setSizeDelta(size == BannerSize::Smart ? Vec2{glamora::kCanvasWidth, kSmartBannerHeight} : kStandardBanner);
-    if (BannerText) BannerText->setText(promotion.empty() ? lineOf(promotion) : promotion + ": " + lineOf(promotion));
+    if (BannerText) BannerText->setText(promotion.empty() ? lineOf(promotion) : "New event: " + promotion + "!");
     Banner->setActive(true);
 }
 
