@@ -233,7 +233,8 @@ void AdsManager::showDisplayInterstitialAd() {
 
 bool AdsManager::IsDisplayInterstitialLoaded() {
     return guarded([this] {
-        if (DisplayInterstitial && DisplayInterstitial->isInterstitialLoaded()) return true;
+        if (!DisplayInterstitial) return false;  // none requested yet: the display network is not ready
+        if (DisplayInterstitial->isInterstitialLoaded()) return true;
         RequestDisplayInterstitialAds();
         return false;
     });
