@@ -12,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "menu/Wheel.h"
@@ -158,6 +159,24 @@ TEST_F(WheelTest, AStopWithNothingReadablePaysNothingAndEndsTheCycle) {
         click("Canvas/BtnSpin");
         EXPECT_EQ(wheel.BtnSpin->sprite(), wheel.BtnOn);
     }
+}
+
+TEST_F(WheelTest, WatchButtonGivesUpWhenNoVideoIsThereAfterAll) {
+    // Right after the facade starts nothing has loaded yet: the window opens with the button taken away, and a
+    // press that finds no video takes it away again.
+    Wheel& wheel = openWheel({{"Top", 60, 120, "50"}}, 100, 3);
+    auto* watch = get("Canvas/Window/btnWatchVideo").getComponent<glamora::Button>();
+    click("Canvas/BtnSpin");
+    EXPECT_TRUE(get("Canvas/Window").activeInHierarchy());
+    EXPECT_FALSE(watch->interactable());
+    watch->setInteractable(true);
+    wheel.ClickOnWatchVideo();
+    EXPECT_FALSE(watch->interactable());
+    EXPECT_TRUE(get("Canvas/Window").activeInHierarchy());
+    EXPECT_EQ(wheel.BtnSpin->sprite(), wheel.BtnOn);
+    wheel.CloseWatchWidow();
+    EXPECT_FALSE(get("Canvas/Window").activeInHierarchy());
+    EXPECT_EQ(wheel.BtnSpin->sprite(), wheel.BtnOff);
 }
 
 TEST_F(WheelTest, SpeedUpTakesARandomThreeToDurationSeconds) {
