@@ -2,6 +2,9 @@
 // and texts that are not catalogues leaving the loaded list alone.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -132,6 +135,31 @@ TEST_F(ItemCatalogueLoad, ReplacesTheWholeListAndKeepsItWhenTheNextTextIsNoCatal
         EXPECT_EQ(logCount("ItemCatalogue: "), before + 1);
         ASSERT_EQ(MatchState::GameData.size(), 1u);
         EXPECT_EQ(MatchState::GameData[0].score, 9);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped catalogues read through the same reader, with named, distinct items.
+TEST(ShippedCatalogues, EveryEventWithContentHasACatalogueTheReaderTakes) {
+    for (const char* name : {"Party_Economy", "PhotoShoot_Economy", "Concert_Economy", "Indian_Economy",
+                             "Wedding_Economy", "Halloween_Economy", "Christmas_Economy"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::string(GLAMORA_ASSET_DIR_FOR_TESTS) + "/resources/" + name + ".json");
+        ASSERT_TRUE(in.good());
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string error;
+        auto items = ItemCatalogue::parse(text, name, error);
+        ASSERT_TRUE(items.has_value()) << error;
+        EXPECT_GT(items->size(), 50u);
+        std::set<std::string> names;
+        for (const auto& item : *items) {
+            EXPECT_FALSE(item.ItemName.empty());
+            EXPECT_TRUE(names.insert(item.ItemName).second) << item.ItemName << " twice";
+            EXPECT_GE(item.requiredGems, 0);
+        }
     }
 }
 
