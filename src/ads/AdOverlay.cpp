@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Element.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "services/AdNetworks.h"
@@ -30,6 +31,15 @@ Vec2 anchorOf(BannerPosition position) {
         case BannerPosition::TopRight: return {1, 1};
     }
     return {0.5f, 0};
+}
+
+const char* formatName(AdFormat format) {
+    switch (format) {
+        case AdFormat::Interstitial: return "interstitial";
+        case AdFormat::RewardedVideo: return "rewarded video";
+        case AdFormat::Video: return "video";
+    }
+    return "ad";
 }
 
 }  // namespace
@@ -87,6 +97,7 @@ void AdOverlay::hideBanner() {
 }
 
 void AdOverlay::showCard(const glamora::AdCard& card) {
+    glamora::Log::info(std::string("AdOverlay: showing ") + formatName(card.format) + " card for " + card.promotion);
     if (!Card) return;
     m_format = card.format;
     int i = promotionIndex(card.promotion);
