@@ -22,22 +22,32 @@ constexpr float kSmartBannerHeight = 150;
 // Anchor (and pivot) of each banner place: the banner's matching corner or edge touches the screen's.
 Vec2 anchorOf(BannerPosition position) {
     switch (position) {
-        case BannerPosition::Bottom: return {0.5f, 0};
-        case BannerPosition::BottomLeft: return {0, 0};
-        case BannerPosition::BottomRight: return {1, 0};
-        case BannerPosition::Center: return {0.5f, 0.5f};
-        case BannerPosition::Top: return {0.5f, 1};
-        case BannerPosition::TopLeft: return {0, 1};
-        case BannerPosition::TopRight: return {1, 1};
+        case BannerPosition::Bottom:
+            return {0.5f, 0};
+        case BannerPosition::BottomLeft:
+            return {0, 0};
+        case BannerPosition::BottomRight:
+            return {1, 0};
+        case BannerPosition::Center:
+            return {0.5f, 0.5f};
+        case BannerPosition::Top:
+            return {0.5f, 1};
+        case BannerPosition::TopLeft:
+            return {0, 1};
+        case BannerPosition::TopRight:
+            return {1, 1};
     }
     return {0.5f, 0};
 }
 
 const char* formatName(AdFormat format) {
     switch (format) {
-        case AdFormat::Interstitial: return "interstitial";
-        case AdFormat::RewardedVideo: return "rewarded video";
-        case AdFormat::Video: return "video";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::RewardedVideo:
+            return "rewarded video";
+        case AdFormat::Video:
+            return "video";
     }
     return "ad";
 }
@@ -101,8 +111,9 @@ void AdOverlay::showCard(const glamora::AdCard& card) {
     if (!Card) return;
     m_format = card.format;
     int i = promotionIndex(card.promotion);
-    if (CardArt) CardArt->setSprite(i >= 0 && std::size_t(i) < PromotionArt.size() ? PromotionArt[std::size_t(i)]
-                                                                                    : glamora::SpriteRef{});
+    if (CardArt)
+        CardArt->setSprite(i >= 0 && std::size_t(i) < PromotionArt.size() ? PromotionArt[std::size_t(i)]
+                                                                          : glamora::SpriteRef{});
     if (CardTitle) CardTitle->setText(card.promotion);
     if (CardLine) CardLine->setText(lineOf(card.promotion));
     Card->setActive(true);
@@ -119,7 +130,8 @@ void AdOverlay::updateCard(float shownSeconds, bool closable) {
     float left = glamora::AdSettings::kRewardSeconds - shownSeconds;
     if (glamora::AdSettings::reached(shownSeconds, glamora::AdSettings::kRewardSeconds))
         Countdown->setText("Reward earned! Close to collect");
-    else Countdown->setText("Reward in " + std::to_string(static_cast<int>(std::ceil(left - 1e-4f))) + " s");
+    else
+        Countdown->setText("Reward in " + std::to_string(static_cast<int>(std::ceil(left - 1e-4f))) + " s");
 }
 
 void AdOverlay::hideCard() {

@@ -41,15 +41,33 @@ bool placementOf(BannerAdPos pos, BannerPlacement& out) {
     using glamora::BannerPosition;
     using glamora::BannerSize;
     switch (pos) {
-        case BannerAdPos::Bottom: out = {BannerSize::Standard, BannerPosition::Bottom}; return true;
-        case BannerAdPos::BottomSmart: out = {BannerSize::Smart, BannerPosition::Bottom}; return true;
-        case BannerAdPos::BottomLeft: out = {BannerSize::Standard, BannerPosition::BottomLeft}; return true;
-        case BannerAdPos::BottomRight: out = {BannerSize::Standard, BannerPosition::BottomRight}; return true;
-        case BannerAdPos::Center: out = {BannerSize::Standard, BannerPosition::Center}; return true;
-        case BannerAdPos::Top: out = {BannerSize::Standard, BannerPosition::Top}; return true;
-        case BannerAdPos::TopSmart: out = {BannerSize::Smart, BannerPosition::Top}; return true;
-        case BannerAdPos::TopLeft: out = {BannerSize::Standard, BannerPosition::TopLeft}; return true;
-        case BannerAdPos::TopRight: out = {BannerSize::Standard, BannerPosition::TopRight}; return true;
+        case BannerAdPos::Bottom:
+            out = {BannerSize::Standard, BannerPosition::Bottom};
+            return true;
+        case BannerAdPos::BottomSmart:
+            out = {BannerSize::Smart, BannerPosition::Bottom};
+            return true;
+        case BannerAdPos::BottomLeft:
+            out = {BannerSize::Standard, BannerPosition::BottomLeft};
+            return true;
+        case BannerAdPos::BottomRight:
+            out = {BannerSize::Standard, BannerPosition::BottomRight};
+            return true;
+        case BannerAdPos::Center:
+            out = {BannerSize::Standard, BannerPosition::Center};
+            return true;
+        case BannerAdPos::Top:
+            out = {BannerSize::Standard, BannerPosition::Top};
+            return true;
+        case BannerAdPos::TopSmart:
+            out = {BannerSize::Smart, BannerPosition::Top};
+            return true;
+        case BannerAdPos::TopLeft:
+            out = {BannerSize::Standard, BannerPosition::TopLeft};
+            return true;
+        case BannerAdPos::TopRight:
+            out = {BannerSize::Standard, BannerPosition::TopRight};
+            return true;
     }
     return false;
 }
@@ -189,8 +207,10 @@ bool AdsManager::IsVideoRewardedLoaded() {
 }
 
 void AdsManager::ShowVideoRewarded() {
-    if (IsVideoRewardedLoaded()) guarded([] { return videoNetwork()->show(VideoAdNetwork::kRewardedVideo); });
-    else Log::info("Rewarded video is not ready at the moment! Please try again later!");
+    if (IsVideoRewardedLoaded())
+        guarded([] { return videoNetwork()->show(VideoAdNetwork::kRewardedVideo); });
+    else
+        Log::info("Rewarded video is not ready at the moment! Please try again later!");
 }
 
 void AdsManager::onReady(const std::string&) {}
@@ -199,8 +219,10 @@ void AdsManager::onError(const std::string&) {}
 
 void AdsManager::onFinish(const std::string& placement, VideoAdNetwork::FinishResult result) {
     using Result = VideoAdNetwork::FinishResult;
-    if (result == Result::Failed) Log::warning("The ad did not finish due to an error.");
-    else if (result == Result::Finished && placement == VideoAdNetwork::kRewardedVideo) RewardUser();
+    if (result == Result::Failed)
+        Log::warning("The ad did not finish due to an error.");
+    else if (result == Result::Finished && placement == VideoAdNetwork::kRewardedVideo)
+        RewardUser();
 }
 
 // ---- the display network ----
@@ -223,8 +245,10 @@ void AdsManager::RequestDisplayRewardBasedVideo() {
 }
 
 void AdsManager::ShowDisplayRewardeVideoAd() {
-    guarded([this] { return DisplayRewardBasedVideoAd && DisplayRewardBasedVideoAd->isRewardedLoaded() &&
-                            DisplayRewardBasedVideoAd->showRewarded(); });
+    guarded([this] {
+        return DisplayRewardBasedVideoAd && DisplayRewardBasedVideoAd->isRewardedLoaded() &&
+               DisplayRewardBasedVideoAd->showRewarded();
+    });
 }
 
 void AdsManager::showDisplayInterstitialAd() {

@@ -131,13 +131,15 @@ void Wheel::startSpin() {
     IsStop = false;
     setPinTrigger(true);
     float speedUp = glamora::Random::range(kShortestSpeedUp, std::max(kShortestSpeedUp, duration));
-    Tweens::value(element(), [this] { return speed; }, [this](float v) { speed = v; }, MaxSpeed, speedUp)
+    Tweens::value(
+        element(), [this] { return speed; }, [this](float v) { speed = v; }, MaxSpeed, speedUp)
         .setEase(glamora::Ease::Linear)
         .onComplete([this] { slowDown(); });
 }
 
 void Wheel::slowDown() {
-    Tweens::value(element(), [this] { return speed; }, [this](float v) { speed = v; }, 0, duration)
+    Tweens::value(
+        element(), [this] { return speed; }, [this](float v) { speed = v; }, 0, duration)
         .setEase(glamora::Ease::Linear)
         .onComplete([this] { stopAndReward(); });
 }

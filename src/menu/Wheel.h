@@ -21,10 +21,10 @@ class Wheel : public glamora::Behaviour {
     GLAMORA_COMPONENT(Wheel)
 public:
     // ---- layout fields ----
-    glamora::Element* Pin = nullptr;  // carries a box trigger area and the Pin component
-    float speed = 0;                  // degrees per second, now
-    float MaxSpeed = 720;             // degrees per second at the top of a spin
-    float duration = 5;               // seconds of slow-down; the longest speed-up
+    glamora::Element* Pin = nullptr;    // carries a box trigger area and the Pin component
+    float speed = 0;                    // degrees per second, now
+    float MaxSpeed = 720;               // degrees per second at the top of a spin
+    float duration = 5;                 // seconds of slow-down; the longest speed-up
     glamora::Element* wheel = nullptr;  // the turning element (this one, from the start)
     bool IsStop = false;
     glamora::Image* BtnSpin = nullptr;

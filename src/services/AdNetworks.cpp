@@ -39,10 +39,14 @@ void AdNetworks::advance(float dt) {
 bool AdNetworks::setFill(Network network, const std::string& placement, bool fill) {
     if (!isPlacementOf(network, placement)) return false;
     AdSettings s = settings(network);
-    if (fill) s.unfilled.erase(placement);
-    else s.unfilled.insert(placement);
-    if (network == Network::Display) m_display.setSettings(std::move(s));
-    else m_video.setSettings(std::move(s));
+    if (fill)
+        s.unfilled.erase(placement);
+    else
+        s.unfilled.insert(placement);
+    if (network == Network::Display)
+        m_display.setSettings(std::move(s));
+    else
+        m_video.setSettings(std::move(s));
     return true;
 }
 

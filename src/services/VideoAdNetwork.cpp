@@ -35,7 +35,8 @@ void VideoAdNetwork::advance(float dt) {
         if (m_presenter) m_presenter->hideCard();
         AdEnd end = *m_settings.endAtOnce;
         finish(end == AdEnd::Complete ? FinishResult::Finished
-                                      : end == AdEnd::Skip ? FinishResult::Skipped : FinishResult::Failed);
+               : end == AdEnd::Skip   ? FinishResult::Skipped
+                                      : FinishResult::Failed);
         return;
     }
     m_showing->seconds += dt;

@@ -68,8 +68,11 @@ TEST_F(AdOverlayTest, InterstitialClosesOnlyAfterTwoSeconds) {
     EXPECT_FALSE(shown("Card/Close"));
     EXPECT_FALSE(text("Card/Window/Art/Title").empty());
     EXPECT_FALSE(text("Card/Window/Line").empty());
-    EXPECT_TRUE(get("Ads/AdOverlay/Card/Window/Art").getComponent<glamora::Image>()->sprite().name().starts_with(
-        "events/card_"));
+    EXPECT_TRUE(get("Ads/AdOverlay/Card/Window/Art")
+                    .getComponent<glamora::Image>()
+                    ->sprite()
+                    .name()
+                    .starts_with("events/card_"));
     EXPECT_EQ(text("Card/Window/Countdown"), "");
     stepSeconds(1.9f);
     EXPECT_FALSE(shown("Card/Close"));

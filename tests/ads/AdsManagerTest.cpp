@@ -115,13 +115,29 @@ TEST_F(AdsManagerTest, ReadinessFollowsWhatEachNetworkHas) {
     const Case cases[] = {
         {"everything filled", {}, false, true, true, true, true},
         {"nothing filled",
-         {{Network::Display, "interstitial"}, {Network::Display, "rewarded"}, {Network::Video, "video"},
+         {{Network::Display, "interstitial"},
+          {Network::Display, "rewarded"},
+          {Network::Video, "video"},
           {Network::Video, "rewardedVideo"}},
-         false, false, false, false, false},
-        {"only the video network", {{Network::Display, "interstitial"}, {Network::Display, "rewarded"}}, false, true,
-         true, false, false},
-        {"only rewarded videos", {{Network::Display, "interstitial"}, {Network::Video, "video"}}, false, false, true,
-         true, false},
+         false,
+         false,
+         false,
+         false,
+         false},
+        {"only the video network",
+         {{Network::Display, "interstitial"}, {Network::Display, "rewarded"}},
+         false,
+         true,
+         true,
+         false,
+         false},
+        {"only rewarded videos",
+         {{Network::Display, "interstitial"}, {Network::Video, "video"}},
+         false,
+         false,
+         true,
+         true,
+         false},
         {"every load fails", {}, true, false, false, false, false},
     };
     for (const Case& c : cases) {
@@ -225,10 +241,10 @@ TEST_F(AdsManagerTest, BannersAtEveryPlaceAndNothingForOtherValues) {
         BannerPosition position;
     };
     const Case cases[] = {
-        {0, BannerSize::Standard, BannerPosition::Bottom},  {1, BannerSize::Smart, BannerPosition::Bottom},
+        {0, BannerSize::Standard, BannerPosition::Bottom},     {1, BannerSize::Smart, BannerPosition::Bottom},
         {2, BannerSize::Standard, BannerPosition::BottomLeft}, {3, BannerSize::Standard, BannerPosition::BottomRight},
-        {4, BannerSize::Standard, BannerPosition::Center},  {5, BannerSize::Standard, BannerPosition::Top},
-        {6, BannerSize::Smart, BannerPosition::Top},        {7, BannerSize::Standard, BannerPosition::TopLeft},
+        {4, BannerSize::Standard, BannerPosition::Center},     {5, BannerSize::Standard, BannerPosition::Top},
+        {6, BannerSize::Smart, BannerPosition::Top},           {7, BannerSize::Standard, BannerPosition::TopLeft},
         {8, BannerSize::Standard, BannerPosition::TopRight},
     };
     AdsManager& ads = startFacade();

@@ -44,19 +44,23 @@ std::string wheelLayout(const std::vector<Segment>& segments, float maxSpeed, fl
     for (const Segment& s : segments) {
         if (!children.empty()) children += ",";
         children += R"({ "name": ")" + s.name + R"(", "rect": { "size": [10, 10] },
-            "components": [ { "type": "Collider", "shape": "Polygon", "points": )" + wedge(s.from, s.to) + R"( } ],
-            "children": [ { "name": "Gems", "components": [ { "type": "Text", "text": ")" + s.gems + R"(" } ] } ] })";
+            "components": [ { "type": "Collider", "shape": "Polygon", "points": )" +
+                    wedge(s.from, s.to) + R"( } ],
+            "children": [ { "name": "Gems", "components": [ { "type": "Text", "text": ")" +
+                    s.gems + R"(" } ] } ] })";
     }
     return R"({ "format": 1, "elements": [
       { "name": "Ads", "components": [ { "type": "AdsManager" } ] },
       { "name": "Canvas", "rect": { "anchor": "stretch", "size": [0, 0] }, "children": [
         { "name": "WheelRoot", "children": [
           { "name": "Disc", "rect": { "size": [700, 700] }, "components": [
-              { "type": "Wheel", "Pin": "../Pin", "speed": 0, "MaxSpeed": )" + std::to_string(maxSpeed) +
-           R"(, "duration": )" + std::to_string(duration) + R"(, "BtnSpin": "/Canvas/BtnSpin",
+              { "type": "Wheel", "Pin": "../Pin", "speed": 0, "MaxSpeed": )" +
+           std::to_string(maxSpeed) + R"(, "duration": )" + std::to_string(duration) +
+           R"(, "BtnSpin": "/Canvas/BtnSpin",
                 "BtnOn": "t/on", "BtnOff": "t/off", "WatchVideoWindow": "/Canvas/Window",
                 "GemsParticle": "/Canvas/GemsParticle", "Gems": "/Canvas/Gems" } ],
-            "children": [ )" + children + R"( ] },
+            "children": [ )" +
+           children + R"( ] },
           { "name": "Pin", "rect": { "pos": [0, 320], "size": [10, 40] },
             "components": [ { "type": "Collider", "enabled": false }, { "type": "Pin" } ] } ] },
         { "name": "BtnSpin", "rect": { "pos": [0, -600], "size": [300, 120] },
