@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <ostream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,13 +25,15 @@ nlohmann::json readJson(const std::string& path) {
 struct EventCase {
     std::string event;  // the dress-up scene is "MakeupScene_" + event, the catalogue event + "_Economy"
 };
-void PrintTo(const EventCase& c, std::ostream* os) { *os << c.event; }
+void PrintTo(const EventCase& c, std::ostream* os) {
+    *os << c.event;
+}
 
 // The wardrobe's 28 categories by item prefix; closed eyes are pictures only, never catalogue items.
 const std::vector<std::string> kCatalogueCategories = {
-    "cap",      "blush",  "earing", "eyelashes", "eyeshade", "lens",  "hairband", "lipstick", "mask",
-    "necklace", "nosepin", "tikka", "viels",     "eyebrow",  "frock", "jeans",    "hair",     "glasses",
-    "handBag",  "sarhi",  "shirt",  "shoes",     "skirt",    "weddingDress", "jacket", "gloves", "socks"};
+    "cap",      "blush",   "earing", "eyelashes", "eyeshade", "lens",         "hairband", "lipstick", "mask",
+    "necklace", "nosepin", "tikka",  "viels",     "eyebrow",  "frock",        "jeans",    "hair",     "glasses",
+    "handBag",  "sarhi",   "shirt",  "shoes",     "skirt",    "weddingDress", "jacket",   "gloves",   "socks"};
 const std::set<std::string> kMakeup = {"blush", "eyelashes", "eyeshade", "lens", "lipstick", "eyebrow"};
 
 class CatalogueTest : public testing::TestWithParam<EventCase> {

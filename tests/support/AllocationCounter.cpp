@@ -14,24 +14,18 @@ void* allocate(std::size_t size) {
 }
 }  // namespace
 
-void* operator new(std::size_t size) {
-    return allocate(size);
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+// The nothrow forms too (std::stable_sort's buffer uses them), so every delete frees what this file allocated.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (t_counting) ++t_count;
+    return std::malloc(size ? size : 1);
 }
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace glamora::test {
 
@@ -39,11 +33,7 @@ AllocationCounter::AllocationCounter() {
     t_count = 0;
     t_counting = true;
 }
-AllocationCounter::~AllocationCounter() {
-    t_counting = false;
-}
-std::size_t AllocationCounter::count() const {
-    return t_count;
-}
+AllocationCounter::~AllocationCounter() { t_counting = false; }
+std::size_t AllocationCounter::count() const { return t_count; }
 
 }  // namespace glamora::test

@@ -102,9 +102,14 @@ void AtlasPacker::pack(const std::string& atlas, std::vector<Entry> entries, con
         cairo_set_source_surface(cr, sprite.surface(), r.x, r.y);
         cairo_rectangle(cr, r.x, r.y, m.w, m.h);
         cairo_fill(cr);
-        nlohmann::ordered_json s = {{"x", r.x},           {"y", r.y},           {"w", m.w},
-                                    {"h", m.h},           {"offsetX", m.offsetX}, {"offsetY", m.offsetY},
-                                    {"sourceW", m.sourceW}, {"sourceH", m.sourceH}};
+        nlohmann::ordered_json s = {{"x", r.x},
+                                    {"y", r.y},
+                                    {"w", m.w},
+                                    {"h", m.h},
+                                    {"offsetX", m.offsetX},
+                                    {"offsetY", m.offsetY},
+                                    {"sourceW", m.sourceW},
+                                    {"sourceH", m.sourceH}};
         if (m.border) s["border"] = *m.border;
         sprites[atlas + "/" + e.stem] = s;
     }

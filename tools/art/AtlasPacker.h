@@ -1,7 +1,7 @@
 #pragma once
 // Packs an atlas's cached sprites into one page (stb_rect_pack) and writes the page PNG and its JSON index. The page
-// is the smallest size (sides in steps of 128 px) that holds every sprite, at most 4096 x 4096; sprites sit 2 px apart so that
-// filtering never pulls in a neighbour. Same sprites in, same bytes out.
+// is the smallest size (sides in steps of 128 px) that holds every sprite, at most 4096 x 4096; sprites sit 2 px apart
+// so that filtering never pulls in a neighbour. Same sprites in, same bytes out.
 #include <string>
 #include <vector>
 

@@ -34,8 +34,7 @@ std::string CatalogueBuilder::build(const std::string& event, const std::vector<
     return text + "]\n";
 }
 
-std::string CatalogueBuilder::manifest(
-    const std::vector<std::pair<std::string, std::vector<WardrobeSlot>>>& events) {
+std::string CatalogueBuilder::manifest(const std::vector<std::pair<std::string, std::vector<WardrobeSlot>>>& events) {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     for (const auto& [event, slots] : events) {
         nlohmann::ordered_json e = nlohmann::ordered_json::object();

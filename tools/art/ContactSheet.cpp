@@ -82,8 +82,8 @@ const ContactSheet::SpriteRef& ContactSheet::sprite(const std::string& name) {
         auto index = nlohmann::json::parse(readFile(indexPath));
         auto page = std::make_unique<Surface>(Surface::loadPng(m_atlasDir + "/" + atlas + ".png"));
         for (auto& [n, s] : index.at("sprites").items())
-            m_sprites[n] = {page.get(), s["x"], s["y"], s["w"], s["h"], s["offsetX"], s["offsetY"], s["sourceW"],
-                            s["sourceH"]};
+            m_sprites[n] = {page.get(),   s["x"],       s["y"],       s["w"],      s["h"],
+                            s["offsetX"], s["offsetY"], s["sourceW"], s["sourceH"]};
         m_pages[atlas] = std::move(page);
     }
     it = m_sprites.find(name);
@@ -141,7 +141,7 @@ std::vector<std::vector<ContactSheet::Layer>> ContactSheet::outfits() {
     std::map<std::string, int> counts;
     for (const auto& s : m_slots) counts[s.prefix] = s.count;
     std::vector<std::vector<Layer>> result;
-    Dice dice{static_cast<uint32_t>(std::hash<std::string>{}(m_event) & 0xffffu) + 7u};
+    Dice dice{static_cast<uint32_t>(std::hash<std::string>{}(m_event)&0xffffu) + 7u};
     for (int o = 0; o < 6; ++o) {
         std::vector<Layer> layers;
         auto wear = [&](const std::string& p) { layers.push_back({p, itemSprite(p, 1 + dice.below(counts[p]))}); };
@@ -167,8 +167,8 @@ std::vector<std::vector<ContactSheet::Layer>> ContactSheet::outfits() {
 }
 
 void ContactSheet::render(const std::string& outPath) {
-    std::vector<Layer> doll = {{"body", "doll/body_1"}, {"eyes", "doll/eyes_1"}, {"brows", "doll/brows_1"},
-                               {"lips", "doll/lips_1"}};
+    std::vector<Layer> doll = {
+        {"body", "doll/body_1"}, {"eyes", "doll/eyes_1"}, {"brows", "doll/brows_1"}, {"lips", "doll/lips_1"}};
     int rows = 0;
     for (const auto& s : m_slots) rows += (s.count + kColumns - 1) / kColumns;
     int width = kHeadW + kColumns * (kCellW + kGap) + kGap;

@@ -13,8 +13,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        ContactSheet(argv[3], argv[2], std::string(argv[4]) + "/" + argv[1] + "_Economy.json", argv[1])
-            .render(argv[5]);
+        ContactSheet(argv[3], argv[2], std::string(argv[4]) + "/" + argv[1] + "_Economy.json", argv[1]).render(argv[5]);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "art: %s\n", e.what());

@@ -34,7 +34,8 @@ std::vector<ItemTable> loadEvents(const std::string& itemsDir) {
 // Every category of every event's screen offers enough items.
 void checkCounts(const ItemTable& event, const std::vector<WardrobeSlot>& slots) {
     for (const auto& s : slots) {
-        int needed = s.prefix == "closeEyes" ? Wardrobe::minimumItems("eyeshade") + 1 : Wardrobe::minimumItems(s.prefix);
+        int needed =
+            s.prefix == "closeEyes" ? Wardrobe::minimumItems("eyeshade") + 1 : Wardrobe::minimumItems(s.prefix);
         if (s.count < needed)
             throw ArtError(event.path, event.event + " offers " + std::to_string(s.count) + " " + s.prefix +
                                            " pictures, needs at least " + std::to_string(needed));
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
             auto slots = resolveWardrobe(e, shared);
             checkCounts(e, slots);
             wardrobes.emplace_back(e.event, slots);
-            writeFileIfChanged(std::string(argv[4]) + "/" + e.economy + ".json", CatalogueBuilder::build(e.event, slots));
+            writeFileIfChanged(std::string(argv[4]) + "/" + e.economy + ".json",
+                               CatalogueBuilder::build(e.event, slots));
         }
 
         VariantGenerator generator(argv[2]);

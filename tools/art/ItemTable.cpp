@@ -1,8 +1,8 @@
 #include "ItemTable.h"
 
-#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cctype>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "ArtError.h"
@@ -42,14 +42,14 @@ ItemTable ItemTable::load(const std::string& path) {
                 CategoryTable c{atlas, prefix, {}};
                 for (auto& item : items) {
                     std::istringstream words(item.get<std::string>());
-                    ItemSpec spec;
+                    ItemRecipe recipe;
                     std::string extra;
-                    if (!(words >> spec.templateName >> spec.palette >> spec.motif) || (words >> extra))
-                        throw ArtError(path, prefix + ": item '" + item.get<std::string>() +
-                                                 "' must be 'template palette motif'");
-                    if (!t.palettes.count(spec.palette))
-                        throw ArtError(path, prefix + ": unknown palette '" + spec.palette + "'");
-                    c.items.push_back(spec);
+                    if (!(words >> recipe.templateName >> recipe.palette >> recipe.motif) || (words >> extra))
+                        throw ArtError(
+                            path, prefix + ": item '" + item.get<std::string>() + "' must be 'template palette motif'");
+                    if (!t.palettes.count(recipe.palette))
+                        throw ArtError(path, prefix + ": unknown palette '" + recipe.palette + "'");
+                    c.items.push_back(recipe);
                 }
                 if (c.items.empty()) throw ArtError(path, "category '" + prefix + "' has no items");
                 t.categories.push_back(c);

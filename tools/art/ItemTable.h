@@ -8,13 +8,13 @@
 
 namespace glamora::art {
 
-struct ItemSpec {
+struct ItemRecipe {
     std::string templateName, palette, motif;
 };
 
 struct CategoryTable {
     std::string atlas, prefix;
-    std::vector<ItemSpec> items;
+    std::vector<ItemRecipe> items;
 };
 
 struct Palette {

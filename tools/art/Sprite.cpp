@@ -9,8 +9,8 @@
 namespace glamora::art {
 
 void SpriteMeta::save(const std::string& path) const {
-    nlohmann::ordered_json j = {{"w", w},           {"h", h},           {"offsetX", offsetX},
-                                {"offsetY", offsetY}, {"sourceW", sourceW}, {"sourceH", sourceH}};
+    nlohmann::ordered_json j = {
+        {"w", w}, {"h", h}, {"offsetX", offsetX}, {"offsetY", offsetY}, {"sourceW", sourceW}, {"sourceH", sourceH}};
     if (border) j["border"] = *border;
     writeFileIfChanged(path, j.dump() + "\n");
 }

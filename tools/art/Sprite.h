@@ -8,9 +8,9 @@
 namespace glamora::art {
 
 struct SpriteMeta {
-    int w = 0, h = 0;              // trimmed size, px
-    int offsetX = 0, offsetY = 0;  // trimmed rect's top-left inside the source
-    int sourceW = 0, sourceH = 0;  // untrimmed source size, px
+    int w = 0, h = 0;                          // trimmed size, px
+    int offsetX = 0, offsetY = 0;              // trimmed rect's top-left inside the source
+    int sourceW = 0, sourceH = 0;              // untrimmed source size, px
     std::optional<std::array<int, 4>> border;  // nine-slice insets l, t, r, b
 
     void save(const std::string& path) const;

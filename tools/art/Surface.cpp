@@ -85,6 +85,8 @@ std::string Surface::pngBytes(const std::string& nameForErrors) {
     return bytes;
 }
 
-void Surface::savePng(const std::string& path) { writeFileIfChanged(path, pngBytes(path)); }
+void Surface::savePng(const std::string& path) {
+    writeFileIfChanged(path, pngBytes(path));
+}
 
 }  // namespace glamora::art

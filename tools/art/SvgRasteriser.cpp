@@ -78,7 +78,8 @@ SvgRasteriser::Result SvgRasteriser::rasterise(const std::string& svgPath, int t
     Result result;
     // A nine-slice picture keeps its whole canvas: its insets are measured on it.
     auto border = readBorder(svgPath);
-    result.meta = border ? SpriteMeta{sw, sh, 0, 0, sw, sh, border} : SpriteMeta{box->w, box->h, box->x, box->y, sw, sh, {}};
+    result.meta =
+        border ? SpriteMeta{sw, sh, 0, 0, sw, sh, border} : SpriteMeta{box->w, box->h, box->x, box->y, sw, sh, {}};
     const auto& m = result.meta;
     result.png = full.crop(m.offsetX, m.offsetY, m.w, m.h).pngBytes(svgPath);
 

@@ -12,7 +12,7 @@ class SvgRasteriser {
 public:
     struct Result {
         SpriteMeta meta;
-        std::string png;  // the trimmed picture, PNG bytes
+        std::string png;       // the trimmed picture, PNG bytes
         std::string thumbPng;  // square thumbnail, PNG bytes; empty unless asked for
     };
 

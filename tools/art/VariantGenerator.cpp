@@ -26,7 +26,9 @@ std::string format(Rgb c) {
     return buf;
 }
 
-Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb mix(Rgb a, Rgb b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 
 // Every palette colour a template can name, made from the palette's two colours. Outlines share one warm plum
 // ink so that all items read as one family.
@@ -74,17 +76,17 @@ const std::string& VariantGenerator::fragment(const std::string& relativePath) {
     return m_fragments[relativePath] = readFile(path);
 }
 
-std::string VariantGenerator::itemSvg(const ItemTable& table, const std::string& category, const ItemSpec& spec) {
-    auto keys = paletteKeys(table.palettes.at(spec.palette));
-    std::string templatePath = category + "/" + spec.templateName + ".svg";
-    std::string motifPath = "motifs/" + spec.motif + ".svg";
+std::string VariantGenerator::itemSvg(const ItemTable& table, const std::string& category, const ItemRecipe& recipe) {
+    auto keys = paletteKeys(table.palettes.at(recipe.palette));
+    std::string templatePath = category + "/" + recipe.templateName + ".svg";
+    std::string motifPath = "motifs/" + recipe.motif + ".svg";
     std::string defs = substitute(fragment("defs.svg"), keys, m_templateDir + "/defs.svg");
     std::string motif = substitute(fragment(motifPath), keys, m_templateDir + "/" + motifPath);
     std::string body = substitute(fragment(templatePath), keys, m_templateDir + "/" + templatePath);
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" +
            std::to_string(kCanvasW) + "\" height=\"" + std::to_string(kCanvasH) + "\" viewBox=\"0 0 " +
            std::to_string(kCanvasW) + " " + std::to_string(kCanvasH) + "\">\n<!-- " + templatePath + " / " +
-           spec.palette + " / " + spec.motif + " -->\n<defs>\n" + defs + motif + "</defs>\n" + body + "</svg>\n";
+           recipe.palette + " / " + recipe.motif + " -->\n<defs>\n" + defs + motif + "</defs>\n" + body + "</svg>\n";
 }
 
 void VariantGenerator::writeTable(const ItemTable& table, const std::string& outDir) {
@@ -97,7 +99,7 @@ void VariantGenerator::writeTable(const ItemTable& table, const std::string& out
         // Closed eyes: entry 0 with bare lids, entry n with the lids of eye shade n.
         if (!table.palettes.count("bare")) throw ArtError(table.path, "eye shades need a palette named 'bare'");
         for (size_t n = 0; n <= c.items.size(); ++n) {
-            ItemSpec lid{"lid", n == 0 ? "bare" : c.items[n - 1].palette, n == 0 ? "none" : c.items[n - 1].motif};
+            ItemRecipe lid{"lid", n == 0 ? "bare" : c.items[n - 1].palette, n == 0 ? "none" : c.items[n - 1].motif};
             std::string path = outDir + "/" + c.atlas + "/closeEyes_" + std::to_string(n) + ".svg";
             writeFileIfChanged(path, itemSvg(table, "closeEyes", lid));
         }

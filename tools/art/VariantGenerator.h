@@ -19,7 +19,7 @@ public:
     // Writes <outDir>/<atlas>/<prefix>_<n>.svg for every item of the table (and the closed eyes beside eye shades).
     void writeTable(const ItemTable& table, const std::string& outDir);
     // The finished SVG text of one item.
-    std::string itemSvg(const ItemTable& table, const std::string& category, const ItemSpec& spec);
+    std::string itemSvg(const ItemTable& table, const std::string& category, const ItemRecipe& recipe);
 
 private:
     const std::string& fragment(const std::string& relativePath);

@@ -124,10 +124,10 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
             click(c.target);
             break;
         case Kind::Press:
-            pointer(int(glamora::InputEvent::Kind::PointerDown), tapPoint(TargetResolver::resolve(c.target)));
+            pointer(glamora::InputEvent::Kind::PointerDown, tapPoint(TargetResolver::resolve(c.target)));
             break;
         case Kind::Release:
-            pointer(int(glamora::InputEvent::Kind::PointerUp), tapPoint(TargetResolver::resolve(c.target)));
+            pointer(glamora::InputEvent::Kind::PointerUp, tapPoint(TargetResolver::resolve(c.target)));
             break;
         case Kind::DragTo: {
             Element& from = TargetResolver::resolve(c.target);
@@ -332,9 +332,9 @@ Vec2 ScenarioRunner::tapPoint(Element& target) {
     return at;
 }
 
-void ScenarioRunner::pointer(int kind, Vec2 world) {
+void ScenarioRunner::pointer(glamora::InputEvent::Kind kind, Vec2 world) {
     glamora::InputEvent event;
-    event.kind = static_cast<glamora::InputEvent::Kind>(kind);
+    event.kind = kind;
     event.position = toCanvas(world);
     m_backend.headless().pushEvent(event);
     frames(1);
@@ -353,13 +353,13 @@ void ScenarioRunner::click(const ScenarioTarget& target) {
 
 void ScenarioRunner::drag(Element& from, Vec2 to, double seconds) {
     Vec2 start = tapPoint(from);
-    pointer(int(glamora::InputEvent::Kind::PointerDown), start);
+    pointer(glamora::InputEvent::Kind::PointerDown, start);
     long long steps = std::max<long long>(1, std::llround(seconds / m_frameSeconds));
     for (long long i = 1; i <= steps; ++i) {
         float t = float(i) / float(steps);
-        pointer(int(glamora::InputEvent::Kind::PointerMove), start + (to - start) * t);
+        pointer(glamora::InputEvent::Kind::PointerMove, start + (to - start) * t);
     }
-    pointer(int(glamora::InputEvent::Kind::PointerUp), to);
+    pointer(glamora::InputEvent::Kind::PointerUp, to);
 }
 
 void ScenarioRunner::rub(Element& tool, Element& over, long long moves) {
@@ -367,13 +367,13 @@ void ScenarioRunner::rub(Element& tool, Element& over, long long moves) {
     constexpr float kReach = 60;
     Vec2 start = tapPoint(tool);
     Vec2 centre = over.worldCenter();
-    pointer(int(glamora::InputEvent::Kind::PointerDown), start);
+    pointer(glamora::InputEvent::Kind::PointerDown, start);
     Vec2 last = start;
     for (long long i = 0; i < moves; ++i) {
         last = centre + Vec2{i % 2 == 0 ? -kReach : kReach, 0};
-        pointer(int(glamora::InputEvent::Kind::PointerMove), last);
+        pointer(glamora::InputEvent::Kind::PointerMove, last);
     }
-    pointer(int(glamora::InputEvent::Kind::PointerUp), last);
+    pointer(glamora::InputEvent::Kind::PointerUp, last);
 }
 
 void ScenarioRunner::type(const ScenarioTarget& target, const std::string& text) {

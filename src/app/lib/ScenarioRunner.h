@@ -12,12 +12,12 @@
 #include <string_view>
 
 #include "app/lib/ScenarioCommand.h"
+#include "engine/Backend.h"
 
 class ScriptBackend;
 
 namespace glamora {
 class Element;
-struct Vec2;
 }  // namespace glamora
 
 class ScenarioRunner {
@@ -45,7 +45,7 @@ private:
     // ---- pointer ----
     // The point a tap on the element lands on, after scrolling it into view; fails when another element covers it.
     glamora::Vec2 tapPoint(glamora::Element& target);
-    void pointer(int kind, glamora::Vec2 world);
+    void pointer(glamora::InputEvent::Kind kind, glamora::Vec2 world);
     void click(const ScenarioTarget& target);
     void drag(glamora::Element& from, glamora::Vec2 to, double seconds);
     void rub(glamora::Element& tool, glamora::Element& over, long long moves);

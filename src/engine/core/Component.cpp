@@ -18,7 +18,7 @@ void Component::setEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
     onEnabledChanged();
-    if (auto* behaviour = dynamic_cast<Behaviour*>(this); behaviour && m_element) behaviour->refreshActivity();
+    if (m_behaviour) m_behaviour->refreshActivity();
 }
 
 bool Component::isActiveAndEnabled() const {

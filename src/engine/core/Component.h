@@ -10,6 +10,7 @@
 namespace glamora {
 
 class Element;
+class Behaviour;
 
 class Component : public Object {
 public:
@@ -34,7 +35,9 @@ protected:
 
 private:
     friend class Element;
+    friend class Engine;
     Element* m_element = nullptr;
+    Behaviour* m_behaviour = nullptr;  // this, when it is a behaviour (set on attach; saves a cast per frame)
     bool m_enabled = true;
 };
 

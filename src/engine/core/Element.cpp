@@ -42,7 +42,7 @@ bool Element::isDestroyed() const {
 void Element::refreshActivity() {
     // Indices, not iterators: hooks may add components and children while this runs.
     for (std::size_t i = 0; i < m_components.size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(m_components[i].get())) b->refreshActivity();
+        if (Behaviour* b = m_components[i]->m_behaviour) b->refreshActivity();
     for (std::size_t i = 0; i < m_children.size(); ++i) m_children[i]->refreshActivity();
 }
 
@@ -208,7 +208,7 @@ void Element::destroy() {
 void Element::runDestroyHooks() {
     m_destroyRequested = true;
     for (std::size_t i = 0; i < m_components.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(m_components[i].get());
+        Behaviour* b = m_components[i]->m_behaviour;
         if (!b || b->m_destroyed) continue;
         b->stopAllSequences();
         if (b->m_wasActive) {
@@ -312,9 +312,10 @@ Vec2 Element::worldCenter() const {
 Component& Element::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.m_element = this;
+    c.m_behaviour = dynamic_cast<Behaviour*>(&c);
     m_components.push_back(std::move(component));
     c.onAttached();
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) b->refreshActivity();
+    if (c.m_behaviour) c.m_behaviour->refreshActivity();
     return c;
 }
 

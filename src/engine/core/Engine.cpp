@@ -117,7 +117,7 @@ void Engine::collectBehaviours() {
     auto walk = [this](auto& self, Element& e) -> void {
         if (!e.activeSelf() || e.m_destroyRequested) return;
         for (const auto& c : e.components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabled()) m_behaviours.push_back(b);
+            if (Behaviour* b = c->m_behaviour; b && b->enabled()) m_behaviours.push_back(b);
         for (const auto& child : e.children()) self(self, *child);
     };
     m_systems->roots.clear();

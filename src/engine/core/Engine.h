@@ -7,7 +7,13 @@
 //   new behaviours, update -> timed sequences that are due -> tweens -> deferred work (destroy, scene switch) ->
 //   render -> end-of-frame waits.
 // Destroying elements and switching scenes are always deferred to their point, so nothing in the tree goes away
-// while the frame walks it.
+// while the frame walks it. The main loop reads each frame's length from a Clock (core/Clock.h).
+//
+//     HeadlessBackend backend;
+//     Engine engine(backend, {assetDir, dataDir + "/prefs.db"});
+//     engine.scenes().open("LoadingScene");
+//     Clock clock = Clock::realTime(Engine::kMaxFrameDelta);
+//     while (!engine.quitRequested()) engine.frame(clock.nextDelta());
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -10,15 +10,18 @@
 namespace glamora {
 
 // A scene asked for and not yet swapped in. A background load goes through its stages on successive frames.
+// A scene asked for and not yet swapped in. A background load goes through its stages on successive frames: read,
+// parse, then build and swap in one go (built elements never wait outside a scene, where colliders and sources
+// would already exist).
 struct SceneManager::Pending {
-    enum class Stage { Requested, Parsed, Built };
+    enum class Stage { Requested, Read, Parsed };
     std::string name;
     std::shared_ptr<AsyncOperation> op;
     bool background = false;
     Stage stage = Stage::Requested;
     std::string source;
+    std::string text;
     std::optional<nlohmann::json> parsed;
-    std::optional<LayoutLoader::Roots> built;
 };
 
 SceneManager::SceneManager(std::string assetDir, Sprites* sprites, AudioClips* clips)
@@ -111,26 +114,23 @@ void SceneManager::applyPending() {
     // Opened at once: every stage now. In the background: one stage per frame.
     do {
         switch (p.stage) {
-            case Pending::Stage::Requested: {
-                std::string text;
-                if (!readLayout(p.name, text, p.source)) return fail();
-                p.parsed = m_loader.parse(text, p.source);
+            case Pending::Stage::Requested:
+                if (!readLayout(p.name, p.text, p.source)) return fail();
+                p.stage = Pending::Stage::Read;
+                if (p.op) p.op->m_progress = 0.3f;
+                break;
+            case Pending::Stage::Read:
+                p.parsed = m_loader.parse(p.text, p.source);
                 if (!p.parsed) return fail();
+                p.text.clear();
                 p.stage = Pending::Stage::Parsed;
-                if (p.op) p.op->m_progress = 0.5f;
+                if (p.op) p.op->m_progress = 0.6f;
                 break;
-            }
             case Pending::Stage::Parsed: {
-                p.built = m_loader.build(*p.parsed, p.source, lookup);
-                if (!p.built) return fail();
-                p.parsed.reset();
-                p.stage = Pending::Stage::Built;
-                if (p.op) p.op->m_progress = 0.9f;
-                break;
-            }
-            case Pending::Stage::Built: {
+                auto built = m_loader.build(*p.parsed, p.source, lookup);
+                if (!built) return fail();
                 auto pending = std::move(m_pending);
-                swapIn(pending->name, std::move(*pending->built));
+                swapIn(pending->name, std::move(*built));
                 if (pending->op) {
                     pending->op->m_progress = 1;
                     pending->op->m_done = true;

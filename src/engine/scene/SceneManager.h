@@ -2,7 +2,8 @@
 // Scenes by name and the one that is open. Built-in scenes are every <assetDir>/layouts/*.json, by file stem;
 // others are registered from layout text (a loaded bundle's) and unregistered with it. Opening replaces the open
 // scene completely (single mode): at once — at the next deferred-work point — or in the background, where the
-// open scene keeps running and on screen while the new one is read and built over the next frames. An unknown
+// open scene keeps running and on screen while the new one is read (next frame) and parsed (the frame after), then
+// built and swapped in at the third frame's deferred-work point. An unknown
 // name, or a layout that does not load, is logged and the open scene stays. Persistent objects live in their own
 // scene, which no switch unloads.
 #include <functional>

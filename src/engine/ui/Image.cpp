@@ -20,8 +20,6 @@ void Image::setNativeSize() {
 void Image::describe(Reflection& r) {
     r.field("sprite", &Image::m_sprite);
     r.field("color", &Image::m_color);
-    r.enumField("type", &Image::m_type, {{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Filled", Type::Filled}});
-    // A layout's "type" key names the component, so layouts spell the image type "imageType".
     r.enumField("imageType", &Image::m_type, {{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Filled", Type::Filled}});
     r.enumField(
         "fillMethod", &Image::m_fillMethod,

@@ -35,16 +35,19 @@ std::vector<std::uint8_t> makePng(int w, int h, F pixel) {
 // A 16-bit PCM WAV of a quiet tone, `ms` milliseconds long.
 inline std::vector<std::uint8_t> makeWav(int ms, int rate = 44100, int channels = 1) {
     int frames = rate * ms / 1000;
-    std::uint32_t dataBytes = std::uint32_t(frames * channels * 2);
-    std::vector<std::uint8_t> w;
-    auto u32 = [&w](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) w.push_back(std::uint8_t(v >> (8 * i)));
+    auto dataBytes = std::uint32_t(frames * channels * 2);
+    std::vector<std::uint8_t> w(44 + dataBytes);
+    std::size_t at = 0;
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) w[at++] = std::uint8_t(v >> (8 * i));
     };
-    auto u16 = [&w](std::uint16_t v) {
-        w.push_back(std::uint8_t(v));
-        w.push_back(std::uint8_t(v >> 8));
+    auto u16 = [&](std::uint16_t v) {
+        w[at++] = std::uint8_t(v);
+        w[at++] = std::uint8_t(v >> 8);
     };
-    auto tag = [&w](const char* t) { w.insert(w.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) w[at++] = std::uint8_t(t[i]);
+    };
     tag("RIFF"), u32(36 + dataBytes), tag("WAVE");
     tag("fmt "), u32(16), u16(1), u16(std::uint16_t(channels)), u32(std::uint32_t(rate));
     u32(std::uint32_t(rate * channels * 2)), u16(std::uint16_t(channels * 2)), u16(16);

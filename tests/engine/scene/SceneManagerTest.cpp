@@ -110,7 +110,7 @@ TEST_F(Scenes, BackgroundOpeningKeepsTheOldSceneRunningUntilTheSwap) {
         active.push_back(scenes().activeSceneName());
         ASSERT_LT(progress.size(), 10u);
     }
-    EXPECT_EQ(progress, (std::vector<float>{0.5f, 0.9f, 1.0f}));
+    EXPECT_EQ(progress, (std::vector<float>{0.3f, 0.6f, 1.0f}));
     EXPECT_EQ(active, (std::vector<std::string>{"A", "A", "B"}));
     EXPECT_FALSE(op->failed());
     // A kept updating on every loading frame, the swap frame included; B not yet.

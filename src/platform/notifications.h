@@ -1,0 +1,3 @@
+#pragma once
+// The local notification service that schedules the game's reminders.
+#include "services/LocalNotificationService.h"
