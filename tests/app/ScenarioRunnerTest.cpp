@@ -84,7 +84,8 @@ TEST_F(ScenarioRunnerTest, EachFailureNamesTheFileTheLineAndWhatWasFound) {
         // a placement the network does not have
         {"ads video interstitial fill off\n", 2,
          "1: ads video interstitial fill off: the video network has no placement interstitial"},
-        {"expect reminders 0\n", 2, "1: expect reminders 0: reminders is not available yet in this build"},
+        // the notification service holds no reminder before the main menu first starts
+        {"expect reminders 1\n", 1, "1: expect reminders 1: 0 pending reminders"},
     };
     for (const auto& c : cases) {
         auto r = run(c.script);
