@@ -2,12 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/Element.h"
-#include "engine/core/Log.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
-#include "services/AdNetworks.h"
-#include "services/AdSettings.h"
+#include "platform/ads.h"
+#include "platform/engine.h"
 
 using glamora::AdFormat;
 using glamora::BannerPosition;

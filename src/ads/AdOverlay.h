@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Behaviour.h"
-#include "engine/resources/SpriteRef.h"
-#include "services/AdPresenter.h"
+#include "platform/ads.h"
+#include "platform/engine.h"
 
 namespace glamora {
 class Image;

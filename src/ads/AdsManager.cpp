@@ -3,12 +3,8 @@
 #include <exception>
 
 #include "ads/AdOverlay.h"
-#include "engine/core/Element.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/core/MainThreadQueue.h"
-#include "engine/scene/SceneManager.h"
-#include "services/AdNetworks.h"
+#include "platform/ads.h"
+#include "platform/engine.h"
 
 using glamora::AdNetworks;
 using glamora::DisplayAdNetwork;

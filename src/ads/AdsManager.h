@@ -14,9 +14,8 @@
 #include <vector>
 
 #include "ads/BannerAdPos.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/Event.h"
-#include "services/VideoAdNetwork.h"
+#include "platform/ads.h"
+#include "platform/engine.h"
 
 namespace glamora {
 class AdNetworks;

@@ -4,15 +4,9 @@
 #include <charconv>
 
 #include "ads/AdsManager.h"
-#include "engine/core/Element.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/physics/Collider.h"
-#include "engine/tween/Tweens.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "menu/Pin.h"
+#include "platform/engine.h"
+#include "platform/tween.h"
 #include "shell/SoundManager.h"
 #include "state/GameConstants.h"
 

@@ -10,8 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/core/Behaviour.h"
-#include "engine/resources/SpriteRef.h"
+#include "platform/engine.h"
 
 namespace glamora {
 class Image;
