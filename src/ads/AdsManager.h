@@ -17,10 +17,6 @@
 #include "platform/ads.h"
 #include "platform/engine.h"
 
-namespace glamora {
-class AdNetworks;
-class DisplayAdNetwork;
-}  // namespace glamora
 class AdOverlay;
 
 class AdsManager : public glamora::Behaviour, private glamora::VideoAdNetwork::Listener {
