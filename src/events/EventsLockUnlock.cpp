@@ -40,11 +40,9 @@ const std::array<E::EventInfo, 12> E::kEvents = {{
     {"Event_Jogging", &GC::Event_JoggingHasBuyed, GC::Event_JoggingRequiredGems, "Buy_Event_Jogging_ThroughGems",
      "StartGame_Jogging_Event", "", "", &E::Event_Jogging},
     {"Event_SchoolRisingStar", &GC::Event_SchoolRisingStarHasBuyed, GC::Event_SchoolRisingStarRequiredGems,
-     "Buy_Event_SchoolRisingStar_ThroughGems", "StartGame_SchoolRisingStar_Event", "", "",
-     &E::Event_SchoolRisingStar},
+     "Buy_Event_SchoolRisingStar_ThroughGems", "StartGame_SchoolRisingStar_Event", "", "", &E::Event_SchoolRisingStar},
     {"Event_SummerBeachParty", &GC::Event_SummerBeachPartyHasBuyed, GC::Event_SummerBeachPartyRequiredGems,
-     "Buy_Event_SummerBeachParty_ThroughGems", "StartGame_SummerBeachParty_Event", "", "",
-     &E::Event_SummerBeachParty},
+     "Buy_Event_SummerBeachParty_ThroughGems", "StartGame_SummerBeachParty_Event", "", "", &E::Event_SummerBeachParty},
 }};
 
 namespace {
@@ -55,14 +53,12 @@ void EventsLockUnlock::describe(glamora::Reflection& r) {
     r.field("txt_Gems", &E::txt_Gems);
     for (const auto& event : kEvents) r.field(event.entryField, event.entry);
     for (std::size_t i = 0; i < kEvents.size(); ++i) {
-        r.addOperation({kEvents[i].unlockHandler, glamora::ArgKind::None,
-                        [i](glamora::Object& self, const glamora::OperationArg&) {
-                            static_cast<E&>(self).BuyThroughGems(i);
-                        }});
-        r.addOperation({kEvents[i].startHandler, glamora::ArgKind::None,
-                        [i](glamora::Object& self, const glamora::OperationArg&) {
-                            static_cast<E&>(self).StartGame(i);
-                        }});
+        r.addOperation(
+            {kEvents[i].unlockHandler, glamora::ArgKind::None,
+             [i](glamora::Object& self, const glamora::OperationArg&) { static_cast<E&>(self).BuyThroughGems(i); }});
+        r.addOperation(
+            {kEvents[i].startHandler, glamora::ArgKind::None,
+             [i](glamora::Object& self, const glamora::OperationArg&) { static_cast<E&>(self).StartGame(i); }});
     }
     r.operation("UpdateEventLockUnlock", &E::UpdateEventLockUnlock);
 }
@@ -79,7 +75,9 @@ glamora::Sequence EventsLockUnlock::LoadDataLockUnlock() {
     UpdateEventLockUnlock();
 }
 
-bool EventsLockUnlock::isUnlocked(const EventInfo& event) { return Prefs::getString(*event.flagKey) == kUnlocked; }
+bool EventsLockUnlock::isUnlocked(const EventInfo& event) {
+    return Prefs::getString(*event.flagKey) == kUnlocked;
+}
 
 void EventsLockUnlock::UpdateEventLockUnlock() {
     for (const auto& event : kEvents) {

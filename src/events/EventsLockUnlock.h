@@ -26,13 +26,13 @@ class EventsLockUnlock : public glamora::Behaviour {
 public:
     // One event of the board, in board order.
     struct EventInfo {
-        const char* entryField;       // "Event_Photoshoot"
-        const std::string* flagKey;   // GameConstants' unlock key
-        int price;                    // GameConstants' price in gems
-        const char* unlockHandler;    // "Buy_Event_Photoshoot_ThroughGems"
-        const char* startHandler;     // "StartGame_PhotoShoot_Event"
-        const char* selectedEvent;    // "MakeupScene_PhotoShoot"; empty for the events without content
-        const char* catalogue;        // "PhotoShoot_Economy"; empty for the events without content
+        const char* entryField;      // "Event_Photoshoot"
+        const std::string* flagKey;  // GameConstants' unlock key
+        int price;                   // GameConstants' price in gems
+        const char* unlockHandler;   // "Buy_Event_Photoshoot_ThroughGems"
+        const char* startHandler;    // "StartGame_PhotoShoot_Event"
+        const char* selectedEvent;   // "MakeupScene_PhotoShoot"; empty for the events without content
+        const char* catalogue;       // "PhotoShoot_Economy"; empty for the events without content
         glamora::Element* EventsLockUnlock::*entry;
     };
     static const std::array<EventInfo, 12> kEvents;

@@ -1,7 +1,6 @@
 #include "events/ItemCatalogue.h"
 
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -74,7 +73,9 @@ std::optional<std::vector<ItemData>> ItemCatalogue::parse(std::string_view text,
         ItemData item;
         if (auto bad = readItem(entry, item); !bad.empty()) {
             error = where + ": entry " + std::to_string(i) + ": \"" + bad + "\" is not " +
-                    (bad == "ItemName" ? "a string" : bad == "IsLock" ? "true or false" : "a 32-bit integer");
+                    (bad == "ItemName" ? "a string"
+                     : bad == "IsLock" ? "true or false"
+                                       : "a 32-bit integer");
             return std::nullopt;
         }
         items.push_back(std::move(item));
@@ -108,4 +109,6 @@ const ItemData* ItemCatalogue::Find(const std::vector<ItemData>& items, std::str
     return nullptr;
 }
 
-const ItemData* ItemCatalogue::Find(std::string_view name) { return Find(MatchState::GameData, name); }
+const ItemData* ItemCatalogue::Find(std::string_view name) {
+    return Find(MatchState::GameData, name);
+}

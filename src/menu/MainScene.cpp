@@ -35,8 +35,9 @@ void show(glamora::Element* panel, bool visible) {
 // A browser address the settings may hold: plain http(s), no spaces or control characters.
 bool isWebAddress(const std::string& url) {
     bool scheme = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-    return scheme && url.size() < 2048 &&
-           std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7f; });
+    return scheme && url.size() < 2048 && std::none_of(url.begin(), url.end(), [](char c) {
+               return static_cast<unsigned char>(c) <= ' ' || c == 0x7f;
+           });
 }
 
 }  // namespace
@@ -109,7 +110,8 @@ glamora::Sequence MainScene::AdsStartUp() {
     Ads->setActive(true);
     // Only a facade that really started counts; otherwise the next visit to the menu tries again.
     isAdsInit = AdsManager::instance != nullptr;
-    if (!isAdsInit) glamora::Log::error("MainScene: the Ads element woke without an ad facade; trying again next visit");
+    if (!isAdsInit)
+        glamora::Log::error("MainScene: the Ads element woke without an ad facade; trying again next visit");
 }
 
 // ---- profile ----
@@ -157,8 +159,9 @@ void MainScene::UpdateAvatar() {
     int stored = Prefs::getInt(kSelectedAvatar, 1);
     int i = stored - 1;
     if (i < 0 || i >= static_cast<int>(AllAvatarSprite.size())) {
-        glamora::Log::warning("MainScene: stored avatar " + std::to_string(stored) + " is outside the avatar list (1 to " +
-                              std::to_string(AllAvatarSprite.size()) + "); showing avatar 1");
+        glamora::Log::warning("MainScene: stored avatar " + std::to_string(stored) +
+                              " is outside the avatar list (1 to " + std::to_string(AllAvatarSprite.size()) +
+                              "); showing avatar 1");
         i = 0;
     }
     const glamora::SpriteRef& picture = AllAvatarSprite[static_cast<std::size_t>(i)];
@@ -220,7 +223,8 @@ void MainScene::moveKnob(glamora::Button* knob, bool on) {
     if (!knob) return;
     // A move still under way gives way to the new one, from where the knob is now.
     glamora::Tweens::kill(knob->element());
-    glamora::Tweens::anchorPosX(knob->element(), on ? kKnobOnX : kKnobOffX, kKnobSeconds).setEase(glamora::Ease::OutQuad);
+    glamora::Tweens::anchorPosX(knob->element(), on ? kKnobOnX : kKnobOffX, kKnobSeconds)
+        .setEase(glamora::Ease::OutQuad);
 }
 
 void MainScene::playClick() {

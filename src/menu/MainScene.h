@@ -51,11 +51,11 @@ public:
     glamora::Element* AvatarWindow = nullptr;
     glamora::Image* PlayerAvatarHeader = nullptr;
     glamora::Image* PlayerAvatarWindow = nullptr;
-    glamora::ScrollView* AllAvatarScroll = nullptr;        // one entry per avatar, each with a "selector" child
-    std::vector<glamora::SpriteRef> AllAvatarSprite;       // the avatar order; "SELETED_AVATAR" 1 is the first
-    glamora::Button* Sound = nullptr;                      // the sound switch's knob
-    glamora::Button* Music = nullptr;                      // the music switch's knob
-    std::string PrivacyPolicyURL;                          // a setting: an http(s) address
+    glamora::ScrollView* AllAvatarScroll = nullptr;   // one entry per avatar, each with a "selector" child
+    std::vector<glamora::SpriteRef> AllAvatarSprite;  // the avatar order; "SELETED_AVATAR" 1 is the first
+    glamora::Button* Sound = nullptr;                 // the sound switch's knob
+    glamora::Button* Music = nullptr;                 // the music switch's knob
+    std::string PrivacyPolicyURL;                     // a setting: an http(s) address
 
     // ---- profile ----
     void Click_Profile(glamora::Element* panel);

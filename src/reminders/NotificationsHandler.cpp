@@ -15,7 +15,9 @@ void NotificationsHandler::start() {
     DefaultNotification();
 }
 
-std::filesystem::path NotificationsHandler::remindersFile() { return glamora::Paths::dataPath() / "notifications.json"; }
+std::filesystem::path NotificationsHandler::remindersFile() {
+    return glamora::Paths::dataPath() / "notifications.json";
+}
 
 glamora::LocalNotificationService NotificationsHandler::service() {
     return glamora::LocalNotificationService(remindersFile());
@@ -48,14 +50,17 @@ void NotificationsHandler::schedule(const glamora::Notification& notification) {
 }
 
 void NotificationsHandler::DefaultNotification() {
-    schedule(reminder(kDefaultDelayMs, "Glamora Games", "play and enjoy stylist game", glamora::NotificationIcon::Heart));
+    schedule(
+        reminder(kDefaultDelayMs, "Glamora Games", "play and enjoy stylist game", glamora::NotificationIcon::Heart));
 }
 
 void NotificationsHandler::BellDailyRewNotification() {
     glamora::Log::info("I Got Call");
-    schedule(reminder(kBellDelayMs, "Energy Restored", "Come and serve the Customers!", glamora::NotificationIcon::Bell));
+    schedule(
+        reminder(kBellDelayMs, "Energy Restored", "Come and serve the Customers!", glamora::NotificationIcon::Bell));
 }
 
 void NotificationsHandler::MessageDailyRewNotification() {
-    schedule(reminder(kMessageDelayMs, "Daily Reward", "GO Grab Your Daily Reward", glamora::NotificationIcon::Message));
+    schedule(
+        reminder(kMessageDelayMs, "Daily Reward", "GO Grab Your Daily Reward", glamora::NotificationIcon::Message));
 }

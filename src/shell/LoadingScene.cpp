@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "ads/AdsManager.h"
-
 #include "engine/core/Element.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -19,8 +18,7 @@ void LoadingScene::describe(glamora::Reflection& r) {
 void LoadingScene::start() {
     using glamora::Tweens;
     if (title) Tweens::imageAlpha(title->element(), 1.0f, kTitleFadeSeconds);
-    if (loadingBar)
-        Tweens::fillAmount(loadingBar->element(), 1.0f, kBarSeconds).setEase(glamora::Ease::Linear);
+    if (loadingBar) Tweens::fillAmount(loadingBar->element(), 1.0f, kBarSeconds).setEase(glamora::Ease::Linear);
     startSequence(AdSequence());
     startSequence(LoadSequence());
 }
@@ -37,7 +35,9 @@ glamora::Sequence LoadingScene::AdSequence() {
         ads->showDisplayInterstitialAd();
 }
 
-bool LoadingScene::isLoadDone() const { return m_load->isDone(); }
+bool LoadingScene::isLoadDone() const {
+    return m_load->isDone();
+}
 
 glamora::Sequence LoadingScene::LoadSequence() {
     auto wait = glamora::seconds(kLoadSeconds);

@@ -10,7 +10,8 @@
 
 namespace {
 
-const char* kBoard = R"({ "format": 1, "elements": [ { "name": "Board", "components": [ { "type": "EventsLockUnlock" } ] } ] })";
+const char* kBoard =
+    R"({ "format": 1, "elements": [ { "name": "Board", "components": [ { "type": "EventsLockUnlock" } ] } ] })";
 
 class EventsLockUnlockTest : public glamora::test::GameFixture {
 protected:

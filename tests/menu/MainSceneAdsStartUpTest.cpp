@@ -61,7 +61,8 @@ TEST_F(MainSceneAdsStartUpTest, LeavingWithinTwoSecondsStartsTheFacadeOnTheNextV
 TEST_F(MainSceneAdsStartUpTest, AnAdsElementWithoutTheFacadeIsTriedAgainNextVisit) {
     scenes().registerScene("Menu", R"({ "format": 1, "elements": [
       { "name": "Canvas", "components": [ { "type": "MainScene", "Ads": "/Ads", "AllAvatarSprite": [null] } ] },
-      { "name": "Ads", "active": false } ] })", "layouts/Menu.json");
+      { "name": "Ads", "active": false } ] })",
+                           "layouts/Menu.json");
     visitMenu(2.05f);
     EXPECT_TRUE(get("Ads").activeSelf());
     EXPECT_FALSE(MainScene::isAdsInit);

@@ -12,7 +12,8 @@ class MainScenePrivacyPolicyTest : public glamora::test::GameFixture {
 protected:
     MainScene& menuWith(const std::string& url) {
         std::string layout = R"({ "format": 1, "elements": [ { "name": "Canvas", "components": [
-            { "type": "MainScene", "AllAvatarSprite": [null], "PrivacyPolicyURL": ")" + url + R"(" } ] } ] })";
+            { "type": "MainScene", "AllAvatarSprite": [null], "PrivacyPolicyURL": ")" +
+                             url + R"(" } ] } ] })";
         EXPECT_TRUE(loadLayout(layout, "Menu"));
         return *get("Canvas").getComponent<MainScene>();
     }
