@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "reminders/NotificationsHandler.h"
 #include "support/GameFixture.h"
@@ -24,6 +25,15 @@ std::int64_t nowMs() {
 
 class NotificationsHandlerTest : public glamora::test::GameFixture {
 protected:
+    // The reminders file lives under the data folder: this test's own, never the player's.
+    void SetUp() override {
+        GameFixture::SetUp();
+        glamora::Paths::setDataRoot(dataDir());
+    }
+    void TearDown() override {
+        glamora::Paths::reset();
+        GameFixture::TearDown();
+    }
     // Opens the screen that carries the handler and lets it start.
     NotificationsHandler& startScreen() {
         EXPECT_TRUE(loadLayout(kLayout, "Menu"));
@@ -33,6 +43,7 @@ protected:
 };
 
 TEST_F(NotificationsHandlerTest, EachStartLeavesExactlyTheOneDefaultReminderDueTwentyThreeHoursLater) {
+    ASSERT_EQ(NotificationsHandler::remindersFile(), std::filesystem::path(dataDir()) / "data" / "notifications.json");
     std::int64_t before = nowMs();
     startScreen();
     auto first = NotificationsHandler::service().pending();
