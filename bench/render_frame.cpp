@@ -528,6 +528,8 @@ struct Row {
     double bare = 0, ours = 0, ownWork = 0;
 };
 
+// The machine is shared and noisy: after a recording pass, engine frames and bare frames alternate, so a busy
+// moment slows both sides alike.
 bool runEngineRow(const char* name, bool headless, bool software, int w, int h, int frames,
                   const std::vector<std::uint8_t>& png, const std::string& assetDir, Row& row) {
     row.name = name;
@@ -538,40 +540,38 @@ bool runEngineRow(const char* name, bool headless, bool software, int w, int h, 
     options.width = w;
     options.height = h;
     options.vsync = false;
+    auto sdl = SdlBackend::open(options);
+    if (!sdl) return false;
+    TimedBackend backend(*sdl);
+    Engine engine(backend, {assetDir, ":memory:", true});
+    engine.scenes().registerScene("BenchHeavy", heavyLayout(), "bench/render_frame.cpp");
+    engine.scenes().open("BenchHeavy");
     std::vector<RecordedFrame> recorded;
-    std::vector<double> frameTimes, ownTimes;
-    {
-        auto sdl = SdlBackend::open(options);
-        if (!sdl) return false;
-        TimedBackend backend(*sdl);
-        Engine engine(backend, {assetDir, ":memory:", true});
-        engine.scenes().registerScene("BenchHeavy", heavyLayout(), "bench/render_frame.cpp");
-        engine.scenes().open("BenchHeavy");
-        for (int f = 0; f < frames + 20; ++f) {
-            auto t0 = Clock::now();
-            engine.frame(1.f / 60);
-            auto total = Clock::now() - t0;
-            auto drawing = backend.timed().takeSpent();
-            if (f < 20) continue;
-            frameTimes.push_back(ms(total));
-            ownTimes.push_back(ms(total - drawing));
-            recorded.emplace_back();
-            record(engine.drawList(), sdl->sdlRenderer().fit(), recorded.back());
-        }
-        if (engine.scenes().activeSceneName() != "BenchHeavy") {
-            std::fprintf(stderr, "%s: the heavy layout did not open\n", name);
-            return false;
-        }
+    for (int f = 0; f < frames + 20; ++f) {
+        engine.frame(1.f / 60);
+        if (f < 20) continue;
+        recorded.emplace_back();
+        record(engine.drawList(), sdl->sdlRenderer().fit(), recorded.back());
+    }
+    if (engine.scenes().activeSceneName() != "BenchHeavy") {
+        std::fprintf(stderr, "%s: the heavy layout did not open\n", name);
+        return false;
     }
     BareReplay bare;
     if (!bare.open(headless, software, w, h, png, recorded, assetDir + "/fonts/text.ttf")) {
         bare.close();
         return false;
     }
-    std::vector<double> bareTimes;
-    for (int f = 0; f < 20; ++f) bare.frame(recorded[std::size_t(f) % recorded.size()]);
+    std::vector<double> frameTimes, ownTimes, bareTimes;
+    backend.timed().takeSpent();
     for (const RecordedFrame& frame : recorded) {
         auto t0 = Clock::now();
+        engine.frame(1.f / 60);
+        auto total = Clock::now() - t0;
+        auto drawing = backend.timed().takeSpent();
+        frameTimes.push_back(ms(total));
+        ownTimes.push_back(ms(total - drawing));
+        t0 = Clock::now();
         bare.frame(frame);
         bareTimes.push_back(ms(Clock::now() - t0));
     }
@@ -585,21 +585,12 @@ bool runEngineRow(const char* name, bool headless, bool software, int w, int h, 
 bool runRow(const char* name, bool headless, bool software, int w, int h, int frames, const Screen& screen,
             const std::vector<std::uint8_t>& png, const std::string& assetDir, Row& row) {
     row.name = name;
-    // Bare first.
     Bare bare;
     if (!bare.open(headless, software, w, h, png, screen, assetDir + "/fonts/text.ttf")) {
         std::fprintf(stderr, "%s: cannot open: %s\n", name, SDL_GetError());
         bare.close();
         return false;
     }
-    std::vector<double> bareTimes;
-    for (int f = 0; f < frames + 20; ++f) {
-        auto t0 = Clock::now();
-        bare.frame(screen, f);
-        if (f >= 20) bareTimes.push_back(ms(Clock::now() - t0));
-    }
-    bare.close();
-
     SdlBackendOptions options;
     options.assetDir = assetDir;
     options.headless = headless;
@@ -608,23 +599,30 @@ bool runRow(const char* name, bool headless, bool software, int w, int h, int fr
     options.height = h;
     options.vsync = false;
     auto backend = SdlBackend::open(options);
-    if (!backend) return false;
+    if (!backend) {
+        bare.close();
+        return false;
+    }
     Renderer& renderer = backend->renderer();
     TextureId atlas = renderer.loadTexture(png, "bench atlas");
     DrawList list;
     list.clearColor = {20 / 255.f, 12 / 255.f, 25 / 255.f, 1};
-    std::vector<double> ourTimes, buildTimes;
+    // Alternating frames, as in runEngineRow.
+    std::vector<double> bareTimes, ourTimes, buildTimes;
     for (int f = 0; f < frames + 20; ++f) {
         auto t0 = Clock::now();
-        buildDrawList(screen, f, atlas, list);
+        bare.frame(screen, f);
         auto t1 = Clock::now();
-        renderer.render(list);
+        buildDrawList(screen, f, atlas, list);
         auto t2 = Clock::now();
-        if (f >= 20) {
-            ourTimes.push_back(ms(t2 - t0));
-            buildTimes.push_back(ms(t1 - t0));
-        }
+        renderer.render(list);
+        auto t3 = Clock::now();
+        if (f < 20) continue;
+        bareTimes.push_back(ms(t1 - t0));
+        ourTimes.push_back(ms(t3 - t1));
+        buildTimes.push_back(ms(t2 - t1));
     }
+    bare.close();
     row.bare = median(bareTimes);
     row.ours = median(ourTimes);
     row.ownWork = median(buildTimes);

@@ -137,6 +137,9 @@ TEST(ScenarioParser, MalformedLinesAreRefusedWithTheReason) {
         {"drag /A near /B", "drag needs"},
         {"ads audio interstitial fill on", "ad network must be one of display, video"},
         {"server fault flood", "the fault must be one of"},
+        {"wait 1e300", "at most a day"},
+        {"frames 99999999999", "at most 10000000"},
+        {"fps 9223372036854775808", "whole number"},
     };
     for (const auto& c : cases) {
         auto result = ScenarioParser::parse(std::string("wait 1\n\n# comment\n") + c.line + "\nwait 1");

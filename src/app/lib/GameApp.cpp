@@ -11,6 +11,7 @@
 #include "app/lib/ScenarioRunner.h"
 #include "app/lib/ScriptBackend.h"
 #include "backend/sdl/SdlBackend.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -26,8 +27,9 @@ using glamora::Engine;
 constexpr double kVirtualFrame = 1.0 / 60.0;
 
 void runVirtual(Engine& engine, double seconds) {
+    glamora::Clock clock = glamora::Clock::virtualTime(static_cast<float>(kVirtualFrame));
     for (long long i = 0, n = std::llround(seconds / kVirtualFrame); i < n && !engine.quitRequested(); ++i)
-        engine.frame(static_cast<float>(kVirtualFrame));
+        engine.frame(clock.nextDelta());
 }
 
 // Opens a scene at once and lets the frame boundary swap it in; false when no scene has that name.
@@ -46,16 +48,14 @@ void launch(Engine& engine) {
 }
 
 void runRealTime(Engine& engine) {
-    using Clock = std::chrono::steady_clock;
+    using Steady = std::chrono::steady_clock;
     constexpr auto kShortestFrame = std::chrono::microseconds(1'000'000 / 120);
-    auto last = Clock::now();
+    glamora::Clock clock = glamora::Clock::realTime(Engine::kMaxFrameDelta);
     while (!engine.quitRequested()) {
-        auto now = Clock::now();
-        float dt = std::min(std::chrono::duration<float>(now - last).count(), Engine::kMaxFrameDelta);
-        last = now;
-        engine.frame(dt);
+        auto begun = Steady::now();
+        engine.frame(clock.nextDelta());
         // Without vsync (a software-drawn window) keep from spinning a core.
-        auto spent = Clock::now() - now;
+        auto spent = Steady::now() - begun;
         if (spent < kShortestFrame) std::this_thread::sleep_for(kShortestFrame - spent);
     }
 }

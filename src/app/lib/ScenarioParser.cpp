@@ -44,9 +44,20 @@ double toNumber(const Word& w, const char* what) {
     return v;
 }
 
+// A day of virtual time, ten million frames: more than any script needs, little enough to stay a number.
+constexpr double kMaxSeconds = 86400;
+constexpr long long kMaxCount = 10'000'000;
+
 double toSeconds(const Word& w, const char* what) {
     double v = toNumber(w, what);
     if (v < 0) fail(std::string(what) + " must not be negative, not " + w.text);
+    if (v > kMaxSeconds) fail(std::string(what) + " must be at most a day (86400 s), not " + w.text);
+    return v;
+}
+
+long long toBoundedCount(const Word& w, const char* what, long long min = 0) {
+    long long v = toCount(w, what, min);
+    if (v > kMaxCount) fail(std::string(what) + " must be at most " + std::to_string(kMaxCount) + ", not " + w.text);
     return v;
 }
 
@@ -180,7 +191,7 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
         c.count = toCount(words.next("seed"), "the seed");
     } else if (verb == "fps") {
         c.kind = Kind::Fps;
-        c.count = toCount(words.next("frames per second"), "frames per second", 1);
+        c.count = toBoundedCount(words.next("frames per second"), "frames per second", 1);
     } else if (verb == "pref") {
         oneOf(words.next("'set'"), {"set"}, "pref's first word");
         c.word = words.next("preference key").text;
@@ -202,7 +213,7 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
         c.seconds = toSeconds(words.next("seconds"), "the time");
     } else if (verb == "frames") {
         c.kind = Kind::Frames;
-        c.count = toCount(words.next("frame count"), "the frame count");
+        c.count = toBoundedCount(words.next("frame count"), "the frame count");
     } else if (verb == "wait-until") {
         c.kind = Kind::WaitUntil;
         c.target = toTarget(words.next("target"));
@@ -231,7 +242,7 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
         c.target = toTarget(words.next("target"));
         if (!words.take("over")) fail("rub needs 'over TARGET2 N'");
         c.target2 = toTarget(words.next("target to rub over"));
-        c.count = toCount(words.next("drag event count"), "the drag event count", 1);
+        c.count = toBoundedCount(words.next("drag event count"), "the drag event count", 1);
     } else if (verb == "type") {
         c.kind = Kind::Type;
         c.target = toTarget(words.next("target"));

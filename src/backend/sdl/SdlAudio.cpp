@@ -24,8 +24,38 @@ bool openMixer() {
 
 }  // namespace
 
-SdlAudio::SdlAudio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer()) {
+SdlAudio::SdlAudio(bool silent) {
+    // Opening a device can take a tenth of a second (more when there is none and the probe has to give up): it
+    // runs beside the window's creation and the first asset loads, and the first call that needs sound waits.
+    // SDL's hints are not for two threads at once: the silent choice is set here and undone after the open.
+    m_silent = silent;
+    if (silent) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    // An SDL thread, so SDL frees what it keeps per thread (its error text) when the thread ends.
+    m_opener = SDL_CreateThread(
+        [](void* self) {
+            auto* audio = static_cast<SdlAudio*>(self);
+            audio->openDevice(audio->m_silent);
+            return 0;
+        },
+        "glamora-audio-open", this);
+    if (!m_opener) openDevice(silent);
+}
+
+void SdlAudio::wait() const {
+    if (!m_opener) return;
+    SDL_WaitThread(m_opener, nullptr);
+    m_opener = nullptr;
+    if (m_silent) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+}
+
+void SdlAudio::openDevice(bool silent) {
+    if (silent) {
+        m_open = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer();
+        if (!m_open) {
+            Log::error(std::string("audio: the dummy driver did not open (") + SDL_GetError() + "); silent");
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer()) {
         m_open = true;
     } else {
         // No sound device here (a server, a test run): the dummy driver plays into nothing at the real pace.
@@ -51,6 +81,7 @@ SdlAudio::SdlAudio() {
 }
 
 SdlAudio::~SdlAudio() {
+    wait();
     if (!m_open) return;
     Mix_HaltChannel(-1);
     for (Mix_Chunk* c : m_clips)
@@ -66,6 +97,7 @@ void SdlAudio::reserveChannels(int sources) {
 }
 
 ClipId SdlAudio::loadClip(std::span<const std::uint8_t> bytes, std::string_view name) {
+    wait();
     if (!m_open) return 0;
     SDL_RWops* rw = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
@@ -88,6 +120,7 @@ Mix_Chunk* SdlAudio::chunk(ClipId clip) const {
 }
 
 void SdlAudio::unloadClip(ClipId clip) {
+    wait();
     Mix_Chunk* c = chunk(clip);
     if (!c) return;
     for (Source& s : m_sources)
@@ -100,6 +133,7 @@ void SdlAudio::unloadClip(ClipId clip) {
 }
 
 void SdlAudio::playOneShot(ClipId clip, float volume) {
+    wait();
     Mix_Chunk* c = chunk(clip);
     if (!c) return;
     // A one-shot plays at its own volume: pick the free channel and set its volume before it starts mixing.
@@ -113,6 +147,7 @@ void SdlAudio::playOneShot(ClipId clip, float volume) {
 }
 
 int SdlAudio::playingOneShots() const {
+    wait();
     if (!m_open) return 0;
     int n = 0;
     for (int ch = m_reserved; ch < m_reserved + kOneShotChannels; ++ch) n += Mix_Playing(ch) ? 1 : 0;
@@ -120,6 +155,7 @@ int SdlAudio::playingOneShots() const {
 }
 
 SourceId SdlAudio::createSource() {
+    wait();
     if (!m_open) return 0;
     auto slot = std::find_if(m_sources.begin(), m_sources.end(), [](const Source& s) { return !s.used; });
     if (slot == m_sources.end()) {
@@ -145,6 +181,7 @@ const SdlAudio::Source* SdlAudio::find(SourceId source) const {
 }
 
 void SdlAudio::destroySource(SourceId source) {
+    wait();
     if (Source* s = find(source)) {
         Mix_HaltChannel(s->channel);
         s->used = false;
@@ -152,6 +189,7 @@ void SdlAudio::destroySource(SourceId source) {
 }
 
 void SdlAudio::setClip(SourceId source, ClipId clip) {
+    wait();
     Source* s = find(source);
     if (!s || s->clip == clip) return;
     Mix_HaltChannel(s->channel);  // a new clip starts with play()
@@ -159,10 +197,12 @@ void SdlAudio::setClip(SourceId source, ClipId clip) {
 }
 
 void SdlAudio::setLoop(SourceId source, bool loop) {
+    wait();
     if (Source* s = find(source)) s->loop = loop;  // takes effect at the next play()
 }
 
 void SdlAudio::setVolume(SourceId source, float volume) {
+    wait();
     if (Source* s = find(source)) {
         s->volume = volume;
         Mix_Volume(s->channel, toMixVolume(volume));
@@ -170,6 +210,7 @@ void SdlAudio::setVolume(SourceId source, float volume) {
 }
 
 void SdlAudio::play(SourceId source) {
+    wait();
     Source* s = find(source);
     if (!s) return;
     Mix_Chunk* c = chunk(s->clip);
@@ -180,18 +221,22 @@ void SdlAudio::play(SourceId source) {
 }
 
 void SdlAudio::pause(SourceId source) {
+    wait();
     if (Source* s = find(source)) Mix_Pause(s->channel);
 }
 
 void SdlAudio::resume(SourceId source) {
+    wait();
     if (Source* s = find(source)) Mix_Resume(s->channel);
 }
 
 void SdlAudio::stop(SourceId source) {
+    wait();
     if (Source* s = find(source)) Mix_HaltChannel(s->channel);
 }
 
 bool SdlAudio::isPlaying(SourceId source) const {
+    wait();
     const Source* s = find(source);
     return s && Mix_Playing(s->channel) && !Mix_Paused(s->channel);
 }

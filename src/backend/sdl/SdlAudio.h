@@ -2,7 +2,10 @@
 // The engine's Audio on SDL2_mixer. One-shot effects take any free channel; every source (the music player, each
 // element's audio source) owns a reserved channel that one-shots never take. With no sound device the mixer is
 // opened on SDL's dummy driver instead (said once in the log), so the game and its tests run the same anywhere.
+// The device opens on a worker thread while the rest of start-up goes on; SDL's other subsystems must be started
+// before (SdlBackend starts video first).
 #include <SDL_mixer.h>
+#include <SDL_thread.h>
 
 #include <vector>
 
@@ -12,13 +15,17 @@ namespace glamora {
 
 class SdlAudio : public Audio {
 public:
-    SdlAudio();
+    // silent: go straight to the dummy driver (headless runs, where nobody listens and probing costs start-up time).
+    explicit SdlAudio(bool silent = false);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
     // False when not even the dummy driver opened; every call is then a no-op and loadClip gives 0.
-    bool isOpen() const { return m_open; }
+    bool isOpen() const {
+        wait();
+        return m_open;
+    }
 
     ClipId loadClip(std::span<const std::uint8_t> bytes, std::string_view name) override;
     void unloadClip(ClipId clip) override;
@@ -48,11 +55,16 @@ private:
         float volume = 1;
     };
 
+    void openDevice(bool silent);
+    // Until the device is open (see the constructor); every public call starts with it.
+    void wait() const;
     Mix_Chunk* chunk(ClipId clip) const;
     Source* find(SourceId source);
     const Source* find(SourceId source) const;
     void reserveChannels(int sources);
 
+    mutable SDL_Thread* m_opener = nullptr;
+    bool m_silent = false;
     bool m_open = false;
     int m_reserved = 0;               // channels 0 .. m_reserved-1 belong to sources
     std::vector<Mix_Chunk*> m_clips;  // by id - 1; nullptr for a free slot

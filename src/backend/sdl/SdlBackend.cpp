@@ -34,6 +34,9 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options) {
         return nullptr;
     }
 
+    // The mixer opens beside the window and renderer (it starts its own subsystem on a worker thread).
+    b->m_audio = std::make_unique<SdlAudio>(options.headless);
+
     if (options.headless) {
         int w = options.width > 0 ? options.width : int(CanvasFit::kCanvasWidth);
         int h = options.height > 0 ? options.height : int(CanvasFit::kCanvasHeight);
@@ -62,7 +65,6 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options) {
     Log::info(std::string("sdl: drawing with the ") + info.name + " renderer" + (options.headless ? ", headless" : ""));
 
     b->m_renderer = std::make_unique<SdlRenderer>(b->m_sdlRenderer, b->m_surface, options.assetDir + "/fonts");
-    b->m_audio = std::make_unique<SdlAudio>();
     // Desktop SDL starts with text input on; the game turns it on only for a focused input field.
     SDL_StopTextInput();
     return b;

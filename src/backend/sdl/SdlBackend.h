@@ -19,7 +19,8 @@ namespace glamora {
 struct SdlBackendOptions {
     std::string assetDir;  // share/glamora: fonts come from <assetDir>/fonts
     std::string title = "Glamora";
-    bool headless = false;          // no window: the software renderer draws into a surface
+    bool headless = false;          // no window: the software renderer draws into a surface, sound goes to the
+                                    // dummy driver
     int width = 0, height = 0;      // window size in points (540 x 960 when 0), or the headless surface in pixels
                                     // (the canvas size, 1080 x 1920, when 0)
     bool softwareRenderer = false;  // a window drawn by the software renderer

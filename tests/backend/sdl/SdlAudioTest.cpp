@@ -135,6 +135,12 @@ TEST(SdlAudioFallback, NoSoundDeviceFallsBackToTheDummyDriverAndSaysSoOnce) {
         EXPECT_TRUE(second.isOpen());
     }
     EXPECT_EQ(Log::countStartingWith("audio: no sound device"), 1u);
+    {
+        SdlAudio silent(true);  // headless: no probing, no line
+        EXPECT_TRUE(silent.isOpen());
+        EXPECT_NE(silent.loadClip(makeWav(50), "tap"), 0u);
+    }
+    EXPECT_EQ(Log::countStartingWith("audio: "), 1u);
     if (before)
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else
