@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "ads/AdsManager.h"
 #include "menu/Pin.h"
@@ -55,6 +56,7 @@ void Wheel::describe(glamora::Reflection& r) {
 void Wheel::start() {
     attachToAds();
     wheel = &element();
+    m_stepRotation = wheel->rotation();
 }
 
 void Wheel::onEnable() {
@@ -69,7 +71,17 @@ void Wheel::attachToAds() {
 }
 
 void Wheel::fixedUpdate(float dt) {
-    if (!IsStop && wheel) wheel->setRotation(wheel->rotation() + speed * dt);
+    if (IsStop || !wheel) return;
+    m_stepRotation += speed * dt;
+    wheel->setRotation(m_stepRotation);
+}
+
+void Wheel::update(float) {
+    // Drawn between physics steps where the turn has got to by now, so a fast wheel turns smoothly at any frame
+    // rate; the next step puts the element back where the pin's contacts are tested.
+    if (IsStop || !wheel) return;
+    double sinceStep = std::fmod(glamora::Engine::get().time(), double(glamora::Engine::kFixedStep));
+    wheel->setRotation(m_stepRotation + speed * static_cast<float>(sinceStep));
 }
 
 bool Wheel::cycleUnderWay() const {
@@ -141,6 +153,7 @@ void Wheel::slowDown() {
 void Wheel::stopAndReward() {
     m_spinning = false;
     IsStop = true;
+    if (wheel) wheel->setRotation(m_stepRotation);
     if (BtnSpin) BtnSpin->setSprite(BtnOff);
     setPinTrigger(false);
 

@@ -45,6 +45,7 @@ public:
     void start() override;
     void onEnable() override;
     void fixedUpdate(float dt) override;
+    void update(float dt) override;
 
 private:
     // Listens to the facade's rewarded-video event once the facade exists.
@@ -59,6 +60,7 @@ private:
     void showBalance();
     bool cycleUnderWay() const;
 
+    float m_stepRotation = 0;  // the rotation of the last physics step
     bool m_attached = false;
     bool m_spinning = false;
 };

@@ -183,6 +183,21 @@ TEST_F(WheelTest, WatchButtonGivesUpWhenNoVideoIsThereAfterAll) {
     EXPECT_EQ(wheel.BtnSpin->sprite(), wheel.BtnOff);
 }
 
+TEST_F(WheelTest, TurnsSmoothlyBetweenPhysicsSteps) {
+    // Physics steps every 0.02 s, frames every 1/60 s: drawn only at the steps the wheel would jump 12 degrees on
+    // five frames and stand still on the sixth.
+    Wheel& wheel = openWheel({{"Top", 60, 120, "50"}}, 600, 3);
+    wheel.speed = 600;
+    step();
+    float last = wheel.wheel->rotation();
+    for (int frame = 0; frame < 30; ++frame) {
+        step();
+        float now = wheel.wheel->rotation();
+        EXPECT_NEAR(now - last, 10.0f, 0.5f) << "frame " << frame;
+        last = now;
+    }
+}
+
 TEST_F(WheelTest, SpeedUpTakesARandomThreeToDurationSeconds) {
     struct Case {
         float duration;
