@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Element.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -99,6 +100,7 @@ void Input::process(std::span<const InputEvent> events, std::span<Element* const
                 break;
             case InputEvent::Kind::Back:
                 m_backPressed = true;
+                pressBackKey();
                 break;
             case InputEvent::Kind::Quit:
                 m_quitAsked = true;
@@ -106,6 +108,20 @@ void Input::process(std::span<const InputEvent> events, std::span<Element* const
         }
     }
     m_roots = {};
+}
+
+void Input::pressBackKey() {
+    // The topmost usable back key wins: a panel's close button before the screen's own back button.
+    m_order.build(m_roots);
+    const auto& entries = m_order.entries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (!it->interactable) continue;
+        Button* button = it->element->getComponent<Button>();
+        if (button && button->isBackKey() && button->isInteractable()) {
+            button->press();
+            return;
+        }
+    }
 }
 
 Element* Input::raycast(Vec2 world, std::span<Element* const> roots) {

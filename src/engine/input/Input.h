@@ -53,6 +53,7 @@ public:
     void blur();
 
     // ---- this frame ----
+    // Esc / the phone's back key: also pressed the topmost usable button marked as a back key.
     bool backPressed() const { return m_backPressed; }
     bool quitAsked() const { return m_quitAsked; }
     bool isPointerDown() const { return m_down; }
@@ -62,6 +63,7 @@ public:
     Element* raycast(Vec2 world, std::span<Element* const> roots);
 
 private:
+    void pressBackKey();
     Element* hit(Vec2 world) const;
     void pointerDown(const InputEvent& event);
     void pointerMove(const InputEvent& event);

@@ -56,6 +56,7 @@ void Button::release() {
 void Button::describe(Reflection& r) {
     r.field("onClick", &Button::m_onClick);
     r.field("interactable", &Button::m_interactable);
+    r.field("backKey", &Button::m_backKey);
     r.enumField("transition", &Button::m_transition,
                 {{"None", Transition::None}, {"Scale", Transition::Scale}, {"Tint", Transition::Tint}});
     r.field("pressedScale", &Button::m_pressedScale);

@@ -2,7 +2,8 @@
 // A pressable control. A click (press and release on it without a drag) while it is interactable runs its click
 // actions in order — the ones the layout bound, then any that code added — and makes it the current selection.
 // While held down it shows its pressed look: a smaller scale, or a tint of its element's Image; a button that is
-// not interactable shows the disabled tint under the tint look.
+// not interactable shows the disabled tint under the tint look. A button marked as its screen's back key is pressed
+// by Esc or the phone's back key when it is the topmost usable one.
 #include <cstdint>
 
 #include "engine/core/ActionList.h"
@@ -24,6 +25,8 @@ public:
     // Its own flag, enabled, active, and no canvas group above forbids interaction.
     bool isInteractable() const;
     bool isPressed() const { return m_pressed; }
+    bool isBackKey() const { return m_backKey; }
+    void setBackKey(bool backKey) { m_backKey = backKey; }
 
     // Selects the button and runs its click actions, whether or not the pointer could reach it.
     void press();
@@ -48,6 +51,7 @@ private:
 
     ActionList m_onClick;
     bool m_interactable = true;
+    bool m_backKey = false;
     Transition m_transition = Transition::Scale;
     float m_pressedScale = 0.92f;
     Color m_pressedColor{0.78f, 0.78f, 0.78f, 1};

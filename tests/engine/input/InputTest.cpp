@@ -221,3 +221,31 @@ TEST_F(InputTest, PressingAButtonInCodeSelectsItAndRunsItsActionsInOrder) {
 
 }  // namespace
 }  // namespace glamora
+
+namespace glamora {
+namespace {
+
+// Esc presses the topmost usable back key: an open panel's close button before the screen's back button, and
+// nothing that is hidden or switched off.
+TEST_F(InputTest, BackPressesTheTopmostUsableBackKey) {
+    auto back = [&] {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Back;
+        events.push_back(e);
+        flush();
+    };
+    button(*canvas, "screenBack", {100, 1800}, &clicks).setBackKey(true);
+    button(*canvas, "play", {540, 960}, &clicks);
+    Element& panel = addRect(*canvas, "panel", {540, 960}, {800, 800});
+    button(panel, "panelClose", {700, 700}, &clicks).setBackKey(true);
+    back();
+    panel.setActive(false);
+    back();
+    canvas->find("screenBack")->getComponent<Button>()->setInteractable(false);
+    back();
+    EXPECT_TRUE(input.backPressed());
+    EXPECT_EQ(clicks, (std::vector<std::string>{"panelClose", "screenBack"}));
+}
+
+}  // namespace
+}  // namespace glamora
