@@ -20,10 +20,10 @@ void DisplayAdNetwork::initialize(std::function<void()> onComplete) {
     });
 }
 
-std::optional<std::string> DisplayAdNetwork::loadFailure() const {
+std::optional<std::string> DisplayAdNetwork::loadFailure(const std::string& placement) const {
     if (!m_initialized) return "Network not initialised";
     if (m_settings.failLoads) return "Network error";
-    if (!m_settings.fill) return "No fill";
+    if (!m_settings.fills(placement)) return "No fill";
     return std::nullopt;
 }
 
@@ -35,17 +35,21 @@ std::string DisplayAdNetwork::nextPromotion() {
 void DisplayAdNetwork::advance(float dt) {
     if (m_banner.answerIn && AdSettings::reached(0.0f, *m_banner.answerIn -= dt)) {
         m_banner.answerIn.reset();
-        if (auto failure = loadFailure()) {
+        if (auto failure = loadFailure("banner")) {
             Log::warning("Display network: banner " + m_banner.unitId + " failed to load: " + *failure);
         } else {
             m_banner.visible = true;
             if (m_presenter) m_presenter->showBanner(m_banner.size, m_banner.position, nextPromotion());
         }
     }
-    answerLoad(m_interstitial, dt);
-    answerLoad(m_rewarded, dt);
+    answerLoad(m_interstitial, "interstitial", dt);
+    answerLoad(m_rewarded, "rewarded", dt);
 
     if (!m_showing) return;
+    if (m_settings.endAtOnce) {
+        endAtOnce(*m_settings.endAtOnce);
+        return;
+    }
     Showing& showing = *m_showing;
     showing.seconds += dt;
     if (showing.format == AdFormat::RewardedVideo && !showing.rewarded &&
@@ -60,12 +64,12 @@ void DisplayAdNetwork::advance(float dt) {
     }
 }
 
-void DisplayAdNetwork::answerLoad(Slot& slot, float dt) {
+void DisplayAdNetwork::answerLoad(Slot& slot, const char* placement, float dt) {
     if (!slot.answerIn || !AdSettings::reached(0.0f, *slot.answerIn -= dt)) return;
     slot.answerIn.reset();
     // Copied: a callback may start a new load into this very slot.
     Listener listener = slot.listener;
-    if (auto failure = loadFailure()) {
+    if (auto failure = loadFailure(placement)) {
         if (listener.failedToLoad) listener.failedToLoad(*failure);
         return;
     }
@@ -125,6 +129,16 @@ bool DisplayAdNetwork::closeAd() {
     if (m_presenter) m_presenter->hideCard();
     if (listener.closed) listener.closed();
     return true;
+}
+
+void DisplayAdNetwork::endAtOnce(AdEnd end) {
+    Listener listener = std::move(m_showing->listener);
+    bool rewardDue = m_showing->format == AdFormat::RewardedVideo && !m_showing->rewarded;
+    m_showing.reset();
+    if (m_presenter) m_presenter->hideCard();
+    if (end == AdEnd::Fail) Log::warning("Display network: the ad stopped playing");
+    if (end == AdEnd::Complete && rewardDue && listener.rewarded) listener.rewarded("Reward", 1.0);
+    if (listener.closed) listener.closed();
 }
 
 void DisplayAdNetwork::clickAd() {

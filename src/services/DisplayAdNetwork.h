@@ -43,8 +43,13 @@ public:
 
     void setSettings(AdSettings settings) { m_settings = std::move(settings); }
     void setPresenter(AdPresenter* presenter) { m_presenter = presenter; }
+    const AdSettings& settings() const { return m_settings; }
     void setRequestConfiguration(RequestConfiguration configuration) { m_configuration = std::move(configuration); }
     const RequestConfiguration& requestConfiguration() const { return m_configuration; }
+    // Phones pause the network's clocks while the app is in the background when this is on; the desktop app is
+    // never sent to the background, so the flag is only kept.
+    void setIOSAppPauseOnBackground(bool pause) { m_pauseOnBackground = pause; }
+    bool iOSAppPauseOnBackground() const { return m_pauseOnBackground; }
 
     // Runs onComplete on a background thread once the network is ready. Loads before that fail.
     void initialize(std::function<void()> onComplete);
@@ -95,14 +100,17 @@ private:
         bool rewarded = false;
     };
 
-    void answerLoad(Slot& slot, float dt);
+    void answerLoad(Slot& slot, const char* placement, float dt);
     bool show(Slot& slot, AdFormat format);
+    // Ends the showing ad now (settings.endAtOnce): rewarded first when watched to the end, then closed.
+    void endAtOnce(AdEnd end);
     std::string nextPromotion();
-    std::optional<std::string> loadFailure() const;
+    std::optional<std::string> loadFailure(const std::string& placement) const;
 
     AdPresenter* m_presenter;
     AdSettings m_settings;
     RequestConfiguration m_configuration;
+    bool m_pauseOnBackground = false;
     std::atomic<bool> m_initialized{false};
     std::thread m_initThread;
     Banner m_banner;

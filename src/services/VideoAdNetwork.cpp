@@ -19,7 +19,7 @@ void VideoAdNetwork::advance(float dt) {
     for (auto& [name, placement] : m_placements) {
         if (!placement.answerIn || !AdSettings::reached(0.0f, *placement.answerIn -= dt)) continue;
         placement.answerIn.reset();
-        if (m_settings.failLoads || !m_settings.fill) {
+        if (m_settings.failLoads || !m_settings.fills(name)) {
             // The network keeps trying on its own, as a real one does.
             placement.answerIn = m_settings.loadDelaySeconds;
             if (m_listener)
@@ -31,6 +31,14 @@ void VideoAdNetwork::advance(float dt) {
         if (m_listener) m_listener->onReady(name);
     }
     if (!m_showing) return;
+    if (m_settings.endAtOnce) {
+        if (m_presenter) m_presenter->hideCard();
+        AdEnd end = *m_settings.endAtOnce;
+        finish(end == AdEnd::Complete ? FinishResult::Finished
+               : end == AdEnd::Skip   ? FinishResult::Skipped
+                                      : FinishResult::Failed);
+        return;
+    }
     m_showing->seconds += dt;
     if (m_presenter) {
         bool closable =

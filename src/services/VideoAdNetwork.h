@@ -31,6 +31,7 @@ public:
     explicit VideoAdNetwork(AdPresenter* presenter = nullptr);
 
     void setSettings(AdSettings settings) { m_settings = std::move(settings); }
+    const AdSettings& settings() const { return m_settings; }
     void setPresenter(AdPresenter* presenter) { m_presenter = presenter; }
     void setListener(Listener* listener) { m_listener = listener; }
     // Starts loading both placements.

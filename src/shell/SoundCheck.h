@@ -1,8 +1,7 @@
 #pragma once
 // The sound check screen: the two switches the main menu will carry (sound and music, through the sound manager's
 // events, then the music started or silenced as the menu does), a button per effect, and a button that steps
-// through the music tracks. It is the first screen after Boot until the main menu exists, and the screen the
-// sound scripts play on.
+// through the music tracks. Its layout holds a sound manager of its own, so sound scripts can start on it.
 #include <string>
 #include <vector>
 

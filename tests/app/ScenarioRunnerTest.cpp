@@ -81,8 +81,11 @@ TEST_F(ScenarioRunnerTest, EachFailureNamesTheFileTheLineAndWhatWasFound) {
         {"open SoundCheck\nexpect /Canvas/Title fill 1\n", 2,
          "2: expect /Canvas/Title fill 1: Canvas/Title has no Image"},
         // what this build cannot do yet
-        {"ads result complete\n", 2, "1: ads result complete: ads is not available yet in this build"},
-        {"expect reminders 0\n", 2, "1: expect reminders 0: reminders is not available yet in this build"},
+        // a placement the network does not have
+        {"ads video interstitial fill off\n", 2,
+         "1: ads video interstitial fill off: the video network has no placement interstitial"},
+        // the notification service holds no reminder before the main menu first starts
+        {"expect reminders 1\n", 1, "1: expect reminders 1: 0 pending reminders"},
     };
     for (const auto& c : cases) {
         auto r = run(c.script);

@@ -19,6 +19,12 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
     app.add_option("--content-url", options.contentUrl, "Address of the downloadable content");
     app.add_option("--autoplay", options.autoplay, "Play N whole matches through the UI, as a player would")
         ->check(CLI::NonNegativeNumber);
+    std::string adsFill = "on";
+    app.add_option("--ads-fill", adsFill, "Whether the local ad networks have ads to show")
+        ->check(CLI::IsMember({"on", "off"}));
+    app.add_option("--ads-load-delay", options.adsLoadDelay, "Seconds an ad takes to load")
+        ->check(CLI::NonNegativeNumber);
+    app.add_flag("--ads-fail", options.adsFail, "Make every ad load fail with a network error");
 
     Parsed parsed;
     try {
@@ -36,6 +42,7 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
         options.screenshotScene = screenshot[0];
         options.screenshotFile = screenshot[1];
     }
+    options.adsFill = adsFill == "on";
     parsed.options = options;
     return parsed;
 }

@@ -2,7 +2,7 @@
 // The game's command line:
 //
 //     glamora [--headless] [--data-dir DIR] [--script FILE] [--seed N] [--screenshot SCENE FILE] [--offline]
-//             [--content-url URL] [--autoplay N]
+//             [--content-url URL] [--autoplay N] [--ads-fill on|off] [--ads-load-delay S] [--ads-fail]
 //
 // parse() never exits the process: --help and errors come back as text and an exit code for main() to use.
 #include <cstdint>
@@ -20,6 +20,10 @@ struct CommandLine {
     bool offline = false;
     std::string contentUrl;  // empty: the built-in content address
     std::optional<int> autoplay;
+    // The local ad networks: whether they have ads, how long a load takes, whether every load fails.
+    bool adsFill = true;
+    float adsLoadDelay = 1.0f;
+    bool adsFail = false;
 
     struct Parsed;
     // The options, or (on --help or a bad command line) a message and the exit code to leave with.

@@ -17,6 +17,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/scene/SceneManager.h"
+#include "services/AdNetworks.h"
 #include "state/MatchState.h"
 
 namespace {
@@ -40,13 +41,10 @@ bool openNow(Engine& engine, const std::string& name) {
     return true;
 }
 
-// Boot, which creates the persistent objects; then, unless only Boot is wanted, the first screen there is.
-void launch(Engine& engine, bool bootOnly) {
-    if (!openNow(engine, GameApp::kBootScene))
-        glamora::Log::error(std::string("launch: there is no ") + GameApp::kBootScene + " scene; nothing persists");
-    if (bootOnly) return;
-    for (const char* name : GameApp::kFirstScenes)
-        if (openNow(engine, name)) return;
+// The main menu, whose layout creates the objects that persist across scenes.
+void launch(Engine& engine) {
+    if (!openNow(engine, GameApp::kLaunchScene))
+        glamora::Log::error(std::string("launch: there is no ") + GameApp::kLaunchScene + " scene");
 }
 
 void runRealTime(Engine& engine) {
@@ -90,6 +88,13 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     MatchState::reset();
     GameComponents::registerAll();
 
+    // The local ad networks outlive the engine, so the facade and the overlay can let go of them as they go.
+    glamora::AdSettings adSettings;
+    adSettings.fill = options.adsFill;
+    adSettings.loadDelaySeconds = options.adsLoadDelay;
+    adSettings.failLoads = options.adsFail;
+    glamora::AdNetworks adNetworks(adSettings);
+
     glamora::EngineConfig config;
     config.assetDir = glamora::Paths::assetDir().string();
     config.prefsPath = (glamora::Paths::dataRoot() / "prefs.sqlite").string();
@@ -114,7 +119,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     }
     if (!headless) {
         Engine engine(*window, config);
-        launch(engine, false);
+        launch(engine);
         runRealTime(engine);
         return 0;
     }
@@ -122,12 +127,10 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     ScriptBackend backend(config.assetDir);
     Engine engine(backend, config);
     if (script) {
-        launch(engine, true);
         ScenarioRunner runner(backend, glamora::Paths::dataRoot());
         return runner.runFile(options.script, err);
     }
     if (screenshot) {
-        launch(engine, true);
         if (!openNow(engine, options.screenshotScene)) {
             err << "glamora: there is no scene named " << options.screenshotScene << "\n";
             return 2;
@@ -140,7 +143,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         out << "glamora: wrote " << options.screenshotScene << " to " << options.screenshotFile << "\n";
         return 0;
     }
-    launch(engine, false);
+    launch(engine);
     runVirtual(engine, kHeadlessSeconds);
     const std::string& scene = engine.scenes().activeSceneName();
     out << "glamora: played " << engine.frameCount() << " frames headless; the open scene is "

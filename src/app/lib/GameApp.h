@@ -5,17 +5,17 @@
 //   - headless on virtual time (--headless, or no display: the play command says so and runs headless);
 //   - a scenario script (--script, headless, exit code of the script);
 //   - a screenshot of one scene (--screenshot SCENE FILE, drawn by the software renderer).
-// The launch scene "Boot" creates the objects that persist across scenes (the sound manager), then the game opens
-// its first screen: the main menu when the game has one, else the sound check screen.
+// A launch opens the main menu, whose layout creates the objects that persist across scenes (the sound manager;
+// later the ad facade). A script starts with no scene open: its first "open" is the first screen of its run, and
+// a screenshot opens just the scene it shows.
 #include <iosfwd>
 
 #include "app/lib/CommandLine.h"
 
 class GameApp {
 public:
-    static constexpr const char* kBootScene = "Boot";
-    // What the launch opens after Boot, the first that exists.
-    static constexpr const char* kFirstScenes[] = {"MainScene", "SoundCheck"};
+    // The first screen of every launch.
+    static constexpr const char* kLaunchScene = "MainScene";
     // Virtual seconds a headless run without a script plays before it ends.
     static constexpr double kHeadlessSeconds = 10;
     // Virtual seconds a scene runs before its screenshot, so that pop-ins and fades have settled.

@@ -1,12 +1,22 @@
 #include "app/lib/GameComponents.h"
 
+#include "ads/AdOverlay.h"
+#include "ads/AdsManager.h"
 #include "engine/core/Component.h"
+#include "events/EventsLockUnlock.h"
+#include "menu/MainScene.h"
+#include "menu/Pin.h"
+#include "menu/Wheel.h"
+#include "reminders/NotificationsHandler.h"
 #include "shell/AutoScrollEffect.h"
 #include "shell/ColliderDetect.h"
 #include "shell/Effects.h"
+#include "shell/LoadingScene.h"
 #include "shell/OpponentPlayer.h"
+#include "shell/SceneButton.h"
 #include "shell/SoundCheck.h"
 #include "shell/SoundManager.h"
+#include "shell/SwitchLook.h"
 
 void GameComponents::registerAll() {
     using glamora::ComponentRegistry;
@@ -17,4 +27,18 @@ void GameComponents::registerAll() {
     ComponentRegistry::add<ColliderDetect>();
     ComponentRegistry::add<OpponentPlayer>();
     ComponentRegistry::add<SoundCheck>();
+    ComponentRegistry::add<SceneButton>();
+    ComponentRegistry::add<LoadingScene>();
+    ComponentRegistry::add<SwitchLook>();
+    // ---- main menu and event board ----
+    ComponentRegistry::add<MainScene>();
+    ComponentRegistry::add<EventsLockUnlock>();
+    // ---- reminders ----
+    ComponentRegistry::add<NotificationsHandler>();
+    // ---- ads ----
+    ComponentRegistry::add<AdsManager>();
+    ComponentRegistry::add<AdOverlay>();
+    // ---- prize wheel ----
+    ComponentRegistry::add<Wheel>();
+    ComponentRegistry::add<Pin>();
 }

@@ -21,6 +21,8 @@
 #include "engine/ui/AudioSource.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollView.h"
+#include "reminders/NotificationsHandler.h"
+#include "services/AdNetworks.h"
 #include "shell/SoundManager.h"
 
 namespace {
@@ -48,7 +50,10 @@ Vec2 toCanvas(Vec2 world) {
 }  // namespace
 
 ScenarioRunner::ScenarioRunner(ScriptBackend& backend, std::filesystem::path dataDir)
-    : m_backend(backend), m_dataDir(std::move(dataDir)) {}
+    : m_backend(backend), m_dataDir(std::move(dataDir)) {
+    // In scripts a shown ad ends at once, watched to the end unless "ads result" says otherwise.
+    if (auto* ads = glamora::AdNetworks::current()) ads->setEndAtOnce(glamora::AdEnd::Complete);
+}
 
 int ScenarioRunner::runFile(const std::string& file, std::ostream& err) {
     std::ifstream in(file, std::ios::binary);
@@ -144,14 +149,20 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case Kind::Network:
             notYet("network switching");
         case Kind::AdsFill:
+            adsFill(c);
+            break;
         case Kind::AdsResult:
-            notYet("ads");
+            adsResult(c);
+            break;
         case Kind::ServerStart:
         case Kind::ServerStop:
         case Kind::ServerFault:
             notYet("the content server");
-        case Kind::ExpectReminders:
-            notYet("reminders");
+        case Kind::ExpectReminders: {
+            auto n = NotificationsHandler::service().pending().size();
+            if (n != std::size_t(c.count)) ScenarioFailure::expectation(std::to_string(n) + " pending reminders");
+            break;
+        }
         case Kind::SoundsReset:
             m_backend.headless().headlessAudio().resetOneShots();
             break;
@@ -198,6 +209,21 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
             break;
         }
     }
+}
+
+void ScenarioRunner::adsFill(const ScenarioCommand& c) {
+    auto* ads = glamora::AdNetworks::current();
+    if (!ads) ScenarioFailure::unusable("this run has no ad networks");
+    using Network = glamora::AdNetworks::Network;
+    if (!ads->setFill(c.word == "display" ? Network::Display : Network::Video, c.text, c.flag))
+        ScenarioFailure::unusable("the " + c.word + " network has no placement " + c.text);
+}
+
+void ScenarioRunner::adsResult(const ScenarioCommand& c) {
+    auto* ads = glamora::AdNetworks::current();
+    if (!ads) ScenarioFailure::unusable("this run has no ad networks");
+    using glamora::AdEnd;
+    ads->setEndAtOnce(c.word == "complete" ? AdEnd::Complete : c.word == "skip" ? AdEnd::Skip : AdEnd::Fail);
 }
 
 void ScenarioRunner::open(const std::string& scene) {

@@ -38,6 +38,8 @@ private:
     void expectSound(const ScenarioCommand& c);
     void expectMusic(const ScenarioCommand& c);
     void open(const std::string& scene);
+    void adsFill(const ScenarioCommand& c);
+    void adsResult(const ScenarioCommand& c);
     void screenshot(const std::string& file);
 
     // ---- pointer ----

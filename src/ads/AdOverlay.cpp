@@ -1,0 +1,135 @@
+#include "ads/AdOverlay.h"
+
+#include <cmath>
+
+#include "platform/ads.h"
+#include "platform/engine.h"
+
+using glamora::AdFormat;
+using glamora::BannerPosition;
+using glamora::BannerSize;
+using glamora::Vec2;
+
+namespace {
+
+constexpr Vec2 kStandardBanner{640, 100};
+constexpr float kSmartBannerHeight = 150;
+
+// Anchor (and pivot) of each banner place: the banner's matching corner or edge touches the screen's.
+Vec2 anchorOf(BannerPosition position) {
+    switch (position) {
+        case BannerPosition::Bottom:
+            return {0.5f, 0};
+        case BannerPosition::BottomLeft:
+            return {0, 0};
+        case BannerPosition::BottomRight:
+            return {1, 0};
+        case BannerPosition::Center:
+            return {0.5f, 0.5f};
+        case BannerPosition::Top:
+            return {0.5f, 1};
+        case BannerPosition::TopLeft:
+            return {0, 1};
+        case BannerPosition::TopRight:
+            return {1, 1};
+    }
+    return {0.5f, 0};
+}
+
+const char* formatName(AdFormat format) {
+    switch (format) {
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::RewardedVideo:
+            return "rewarded video";
+        case AdFormat::Video:
+            return "video";
+    }
+    return "ad";
+}
+
+}  // namespace
+
+void AdOverlay::describe(glamora::Reflection& r) {
+    r.field("Banner", &AdOverlay::Banner);
+    r.field("BannerText", &AdOverlay::BannerText);
+    r.field("Card", &AdOverlay::Card);
+    r.field("CardArt", &AdOverlay::CardArt);
+    r.field("CardTitle", &AdOverlay::CardTitle);
+    r.field("CardLine", &AdOverlay::CardLine);
+    r.field("Countdown", &AdOverlay::Countdown);
+    r.field("CloseButton", &AdOverlay::CloseButton);
+    r.field("PromotionNames", &AdOverlay::PromotionNames);
+    r.field("PromotionArt", &AdOverlay::PromotionArt);
+    r.field("PromotionLines", &AdOverlay::PromotionLines);
+    r.operation("Click_Close", &AdOverlay::Click_Close);
+}
+
+void AdOverlay::awake() {
+    if (Banner) Banner->setActive(false);
+    if (Card) Card->setActive(false);
+}
+
+int AdOverlay::promotionIndex(const std::string& promotion) const {
+    for (std::size_t i = 0; i < PromotionNames.size(); ++i)
+        if (PromotionNames[i] == promotion) return static_cast<int>(i);
+    return -1;
+}
+
+std::string AdOverlay::lineOf(const std::string& promotion) const {
+    int i = promotionIndex(promotion);
+    if (i >= 0 && std::size_t(i) < PromotionLines.size()) return PromotionLines[std::size_t(i)];
+    return "New looks are waiting on the event board!";
+}
+
+void AdOverlay::Click_Close() {
+    if (auto* networks = glamora::AdNetworks::current()) networks->closeAd();
+}
+
+void AdOverlay::showBanner(BannerSize size, BannerPosition position, const std::string& promotion) {
+    if (!Banner) return;
+    Vec2 anchor = anchorOf(position);
+    Banner->setAnchorMin(anchor);
+    Banner->setAnchorMax(anchor);
+    Banner->setPivot(anchor);
+    Banner->setAnchoredPosition({0, 0});
+    Banner->setSizeDelta(size == BannerSize::Smart ? Vec2{glamora::kCanvasWidth, kSmartBannerHeight} : kStandardBanner);
+    if (BannerText) BannerText->setText(promotion.empty() ? lineOf(promotion) : "New event: " + promotion + "!");
+    Banner->setActive(true);
+}
+
+void AdOverlay::hideBanner() {
+    if (Banner) Banner->setActive(false);
+}
+
+void AdOverlay::showCard(const glamora::AdCard& card) {
+    glamora::Log::info(std::string("AdOverlay: showing ") + formatName(card.format) + " card for " + card.promotion);
+    if (!Card) return;
+    m_format = card.format;
+    int i = promotionIndex(card.promotion);
+    if (CardArt)
+        CardArt->setSprite(i >= 0 && std::size_t(i) < PromotionArt.size() ? PromotionArt[std::size_t(i)]
+                                                                          : glamora::SpriteRef{});
+    if (CardTitle) CardTitle->setText(card.promotion);
+    if (CardLine) CardLine->setText(lineOf(card.promotion));
+    Card->setActive(true);
+    updateCard(0, card.format != AdFormat::Interstitial && card.format != AdFormat::Video);
+}
+
+void AdOverlay::updateCard(float shownSeconds, bool closable) {
+    if (CloseButton) CloseButton->setActive(closable);
+    if (!Countdown) return;
+    if (m_format != AdFormat::RewardedVideo) {
+        Countdown->setText("");
+        return;
+    }
+    float left = glamora::AdSettings::kRewardSeconds - shownSeconds;
+    if (glamora::AdSettings::reached(shownSeconds, glamora::AdSettings::kRewardSeconds))
+        Countdown->setText("Reward earned! Close to collect");
+    else
+        Countdown->setText("Reward in " + std::to_string(static_cast<int>(std::ceil(left - 1e-4f))) + " s");
+}
+
+void AdOverlay::hideCard() {
+    if (Card) Card->setActive(false);
+}

@@ -1,0 +1,236 @@
+#include "menu/MainScene.h"
+
+#include <algorithm>
+
+#include "ads/AdsManager.h"
+#include "engine/Backend.h"
+#include "engine/core/Element.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "shell/SoundManager.h"
+#include "state/GameConstants.h"
+#include "state/Prefs.h"
+
+namespace {
+
+constexpr const char* kPlayerName = "PLAYER_NAME";
+constexpr const char* kSelectedAvatar = "SELETED_AVATAR";
+constexpr const char* kSoundStatus = "soundStatus";
+constexpr const char* kMusicStatus = "musicStatus";
+
+void setText(glamora::Text* label, std::string text) {
+    if (label) label->setText(std::move(text));
+}
+
+void show(glamora::Element* panel, bool visible) {
+    if (panel) panel->setActive(visible);
+}
+
+// A browser address the settings may hold: plain http(s), no spaces or control characters.
+bool isWebAddress(const std::string& url) {
+    bool scheme = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+    return scheme && url.size() < 2048 && std::none_of(url.begin(), url.end(), [](char c) {
+               return static_cast<unsigned char>(c) <= ' ' || c == 0x7f;
+           });
+}
+
+}  // namespace
+
+void MainScene::describe(glamora::Reflection& r) {
+    r.field("Ads", &MainScene::Ads);
+    r.field("track", &MainScene::track);
+    r.field("txt_playerName", &MainScene::txt_playerName);
+    r.field("Player_InputField", &MainScene::Player_InputField);
+    r.field("txt_totalGame", &MainScene::txt_totalGame);
+    r.field("txt_totalWon", &MainScene::txt_totalWon);
+    r.field("txt_highScore", &MainScene::txt_highScore);
+    r.field("ProfileDone", &MainScene::ProfileDone);
+    r.field("AvatarWindow", &MainScene::AvatarWindow);
+    r.field("PlayerAvatarHeader", &MainScene::PlayerAvatarHeader);
+    r.field("PlayerAvatarWindow", &MainScene::PlayerAvatarWindow);
+    r.field("AllAvatarScroll", &MainScene::AllAvatarScroll);
+    r.field("AllAvatarSprite", &MainScene::AllAvatarSprite);
+    r.field("Sound", &MainScene::Sound);
+    r.field("Music", &MainScene::Music);
+    r.field("PrivacyPolicyURL", &MainScene::PrivacyPolicyURL);
+
+    r.operation("Click_Profile", &MainScene::Click_Profile);
+    r.operation("OnValueChanged", &MainScene::OnValueChanged);
+    r.operation("Set_PlayerName", &MainScene::Set_PlayerName);
+    r.operation("Profile_Done", &MainScene::Profile_Done);
+    r.operation("Click_EditAvatar", &MainScene::Click_EditAvatar);
+    r.operation("AvatarSelected", &MainScene::AvatarSelected);
+    r.operation("UpdateAvatar", &MainScene::UpdateAvatar);
+    r.operation("Click_Setting", &MainScene::Click_Setting);
+    r.operation("Click_SettingDone", &MainScene::Click_SettingDone);
+    r.operation("SoundOnOff", &MainScene::SoundOnOff);
+    r.operation("MusicOnOff", &MainScene::MusicOnOff);
+    r.operation("PrivacyPolicy", &MainScene::PrivacyPolicy);
+    r.operation("Click_SpinnerWindow", &MainScene::Click_SpinnerWindow);
+}
+
+void MainScene::start() {
+    std::string name = Prefs::getString(kPlayerName, "Lilly");
+    setText(txt_playerName, name);
+    if (Player_InputField) Player_InputField->setText(name);
+
+    setText(txt_highScore, std::to_string(Prefs::getInt("HIGH_SCORE", 0)));
+    setText(txt_totalWon, std::to_string(Prefs::getInt("Total_Won", 0)));
+    setText(txt_totalGame, std::to_string(Prefs::getInt("Total_GAME", 0)));
+
+    UpdateAvatar();
+
+    SoundManager* sound = SoundManager::_instance;
+    moveKnob(Sound, Prefs::isSwitchOn(kSoundStatus));
+    bool musicOn = Prefs::isSwitchOn(kMusicStatus);
+    if (sound) musicOn ? sound->playMusic() : sound->stopMusic();
+    moveKnob(Music, musicOn);
+
+    if (!isAdsInit) startSequence(AdsStartUp());
+
+    if (sound)
+        sound->changeTrack(track);
+    else
+        glamora::Log::error("MainScene: there is no sound manager; the menu plays no sound");
+}
+
+glamora::Sequence MainScene::AdsStartUp() {
+    auto wait = glamora::seconds(kAdsStartSeconds);
+    co_await wait;
+    if (!Ads) {
+        glamora::Log::error("MainScene: no Ads element; the ad facade cannot start");
+        co_return;
+    }
+    Ads->setActive(true);
+    // Only a facade that really started counts; otherwise the next visit to the menu tries again.
+    isAdsInit = AdsManager::instance != nullptr;
+    if (!isAdsInit)
+        glamora::Log::error("MainScene: the Ads element woke without an ad facade; trying again next visit");
+}
+
+// ---- profile ----
+
+void MainScene::Click_Profile(glamora::Element* panel) {
+    playClick();
+    show(panel, true);
+}
+
+void MainScene::OnValueChanged() {
+    if (ProfileDone && Player_InputField) ProfileDone->setInteractable(!Player_InputField->text().empty());
+}
+
+void MainScene::Set_PlayerName() {
+    if (Player_InputField) Prefs::setString(kPlayerName, Player_InputField->text());
+}
+
+void MainScene::Profile_Done(glamora::Element* panel) {
+    playClick();
+    setText(txt_playerName, GameConstants::GetPlayerName());
+    show(panel, false);
+}
+
+// ---- avatar ----
+
+void MainScene::Click_EditAvatar() {
+    playClick();
+    show(AvatarWindow, true);
+}
+
+void MainScene::AvatarSelected(int index) {
+    Prefs::setInt(kSelectedAvatar, index);
+    if (glamora::Element* content = AllAvatarScroll ? AllAvatarScroll->content() : nullptr)
+        for (const auto& entry : content->children())
+            if (glamora::Element* selector = entry->find("selector")) selector->setActive(false);
+    UpdateAvatar();
+    show(AvatarWindow, false);
+}
+
+void MainScene::UpdateAvatar() {
+    if (AllAvatarSprite.empty()) {
+        glamora::Log::error("MainScene: AllAvatarSprite is empty; no avatar to show");
+        return;
+    }
+    int stored = Prefs::getInt(kSelectedAvatar, 1);
+    int i = stored - 1;
+    if (i < 0 || i >= static_cast<int>(AllAvatarSprite.size())) {
+        glamora::Log::warning("MainScene: stored avatar " + std::to_string(stored) +
+                              " is outside the avatar list (1 to " + std::to_string(AllAvatarSprite.size()) +
+                              "); showing avatar 1");
+        i = 0;
+    }
+    const glamora::SpriteRef& picture = AllAvatarSprite[static_cast<std::size_t>(i)];
+    if (PlayerAvatarHeader) PlayerAvatarHeader->setSprite(picture);
+    if (glamora::Element* content = AllAvatarScroll ? AllAvatarScroll->content() : nullptr) {
+        glamora::Element* entry = content->child(static_cast<std::size_t>(i));
+        if (glamora::Element* selector = entry ? entry->find("selector") : nullptr) selector->setActive(true);
+    }
+    if (PlayerAvatarWindow) PlayerAvatarWindow->setSprite(picture);
+}
+
+// ---- settings ----
+
+void MainScene::Click_Setting(glamora::Element* panel) {
+    playPopUp();
+    playClick();
+    show(panel, true);
+}
+
+void MainScene::Click_SettingDone(glamora::Element* panel) {
+    playClick();
+    show(panel, false);
+}
+
+void MainScene::SoundOnOff() {
+    if (SoundManager* sound = SoundManager::_instance) sound->OnSoundOnOff.raise();
+    moveKnob(Sound, Prefs::isSwitchOn(kSoundStatus));
+}
+
+void MainScene::MusicOnOff() {
+    SoundManager* sound = SoundManager::_instance;
+    if (sound) sound->OnMusicOnOff.raise();
+    bool on = Prefs::isSwitchOn(kMusicStatus);
+    if (sound) on ? sound->playMusic() : sound->stopMusic();
+    moveKnob(Music, on);
+}
+
+void MainScene::PrivacyPolicy() {
+    if (!isWebAddress(PrivacyPolicyURL)) {
+        glamora::Log::error("MainScene: the privacy-policy address \"" + PrivacyPolicyURL +
+                            "\" is not an http(s) address; not opened");
+        return;
+    }
+    if (!glamora::Engine::get().backend().openUrl(PrivacyPolicyURL))
+        glamora::Log::warning("MainScene: the privacy policy could not be opened here");
+}
+
+// ---- wheel ----
+
+void MainScene::Click_SpinnerWindow(glamora::Element* panel) {
+    playPopUp();
+    playClick();
+    show(panel, true);
+}
+
+// ---- helpers ----
+
+void MainScene::moveKnob(glamora::Button* knob, bool on) {
+    if (!knob) return;
+    // A move still under way gives way to the new one, from where the knob is now.
+    glamora::Tweens::kill(knob->element());
+    glamora::Tweens::anchorPosX(knob->element(), on ? kKnobOnX : kKnobOffX, kKnobSeconds)
+        .setEase(glamora::Ease::OutQuad);
+}
+
+void MainScene::playClick() {
+    if (SoundManager* sound = SoundManager::_instance) sound->Play_ButtonClick(1.0f);
+}
+
+void MainScene::playPopUp() {
+    if (SoundManager* sound = SoundManager::_instance) sound->Play_PopUp(1.0f);
+}

@@ -1,0 +1,58 @@
+#include "shell/LoadingScene.h"
+
+#include <charconv>
+
+#include "ads/AdsManager.h"
+#include "engine/core/Element.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+
+void LoadingScene::describe(glamora::Reflection& r) {
+    r.field("loadingBar", &LoadingScene::loadingBar);
+    r.field("title", &LoadingScene::title);
+}
+
+void LoadingScene::start() {
+    using glamora::Tweens;
+    if (title) Tweens::imageAlpha(title->element(), 1.0f, kTitleFadeSeconds);
+    if (loadingBar) Tweens::fillAmount(loadingBar->element(), 1.0f, kBarSeconds).setEase(glamora::Ease::Linear);
+    startSequence(AdSequence());
+    startSequence(LoadSequence());
+}
+
+glamora::Sequence LoadingScene::AdSequence() {
+    auto wait = glamora::seconds(kAdSeconds);
+    co_await wait;
+    // No facade (it starts with the main menu): nothing to show, and the load goes on regardless.
+    AdsManager* ads = AdsManager::instance;
+    if (!ads) co_return;
+    if (ads->IsVideoAdsLoaded())
+        ads->ShowVideoAd();
+    else
+        ads->showDisplayInterstitialAd();
+}
+
+bool LoadingScene::isLoadDone() const {
+    return m_load->isDone();
+}
+
+glamora::Sequence LoadingScene::LoadSequence() {
+    auto wait = glamora::seconds(kLoadSeconds);
+    co_await wait;
+    if (!SceneName) {
+        glamora::Log::error("LoadingScene: no scene to open next (SceneName has no value)");
+        co_return;
+    }
+    m_load = glamora::Engine::get().scenes().openInBackground(*SceneName);
+    // The switch at the end of the load destroys this screen, and the sequence with it.
+    while (!isLoadDone()) {
+        char number[32];
+        auto end = std::to_chars(number, number + sizeof number, m_load->progress()).ptr;
+        glamora::Log::info("progress: " + std::string(number, end));
+        auto frame = glamora::nextFrame();
+        co_await frame;
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+// A button's way to another screen: LoadScene opens the named scene at once (single mode). An unknown name is
+// logged by the scene loader and the current screen stays.
+#include <string>
+
+#include "engine/core/Behaviour.h"
+
+class SceneButton : public glamora::Behaviour {
+    GLAMORA_COMPONENT(SceneButton)
+public:
+    void LoadScene(std::string sceneName);
+
+    void describe(glamora::Reflection& r) override;
+};
