@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
@@ -21,11 +22,14 @@ void EngineFixture::SetUp() {
 void EngineFixture::TearDown() {
     m_engine.reset();
     Engine::resetProcessState();
+    Paths::reset();
 }
 
 void EngineFixture::boot() {
     Engine::resetProcessState();
     Log::setPrintLevel(LogLevel::Warning);
+    // Whatever the code under test writes lands in the test's own folder, never in the player's data.
+    Paths::setDataRoot(dataDir());
     EngineConfig config;
     config.assetDir = assetDir();
     config.prefsPath = dataDir() + "/prefs.db";

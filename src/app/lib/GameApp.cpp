@@ -13,6 +13,7 @@
 #include "backend/sdl/SdlBackend.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
+#include "engine/net/Reachability.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -38,7 +39,8 @@ bool openNow(Engine& engine, const std::string& name) {
     if (!scenes.hasScene(name)) return false;
     scenes.open(name);
     engine.frame(static_cast<float>(kVirtualFrame));
-    return true;
+    // A layout that does not load leaves the screen as it was (the loader has said why).
+    return scenes.activeSceneName() == name;
 }
 
 // The main menu, whose layout creates the objects that persist across scenes.
@@ -75,9 +77,9 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         err << "glamora: --autoplay is not available yet in this build\n";
         return 2;
     }
-    // Nothing in this build goes online yet: the content screens that download will read these.
-    if (options.offline || !options.contentUrl.empty())
-        out << "glamora: --offline and --content-url take effect once the game downloads content; nothing does yet\n";
+    // Nothing in this build downloads content yet: the content screens will read the address.
+    if (!options.contentUrl.empty())
+        out << "glamora: --content-url takes effect once the game downloads content; nothing does yet\n";
     if (!options.script.empty() && options.dataDir.empty()) {
         err << "glamora: --script needs --data-dir, so that a script never touches the player's own saved game\n";
         return 2;
@@ -119,6 +121,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     }
     if (!headless) {
         Engine engine(*window, config);
+        engine.reachability().setOffline(options.offline);
         launch(engine);
         runRealTime(engine);
         return 0;
@@ -126,13 +129,14 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
 
     ScriptBackend backend(config.assetDir);
     Engine engine(backend, config);
+    engine.reachability().setOffline(options.offline);
     if (script) {
         ScenarioRunner runner(backend, glamora::Paths::dataRoot());
         return runner.runFile(options.script, err);
     }
     if (screenshot) {
         if (!openNow(engine, options.screenshotScene)) {
-            err << "glamora: there is no scene named " << options.screenshotScene << "\n";
+            err << "glamora: the scene " << options.screenshotScene << " is not there or did not open\n";
             return 2;
         }
         runVirtual(engine, kScreenshotSeconds);

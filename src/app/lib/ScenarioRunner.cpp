@@ -13,6 +13,7 @@
 #include "app/lib/TargetResolver.h"
 #include "engine/core/Element.h"
 #include "engine/core/Engine.h"
+#include "engine/net/Reachability.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
@@ -147,7 +148,8 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
             type(c.target, c.text);
             break;
         case Kind::Network:
-            notYet("network switching");
+            glamora::Engine::get().reachability().setOffline(!c.flag);
+            break;
         case Kind::AdsFill:
             adsFill(c);
             break;

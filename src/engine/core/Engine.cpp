@@ -1,3 +1,5 @@
+#include "engine/net/Downloads.h"
+#include "engine/net/Reachability.h"
 #include "engine/core/Engine.h"
 
 #include <cassert>
@@ -35,6 +37,8 @@ struct Engine::Systems {
           scenes(config.assetDir, &sprites, &clips) {}
 
     Scheduler scheduler;
+    Reachability reachability;
+    Downloads downloads{reachability};
     Input input;
     PreferenceStore prefs;
     Tweens tweens;
@@ -87,6 +91,12 @@ Input& Engine::input() {
 PreferenceStore& Engine::prefs() {
     return m_systems->prefs;
 }
+Reachability& Engine::reachability() {
+    return m_systems->reachability;
+}
+Downloads& Engine::downloads() {
+    return m_systems->downloads;
+}
 Physics& Engine::physics() {
     return m_systems->physics;
 }
@@ -132,6 +142,7 @@ void Engine::frame(float dt) {
     m_systems->scheduler.beginFrame(m_time, m_frameCount);
 
     MainThreadQueue::drain();
+    m_systems->downloads.poll();
 
     m_events.clear();
     m_backend.pollEvents(m_events);

@@ -3,7 +3,7 @@
 // platform/engine.h. One engine exists at a time (tests create and destroy their own).
 //
 // Frame order (fixed; tests rely on it):
-//   main-thread queue -> input events -> fixed steps of 0.02 s (fixedUpdate, then trigger enter/exit) -> start of
+//   main-thread queue -> downloads polled -> input events -> fixed steps of 0.02 s (fixedUpdate, then trigger enter/exit) -> start of
 //   new behaviours, update -> timed sequences that are due -> tweens -> deferred work (destroy, scene switch) ->
 //   render -> end-of-frame waits.
 // Destroying elements and switching scenes are always deferred to their point, so nothing in the tree goes away
@@ -34,6 +34,8 @@ class Scheduler;
 class Sprites;
 class AudioClips;
 class PreferenceStore;
+class Reachability;
+class Downloads;
 struct DrawList;
 
 struct EngineConfig {
@@ -75,6 +77,9 @@ public:
     Sprites& sprites();
     AudioClips& clips();
     PreferenceStore& prefs();
+    // Whether the network can be reached (with the offline switch), and the web downloads polled each frame.
+    Reachability& reachability();
+    Downloads& downloads();
     // The draw list of the last rendered frame.
     const DrawList& drawList() const;
 
