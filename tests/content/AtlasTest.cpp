@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "support/PngSize.h"
+
 namespace {
+
+using glamora::test::pngSize;
 
 const std::filesystem::path kAtlases = std::filesystem::path(GLAMORA_ASSET_DIR_FOR_TESTS) / "atlases";
 
@@ -18,18 +22,6 @@ struct Rect {
     std::string name;
     int x, y, w, h;
 };
-
-// Width and height from a PNG's header chunk.
-std::pair<int, int> pngSize(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char header[24] = {};
-    in.read(reinterpret_cast<char*>(header), sizeof header);
-    if (!in || header[1] != 'P' || header[2] != 'N' || header[3] != 'G') return {-1, -1};
-    auto be = [&](int at) {
-        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
-    };
-    return {be(16), be(20)};
-}
 
 TEST(AtlasTest, everyPageMatchesItsIndexAndNoSpritesOverlap) {
     int atlases = 0;

@@ -1,8 +1,10 @@
 #pragma once
-// Renders an event's contact sheet headless: a row of whole outfits dressed the way the opponent is dressed, then
-// one row per category with every item on the doll (face items close up), each labelled with its name, score and
-// price. It composites the packed atlas sprites exactly as a doll-sized element would, so it shows what the game
-// will show, layer order included.
+// Renders contact sheets headless from the packed atlases, so a maintainer sees the art the way the game will show it.
+// An event's wardrobe sheet: a row of whole outfits dressed the way the opponent is dressed, then one row per
+// category with every item on the doll (face items close up), each labelled with its name, score and price; the
+// sprites are composited exactly as a doll-sized element would, layer order included. The UI kit sheet: every
+// sprite of the given atlases on a checker, labelled with its name and source size, the nine-slice ones also
+// stretched the way a sliced image stretches them, their border lines marked.
 #include <map>
 #include <memory>
 #include <string>
@@ -14,29 +16,38 @@ namespace glamora::art {
 
 class ContactSheet {
 public:
-    ContactSheet(std::string atlasDir, const std::string& manifestPath, const std::string& cataloguePath,
-                 std::string event);
+    explicit ContactSheet(std::string atlasDir);
     ~ContactSheet();
-    void render(const std::string& outPath);
+    void renderWardrobe(const std::string& event, const std::string& manifestPath, const std::string& cataloguePath,
+                        const std::string& outPath);
+    // Writes the pages beside listPath with its stem: <stem>.png, or <stem>-1.png, <stem>-2.png … when one page
+    // would grow past 8000 px; listPath itself says which sprite is where on which page.
+    void renderKit(const std::vector<std::string>& atlases, const std::string& listPath);
 
 private:
     struct SpriteRef;
     struct Slot;
+    struct KitPage;
     struct Layer {
         std::string prefix, sprite;
     };
 
     const SpriteRef& sprite(const std::string& name);
+    std::vector<std::string> atlasSprites(const std::string& atlas);
+    void loadAtlas(const std::string& atlas);
     void drawDoll(cairo_t* cr, std::vector<Layer> layers, double x, double y, double w, double h, PixelRect view);
     PixelRect categoryView(const Slot& slot);
     std::vector<std::vector<Layer>> outfits();
     std::string itemSprite(const std::string& prefix, int n) const;
+    std::vector<KitPage> layoutKit(const std::vector<std::string>& atlases);
 
-    std::string m_atlasDir, m_event;
-    std::vector<Slot> m_slots;
-    std::map<std::string, std::pair<int, int>> m_catalogue;  // name -> score, price (0 when free)
+    std::string m_atlasDir;
     std::map<std::string, std::unique_ptr<Surface>> m_pages;
     std::map<std::string, SpriteRef> m_sprites;
+    // The event whose wardrobe is being drawn.
+    std::string m_event;
+    std::vector<Slot> m_slots;
+    std::map<std::string, std::pair<int, int>> m_catalogue;  // name -> score, price (0 when free)
 };
 
 }  // namespace glamora::art

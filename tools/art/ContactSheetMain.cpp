@@ -1,19 +1,30 @@
-// glamora_art_sheet: an event's contact sheet from the packed atlases.
-//   glamora_art_sheet <event> <Wardrobe.json> <atlasDir> <catalogueDir> <out.png>
+// glamora_art_sheet: contact sheets from the packed atlases.
+//   glamora_art_sheet <event> <Wardrobe.json> <atlasDir> <catalogueDir> <out.png>   an event's wardrobe
+//   glamora_art_sheet --kit <atlasDir> <list.json> <atlas>...                      the UI kit, pages beside the list
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "ContactSheet.h"
 
 using namespace glamora::art;
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: %s event Wardrobe.json atlasDir catalogueDir out.png\n", argv[0]);
+    bool kit = argc >= 5 && std::string(argv[1]) == "--kit";
+    if (!kit && argc != 6) {
+        std::fprintf(stderr,
+                     "usage: %s event Wardrobe.json atlasDir catalogueDir out.png\n"
+                     "       %s --kit atlasDir list.json atlas...\n",
+                     argv[0], argv[0]);
         return 2;
     }
     try {
-        ContactSheet(argv[3], argv[2], std::string(argv[4]) + "/" + argv[1] + "_Economy.json", argv[1]).render(argv[5]);
+        if (kit) {
+            ContactSheet(argv[2]).renderKit(std::vector<std::string>(argv + 4, argv + argc), argv[3]);
+        } else {
+            ContactSheet(argv[3]).renderWardrobe(argv[1], argv[2],
+                                                 std::string(argv[4]) + "/" + argv[1] + "_Economy.json", argv[5]);
+        }
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "art: %s\n", e.what());

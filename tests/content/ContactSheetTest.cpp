@@ -1,0 +1,92 @@
+// The UI kit contact sheet the art build writes beside the wardrobe sheets: it shows every sprite of the
+// hand-drawn atlases, on pages of a sensible height that hold their cells apart, and no page of an earlier, longer
+// sheet lingers beside it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/PngSize.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using glamora::test::pngSize;
+
+const fs::path kAssets = GLAMORA_ASSET_DIR_FOR_TESTS;
+// The build tree keeps its contact sheets beside share/: build/<preset>/contact-sheets.
+const fs::path kSheets = kAssets.parent_path().parent_path() / "contact-sheets";
+const std::vector<std::string> kKitAtlases = {"ui", "avatars", "events", "icons", "fx", "loading"};
+constexpr int kMaxPageHeight = 8000;
+
+nlohmann::json readJson(const fs::path& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("missing " + path.string());
+    return nlohmann::json::parse(in);
+}
+
+struct Cell {
+    std::string name;
+    int x, y, w, h;
+};
+
+TEST(ContactSheetTest, uiKitShowsEverySpriteOfTheHandDrawnAtlases) {
+    const auto shown = readJson(kSheets / "ui-kit.json").at("sprites");
+    std::set<std::string> expected;
+    for (const auto& atlas : kKitAtlases) {
+        auto index = readJson(kAssets / "atlases" / (atlas + ".json"));
+        for (auto& [name, sprite] : index.at("sprites").items()) expected.insert(name);
+    }
+    ASSERT_GT(expected.size(), 100u) << "the hand-drawn atlases are missing from " << kAssets;
+    for (const auto& name : expected) EXPECT_TRUE(shown.contains(name)) << name << " is not on the UI kit sheet";
+    for (auto& [name, cell] : shown.items()) EXPECT_TRUE(expected.count(name)) << name << " is no sprite of the kit";
+}
+
+TEST(ContactSheetTest, uiKitPagesHoldTheirCellsApartWithinASensibleHeight) {
+    const auto list = readJson(kSheets / "ui-kit.json");
+    std::map<std::string, std::pair<int, int>> pages;
+    for (const auto& page : list.at("pages")) {
+        auto size = pngSize(kSheets / page.get<std::string>());
+        EXPECT_GT(size.first, 0) << page << " is missing or not a PNG";
+        EXPECT_LE(size.second, kMaxPageHeight) << page;
+        pages[page] = size;
+    }
+    ASSERT_FALSE(pages.empty());
+    // One page is ui-kit.png; a split sheet is ui-kit-1.png, ui-kit-2.png, … and nothing else of the kind.
+    if (pages.size() == 1) {
+        EXPECT_TRUE(pages.count("ui-kit.png"));
+    }
+    for (size_t i = 1; pages.size() > 1 && i <= pages.size(); ++i)
+        EXPECT_TRUE(pages.count("ui-kit-" + std::to_string(i) + ".png")) << "page " << i;
+    for (const auto& entry : fs::directory_iterator(kSheets)) {
+        std::string file = entry.path().filename().string();
+        if (file.rfind("ui-kit", 0) == 0 && entry.path().extension() == ".png") {
+            EXPECT_TRUE(pages.count(file)) << file << " is left over from an earlier sheet";
+        }
+    }
+
+    std::map<std::string, std::vector<Cell>> cells;
+    for (auto& [name, c] : list.at("sprites").items()) {
+        std::string page = c.at("page");
+        ASSERT_TRUE(pages.count(page)) << name << " is on an unlisted page " << page;
+        Cell r{name, c.at("x"), c.at("y"), c.at("w"), c.at("h")};
+        auto [pageW, pageH] = pages.at(page);
+        EXPECT_TRUE(r.w > 0 && r.h > 0 && r.x >= 0 && r.y >= 0 && r.x + r.w <= pageW && r.y + r.h <= pageH)
+            << name << " lies outside " << page;
+        cells[page].push_back(r);
+    }
+    for (const auto& [page, onPage] : cells)
+        for (size_t i = 0; i < onPage.size(); ++i)
+            for (size_t j = i + 1; j < onPage.size(); ++j) {
+                const auto &a = onPage[i], &b = onPage[j];
+                bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+                EXPECT_TRUE(apart) << a.name << " and " << b.name << " overlap on " << page;
+            }
+}
+
+}  // namespace
