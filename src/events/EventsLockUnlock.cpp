@@ -1,11 +1,7 @@
 #include "events/EventsLockUnlock.h"
 
-#include "engine/core/Element.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/ui/Text.h"
 #include "events/ItemCatalogue.h"
+#include "platform/engine.h"
 #include "shell/SoundManager.h"
 #include "state/GameConstants.h"
 #include "state/Prefs.h"

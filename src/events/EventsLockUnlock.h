@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/core/Behaviour.h"
+#include "platform/engine.h"
 
 namespace glamora {
 class Text;

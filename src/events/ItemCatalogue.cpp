@@ -1,11 +1,9 @@
 #include "events/ItemCatalogue.h"
 
 #include <limits>
-#include <nlohmann/json.hpp>
 
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/resources/TextResources.h"
+#include "platform/engine.h"
+#include "platform/json.h"
 #include "state/MatchState.h"
 
 namespace {

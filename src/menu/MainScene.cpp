@@ -3,16 +3,8 @@
 #include <algorithm>
 
 #include "ads/AdsManager.h"
-#include "engine/Backend.h"
-#include "engine/core/Element.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/tween/Tweens.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/InputField.h"
-#include "engine/ui/ScrollView.h"
-#include "engine/ui/Text.h"
+#include "platform/engine.h"
+#include "platform/tween.h"
 #include "shell/SoundManager.h"
 #include "state/GameConstants.h"
 #include "state/Prefs.h"

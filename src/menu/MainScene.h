@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Behaviour.h"
-#include "engine/resources/AudioClipRef.h"
-#include "engine/resources/SpriteRef.h"
+#include "platform/engine.h"
 #include "state/MatchState.h"
 
 namespace glamora {

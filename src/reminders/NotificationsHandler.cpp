@@ -1,8 +1,6 @@
 #include "reminders/NotificationsHandler.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/Paths.h"
-#include "engine/core/Random.h"
+#include "platform/engine.h"
 
 void NotificationsHandler::describe(glamora::Reflection& r) {
     r.operation("DefaultNotification", &NotificationsHandler::DefaultNotification);

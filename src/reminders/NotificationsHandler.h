@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/Behaviour.h"
-#include "services/LocalNotificationService.h"
+#include "platform/engine.h"
+#include "platform/notifications.h"
 
 class NotificationsHandler : public glamora::Behaviour {
     GLAMORA_COMPONENT(NotificationsHandler)

@@ -1,8 +1,7 @@
 #include "shell/AutoScrollEffect.h"
 
-#include "engine/core/Element.h"
-#include "engine/tween/Tweens.h"
-#include "engine/ui/ScrollView.h"
+#include "platform/engine.h"
+#include "platform/tween.h"
 
 void AutoScrollEffect::describe(glamora::Reflection& r) {
     r.field("isVerticle", &AutoScrollEffect::isVerticle);

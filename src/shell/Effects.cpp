@@ -1,7 +1,7 @@
 #include "shell/Effects.h"
 
-#include "engine/core/Element.h"
-#include "engine/tween/Tweens.h"
+#include "platform/engine.h"
+#include "platform/tween.h"
 
 void Effects::describe(glamora::Reflection& r) {
     r.field("time", &Effects::time);

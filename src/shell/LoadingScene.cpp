@@ -3,12 +3,8 @@
 #include <charconv>
 
 #include "ads/AdsManager.h"
-#include "engine/core/Element.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/tween/Tweens.h"
-#include "engine/ui/Image.h"
+#include "platform/engine.h"
+#include "platform/tween.h"
 
 void LoadingScene::describe(glamora::Reflection& r) {
     r.field("loadingBar", &LoadingScene::loadingBar);

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Behaviour.h"
+#include "platform/engine.h"
 #include "state/MatchState.h"
 
 namespace glamora {

@@ -1,6 +1,6 @@
 #pragma once
 // A marker a layout may put on the opponent's figure; it has no behaviour of its own.
-#include "engine/core/Behaviour.h"
+#include "platform/engine.h"
 
 class OpponentPlayer : public glamora::Behaviour {
     GLAMORA_COMPONENT(OpponentPlayer)

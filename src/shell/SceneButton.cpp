@@ -1,7 +1,6 @@
 #include "shell/SceneButton.h"
 
-#include "engine/core/Engine.h"
-#include "engine/scene/SceneManager.h"
+#include "platform/engine.h"
 
 void SceneButton::describe(glamora::Reflection& r) {
     r.operation("LoadScene", &SceneButton::LoadScene);

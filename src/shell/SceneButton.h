@@ -3,7 +3,7 @@
 // logged by the scene loader and the current screen stays.
 #include <string>
 
-#include "engine/core/Behaviour.h"
+#include "platform/engine.h"
 
 class SceneButton : public glamora::Behaviour {
     GLAMORA_COMPONENT(SceneButton)

@@ -1,7 +1,6 @@
 #include "shell/SoundCheck.h"
 
-#include "engine/core/Log.h"
-#include "engine/ui/Text.h"
+#include "platform/engine.h"
 #include "shell/SoundManager.h"
 #include "state/Prefs.h"
 

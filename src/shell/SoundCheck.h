@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Behaviour.h"
-#include "engine/resources/AudioClipRef.h"
+#include "platform/engine.h"
 
 namespace glamora {
 class Text;

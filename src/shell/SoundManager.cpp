@@ -1,10 +1,6 @@
 #include "shell/SoundManager.h"
 
-#include "engine/Backend.h"
-#include "engine/core/Element.h"
-#include "engine/core/Engine.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/ui/AudioSource.h"
+#include "platform/engine.h"
 #include "state/Prefs.h"
 
 namespace {

@@ -9,9 +9,7 @@
 // reads it and calls playMusic() or stopMusic().
 #include <string_view>
 
-#include "engine/core/Behaviour.h"
-#include "engine/core/Event.h"
-#include "engine/resources/AudioClipRef.h"
+#include "platform/engine.h"
 
 namespace glamora {
 class AudioSource;

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/Element.h"
-#include "engine/ui/Image.h"
+#include "platform/engine.h"
 
 void SwitchLook::describe(glamora::Reflection& r) {
     r.field("knob", &SwitchLook::knob);

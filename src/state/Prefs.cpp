@@ -1,7 +1,6 @@
 #include "state/Prefs.h"
 
-#include "engine/core/Engine.h"
-#include "engine/storage/PreferenceStore.h"
+#include "platform/engine.h"
 
 glamora::PreferenceStore& Prefs::store() {
     return glamora::Engine::get().prefs();
