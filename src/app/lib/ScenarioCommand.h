@@ -42,6 +42,7 @@ struct ScenarioCommand {
         DragBy,         // target, dx, dy, seconds = duration
         Rub,            // target, target2, count = drag events
         Type,           // target, text
+        Back,           // the back key (Esc, the phone's back button)
         Network,        // flag = online
         AdsFill,        // word = network, text = placement, flag = fill on
         AdsResult,      // word = complete | skip | fail

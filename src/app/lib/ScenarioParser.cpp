@@ -274,6 +274,8 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
             c.kind = Kind::ServerFault;
             c.word = oneOf(words.next("fault kind"), {"none", "disconnect-midway", "http-500", "slow"}, "the fault");
         }
+    } else if (verb == "back") {
+        c.kind = Kind::Back;
     } else if (verb == "sounds" || verb == "logs") {
         oneOf(words.next("'reset'"), {"reset"}, (verb + "'s word").c_str());
         c.kind = verb == "sounds" ? Kind::SoundsReset : Kind::LogsReset;

@@ -147,6 +147,9 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case Kind::Type:
             type(c.target, c.text);
             break;
+        case Kind::Back:
+            pointer(glamora::InputEvent::Kind::Back, {});
+            break;
         case Kind::Network:
             glamora::Engine::get().reachability().setOffline(!c.flag);
             break;
