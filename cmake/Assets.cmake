@@ -1,7 +1,8 @@
-# Copies the hand-written assets into the build's share/glamora, file by file so a change copies only that file.
+# Copies the hand-written assets (the demo folder holds the front-end demo's screen, kept out of the game's
+# layouts) into the build's share/glamora, file by file so a change copies only that file.
 # Generated assets (atlases, sounds, bundles) are added by tools/CMakeLists.txt to the same target.
 set(GLAMORA_COPIED_ASSETS)
-foreach(folder layouts resources)
+foreach(folder layouts resources demo)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/assets/${folder}
        ${CMAKE_SOURCE_DIR}/assets/${folder}/*)
   foreach(f ${files})

@@ -1,5 +1,5 @@
 #pragma once
-// What the front-end demo screen (layouts/FrontEndDemo.json) needs beyond the layout: a small atlas drawn here
+// What the front-end demo screen (assets/demo/FrontEndDemo.json) needs beyond the layout: a small atlas drawn here
 // ("demo/..." sprites: backdrop, nine-slice panel, button, field, rows, wheel, spark) and the Spinner behaviour
 // that turns the wheel. Shared by the demo program and the front end's integration test.
 #include <SDL.h>
@@ -139,24 +139,17 @@ inline bool writeDemoAtlas(const std::filesystem::path& assetDir) {
     return ok && bool(out);
 }
 
-// Images whose sprite has nine-slice insets are drawn sliced. (A layout cannot say so yet: an Image's "type" field
-// has the same key as the component's type name.)
-inline void sliceBorderedImages(Element& root) {
-    for (const auto& c : root.components())
-        if (auto* image = dynamic_cast<Image*>(c.get()); image && image->sprite().hasBorder())
-            image->setType(Image::Type::Sliced);
-    for (const auto& child : root.children()) sliceBorderedImages(*child);
-}
-
-// An asset tree for the demo: the build's fonts and layouts (linked) plus the demo atlas.
+// An asset tree for the demo: the build's fonts (linked), the demo screen as its only layout, and the demo atlas.
 inline bool makeDemoAssetDir(const std::filesystem::path& dir, const std::filesystem::path& buildAssets) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    for (const char* sub : {"fonts", "layouts"}) {
-        std::filesystem::remove(dir / sub, ec);
-        std::filesystem::create_directory_symlink(std::filesystem::absolute(buildAssets / sub), dir / sub, ec);
-        if (ec) return false;
-    }
+    std::filesystem::remove(dir / "fonts", ec);
+    std::filesystem::create_directory_symlink(std::filesystem::absolute(buildAssets / "fonts"), dir / "fonts", ec);
+    if (ec) return false;
+    std::filesystem::remove_all(dir / "layouts", ec);
+    std::filesystem::create_directories(dir / "layouts", ec);
+    std::filesystem::copy_file(buildAssets / "demo" / "FrontEndDemo.json", dir / "layouts" / "FrontEndDemo.json", ec);
+    if (ec) return false;
     return writeDemoAtlas(dir);
 }
 

@@ -1,4 +1,4 @@
-// Opens the front-end demo screen (layouts/FrontEndDemo.json) in a window, or headless, and runs it.
+// Opens the front-end demo screen (assets/demo/FrontEndDemo.json) in a window, or headless, and runs it.
 //
 //   frontend_demo [--headless] [--size WxH] [--software] [--frames N] [--drive] [--screenshot DIR]
 //
@@ -138,7 +138,6 @@ int main(int argc, char** argv) {
         if (frames < 0) frames = 100;
     }
 
-    bool sliced = false;
     auto last = std::chrono::steady_clock::now();
     std::size_t next = 0;
     for (int frame = 0; frames < 0 || frame < frames; ++frame) {
@@ -148,10 +147,6 @@ int main(int argc, char** argv) {
         last = now;
         engine.frame(std::min(dt, Engine::kMaxFrameDelta));
         if (engine.quitRequested() || engine.input().backPressed()) break;
-        if (!sliced && engine.scenes().activeSceneName() == "FrontEndDemo") {
-            for (const auto& root : engine.scenes().current().roots()) demo::sliceBorderedImages(*root);
-            sliced = true;
-        }
         if (!shots.empty()) {
             if (frame == 20) backend->renderer().capture(shots + "/start.png");
             for (const Step& s : script)

@@ -1,4 +1,4 @@
-// The front-end demo screen (layouts/FrontEndDemo.json) run through the engine on the SDL backend, headless:
+// The front-end demo screen (assets/demo/FrontEndDemo.json) run through the engine on the SDL backend, headless:
 // real SDL events pushed onto SDL's queue click its button, type into its field and drag its list, and the frames
 // are captured for looking at.
 #include <gtest/gtest.h>
@@ -42,7 +42,6 @@ protected:
         m_engine->scenes().open("FrontEndDemo");
         step(2);
         ASSERT_EQ(m_engine->scenes().activeSceneName(), "FrontEndDemo");
-        for (const auto& root : m_engine->scenes().current().roots()) demo::sliceBorderedImages(*root);
         step(1);
     }
     void TearDown() override {
