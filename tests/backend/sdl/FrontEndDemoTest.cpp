@@ -2,7 +2,6 @@
 // real SDL events pushed onto SDL's queue click its button, type into its field and drag its list, and the frames
 // are captured for looking at.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/ParticleEffect.h"
 #include "engine/ui/Text.h"
+#include "support/TempDir.h"
 
 namespace glamora {
 namespace {
@@ -28,8 +28,6 @@ protected:
     void SetUp() override {
         Engine::resetProcessState();
         if (!ComponentRegistry::contains(demo::Spinner::kTypeName)) ComponentRegistry::add<demo::Spinner>();
-        // One folder per test process: ctest runs the demo's tests side by side.
-        m_dir = std::filesystem::path(::testing::TempDir()) / ("front_end_demo_" + std::to_string(::getpid()));
         ASSERT_TRUE(demo::makeDemoAssetDir(m_dir / "assets", assetDir()));
         SdlBackendOptions options;
         options.assetDir = (m_dir / "assets").string();
@@ -88,7 +86,8 @@ protected:
         return path;
     }
 
-    std::filesystem::path m_dir;
+    test::TempDir m_temp;  // each test its own folder: ctest runs the demo's tests side by side
+    const std::filesystem::path& m_dir = m_temp.path();
     std::unique_ptr<SdlBackend> m_backend;
     std::unique_ptr<Engine> m_engine;
 };

@@ -8,6 +8,7 @@
 #include "backend/sdl/SdlTestSupport.h"
 #include "engine/core/Log.h"
 #include "support/AllocationCounter.h"
+#include "support/TempDir.h"
 
 namespace glamora {
 namespace {
@@ -22,8 +23,6 @@ protected:
     void SetUp() override {
         Log::reset();
         open(540, 960);
-        m_dir = std::filesystem::path(::testing::TempDir()) / "sdl_renderer";
-        std::filesystem::create_directories(m_dir);
         m_list.clearColor = kClear;
     }
     void open(int w, int h) {
@@ -51,7 +50,8 @@ protected:
     }
 
     std::unique_ptr<SdlBackend> m_backend;
-    std::filesystem::path m_dir;
+    test::TempDir m_temp;
+    const std::filesystem::path& m_dir = m_temp.path();
     DrawList m_list;
 };
 

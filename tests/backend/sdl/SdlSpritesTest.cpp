@@ -11,6 +11,7 @@
 #include "backend/sdl/SdlTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Sprites.h"
+#include "support/TempDir.h"
 
 namespace glamora {
 namespace {
@@ -37,7 +38,8 @@ void drawSprite(DrawList& list, const SpriteRef& sprite, RectF where) {
 
 TEST(SdlSprites, AtlasFromTheAssetFolderAndFromBundleBytesDrawAlike) {
     Log::reset();
-    auto dir = std::filesystem::path(::testing::TempDir()) / "sdl_sprites";
+    test::TempDir temp;
+    const auto& dir = temp.path();
     ASSERT_TRUE(demo::makeDemoAssetDir(dir, assetDir()));
     SdlBackendOptions options;
     options.assetDir = dir.string();
