@@ -20,6 +20,10 @@ void DisplayAdNetwork::initialize(std::function<void()> onComplete) {
     });
 }
 
+void DisplayAdNetwork::waitForInitialization() {
+    if (m_initThread.joinable()) m_initThread.join();
+}
+
 std::optional<std::string> DisplayAdNetwork::loadFailure(const std::string& placement) const {
     if (!m_initialized) return "Network not initialised";
     if (m_settings.failLoads) return "Network error";

@@ -54,6 +54,8 @@ public:
     // Runs onComplete on a background thread once the network is ready. Loads before that fail.
     void initialize(std::function<void()> onComplete);
     bool isInitialized() const { return m_initialized.load(); }
+    // Blocks until a started initialisation has reported (scripts on virtual time, where it takes no time).
+    void waitForInitialization();
 
     // Moves loads and the showing ad on by dt seconds of virtual time.
     void advance(float dt);

@@ -86,7 +86,12 @@ int ScenarioRunner::run(std::string_view script, const std::string& fileName, st
 }
 
 void ScenarioRunner::frames(long long count) {
-    for (long long i = 0; i < count; ++i) Engine::get().frame(static_cast<float>(m_frameSeconds));
+    for (long long i = 0; i < count; ++i) {
+        // On virtual time the display network's start-up thread takes no time: its notice is always in before the
+        // next frame, however busy the machine, so a script sees the same frames every run.
+        if (auto* ads = glamora::AdNetworks::current()) ads->display().waitForInitialization();
+        Engine::get().frame(static_cast<float>(m_frameSeconds));
+    }
 }
 
 void ScenarioRunner::waitSeconds(double seconds) {
