@@ -148,6 +148,24 @@ TEST_F(LoadingSceneTest, WithNoAdOfEitherNetworkNothingShowsAndTheSwitchComesAtT
     EXPECT_LT(*at, LoadingScene::kLoadSeconds + 0.1f);
 }
 
+TEST_F(LoadingSceneTest, WithoutTheVideoNetworksInterstitialTheDisplayNetworksShowsAtTwoAndAHalfSeconds) {
+    TearDown();
+    glamora::AdSettings settings;
+    settings.unfilled = {"video"};
+    launch(settings);
+    startFacade();
+    LoadingScene::SceneName = "Next";
+    ASSERT_TRUE(loadLayoutFile(kLoadingLayout, "LoadingScene"));
+    step();
+    stepSeconds(2.4f);
+    EXPECT_FALSE(m_presenter.card.has_value());
+    stepSeconds(0.15f);
+    ASSERT_TRUE(m_presenter.card.has_value());
+    EXPECT_EQ(m_presenter.card->unitId, "test-interstitial");
+    stepSeconds(1.6f);
+    EXPECT_EQ(scenes().activeSceneName(), "Next");
+}
+
 TEST_F(LoadingSceneTest, ANextSceneThatIsNotThereLeavesTheLoadingScreenUp) {
     glamora::Log::reset();
     EXPECT_FALSE(secondsToSwitch("Nowhere").has_value());
