@@ -3,7 +3,8 @@
 // strip at one of nine places; an interstitial or a video is a full-screen card with the event's art, its name and a
 // line of text, a close button once the ad may be closed (an interstitial after 2 s, a rewarded video at once —
 // closing it before 5 s skips it) and, for a rewarded video, a countdown to the reward. The card covers the screen,
-// so nothing beneath can be pressed while an ad shows. It lives below the ad facade's element (persistent, drawn
+// so nothing beneath can be pressed while an ad shows; it takes the back key too (its "BackKey" button, which has
+// nothing to tap), which closes the ad when the ad may close and otherwise does nothing. It lives below the ad facade's element (persistent, drawn
 // above every screen); the facade hands it to the networks.
 #include <string>
 #include <vector>

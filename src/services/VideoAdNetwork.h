@@ -37,6 +37,7 @@ public:
     // Starts loading both placements.
     void initialize(const std::string& gameId);
     bool isInitialized() const { return m_initialized; }
+    const std::string& gameId() const { return m_gameId; }
 
     void advance(float dt);
 

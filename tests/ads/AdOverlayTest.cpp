@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ads/AdsManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "services/AdNetworks.h"
@@ -24,7 +25,9 @@ std::string readBuiltAsset(const std::string& relativePath) {
 }
 
 const char* kMenuLayout = R"({ "format": 1, "elements": [
-  { "name": "Canvas", "rect": { "anchor": "stretch", "size": [0, 0] } },
+  { "name": "Canvas", "rect": { "anchor": "stretch", "size": [0, 0] }, "children": [
+    { "name": "ScreenBack", "rect": { "size": [100, 100] },
+      "components": [ { "type": "Image" }, { "type": "Button", "backKey": true } ] } ] },
   { "prefab": "Ads", "active": true } ] })";
 
 class AdOverlayTest : public glamora::test::GameFixture {
@@ -133,6 +136,55 @@ TEST_F(AdOverlayTest, BannerSitsWhereTheNetworkPutsIt) {
     EXPECT_LT(banner.size().x, glamora::kCanvasWidth);
     ads().HideDisplayBannerAd();
     EXPECT_FALSE(shown("Banner"));
+}
+
+TEST_F(AdOverlayTest, BackKeyWhileAnAdShowsNeverReachesTheScreenBeneath) {
+    // The phone's back key while a card covers the screen: it closes the ad when the ad may close, and otherwise
+    // does nothing; the screen's own back button beneath is never pressed.
+    struct Case {
+        const char* what;
+        void (AdsManager::*show)();
+        float shownSeconds;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"interstitial in its first 2 s", &AdsManager::showDisplayInterstitialAd, 1, false},
+        {"interstitial after 2 s", &AdsManager::showDisplayInterstitialAd, 2.1f, true},
+        {"video network's video in its first 2 s", &AdsManager::ShowVideoAd, 1, false},
+        {"display rewarded video", &AdsManager::ShowDisplayRewardeVideoAd, 1, true},
+        {"video network's rewarded video", &AdsManager::ShowVideoRewarded, 1, true},
+    };
+    int screenBacks = 0;
+    get("Canvas/ScreenBack").getComponent<glamora::Button>()->onClick().addListener([&] { ++screenBacks; });
+    auto pressBack = [this] {
+        glamora::InputEvent back;
+        back.kind = glamora::InputEvent::Kind::Back;
+        backend().pushEvent(back);
+        step();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_rewards = 0;
+        ads().IsDisplayInterstitialLoaded();  // asking starts the loads a shown ad used up
+        ads().IsDisplayVideoLoaded();
+        stepSeconds(1.1f);
+        (ads().*c.show)();
+        ASSERT_TRUE(shown("Card"));
+        stepSeconds(c.shownSeconds);
+        pressBack();
+        EXPECT_EQ(screenBacks, 0);
+        EXPECT_EQ(shown("Card"), !c.closes);
+        EXPECT_EQ(m_rewards, 0);
+        if (!c.closes) {
+            stepSeconds(2);
+            pressBack();
+            EXPECT_FALSE(shown("Card"));
+            EXPECT_EQ(screenBacks, 0);
+        }
+    }
+    // With no ad up the back key is the screen's again.
+    pressBack();
+    EXPECT_EQ(screenBacks, 1);
 }
 
 }  // namespace

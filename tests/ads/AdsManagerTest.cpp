@@ -202,17 +202,21 @@ TEST_F(AdsManagerTest, OnlyACompletedRewardedVideoRewards) {
         void (AdsManager::*show)();
         int rewards;
         std::size_t warnings;
+        const char* unit;  // the unit (display network) or placement (video network) the card was asked for
     };
     const Case cases[] = {
-        {"video network rewarded, watched", AdEnd::Complete, &AdsManager::ShowVideoRewarded, 1, 0},
-        {"video network rewarded, skipped", AdEnd::Skip, &AdsManager::ShowVideoRewarded, 0, 0},
-        {"video network rewarded, failed", AdEnd::Fail, &AdsManager::ShowVideoRewarded, 0, 1},
-        {"video network interstitial, watched", AdEnd::Complete, &AdsManager::ShowVideoAd, 0, 0},
-        {"display rewarded, watched", AdEnd::Complete, &AdsManager::ShowDisplayRewardeVideoAd, 1, 0},
-        {"display rewarded, skipped", AdEnd::Skip, &AdsManager::ShowDisplayRewardeVideoAd, 0, 0},
-        {"display interstitial, watched", AdEnd::Complete, &AdsManager::showDisplayInterstitialAd, 0, 0},
+        {"video network rewarded, watched", AdEnd::Complete, &AdsManager::ShowVideoRewarded, 1, 0, "rewardedVideo"},
+        {"video network rewarded, skipped", AdEnd::Skip, &AdsManager::ShowVideoRewarded, 0, 0, "rewardedVideo"},
+        {"video network rewarded, failed", AdEnd::Fail, &AdsManager::ShowVideoRewarded, 0, 1, nullptr},
+        {"video network interstitial, watched", AdEnd::Complete, &AdsManager::ShowVideoAd, 0, 0, "video"},
+        {"display rewarded, watched", AdEnd::Complete, &AdsManager::ShowDisplayRewardeVideoAd, 1, 0, "test-rewarded"},
+        {"display rewarded, skipped", AdEnd::Skip, &AdsManager::ShowDisplayRewardeVideoAd, 0, 0, "test-rewarded"},
+        {"display interstitial, watched", AdEnd::Complete, &AdsManager::showDisplayInterstitialAd, 0, 0,
+         "test-interstitial"},
     };
     AdsManager& ads = startFacade();
+    // The video network was started with the Android game identifier.
+    EXPECT_EQ(m_networks->video().gameId(), "test-game");
     countRewards(ads);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,8 +228,13 @@ TEST_F(AdsManagerTest, OnlyACompletedRewardedVideoRewards) {
         ASSERT_TRUE(ads.IsVideoRewardedLoaded() && ads.IsVideoAdsLoaded() && ads.IsDisplayVideoLoaded() &&
                     ads.IsDisplayInterstitialLoaded());
         m_networks->setEndAtOnce(c.end);
+        m_presenter.card.reset();
         (ads.*c.show)();
         ASSERT_TRUE(m_networks->isShowingAd());
+        if (c.unit) {
+            ASSERT_TRUE(m_presenter.card.has_value());
+            EXPECT_EQ(m_presenter.card->unitId, c.unit);
+        }
         step();
         EXPECT_FALSE(m_networks->isShowingAd());
         EXPECT_EQ(m_rewards, c.rewards);

@@ -4,9 +4,11 @@
 // length of the speed-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 #include "ads/AdsManager.h"
 #include "engine/core/Random.h"
@@ -230,6 +232,50 @@ TEST_F(WheelTest, SpeedUpTakesARandomThreeToDurationSeconds) {
         EXPECT_TRUE(wheel.IsStop);
         EXPECT_EQ(wheel.speed, 0);
     }
+}
+
+TEST_F(WheelTest, AStopPulsesTheWheelAndTheCounterThenPlaysTheCoins) {
+    // The stop's show: the wheel swells to 1.1 over 0.2 s and back over 0.2 s, the counter to 1.07 over 0.1 s and
+    // back over 0.1 s, both out-quad, and the coins sound when the counter has swelled.
+    for (const char* clip : {"click", "coins"}) addClip(clip);
+    ASSERT_TRUE(loadLayout(R"({ "format": 1, "elements": [ { "name": "SoundManager",
+        "components": [ { "type": "SoundManager", "soundAudioSource": "Effects", "musicAudioSource": "Music",
+          "Clip_ButtonClick": "click", "Clip_CoinsCollect": "coins" } ],
+        "children": [ { "name": "Effects", "components": [ { "type": "AudioSource" } ] },
+                      { "name": "Music", "components": [ { "type": "AudioSource" } ] } ] } ] })",
+                           "Boot"));
+    step();
+    Wheel& wheel = openWheel({{"Top", 60, 120, "100"}}, 0, 3);
+    completeRewardedVideo();
+    for (int frame = 0; frame < 60 * 10 && !wheel.IsStop; ++frame) step();
+    ASSERT_TRUE(wheel.IsStop);
+    EXPECT_EQ(soundCount("click"), 1u);  // the pin's one tick, as it came on over the segment
+    EXPECT_EQ(soundCount("coins"), 0u);
+
+    glamora::Element& counterElement = get("Canvas/Gems");
+    std::vector<float> wheelScale, counterScale;
+    std::vector<std::size_t> coins;
+    for (int frame = 0; frame < 30; ++frame) {
+        step();
+        wheelScale.push_back(wheel.wheel->localScale().x);
+        counterScale.push_back(counterElement.localScale().x);
+        coins.push_back(soundCount("coins"));
+    }
+    auto peak = [](const std::vector<float>& v) {
+        return static_cast<int>(std::max_element(v.begin(), v.end()) - v.begin());
+    };
+    int wheelPeak = peak(wheelScale), counterPeak = peak(counterScale);
+    EXPECT_NEAR(wheelScale[wheelPeak], 1.1f, 1e-4f);
+    EXPECT_NEAR(wheelPeak + 1, 12, 1) << "frames of 1/60 s to the wheel's peak";
+    EXPECT_NEAR(counterScale[counterPeak], 1.07f, 1e-4f);
+    EXPECT_NEAR(counterPeak + 1, 6, 1) << "frames of 1/60 s to the counter's peak";
+    // Out-quad: half-way up the wheel has made three quarters of its swell (linear would be half).
+    EXPECT_NEAR(wheelScale[5], 1.075f, 0.01f);
+    EXPECT_EQ(coins[counterPeak - 1], 0u);
+    EXPECT_EQ(coins[counterPeak], 1u);
+    EXPECT_EQ(coins.back(), 1u);
+    EXPECT_FLOAT_EQ(counterScale[counterPeak + 7], 1.0f);
+    EXPECT_FLOAT_EQ(wheelScale[wheelPeak + 13], 1.0f);
 }
 
 }  // namespace
