@@ -59,7 +59,8 @@ TEST_F(UiUtilitiesTest, AutoScrollJumpsToTheMiddleEntryAndGlidesBack) {
         EXPECT_NEAR(content.anchoredPosition().y, c.jump.y, 2) << c.entries << " " << c.flags;
         stepSeconds(5);
         float remaining = 1 - glamora::evaluateEase(glamora::Ease::OutQuad, 0.5f);
-        EXPECT_NEAR(content.anchoredPosition().y, c.jump.y * remaining, 2) << "out-quad halfway";
+        EXPECT_NEAR(content.anchoredPosition().x, c.jump.x * remaining, 2) << "out-quad halfway " << c.flags;
+        EXPECT_NEAR(content.anchoredPosition().y, c.jump.y * remaining, 2) << "out-quad halfway " << c.flags;
         stepSeconds(5.1f);
         EXPECT_NEAR(content.anchoredPosition().x, 0, 1e-3);
         EXPECT_NEAR(content.anchoredPosition().y, 0, 1e-3);
