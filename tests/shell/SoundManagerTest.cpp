@@ -44,6 +44,12 @@ protected:
         if (!player.enabled()) return "disabled";
         return player.isPlaying() ? "playing " + player.clip().name() : "stopped";
     }
+    // When the music player last started its clip from the beginning, in game time.
+    double musicStartedAt(SoundManager& sound) {
+        for (const auto& [id, source] : audio().sources())
+            if (audio().clipName(source.clip) == sound.musicAudioSource->clip().name()) return source.startedAt;
+        return -1;
+    }
     int liveManagers() {
         std::vector<glamora::Element*> roots;
         scenes().collectRoots(roots);
@@ -156,6 +162,20 @@ TEST_F(SoundManagerTest, PlayMusicRestartsTheTrackAndDoesNothingWithMusicOff) {
     sound.stopMusic();
     sound.playMusic();
     EXPECT_EQ(music(sound), "playing menu") << "playMusic enables a disabled player";
+
+    // A playing track goes back to its beginning, also when the menu assigns the track that is already on.
+    auto menu = engine().clips().find("menu");
+    for (bool viaTrack : {false, true}) {
+        const char* how = viaTrack ? "changeTrack to the same track" : "playMusic";
+        stepSeconds(3);
+        ASSERT_LT(musicStartedAt(sound), engine().time()) << how;
+        if (viaTrack)
+            sound.changeTrack(menu);
+        else
+            sound.playMusic();
+        EXPECT_EQ(music(sound), "playing menu") << how;
+        EXPECT_DOUBLE_EQ(musicStartedAt(sound), engine().time()) << how << " restarts the track";
+    }
 }
 
 }  // namespace
