@@ -64,12 +64,14 @@ TEST_F(SoundManagerTest, OpeningItsSceneAgainKeepsTheFirstInstanceAndItsMusic) {
     SoundManager& first = loadManager();
     first.playMusic();
     EXPECT_EQ(music(first), "playing menu");
+    double started = musicStartedAt(first);
 
     openScene("Boot");
     step(2);
     EXPECT_EQ(SoundManager::_instance, &first);
     EXPECT_EQ(liveManagers(), 1);
     EXPECT_EQ(music(first), "playing menu");
+    EXPECT_DOUBLE_EQ(musicStartedAt(first), started) << "the music plays on, it does not start again";
     // The survivor lives with the persistent objects, so another scene does not take it away either.
     EXPECT_TRUE(loadLayout(R"({ "format": 1, "elements": [ { "name": "Panel" } ] })", "Elsewhere"));
     EXPECT_EQ(SoundManager::_instance, &first);
