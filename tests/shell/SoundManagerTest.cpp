@@ -44,6 +44,12 @@ protected:
         if (!player.enabled()) return "disabled";
         return player.isPlaying() ? "playing " + player.clip().name() : "stopped";
     }
+    // When the music player last started its clip from the beginning, in game time.
+    double musicStartedAt(SoundManager& sound) {
+        for (const auto& [id, source] : audio().sources())
+            if (audio().clipName(source.clip) == sound.musicAudioSource->clip().name()) return source.startedAt;
+        return -1;
+    }
     int liveManagers() {
         std::vector<glamora::Element*> roots;
         scenes().collectRoots(roots);
@@ -58,12 +64,14 @@ TEST_F(SoundManagerTest, OpeningItsSceneAgainKeepsTheFirstInstanceAndItsMusic) {
     SoundManager& first = loadManager();
     first.playMusic();
     EXPECT_EQ(music(first), "playing menu");
+    double started = musicStartedAt(first);
 
     openScene("Boot");
     step(2);
     EXPECT_EQ(SoundManager::_instance, &first);
     EXPECT_EQ(liveManagers(), 1);
     EXPECT_EQ(music(first), "playing menu");
+    EXPECT_DOUBLE_EQ(musicStartedAt(first), started) << "the music plays on, it does not start again";
     // The survivor lives with the persistent objects, so another scene does not take it away either.
     EXPECT_TRUE(loadLayout(R"({ "format": 1, "elements": [ { "name": "Panel" } ] })", "Elsewhere"));
     EXPECT_EQ(SoundManager::_instance, &first);
@@ -156,6 +164,20 @@ TEST_F(SoundManagerTest, PlayMusicRestartsTheTrackAndDoesNothingWithMusicOff) {
     sound.stopMusic();
     sound.playMusic();
     EXPECT_EQ(music(sound), "playing menu") << "playMusic enables a disabled player";
+
+    // A playing track goes back to its beginning, also when the menu assigns the track that is already on.
+    auto menu = engine().clips().find("menu");
+    for (bool viaTrack : {false, true}) {
+        const char* how = viaTrack ? "changeTrack to the same track" : "playMusic";
+        stepSeconds(3);
+        ASSERT_LT(musicStartedAt(sound), engine().time()) << how;
+        if (viaTrack)
+            sound.changeTrack(menu);
+        else
+            sound.playMusic();
+        EXPECT_EQ(music(sound), "playing menu") << how;
+        EXPECT_DOUBLE_EQ(musicStartedAt(sound), engine().time()) << how << " restarts the track";
+    }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // restarts on every showing, and click reactions that keep their own bound values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/tween/Ease.h"
 #include "engine/ui/Button.h"
 #include "shell/AutoScrollEffect.h"
@@ -59,7 +62,8 @@ TEST_F(UiUtilitiesTest, AutoScrollJumpsToTheMiddleEntryAndGlidesBack) {
         EXPECT_NEAR(content.anchoredPosition().y, c.jump.y, 2) << c.entries << " " << c.flags;
         stepSeconds(5);
         float remaining = 1 - glamora::evaluateEase(glamora::Ease::OutQuad, 0.5f);
-        EXPECT_NEAR(content.anchoredPosition().y, c.jump.y * remaining, 2) << "out-quad halfway";
+        EXPECT_NEAR(content.anchoredPosition().x, c.jump.x * remaining, 2) << "out-quad halfway " << c.flags;
+        EXPECT_NEAR(content.anchoredPosition().y, c.jump.y * remaining, 2) << "out-quad halfway " << c.flags;
         stepSeconds(5.1f);
         EXPECT_NEAR(content.anchoredPosition().x, 0, 1e-3);
         EXPECT_NEAR(content.anchoredPosition().y, 0, 1e-3);
@@ -100,11 +104,15 @@ TEST_F(UiUtilitiesTest, PopInRestartsFromZeroWhenShownAgainMidway) {
 TEST_F(UiUtilitiesTest, PopInOvershootsBeforeSettling) {
     ASSERT_TRUE(
         loadLayout(R"({ "format": 1, "elements": [ { "name": "Panel", "components": [ { "type": "Effects" } ] } ] })"));
-    float highest = 0;
+    std::vector<float> scales;  // after each frame
     for (int i = 0; i < 40; ++i) {
         step(1);
-        highest = std::max(highest, get("Panel").localScale().x);
+        scales.push_back(get("Panel").localScale().x);
     }
+    float highest = *std::max_element(scales.begin(), scales.end());
+    // Half a second unless the layout says otherwise: still settling at 0.45 s, settled just past 0.5 s.
+    EXPECT_GT(scales[26], 1.005f);
+    EXPECT_FLOAT_EQ(scales[31], 1);
     EXPECT_GT(highest, 1.05f);
     EXPECT_FLOAT_EQ(get("Panel").localScale().x, 1);
 }
