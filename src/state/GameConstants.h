@@ -45,8 +45,8 @@ public:
     // ---- gems and name, straight to the store ----
     // "TOTAL_GEMS", 0 when absent.
     static int GetTotalGems();
-    // Adds a signed amount to the stored balance (negative spends). No clamp and no check: callers that spend
-    // compare the balance with the price first.
+    // Adds a signed amount to the stored balance (negative spends). No clamp at zero and no check: callers that
+    // spend compare the balance with the price first. Only a sum beyond the stored integer's range stops at its end.
     static void UpdateGems(int gems);
     // "PLAYER_NAME", "Lilly" only when the key is absent (an empty name stays empty).
     static std::string GetPlayerName();

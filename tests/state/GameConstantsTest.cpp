@@ -2,6 +2,8 @@
 // name is a name, and the on-off switches read "1 is on, anything else off".
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "state/GameConstants.h"
 #include "state/Prefs.h"
 #include "support/GameFixture.h"
@@ -26,6 +28,16 @@ TEST_F(GameConstantsTest, GemsAreASignedSumOfWhatIsStoredNow) {
     prefs().setInt("TOTAL_GEMS", 500);
     GameConstants::UpdateGems(250);
     EXPECT_EQ(GameConstants::GetTotalGems(), 750);
+}
+
+// A balance that would leave the stored integer's range stops at its end rather than wrapping to the other sign.
+TEST_F(GameConstantsTest, AHugeBalanceDoesNotWrapRound) {
+    prefs().setInt("TOTAL_GEMS", std::numeric_limits<int>::max() - 100);
+    GameConstants::UpdateGems(250);
+    EXPECT_EQ(GameConstants::GetTotalGems(), std::numeric_limits<int>::max());
+    prefs().setInt("TOTAL_GEMS", std::numeric_limits<int>::min() + 10);
+    GameConstants::UpdateGems(-5000);
+    EXPECT_EQ(GameConstants::GetTotalGems(), std::numeric_limits<int>::min());
 }
 
 TEST_F(GameConstantsTest, OnlyAnAbsentNameReadsAsLilly) {
