@@ -19,6 +19,7 @@ struct InputEvent {
         PointerDown,  // mouse button or finger down; position in canvas units
         PointerMove,
         PointerUp,
+        Scroll,       // mouse wheel or touchpad at position (pressed or not), by scroll
         TextInput,    // text typed while text input is active (UTF-8 in text)
         Backspace,    // delete one character in the focused field
         Submit,       // Enter in the focused field
@@ -29,6 +30,9 @@ struct InputEvent {
     Vec2 position;
     int pointerId = 0;
     std::string text;
+    // Scroll: how far the turn moves what lies under the pointer, in canvas units, as a drag that far would:
+    // +y down the screen (the wheel rolled away from the player shows what lies above), +x to the right.
+    Vec2 scroll{};
 };
 
 // ---- rendering -----------------------------------------------------------------------------------------------

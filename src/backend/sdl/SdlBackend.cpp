@@ -9,6 +9,8 @@ namespace glamora {
 namespace {
 
 constexpr int kDefaultWindowWidth = 540, kDefaultWindowHeight = 960;
+// How far one notch of a mouse wheel scrolls, in canvas units.
+constexpr float kWheelStep = 120;
 
 // Only web and store addresses leave the game; anything else (file:, a command-like scheme) is refused.
 bool isOpenableUrl(const std::string& url) {
@@ -143,6 +145,27 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
             if (e.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown) break;
             pointer(Kind::PointerMove, toCanvas(float(e.motion.x), float(e.motion.y)), 0);
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+            Vec2 turn{e.wheel.preciseX, e.wheel.preciseY};  // a touchpad gives fractions of a notch
+#else
+            Vec2 turn{float(e.wheel.x), float(e.wheel.y)};
+#endif
+            // A FLIPPED turn says the system already reversed it (the player's "natural" scrolling): taken as it
+            // comes, so the list follows the fingers as in the player's other programs.
+            if (turn.x == 0 && turn.y == 0) break;
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            InputEvent ev;
+            ev.kind = Kind::Scroll;
+            ev.position = toCanvas(float(x), float(y));
+            // SDL's y is up, away from the player, which shows what lies above: the content moves down the canvas.
+            // Its x is to the right, which shows what lies right: the content moves left.
+            ev.scroll = {-turn.x * kWheelStep, turn.y * kWheelStep};
+            out.push_back(std::move(ev));
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

@@ -1,9 +1,11 @@
 #pragma once
 // The engine's Backend on SDL2: a resizable portrait window (or, headless, the software renderer drawing into a
 // surface with no window at all), its renderer, the mixer, and input. Mouse and touch come out as one pointer
-// stream in canvas units (the letterbox bars taken off): the mouse is pointer 0, fingers 1 and up. Closing the
-// window or Ctrl+Q is Quit, Esc (or a phone's back key) is Back; while an input field has focus, typed text,
-// Backspace and Enter come as TextInput, Backspace and Submit.
+// stream in canvas units (the letterbox bars taken off): the mouse is pointer 0, fingers 1 and up. The mouse wheel
+// and a touchpad come as Scroll at the mouse's position, one notch 120 canvas units, in the direction the player's
+// system scrolls (its "natural" scrolling setting kept). Closing the window or Ctrl+Q is Quit, Esc (or a phone's
+// back key) is Back; while an input field has focus, typed text, Backspace and Enter come as TextInput, Backspace
+// and Submit.
 #include <SDL.h>
 
 #include <array>

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 
 namespace glamora {
@@ -88,6 +89,9 @@ void Input::process(std::span<const InputEvent> events, std::span<Element* const
                 break;
             case InputEvent::Kind::PointerUp:
                 pointerUp(event);
+                break;
+            case InputEvent::Kind::Scroll:
+                scroll(event);
                 break;
             case InputEvent::Kind::TextInput:
                 if (InputField* field = focused()) field->insertText(event.text);
@@ -227,6 +231,27 @@ void Input::pointerUp(const InputEvent& event) {
     m_dragging = false;
     m_pressed = {};
     m_downReceiver = m_upReceiver = m_clickReceiver = m_dragReceiver = {};
+}
+
+void Input::scroll(const InputEvent& event) {
+    m_order.build(m_roots);
+    Element* target = hit(toWorld(event.position));
+    Vec2 amount{event.scroll.x, -event.scroll.y};  // world y is up
+    ScrollView* forX = nullptr;
+    ScrollView* forY = nullptr;
+    for (Element* e = target; e && !(forX && forY); e = e->parent())
+        for (const auto& c : e->components()) {
+            auto* view = dynamic_cast<ScrollView*>(c.get());
+            if (!view || !c->enabled()) continue;
+            if (!forX && view->takesScrollX(amount)) forX = view;
+            if (!forY && view->takesScrollY(amount)) forY = view;
+        }
+    if (forX == forY) {
+        if (forX) forX->scrollBy(amount);
+        return;
+    }
+    if (forX) forX->scrollBy({amount.x, 0});
+    if (forY) forY->scrollBy({0, amount.y});
 }
 
 }  // namespace glamora

@@ -8,6 +8,9 @@
 // gesture into a drag of the nearest drag receiver (a scroll view, a slider, a behaviour with drag hooks). One
 // pointer is followed at a time; other fingers are ignored until it lifts.
 //
+// A mouse wheel or touchpad turn scrolls what lies under the pointer, found by the same hit test, pressed or not:
+// each of its parts (across, up and down) goes to the nearest ScrollView up the tree that takes it.
+//
 // Keyboard text goes to the focused InputField; focusing one starts the backend's text input, blurring it stops it.
 #include <span>
 #include <vector>
@@ -68,6 +71,7 @@ private:
     void pointerDown(const InputEvent& event);
     void pointerMove(const InputEvent& event);
     void pointerUp(const InputEvent& event);
+    void scroll(const InputEvent& event);
     PointerEvent makeEvent(Vec2 world) const;
 
     Backend* m_backend;

@@ -116,13 +116,26 @@ void ScrollView::onBeginDrag(const PointerEvent&) {
     m_previousPosition = m_content->anchoredPosition();
 }
 
-void ScrollView::onDrag(const PointerEvent& event) {
-    if (!m_content || !m_dragging) return;
+void ScrollView::dragContent(Vec2 worldFrom, Vec2 worldTo) {
     const Element& view = *clipElement();
-    Vec2 d = view.worldToLocal(event.position) - view.worldToLocal(event.position - event.delta);
+    Vec2 d = view.worldToLocal(worldTo) - view.worldToLocal(worldFrom);
     moveContent({m_horizontal ? d.x : 0, m_vertical ? d.y : 0});
     bool mx, my;
     clamp(mx, my);
+}
+
+void ScrollView::scrollBy(Vec2 amount) {
+    if (!m_content) return;
+    if (!m_vertical && amount.x == 0) amount = {-amount.y, 0};
+    dragContent({0, 0}, amount);
+    // The jump is not a flick: no glide now, and none measured into a drag in progress.
+    m_velocity = {};
+    m_previousPosition = m_content->anchoredPosition();
+}
+
+void ScrollView::onDrag(const PointerEvent& event) {
+    if (!m_content || !m_dragging) return;
+    dragContent(event.position - event.delta, event.position);
 }
 
 void ScrollView::onEndDrag(const PointerEvent&) {

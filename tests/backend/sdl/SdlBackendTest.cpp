@@ -130,6 +130,41 @@ TEST_F(SdlBackendTest, ResizingTheWindowMovesTheLetterboxForPointerAndPicture) {
     EXPECT_FLOAT_EQ(fit.offsetX, 270);
 }
 
+// The wheel comes at the mouse's position, pressed or not; one notch is 120 canvas units, a touchpad's fractions
+// count, and the direction is the system's own (its "natural" scrolling already applied when SDL says FLIPPED).
+TEST_F(SdlBackendTest, WheelScrollsAtTheMousePositionInCanvasUnits) {
+    open(false, 540, 960);  // half the canvas
+    SDL_WarpMouseInWindow(m_backend->window(), 135, 240);
+    drain();
+    auto wheel = [](int x, int y, float preciseX, float preciseY, Uint32 direction = SDL_MOUSEWHEEL_NORMAL,
+                    Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.x = x, e.wheel.y = y;
+        e.wheel.preciseX = preciseX, e.wheel.preciseY = preciseY;
+        e.wheel.direction = direction;
+        e.wheel.which = which;
+        push(e);
+    };
+    wheel(0, 1, 0, 1);          // one notch away from the player: what lies above comes down the screen
+    wheel(0, -2, 0, -2);        // two notches towards the player
+    wheel(0, 0, 0.25f, -0.5f);  // a touchpad: to the right and a little towards the player
+    wheel(0, -1, 0, -1, SDL_MOUSEWHEEL_FLIPPED);  // fingers up with natural scrolling: the content goes up
+    wheel(0, 1, 0, 1, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID);  // a touch mirrored as a wheel: nothing
+    wheel(0, 0, 0, 0);                                            // no turn: nothing
+    auto events = poll();
+
+    const Vec2 expected[] = {{0, 120}, {0, -240}, {-30, -60}, {0, -120}};
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].kind, Kind::Scroll) << i;
+        EXPECT_NEAR(events[i].position.x, 270, 0.5) << i;
+        EXPECT_NEAR(events[i].position.y, 480, 0.5) << i;
+        EXPECT_FLOAT_EQ(events[i].scroll.x, expected[i].x) << i;
+        EXPECT_FLOAT_EQ(events[i].scroll.y, expected[i].y) << i;
+    }
+}
+
 TEST_F(SdlBackendTest, KeysGiveQuitBackAndFieldEditingOnlyWhileTyping) {
     open(false, 540, 960);
     key(SDLK_BACKSPACE);  // no field focused: nothing

@@ -249,3 +249,131 @@ TEST_F(InputTest, BackPressesTheTopmostUsableBackKey) {
 
 }  // namespace
 }  // namespace glamora
+
+namespace glamora {
+namespace {
+
+// The mouse wheel and a touchpad over a 400 x 400 list (world x 340..740, y 800..1200) of 1200-high content, its
+// top shown: the content's anchored y runs from -200 (top shown) to 600 (bottom shown). At the content's top, a
+// sideways row (y 1000..1200 while the list's top shows) of a 1200-wide strip, its left shown: the strip's anchored
+// x runs from 600 (left shown) to -200 (right shown).
+class MouseWheelTest : public InputTest {
+protected:
+    MouseWheelTest() {
+        list.addComponent<Image>();
+        auto& listScroll = list.addComponent<ScrollView>();
+        listScroll.setContent(&content);
+        button(content, "item", {200, 900}, &clicks);    // world y 900: inside the viewport
+        button(content, "hidden", {200, 700}, &clicks);  // world y 700: below the viewport, clipped
+        row.addComponent<Image>();
+        auto& rowScroll = row.addComponent<ScrollView>();
+        rowScroll.setContent(&strip);
+        rowScroll.setHorizontal(true);
+        rowScroll.setVertical(false);
+    }
+    // scroll in canvas units, y down the screen.
+    void wheel(Vec2 world, Vec2 scroll) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Scroll;
+        e.position = canvasAt(world);
+        e.scroll = scroll;
+        events.push_back(e);
+        flush();
+    }
+    float listY() const { return content.anchoredPosition().y; }
+    float rowX() const { return strip.anchoredPosition().x; }
+
+    Element& list = addRect(*canvas, "list", {540, 1000}, {400, 400});
+    Element& content = addRect(list, "content", {200, -200}, {400, 1200});
+    Element& row = addRect(content, "row", {200, 1100}, {400, 200});
+    Element& strip = addRect(row, "strip", {600, 100}, {1200, 200});
+};
+
+TEST_F(MouseWheelTest, WheelScrollsTheListUnderThePointerAndStopsAtBothEnds) {
+    const Vec2 overItem{540, 900};
+    wheel(overItem, {0, 120});  // rolled away from the player: would show what lies above the top
+    EXPECT_FLOAT_EQ(listY(), -200);
+    wheel(overItem, {0, -120});  // towards the player: the content goes up the screen
+    EXPECT_FLOAT_EQ(listY(), -80);
+    wheel(overItem, {0, -30.5f});  // a touchpad's fraction
+    EXPECT_FLOAT_EQ(listY(), -49.5f);
+    wheel(overItem, {0, -5000});
+    EXPECT_FLOAT_EQ(listY(), 600);
+    wheel({540, 1150}, {0, 5000});  // over the list's own background this time
+    EXPECT_FLOAT_EQ(listY(), -200);
+    wheel(overItem, {-300, 0});  // sideways: nothing up the tree from the item scrolls that way
+    EXPECT_FLOAT_EQ(listY(), -200);
+    EXPECT_FLOAT_EQ(content.anchoredPosition().x, 200);
+    EXPECT_FLOAT_EQ(rowX(), 600);
+    EXPECT_TRUE(clicks.empty());
+}
+
+// Each part of a turn over the row goes to the nearest view that takes it: the row takes x, and y too when there
+// is no x (a mouse with only a vertical wheel); otherwise y goes on to the list around it.
+TEST_F(MouseWheelTest, SidewaysRowTakesXOrAVerticalOnlyWheel) {
+    struct Case {
+        Vec2 scroll;
+        float rowX, listY;
+    };
+    const Case cases[] = {
+        {{0, -120}, 480, -200},    // wheel towards the player: the strip goes left, as a list's content goes up
+        {{0, 120}, 600, -200},     // away: would show what lies left of the left edge
+        {{-150, 0}, 450, -200},    // touchpad sideways
+        {{-150, -60}, 450, -140},  // diagonal: across for the row, up and down for the list
+        {{-5000, 0}, -200, -200},  // stops at the right edge
+    };
+    for (const Case& c : cases) {
+        strip.setAnchoredPosition({600, 100});
+        content.setAnchoredPosition({200, -200});
+        wheel({540, 1100}, c.scroll);
+        EXPECT_FLOAT_EQ(rowX(), c.rowX) << c.scroll.x << ", " << c.scroll.y;
+        EXPECT_FLOAT_EQ(listY(), c.listY) << c.scroll.x << ", " << c.scroll.y;
+    }
+}
+
+// A column that scrolls up and down on a map that scrolls both ways: a diagonal turn over the column moves the
+// column up and down and the map only across.
+TEST_F(InputTest, DiagonalTurnSplitsBetweenAColumnAndTheMapAroundIt) {
+    Element& map = addRect(*canvas, "map", {540, 960}, {400, 400});
+    auto& mapScroll = map.addComponent<ScrollView>();
+    mapScroll.setHorizontal(true);
+    Element& land = addRect(map, "land", {200, 200}, {1200, 1200});  // centred: 400 of room every way
+    mapScroll.setContent(&land);
+    Element& column = addRect(land, "column", {600, 600}, {200, 400});  // at the map's centre
+    column.addComponent<Image>();
+    Element& cards = addRect(column, "cards", {100, -200}, {200, 1200});  // top shown
+    column.addComponent<ScrollView>().setContent(&cards);
+
+    InputEvent e;
+    e.kind = InputEvent::Kind::Scroll;
+    e.position = canvasAt({540, 960});
+    e.scroll = {-100, -50};
+    events.push_back(e);
+    flush();
+    EXPECT_FLOAT_EQ(cards.anchoredPosition().y, -150);
+    EXPECT_FLOAT_EQ(land.anchoredPosition().x, 100);
+    EXPECT_FLOAT_EQ(land.anchoredPosition().y, 200);
+}
+
+TEST_F(MouseWheelTest, WheelReachesOnlyAListThePointerCanSee) {
+    button(*canvas, "outside", {540, 300}, &clicks);
+    wheel({540, 300}, {-120, -120});   // on a button in no scroll view
+    wheel({100, 1800}, {-120, -120});  // on nothing at all
+    wheel({540, 700}, {0, -120});      // on the list's content where the viewport clips it
+    EXPECT_FLOAT_EQ(listY(), -200);
+    EXPECT_FLOAT_EQ(rowX(), 600);
+
+    // A panel over the list takes the wheel, until it lets raycasts through.
+    Element& panel = addRect(*canvas, "panel", {540, 1000}, {600, 600});
+    panel.addComponent<Image>();
+    auto& group = panel.addComponent<CanvasGroup>();
+    wheel({540, 900}, {0, -120});
+    EXPECT_FLOAT_EQ(listY(), -200);
+    group.setBlocksRaycasts(false);
+    wheel({540, 900}, {0, -120});
+    EXPECT_FLOAT_EQ(listY(), -80);
+    EXPECT_TRUE(clicks.empty());
+}
+
+}  // namespace
+}  // namespace glamora

@@ -113,6 +113,29 @@ TEST_F(ScrollViewTest, ScrollIntoViewMovesTheLeastAndShortContentKeepsToTheTop) 
     EXPECT_NEAR(top.y, 100, 1e-3f);
 }
 
+TEST_F(ScrollViewTest, WheelMovesWithoutAGlideAndStopsOne) {
+    scroll.onBeginDrag({});
+    for (int i = 0; i < 5; ++i) {
+        drag(10);
+        scroll.update(0.02f);
+    }
+    scroll.onEndDrag({});
+    ASSERT_GT(scroll.velocity().y, 100);
+    scroll.scrollBy({0, 30});
+    EXPECT_FLOAT_EQ(content.anchoredPosition().y, -20);
+    EXPECT_EQ(scroll.velocity().y, 0);
+    scroll.update(0.02f);
+    EXPECT_FLOAT_EQ(content.anchoredPosition().y, -20);
+
+    // A wheel turn while a finger holds the list is no flick either.
+    scroll.onBeginDrag({});
+    scroll.scrollBy({0, 100});
+    scroll.update(0.02f);
+    scroll.onEndDrag({});
+    for (int i = 0; i < 10; ++i) scroll.update(0.02f);
+    EXPECT_FLOAT_EQ(content.anchoredPosition().y, 80);
+}
+
 // ---- input field ----
 
 class InputFieldTest : public ::testing::Test {
