@@ -3,16 +3,12 @@
 // rewarded video that reloads only when asked, banners at every place, and which ends of which ads reward.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "ads/AdsManager.h"
 #include "engine/core/Element.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "services/AdNetworks.h"
-#include "support/GameFixture.h"
-#include "support/RecordingAdPresenter.h"
+#include "support/AdFixture.h"
 
 namespace {
 
@@ -31,33 +27,13 @@ const char* kMenuLayout = R"({ "format": 1, "elements": [
 
 const char* kOtherLayout = R"({ "format": 1, "elements": [ { "name": "Other" } ] })";
 
-class AdsManagerTest : public glamora::test::GameFixture {
+class AdsManagerTest : public glamora::test::AdFixture {
 protected:
-    void SetUp() override { launch({}); }
-    void TearDown() override {
-        GameFixture::TearDown();
-        m_networks.reset();
-        AdsManager::resetInstance();
-    }
-    // A fresh run with networks of these settings; they outlive the engine, as in the program.
-    void launch(glamora::AdSettings settings) {
-        AdsManager::resetInstance();
-        m_networks.emplace(std::move(settings));
-        GameFixture::SetUp();
-    }
-
     // Opens the menu with the facade, lets it start and waits for the display network's notice to be handled.
     AdsManager& startFacade() {
         EXPECT_TRUE(loadLayout(kMenuLayout, "Menu"));
-        step();
-        AdsManager* ads = AdsManager::instance;
-        EXPECT_NE(ads, nullptr);
-        for (int i = 0; i < 5000 && ads && !ads->DisplayRewardBasedVideoAd; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            step();
-        }
-        EXPECT_NE(ads->DisplayRewardBasedVideoAd, nullptr) << "the display network never finished initialising";
-        m_networks->setPresenter(&m_presenter);
+        AdsManager* ads = startedFacade();
+        EXPECT_NE(ads, nullptr) << "the display network never finished initialising";
         return *ads;
     }
 
@@ -66,8 +42,6 @@ protected:
         ads.OnRewardedVideoLoadedSuccfully.connect(get("Canvas"), [this] { ++m_rewards; });
     }
 
-    std::optional<AdNetworks> m_networks;
-    glamora::test::RecordingAdPresenter m_presenter;
     int m_rewards = 0;
 };
 
@@ -83,9 +57,7 @@ TEST_F(AdsManagerTest, DisplayNetworkNoticeFromItsThreadIsHandledAtTheNextFrame)
     EXPECT_EQ(configuration.testDeviceIds, (std::vector<std::string>{"SIMULATOR", "test-device"}));
     EXPECT_EQ(configuration.childDirected, glamora::DisplayAdNetwork::ChildDirected::Yes);
 
-    for (int i = 0; i < 5000 && !m_networks->display().isInitialized(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the thread posts right after it flags
+    m_networks->display().waitForInitialization();  // its thread has posted the notice and ended
     // The notice waits in the main-thread queue: nothing of step 4 has happened yet.
     EXPECT_EQ(logCount("Initialize Successfully..."), 0u);
     EXPECT_EQ(ads->DisplayRewardBasedVideoAd, nullptr);

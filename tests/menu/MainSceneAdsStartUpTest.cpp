@@ -8,7 +8,7 @@
 #include "ads/AdsManager.h"
 #include "menu/MainScene.h"
 #include "services/AdNetworks.h"
-#include "support/GameFixture.h"
+#include "support/AdFixture.h"
 
 namespace {
 
@@ -17,26 +17,18 @@ const char* kMenu = R"({ "format": 1, "elements": [
   { "name": "Ads", "active": false, "components": [ { "type": "AdsManager" } ] } ] })";
 const char* kElsewhere = R"({ "format": 1, "elements": [ { "name": "Elsewhere" } ] })";
 
-class MainSceneAdsStartUpTest : public glamora::test::GameFixture {
+class MainSceneAdsStartUpTest : public glamora::test::AdFixture {
 protected:
     void SetUp() override {
-        AdsManager::resetInstance();
-        m_networks.emplace();
-        GameFixture::SetUp();
+        AdFixture::SetUp();
         scenes().registerScene("Menu", kMenu, "layouts/Menu.json");
         scenes().registerScene("Elsewhere", kElsewhere, "layouts/Elsewhere.json");
-    }
-    void TearDown() override {
-        GameFixture::TearDown();
-        m_networks.reset();
-        AdsManager::resetInstance();
     }
     void visitMenu(float seconds) {
         openScene("Menu");
         step();  // the menu starts
         stepSeconds(seconds);
     }
-    std::optional<glamora::AdNetworks> m_networks;
 };
 
 TEST_F(MainSceneAdsStartUpTest, LeavingWithinTwoSecondsStartsTheFacadeOnTheNextVisit) {

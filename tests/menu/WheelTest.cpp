@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 #include "ads/AdsManager.h"
@@ -19,7 +17,7 @@
 #include "engine/ui/Text.h"
 #include "menu/Wheel.h"
 #include "services/AdNetworks.h"
-#include "support/GameFixture.h"
+#include "support/AdFixture.h"
 
 namespace {
 
@@ -76,21 +74,14 @@ std::string wheelLayout(const std::vector<Segment>& segments, float maxSpeed, fl
           "children": [ { "name": "Text", "components": [ { "type": "Text", "text": "" } ] } ] } ] } ] })";
 }
 
-class WheelTest : public glamora::test::GameFixture {
+class WheelTest : public glamora::test::AdFixture {
 protected:
     void SetUp() override {
-        AdsManager::resetInstance();
-        m_networks.emplace();
-        GameFixture::SetUp();
+        AdFixture::SetUp();
         writeAsset("atlases/t.json", R"({"image": "t.png", "width": 8, "height": 4, "sprites": {
             "t/on": {"x": 0, "y": 0, "w": 4, "h": 4}, "t/off": {"x": 4, "y": 0, "w": 4, "h": 4}}})");
         writeAsset("atlases/t.png", "");
         restart();
-    }
-    void TearDown() override {
-        GameFixture::TearDown();
-        m_networks.reset();
-        AdsManager::resetInstance();
     }
 
     Wheel& openWheel(const std::vector<Segment>& segments, float maxSpeed, float duration) {
@@ -106,7 +97,6 @@ protected:
     std::string counter() { return get("Canvas/Gems/Text").getComponent<glamora::Text>()->text(); }
     bool pinTriggerOn() { return get("Canvas/WheelRoot/Pin").getComponent<glamora::Collider>()->enabled(); }
 
-    std::optional<glamora::AdNetworks> m_networks;
 };
 
 TEST_F(WheelTest, PaysTheSegmentThePinEnteredLastAndShowsTheBalance) {

@@ -3,10 +3,8 @@
 // switch. A next scene that is not there leaves the loading screen up.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "ads/AdsManager.h"
 #include "engine/core/Log.h"
@@ -14,8 +12,7 @@
 #include "engine/ui/Image.h"
 #include "services/AdNetworks.h"
 #include "shell/LoadingScene.h"
-#include "support/GameFixture.h"
-#include "support/RecordingAdPresenter.h"
+#include "support/AdFixture.h"
 
 namespace {
 
@@ -25,33 +22,17 @@ const char* kFacadeLayout = R"({ "format": 1, "elements": [
   { "name": "Ads", "components": [ { "type": "AdsManager", "Android_Display_Interstial_AdID": "test-interstitial",
       "Android_Display_RewardedAdID": "test-rewarded", "Android_Video_AdID": "test-game" } ] } ] })";
 
-class LoadingSceneTest : public glamora::test::GameFixture {
+class LoadingSceneTest : public glamora::test::AdFixture {
 protected:
-    void SetUp() override { launch({}); }
-    void TearDown() override {
-        GameFixture::TearDown();
-        m_networks.reset();
-        AdsManager::resetInstance();
-    }
-    void launch(glamora::AdSettings settings) {
-        AdsManager::resetInstance();
-        m_networks.emplace(std::move(settings));
-        GameFixture::SetUp();
+    void launch(glamora::AdSettings settings) override {
+        AdFixture::launch(std::move(settings));
         scenes().registerScene("Next", kNextLayout, "layouts/Next.json");
     }
 
     // The facade as the main menu leaves it: persistent, started, its display network initialised.
     void startFacade() {
         ASSERT_TRUE(loadLayout(kFacadeLayout, "Menu"));
-        step();
-        AdsManager* ads = AdsManager::instance;
-        ASSERT_NE(ads, nullptr);
-        for (int i = 0; i < 5000 && !ads->DisplayRewardBasedVideoAd; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            step();
-        }
-        ASSERT_NE(ads->DisplayRewardBasedVideoAd, nullptr);
-        m_networks->setPresenter(&m_presenter);
+        ASSERT_NE(startedFacade(), nullptr);
     }
 
     // Opens the loading screen and returns the seconds from its start to the frame on which the next scene is open
@@ -69,9 +50,6 @@ protected:
         }
         return std::nullopt;
     }
-
-    std::optional<glamora::AdNetworks> m_networks;
-    glamora::test::RecordingAdPresenter m_presenter;
 };
 
 TEST_F(LoadingSceneTest, FadesTheTitleFillsTheBarAndOpensTheNextSceneAfterFourSeconds) {
