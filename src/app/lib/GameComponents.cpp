@@ -18,6 +18,16 @@
 #include "shell/SoundManager.h"
 #include "shell/SwitchLook.h"
 
+// spa
+
+// dress-up
+
+// competition
+
+// downloadable content
+
+// support panel, star effects, gallery
+
 void GameComponents::registerAll() {
     using glamora::ComponentRegistry;
     // ---- app shell ----
@@ -41,4 +51,14 @@ void GameComponents::registerAll() {
     // ---- prize wheel ----
     ComponentRegistry::add<Wheel>();
     ComponentRegistry::add<Pin>();
+    // ---- spa ----
+
+    // ---- dress-up ----
+
+    // ---- competition ----
+
+    // ---- downloadable content ----
+
+    // ---- support panel, star effects, gallery ----
+
 }
