@@ -1,7 +1,9 @@
 #include "events/EventsLockUnlock.h"
 
 #include "events/ItemCatalogue.h"
-#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/system.h"
+#include "platform/ui.h"
 #include "shell/SoundManager.h"
 #include "state/GameConstants.h"
 #include "state/Prefs.h"
