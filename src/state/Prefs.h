@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine.h"
+#include "platform/storage.h"
 
 class Prefs {
 public:
