@@ -23,6 +23,7 @@
 // dress-up
 
 // competition
+#include "competition/Competition.h"
 #include "competition/NewMatch.h"
 
 // downloadable content
@@ -59,6 +60,7 @@ void GameComponents::registerAll() {
 
     // ---- competition ----
     ComponentRegistry::add<NewMatch>();
+    ComponentRegistry::add<Competition>();
 
     // ---- downloadable content ----
     ComponentRegistry::add<AssetsLoadingScript>();
