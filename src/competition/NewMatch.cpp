@@ -5,8 +5,10 @@
 #include <string_view>
 
 #include "content/AssetsLoadingScript.h"
-#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/system.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
 #include "shell/SoundManager.h"
 #include "state/GameConstants.h"
 #include "state/Prefs.h"

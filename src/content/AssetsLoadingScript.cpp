@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "platform/resources.h"
+#include "platform/system.h"
+
 void AssetsLoadingScript::describe(glamora::Reflection& r) {
     r.operation("LoadTableDLCButton", &AssetsLoadingScript::LoadTableDLCButton);
 }

@@ -7,7 +7,7 @@
 // flag turns true only when something sets it (a test, and later the loader itself once a bundle is in).
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/scene.h"
 
 class AssetsLoadingScript : public glamora::Behaviour {
     GLAMORA_COMPONENT(AssetsLoadingScript)
