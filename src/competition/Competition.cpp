@@ -7,7 +7,10 @@
 #include <system_error>
 
 #include "competition/CaptureName.h"
-#include "platform/engine.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/system.h"
+#include "platform/ui.h"
 #include "platform/tween.h"
 #include "shell/LoadingScene.h"
 #include "shell/SoundManager.h"
@@ -93,8 +96,9 @@ Element& copyPicture(Element& original) {
     return copy;
 }
 
-// Both counters of the match's statistics, written together.
+// Both counters of the match's statistics, saved together.
 void commitStatistics(bool won) {
+    Prefs::Transaction statistics;
     if (won) Prefs::setInt("Total_Won", Prefs::getInt("Total_Won", 0) + 1);
     Prefs::setInt("Total_GAME", Prefs::getInt("Total_GAME", 0) + 1);
 }
@@ -301,7 +305,10 @@ glamora::Sequence Competition::GemsCollectEffect() {
     auto land = glamora::seconds(kAfterLastLaunchSeconds - kLaunchSeconds);
     co_await land;
 
-    GameConstants::UpdateGems(rewardGems);
+    {
+        Prefs::Transaction reward;
+        GameConstants::UpdateGems(rewardGems);
+    }
     showGemsText(GameConstants::GetTotalGems());
     glamora::Log::info("rewardGems..." + std::to_string(rewardGems));
     Panel_LoseOrWin->setActive(false);

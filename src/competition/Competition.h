@@ -24,7 +24,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
 
 namespace glamora {
 class Button;
