@@ -21,8 +21,13 @@
 // spa
 
 // dress-up
+#include "dressup/HoldControl.h"
+#include "dressup/ItemInfo.h"
+#include "dressup/MakeupScene.h"
+#include "dressup/UIManager_Makeup.h"
 
 // competition
+#include "competition/Opponent_Character.h"
 
 // downloadable content
 
@@ -54,8 +59,13 @@ void GameComponents::registerAll() {
     // ---- spa ----
 
     // ---- dress-up ----
+    ComponentRegistry::add<MakeupScene>();
+    ComponentRegistry::add<ItemInfo>();
+    ComponentRegistry::add<HoldControl>();
+    ComponentRegistry::add<UIManager_Makeup>();
 
     // ---- competition ----
+    ComponentRegistry::add<Opponent_Character>();
 
     // ---- downloadable content ----
 
