@@ -2,7 +2,10 @@
 
 #include "dressup/ItemInfo.h"
 #include "dressup/MakeupScene.h"
-#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+#include "platform/system.h"
+#include "platform/ui.h"
 #include "state/GameConstants.h"
 
 using C = Category;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dressup/Wardrobe.h"
-#include "platform/engine.h"
+#include "platform/scene.h"
 
 namespace glamora {
 class Image;

@@ -2,7 +2,9 @@
 
 #include "dressup/UnlockTime.h"
 #include "events/ItemCatalogue.h"
-#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/system.h"
+#include "platform/ui.h"
 #include "state/GameConstants.h"
 #include "state/Prefs.h"
 

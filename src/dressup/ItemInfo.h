@@ -10,7 +10,7 @@
 // An item name the catalogue does not have is free, scores 0 and costs 0 (logged).
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/scene.h"
 
 namespace glamora {
 class Image;

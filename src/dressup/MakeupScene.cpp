@@ -3,11 +3,16 @@
 #include "ads/AdsManager.h"
 #include "competition/Opponent_Character.h"
 #include "dressup/ItemInfo.h"
-#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/system.h"
+#include "platform/ui.h"
 #include "platform/tween.h"
 #include "shell/LoadingScene.h"
 #include "shell/SoundManager.h"
 #include "state/GameConstants.h"
+#include "state/Prefs.h"
 
 using glamora::Ease;
 using glamora::Element;
@@ -251,9 +256,12 @@ void MakeupScene::ClickOnGemsToUnlock() {
     playClick();
     ItemInfo* badge = badgeOf(selectedButton);
     if (!badge || GameConstants::GetTotalGems() < badge->RequiredGems) return;
-    // The price and the unlock are written together: the one place a gem purchase of an item is stored.
-    GameConstants::UpdateGems(-badge->RequiredGems);
-    badge->OnBuyedThroughGems();
+    {
+        // The gems taken and the unlock they bought are saved together, or neither.
+        Prefs::Transaction purchase;
+        GameConstants::UpdateGems(-badge->RequiredGems);
+        badge->OnBuyedThroughGems();
+    }
     if (txt_gems) txt_gems->setText(std::to_string(GameConstants::GetTotalGems()));
     selectedButton->press();
     HideBuyWindow();

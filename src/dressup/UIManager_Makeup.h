@@ -1,7 +1,7 @@
 #pragma once
 // A companion of the dress-up screen that only holds references to a make-up grid, an accessories grid and their
 // two buttons; its start and ShowMakeupGrid do nothing (the screen's controller switches the grids).
-#include "platform/engine.h"
+#include "platform/scene.h"
 
 class UIManager_Makeup : public glamora::Behaviour {
     GLAMORA_COMPONENT(UIManager_Makeup)

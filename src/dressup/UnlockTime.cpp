@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/engine.h"
+#include "platform/scene.h"
 
 namespace {
 // The engine whose game time now() counts from, and the wall clock at that engine's time 0. A new engine (its game

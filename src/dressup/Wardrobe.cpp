@@ -1,6 +1,7 @@
 #include "dressup/Wardrobe.h"
 
 #include "platform/json.h"
+#include "platform/system.h"
 
 namespace {
 using C = Category;

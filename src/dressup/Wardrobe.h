@@ -15,7 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
 
 enum class Category : std::uint8_t {
     Caps, Blush, Earing, Eyelashes, EyeShades, Lens, HairBand, Lipstick, Mask, Necklace, NosePin, Tikka, Viels,

@@ -28,8 +28,10 @@
 
 // competition
 #include "competition/Opponent_Character.h"
+#include "competition/NewMatch.h"
 
 // downloadable content
+#include "content/AssetsLoadingScript.h"
 
 // support panel, star effects, gallery
 
@@ -66,8 +68,10 @@ void GameComponents::registerAll() {
 
     // ---- competition ----
     ComponentRegistry::add<Opponent_Character>();
+    ComponentRegistry::add<NewMatch>();
 
     // ---- downloadable content ----
+    ComponentRegistry::add<AssetsLoadingScript>();
 
     // ---- support panel, star effects, gallery ----
 
