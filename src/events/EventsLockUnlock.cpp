@@ -101,8 +101,12 @@ void EventsLockUnlock::UpdateEventLockUnlock() {
 void EventsLockUnlock::BuyThroughGems(std::size_t index) {
     const EventInfo& event = kEvents.at(index);
     if (GC::GetTotalGems() < event.price) return;
-    GC::UpdateGems(-event.price);
-    Prefs::setString(*event.flagKey, kUnlocked);
+    {
+        // The price and the unlock are saved together: a purchase cut short keeps both gems and lock.
+        Prefs::Transaction purchase;
+        GC::UpdateGems(-event.price);
+        Prefs::setString(*event.flagKey, kUnlocked);
+    }
     UpdateEventLockUnlock();
     showGems();
 }
