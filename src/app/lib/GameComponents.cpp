@@ -23,8 +23,10 @@
 // dress-up
 
 // competition
+#include "competition/NewMatch.h"
 
 // downloadable content
+#include "content/AssetsLoadingScript.h"
 
 // support panel, star effects, gallery
 
@@ -56,8 +58,10 @@ void GameComponents::registerAll() {
     // ---- dress-up ----
 
     // ---- competition ----
+    ComponentRegistry::add<NewMatch>();
 
     // ---- downloadable content ----
+    ComponentRegistry::add<AssetsLoadingScript>();
 
     // ---- support panel, star effects, gallery ----
 
