@@ -4,5 +4,6 @@
 #include "engine/resources/AssetBundle.h"
 #include "engine/resources/AudioClipRef.h"
 #include "engine/resources/SpriteRef.h"
+#include "engine/resources/Sprites.h"
 #include "engine/resources/TextResources.h"
 #include "engine/scene/SceneManager.h"

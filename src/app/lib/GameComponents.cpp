@@ -21,8 +21,14 @@
 // spa
 
 // dress-up
+#include "dressup/HoldControl.h"
+#include "dressup/ItemInfo.h"
+#include "dressup/MakeupScene.h"
+#include "dressup/UIManager_Makeup.h"
 
 // competition
+#include "competition/Competition.h"
+#include "competition/Opponent_Character.h"
 #include "competition/NewMatch.h"
 
 // downloadable content
@@ -56,9 +62,15 @@ void GameComponents::registerAll() {
     // ---- spa ----
 
     // ---- dress-up ----
+    ComponentRegistry::add<MakeupScene>();
+    ComponentRegistry::add<ItemInfo>();
+    ComponentRegistry::add<HoldControl>();
+    ComponentRegistry::add<UIManager_Makeup>();
 
     // ---- competition ----
+    ComponentRegistry::add<Opponent_Character>();
     ComponentRegistry::add<NewMatch>();
+    ComponentRegistry::add<Competition>();
 
     // ---- downloadable content ----
     ComponentRegistry::add<AssetsLoadingScript>();
