@@ -27,6 +27,7 @@
 #include "dressup/UIManager_Makeup.h"
 
 // competition
+#include "competition/Competition.h"
 #include "competition/Opponent_Character.h"
 #include "competition/NewMatch.h"
 
@@ -69,6 +70,7 @@ void GameComponents::registerAll() {
     // ---- competition ----
     ComponentRegistry::add<Opponent_Character>();
     ComponentRegistry::add<NewMatch>();
+    ComponentRegistry::add<Competition>();
 
     // ---- downloadable content ----
     ComponentRegistry::add<AssetsLoadingScript>();
