@@ -19,6 +19,16 @@
 #include "shell/SwitchLook.h"
 
 // spa
+#include "spa/Dragable.h"
+#include "spa/MaskShowerTool.h"
+#include "spa/MaskTool.h"
+#include "spa/PimpRemoverTool.h"
+#include "spa/PluckerTool.h"
+#include "spa/ShowerTool.h"
+#include "spa/SkinShinerTool.h"
+#include "spa/SoapTool.h"
+#include "spa/SpaScene.h"
+#include "spa/SteamTool.h"
 
 // dress-up
 
@@ -52,6 +62,16 @@ void GameComponents::registerAll() {
     ComponentRegistry::add<Wheel>();
     ComponentRegistry::add<Pin>();
     // ---- spa ----
+    ComponentRegistry::add<SpaScene>();
+    ComponentRegistry::add<SoapTool>();
+    ComponentRegistry::add<ShowerTool>();
+    ComponentRegistry::add<PluckerTool>();
+    ComponentRegistry::add<PimpRemoverTool>();
+    ComponentRegistry::add<Dragable>();
+    ComponentRegistry::add<MaskTool>();
+    ComponentRegistry::add<MaskShowerTool>();
+    ComponentRegistry::add<SteamTool>();
+    ComponentRegistry::add<SkinShinerTool>();
 
     // ---- dress-up ----
 
@@ -60,5 +80,4 @@ void GameComponents::registerAll() {
     // ---- downloadable content ----
 
     // ---- support panel, star effects, gallery ----
-
 }
