@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-quicksand fonts-leckerli-one fonts-dejavu-core
   xvfb xauth
+  dpkg-dev file desktop-file-utils appstream help2man
 )
 
 missing=()

@@ -1,7 +1,9 @@
 #include "events/EventsLockUnlock.h"
 
 #include "events/ItemCatalogue.h"
-#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/system.h"
+#include "platform/ui.h"
 #include "shell/SoundManager.h"
 #include "state/GameConstants.h"
 #include "state/Prefs.h"
@@ -100,8 +102,12 @@ void EventsLockUnlock::UpdateEventLockUnlock() {
 void EventsLockUnlock::BuyThroughGems(std::size_t index) {
     const EventInfo& event = kEvents.at(index);
     if (GC::GetTotalGems() < event.price) return;
-    GC::UpdateGems(-event.price);
-    Prefs::setString(*event.flagKey, kUnlocked);
+    {
+        // The price and the unlock are saved together: a purchase cut short keeps both gems and lock.
+        Prefs::Transaction purchase;
+        GC::UpdateGems(-event.price);
+        Prefs::setString(*event.flagKey, kUnlocked);
+    }
     UpdateEventLockUnlock();
     showGems();
 }

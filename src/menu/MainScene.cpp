@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "ads/AdsManager.h"
-#include "platform/engine.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/system.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
 #include "shell/SoundManager.h"
 #include "state/GameConstants.h"
 #include "state/Prefs.h"

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
 #include "state/MatchState.h"
 
 namespace glamora {

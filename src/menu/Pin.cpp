@@ -1,6 +1,6 @@
 #include "menu/Pin.h"
 
-#include "platform/engine.h"
+#include "platform/scene.h"
 #include "shell/SoundManager.h"
 
 void Pin::onTriggerEnter(glamora::Collider& other) {

@@ -6,8 +6,10 @@
 
 #include "ads/AdsManager.h"
 #include "menu/Pin.h"
-#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/system.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
 #include "shell/SoundManager.h"
 #include "state/GameConstants.h"
 

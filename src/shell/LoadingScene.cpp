@@ -3,7 +3,8 @@
 #include <charconv>
 
 #include "ads/AdsManager.h"
-#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/system.h"
 #include "platform/tween.h"
 
 void LoadingScene::describe(glamora::Reflection& r) {

@@ -1,6 +1,7 @@
 #include "shell/SoundManager.h"
 
-#include "platform/engine.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
 #include "state/Prefs.h"
 
 namespace {

@@ -9,7 +9,9 @@
 // reads it and calls playMusic() or stopMusic().
 #include <string_view>
 
-#include "platform/engine.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace glamora {
 class AudioSource;

@@ -2,7 +2,9 @@
 // An element the player moves with a finger: every drag event adds the pointer's movement, divided by the canvas's
 // scale factor, to its anchored position. No bounds and no snapping, so it sits exactly under the finger; beginning
 // and ending a drag do nothing. Derived spa pieces react to each move through onDragged.
-#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
 
 class DragFollower : public glamora::Behaviour, public glamora::DragHandler {
 public:

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/input.h"
+#include "platform/resources.h"
 #include "platform/tween.h"
 #include "shell/SoundManager.h"
 #include "state/GameConstants.h"

@@ -12,7 +12,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
 
 class SpaScene : public glamora::Behaviour {
     GLAMORA_COMPONENT(SpaScene)

@@ -145,6 +145,10 @@ TEST(CommandLine, ParsesEveryOptionAndRefusesBadOnes) {
     EXPECT_FALSE(help.options);
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.message.find("--screenshot"), std::string::npos);
+    auto version = CommandLine::parse({"glamora", "--version"});
+    EXPECT_FALSE(version.options);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.message, std::string("glamora ") + GLAMORA_VERSION + "\n");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
     app.add_option("--ads-load-delay", options.adsLoadDelay, "Seconds an ad takes to load")
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--ads-fail", options.adsFail, "Make every ad load fail with a network error");
+    app.set_version_flag("--version", std::string("glamora ") + GLAMORA_VERSION, "Print the game's version and exit");
 
     Parsed parsed;
     try {

@@ -3,8 +3,9 @@
 //
 //     glamora [--headless] [--data-dir DIR] [--script FILE] [--seed N] [--screenshot SCENE FILE] [--offline]
 //             [--content-url URL] [--autoplay N] [--ads-fill on|off] [--ads-load-delay S] [--ads-fail]
+//     glamora --version | --help
 //
-// parse() never exits the process: --help and errors come back as text and an exit code for main() to use.
+// parse() never exits the process: --help, --version and errors come back as text and an exit code for main() to use.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -31,10 +31,18 @@
 #include "spa/SteamTool.h"
 
 // dress-up
+#include "dressup/HoldControl.h"
+#include "dressup/ItemInfo.h"
+#include "dressup/MakeupScene.h"
+#include "dressup/UIManager_Makeup.h"
 
 // competition
+#include "competition/Competition.h"
+#include "competition/Opponent_Character.h"
+#include "competition/NewMatch.h"
 
 // downloadable content
+#include "content/AssetsLoadingScript.h"
 
 // support panel, star effects, gallery
 
@@ -74,10 +82,18 @@ void GameComponents::registerAll() {
     ComponentRegistry::add<SkinShinerTool>();
 
     // ---- dress-up ----
+    ComponentRegistry::add<MakeupScene>();
+    ComponentRegistry::add<ItemInfo>();
+    ComponentRegistry::add<HoldControl>();
+    ComponentRegistry::add<UIManager_Makeup>();
 
     // ---- competition ----
+    ComponentRegistry::add<Opponent_Character>();
+    ComponentRegistry::add<NewMatch>();
+    ComponentRegistry::add<Competition>();
 
     // ---- downloadable content ----
+    ComponentRegistry::add<AssetsLoadingScript>();
 
     // ---- support panel, star effects, gallery ----
 }

@@ -1,14 +1,15 @@
 #include "backend/sdl/SdlBackend.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "backend/sdl/WindowShape.h"
 #include "engine/core/Log.h"
 
 namespace glamora {
 
 namespace {
 
-constexpr int kDefaultWindowWidth = 540, kDefaultWindowHeight = 960;
 // How far one notch of a mouse wheel scrolls, in canvas units.
 constexpr float kWheelStep = 120;
 
@@ -17,6 +18,24 @@ bool isOpenableUrl(const std::string& url) {
     auto startsWith = [&url](const char* prefix) { return url.rfind(prefix, 0) == 0; };
     if (!(startsWith("https://") || startsWith("http://") || startsWith("market://"))) return false;
     return std::none_of(url.begin(), url.end(), [](char c) { return Uint8(c) <= 0x20 || c == 0x7f; });
+}
+
+// What SDL knows of the first display: its usable area, its size from the DPI, and whether a touch screen is there.
+DisplayFacts displayFacts() {
+    DisplayFacts facts;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        facts.usableWidth = usable.w;
+        facts.usableHeight = usable.h;
+    }
+    SDL_DisplayMode mode{};
+    float diagonalDpi = 0;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && SDL_GetDisplayDPI(0, &diagonalDpi, nullptr, nullptr) == 0 &&
+        diagonalDpi > 0)
+        facts.diagonalInches = std::hypot(float(mode.w), float(mode.h)) / diagonalDpi;
+    for (int i = 0; i < SDL_GetNumTouchDevices(); ++i)
+        if (SDL_GetTouchDeviceType(SDL_GetTouchDevice(i)) == SDL_TOUCH_DEVICE_DIRECT) facts.touchScreen = true;
+    return facts;
 }
 
 }  // namespace
@@ -45,10 +64,13 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options) {
         b->m_surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         b->m_sdlRenderer = b->m_surface ? SDL_CreateSoftwareRenderer(b->m_surface) : nullptr;
     } else {
-        int w = options.width > 0 ? options.width : kDefaultWindowWidth;
-        int h = options.height > 0 ? options.height : kDefaultWindowHeight;
-        b->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        WindowShape shape = WindowShape::choose(displayFacts(), options.width, options.height);
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (shape.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        int w = shape.fullscreen ? WindowShape::kDefaultWidth : shape.width;
+        int h = shape.fullscreen ? WindowShape::kDefaultHeight : shape.height;
+        b->m_window =
+            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
         if (!b->m_window) {
             Log::error(std::string("sdl: cannot open a window: ") + SDL_GetError());
             return nullptr;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -70,6 +71,9 @@ struct PreferenceStore::Impl {
     sqlite3_stmt* exists = nullptr;  // any value of a key
     sqlite3_stmt* upsert = nullptr;
     std::string path;
+    // The open group of writes: how deep the Transactions nest, and whether the group can no longer be saved.
+    int transactionDepth = 0;
+    bool transactionFailed = false;
 
     ~Impl() { close(); }
 
@@ -132,6 +136,11 @@ struct PreferenceStore::Impl {
     bool write(std::string_view key, int type, BindValue bindValue) {
         sqlite3_stmt* s = upsert;
         if (!s) return false;
+        // A group that is already lost takes no more writes: it will be rolled back as a whole.
+        if (transactionDepth > 0 && transactionFailed) {
+            Log::error("Preference store: \"" + std::string(key) + "\" not written: its group of writes has failed");
+            return false;
+        }
         bindText(s, 1, key);
         sqlite3_bind_int(s, 2, type);
         bindValue(s);
@@ -140,9 +149,35 @@ struct PreferenceStore::Impl {
         sqlite3_clear_bindings(s);
         if (rc != SQLITE_DONE) {
             Log::error("Preference store: writing \"" + std::string(key) + "\" failed: " + describe(db, rc));
+            if (transactionDepth > 0) transactionFailed = true;
             return false;
         }
         return true;
+    }
+
+    void beginTransaction() {
+        if (transactionDepth++ > 0) return;
+        transactionFailed = false;
+        if (!db) return;
+        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            Log::error("Preference store: cannot begin a group of writes: " + describe(db, rc));
+            transactionFailed = true;
+        }
+    }
+
+    void endTransaction(bool byException) {
+        if (byException) transactionFailed = true;
+        if (--transactionDepth > 0 || !db) return;
+        bool open = sqlite3_get_autocommit(db) == 0;
+        if (!transactionFailed && open) {
+            int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) return;
+            Log::error("Preference store: saving a group of writes failed: " + describe(db, rc));
+        } else if (open) {
+            Log::warning("Preference store: a group of writes was rolled back; none of them is kept");
+        }
+        if (sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
 };
 
@@ -194,6 +229,15 @@ PreferenceStore::~PreferenceStore() {
 
 const std::string& PreferenceStore::path() const {
     return m_impl->path;
+}
+
+PreferenceStore::Transaction::Transaction(PreferenceStore& store)
+    : m_store(store), m_exceptionsAtStart(std::uncaught_exceptions()) {
+    m_store.m_impl->beginTransaction();
+}
+
+PreferenceStore::Transaction::~Transaction() {
+    m_store.m_impl->endTransaction(std::uncaught_exceptions() > m_exceptionsAtStart);
 }
 
 std::optional<int> PreferenceStore::getInt(std::string_view key) const {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -156,6 +157,61 @@ TEST(PreferenceStore, FallsBackToMemoryWhenTheFileCannotBeOpened) {
     EXPECT_EQ(store.getInt("TOTAL_GEMS"), 3);
     EXPECT_EQ(Log::countStartingWith("Preference store: cannot open"), 1u);
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "prefs.db"));
+}
+
+TEST(PreferenceStore, AGroupOfWritesIsSavedWhenItsOutermostTransactionEnds) {
+    TempDir dir;
+    const std::string path = dir.file("prefs.db");
+    PreferenceStore store(path);
+    store.setInt("TOTAL_GEMS", 2000);
+    {
+        PreferenceStore::Transaction purchase(store);
+        EXPECT_TRUE(store.setInt("TOTAL_GEMS", store.getInt("TOTAL_GEMS", 0) - 1750));
+        {
+            PreferenceStore::Transaction joined(store);
+            EXPECT_TRUE(store.setString("Event_ConcertHasBuyed", "TRUE"));
+        }
+        // Inside the group its writes are read back, and nothing of it is saved yet.
+        EXPECT_EQ(store.getInt("TOTAL_GEMS"), 250);
+        PreferenceStore other(path);
+        EXPECT_EQ(other.getInt("TOTAL_GEMS"), 2000);
+        EXPECT_FALSE(other.hasKey("Event_ConcertHasBuyed"));
+    }
+    PreferenceStore reopened(path);
+    EXPECT_EQ(reopened.getInt("TOTAL_GEMS"), 250);
+    EXPECT_EQ(reopened.getString("Event_ConcertHasBuyed"), "TRUE");
+}
+
+TEST(PreferenceStore, AnExceptionOutOfATransactionRollsBackTheWholeGroup) {
+    struct Case {
+        const char* what;
+        bool caughtInside;  // the exception leaves only the inner transaction and is caught in the outer one
+    };
+    for (const Case& c : {Case{"out of the outer one", false}, Case{"out of a nested one, caught", true}}) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        PreferenceStore store(dir.file("prefs.db"));
+        store.setInt("TOTAL_GEMS", 2000);
+        try {
+            PreferenceStore::Transaction purchase(store);
+            store.setInt("TOTAL_GEMS", 250);
+            try {
+                PreferenceStore::Transaction joined(store);
+                store.setString("Event_ConcertHasBuyed", "TRUE");
+                throw std::runtime_error("cut short");
+            } catch (const std::runtime_error&) {
+                if (!c.caughtInside) throw;
+            }
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(store.getInt("TOTAL_GEMS"), 2000);
+        EXPECT_FALSE(store.hasKey("Event_ConcertHasBuyed"));
+        // The store takes single writes again, each saved at once.
+        EXPECT_TRUE(store.setInt("TOTAL_GEMS", 80));
+        PreferenceStore reopened(dir.file("prefs.db"));
+        EXPECT_EQ(reopened.getInt("TOTAL_GEMS"), 80);
+        EXPECT_FALSE(reopened.hasKey("Event_ConcertHasBuyed"));
+    }
 }
 
 // A writer process is killed at random moments; every write it was told had succeeded must be there afterwards.
