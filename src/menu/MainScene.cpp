@@ -92,8 +92,7 @@ void MainScene::start() {
 }
 
 glamora::Sequence MainScene::AdsStartUp() {
-    auto wait = glamora::seconds(kAdsStartSeconds);
-    co_await wait;
+    co_await glamora::seconds(kAdsStartSeconds);
     Ads->setActive(true);
     // Only a facade that really started counts; otherwise the next visit to the menu tries again.
     isAdsInit = AdsManager::instance != nullptr;
@@ -104,7 +103,7 @@ glamora::Sequence MainScene::AdsStartUp() {
 // ---- profile ----
 
 void MainScene::Click_Profile(glamora::Element* panel) {
-    playClick();
+    SoundManager::playClick();
     show(panel, true);
 }
 
@@ -117,7 +116,7 @@ void MainScene::Set_PlayerName() {
 }
 
 void MainScene::Profile_Done(glamora::Element* panel) {
-    playClick();
+    SoundManager::playClick();
     txt_playerName->setText(GameConstants::GetPlayerName());
     show(panel, false);
 }
@@ -125,7 +124,7 @@ void MainScene::Profile_Done(glamora::Element* panel) {
 // ---- avatar ----
 
 void MainScene::Click_EditAvatar() {
-    playClick();
+    SoundManager::playClick();
     show(AvatarWindow, true);
 }
 
@@ -160,13 +159,13 @@ void MainScene::UpdateAvatar() {
 // ---- settings ----
 
 void MainScene::Click_Setting(glamora::Element* panel) {
-    playPopUp();
-    playClick();
+    SoundManager::play(&SoundManager::Play_PopUp);
+    SoundManager::playClick();
     show(panel, true);
 }
 
 void MainScene::Click_SettingDone(glamora::Element* panel) {
-    playClick();
+    SoundManager::playClick();
     show(panel, false);
 }
 
@@ -196,8 +195,8 @@ void MainScene::PrivacyPolicy() {
 // ---- wheel ----
 
 void MainScene::Click_SpinnerWindow(glamora::Element* panel) {
-    playPopUp();
-    playClick();
+    SoundManager::play(&SoundManager::Play_PopUp);
+    SoundManager::playClick();
     show(panel, true);
 }
 
@@ -210,10 +209,3 @@ void MainScene::moveKnob(glamora::Button* knob, bool on) {
         .setEase(glamora::Ease::OutQuad);
 }
 
-void MainScene::playClick() {
-    if (SoundManager* sound = SoundManager::_instance) sound->Play_ButtonClick(1.0f);
-}
-
-void MainScene::playPopUp() {
-    if (SoundManager* sound = SoundManager::_instance) sound->Play_PopUp(1.0f);
-}
