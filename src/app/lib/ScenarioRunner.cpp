@@ -1,6 +1,7 @@
 #include "app/lib/ScenarioRunner.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -57,6 +58,11 @@ ScenarioRunner::ScenarioRunner(ScriptBackend& backend, std::filesystem::path dat
 }
 
 int ScenarioRunner::runFile(const std::string& file, std::ostream& err) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        err << file << ": a folder, not a script: nothing to run\n";
+        return 2;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         err << file << ": cannot read the script\n";
@@ -72,6 +78,11 @@ int ScenarioRunner::run(std::string_view script, const std::string& fileName, st
     if (parsed.error) {
         err << fileName << ":" << parsed.error->line << ": " << parsed.error->source << ": " << parsed.error->message
             << "\n";
+        return 2;
+    }
+    // A script that checks nothing must not pass as one that held.
+    if (parsed.commands.empty()) {
+        err << fileName << ": the script has no command: nothing to run\n";
         return 2;
     }
     for (const auto& command : parsed.commands) {
