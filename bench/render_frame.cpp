@@ -416,39 +416,48 @@ private:
     TimedRenderer m_renderer;
 };
 
-// One recorded frame of the engine's output, ready for plain SDL calls: vertices in output pixels, batches, texts.
+// One recorded frame of the engine's output, ready for plain SDL calls: each picture as a copy (a source rect in
+// the atlas, a destination rect, an angle), each text as a copy of its pre-rasterised texture.
 struct RecordedFrame {
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
-    struct Batch {
+    struct Blit {
         bool clipped;
         SDL_Rect clip;
-        int first, count;
         bool text;
-        std::string label;
+        SDL_Rect src;  // pictures
         SDL_FRect dst;
         double angle;
+        Uint8 alpha;
+        std::string label;  // texts
     };
-    std::vector<Batch> batches;
+    std::vector<Blit> blits;
 };
 
 void record(const DrawList& list, const CanvasFit& fit, RecordedFrame& out) {
-    for (const Vertex& v : list.vertices) {
-        Vec2 p = fit.toOutput(v.position);
-        auto b = [](float c) { return Uint8(std::clamp(c, 0.f, 1.f) * 255); };
-        out.vertices.push_back(
-            {{p.x, p.y}, {b(v.color.r), b(v.color.g), b(v.color.b), b(v.color.a)}, {v.uv.x, v.uv.y}});
-    }
     for (const DrawCommand& c : list.commands) {
         RectF r = fit.toOutputRect(c.clip);
         SDL_Rect clip{int(r.x), int(r.y), int(r.w), int(r.h)};
-        if (c.kind == DrawCommand::Kind::Triangles) {
-            int first = int(out.indices.size());
-            for (std::uint32_t i = 0; i < c.indexCount; ++i) out.indices.push_back(int(list.indices[c.firstIndex + i]));
-            out.batches.push_back({c.clipped, clip, first, int(c.indexCount), false, {}, {}, 0});
-        } else {
+        if (c.kind == DrawCommand::Kind::Text) {
             Vec2 p = fit.toOutput(c.center);
-            out.batches.push_back({c.clipped, clip, 0, 0, true, std::string(c.text), {p.x, p.y, 0, 0}, c.rotation});
+            out.blits.push_back({c.clipped, clip, true, {}, {p.x, p.y, 0, 0}, c.rotation, 255, std::string(c.text)});
+            continue;
+        }
+        // The walk draws a picture as a fan of four corners: bottom-left, top-left, top-right, bottom-right.
+        for (std::uint32_t i = 0; i + 6 <= c.indexCount; i += 6) {
+            const std::uint32_t* k = &list.indices[c.firstIndex + i];
+            const Vertex &v0 = list.vertices[k[0]], &v1 = list.vertices[k[1]], &v2 = list.vertices[k[2]],
+                         &v3 = list.vertices[k[5]];
+            Vec2 p0 = fit.toOutput(v0.position), p1 = fit.toOutput(v1.position), p3 = fit.toOutput(v3.position),
+                 p2 = fit.toOutput(v2.position);
+            float w = std::hypot(p3.x - p0.x, p3.y - p0.y), h = std::hypot(p1.x - p0.x, p1.y - p0.y);
+            Vec2 centre{(p0.x + p2.x) / 2, (p0.y + p2.y) / 2};
+            double angle = std::atan2(p3.y - p0.y, p3.x - p0.x) * 180 / 3.14159265358979;
+            float u0 = std::min(v0.uv.x, v2.uv.x), u1 = std::max(v0.uv.x, v2.uv.x);
+            float t0 = std::min(v0.uv.y, v2.uv.y), t1 = std::max(v0.uv.y, v2.uv.y);
+            SDL_Rect src{int(std::lround(u0 * kAtlasSize)), int(std::lround(t0 * kAtlasSize)),
+                         int(std::lround((u1 - u0) * kAtlasSize)), int(std::lround((t1 - t0) * kAtlasSize))};
+            out.blits.push_back({c.clipped, clip, false, src, {centre.x - w / 2, centre.y - h / 2, w, h},
+                                 std::abs(angle) < 1e-3 ? 0.0 : angle,
+                                 Uint8(std::clamp(v0.color.a, 0.f, 1.f) * 255 + 0.5f), {}});
         }
     }
 }
@@ -466,7 +475,7 @@ struct BareReplay {
         SDL_GetRendererOutputSize(base.renderer, &ow, &oh);
         TTF_Font* f = TTF_OpenFont(fontPath.c_str(), int(std::lround(42 * std::min(ow / 1080.f, oh / 1920.f))));
         for (const auto& frame : frames)
-            for (const auto& b : frame.batches)
+            for (const auto& b : frame.blits)
                 if (b.text && !texts.count(b.label)) {
                     SDL_Surface* t = f ? TTF_RenderUTF8_Blended(f, b.label.c_str(), {255, 255, 255, 255}) : nullptr;
                     texts[b.label] = t ? SDL_CreateTextureFromSurface(base.renderer, t) : nullptr;
@@ -489,21 +498,22 @@ struct BareReplay {
         SDL_RenderSetClipRect(r, nullptr);
         SDL_SetRenderDrawColor(r, 20, 12, 25, 255);
         SDL_RenderClear(r);
-        for (const auto& b : f.batches) {
+        for (const auto& b : f.blits) {
             SDL_RenderSetClipRect(r, b.clipped ? &b.clip : nullptr);
-            if (!b.text) {
-                SDL_RenderGeometry(r, base.atlas, f.vertices.data(), int(f.vertices.size()), f.indices.data() + b.first,
-                                   b.count);
-                continue;
-            }
-            SDL_Texture* t = texts[b.label];
+            SDL_Texture* t = b.text ? texts[b.label] : base.atlas;
             if (!t) continue;
-            SDL_FPoint size = sizes[b.label];
-            SDL_FRect dst{b.dst.x - size.x / 2, b.dst.y - size.y / 2, size.x, size.y};
+            SDL_FRect dst = b.dst;
+            if (b.text) {
+                SDL_FPoint size = sizes[b.label];
+                dst = {b.dst.x - size.x / 2, b.dst.y - size.y / 2, size.x, size.y};
+            } else {
+                SDL_SetTextureAlphaMod(t, b.alpha);
+            }
+            const SDL_Rect* src = b.text ? nullptr : &b.src;
             if (b.angle != 0)
-                SDL_RenderCopyExF(r, t, nullptr, &dst, b.angle, nullptr, SDL_FLIP_NONE);
+                SDL_RenderCopyExF(r, t, src, &dst, b.angle, nullptr, SDL_FLIP_NONE);
             else
-                SDL_RenderCopyF(r, t, nullptr, &dst);
+                SDL_RenderCopyF(r, t, src, &dst);
         }
         if (base.window)
             SDL_RenderPresent(r);
@@ -693,8 +703,8 @@ int main(int argc, char** argv) {
     }
     if (!haveVideo) std::printf("(no display: window rows skipped; run under xvfb-run for them)\n");
     std::printf(
-        "\nengine layout: bare = the same triangles, recorded from the engine's frames, replayed with plain\n"
-        "SDL_RenderGeometry/SDL_RenderCopy calls; own work = the engine frame minus SdlRenderer::render.\n"
+        "\nengine layout: bare = the same pictures and texts, recorded from the engine's frames, replayed as plain\n"
+        "SDL_RenderCopy/SDL_RenderCopyEx blits; own work = the engine frame minus SdlRenderer::render.\n"
         "renderer only: bare = a hand-written SDL_RenderCopy loop over the same sprites; ours = the screen as a\n"
         "DrawList drawn by SdlRenderer; own work = building that list.\n");
     return 0;

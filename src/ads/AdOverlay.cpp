@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "platform/ads.h"
-#include "platform/engine.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/system.h"
 
 using glamora::AdFormat;
 using glamora::BannerPosition;

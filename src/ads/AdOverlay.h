@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/ads.h"
-#include "platform/engine.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace glamora {
 class Image;

@@ -4,7 +4,8 @@
 
 #include "ads/AdOverlay.h"
 #include "platform/ads.h"
-#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/system.h"
 
 using glamora::AdNetworks;
 using glamora::DisplayAdNetwork;

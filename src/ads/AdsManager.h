@@ -15,7 +15,7 @@
 
 #include "ads/BannerAdPos.h"
 #include "platform/ads.h"
-#include "platform/engine.h"
+#include "platform/scene.h"
 
 class AdOverlay;
 

@@ -1,7 +1,9 @@
 #include "events/EventsLockUnlock.h"
 
 #include "events/ItemCatalogue.h"
-#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/system.h"
+#include "platform/ui.h"
 #include "shell/SoundManager.h"
 #include "state/GameConstants.h"
 #include "state/Prefs.h"
@@ -66,8 +68,7 @@ void EventsLockUnlock::start() {
 }
 
 glamora::Sequence EventsLockUnlock::LoadDataLockUnlock() {
-    auto wait = glamora::seconds(kRefreshDelaySeconds);
-    co_await wait;
+    co_await glamora::seconds(kRefreshDelaySeconds);
     UpdateEventLockUnlock();
 }
 
@@ -100,15 +101,19 @@ void EventsLockUnlock::UpdateEventLockUnlock() {
 void EventsLockUnlock::BuyThroughGems(std::size_t index) {
     const EventInfo& event = kEvents.at(index);
     if (GC::GetTotalGems() < event.price) return;
-    GC::UpdateGems(-event.price);
-    Prefs::setString(*event.flagKey, kUnlocked);
+    {
+        // The price and the unlock are saved together: a purchase cut short keeps both gems and lock.
+        Prefs::Transaction purchase;
+        GC::UpdateGems(-event.price);
+        Prefs::setString(*event.flagKey, kUnlocked);
+    }
     UpdateEventLockUnlock();
     showGems();
 }
 
 void EventsLockUnlock::StartGame(std::size_t index) {
     const EventInfo& event = kEvents.at(index);
-    if (SoundManager* sound = SoundManager::_instance) sound->Play_ButtonClick(1.0f);
+    SoundManager::playClick();
     GC::SelectedEvents = event.selectedEvent;
     if (!ItemCatalogue::Load(event.catalogue)) return;
     glamora::Engine::get().scenes().openInBackground(kSpaScene);

@@ -15,7 +15,8 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace glamora {
 class Text;

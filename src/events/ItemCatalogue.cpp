@@ -2,8 +2,10 @@
 
 #include <limits>
 
-#include "platform/engine.h"
 #include "platform/json.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/system.h"
 #include "state/MatchState.h"
 
 namespace {

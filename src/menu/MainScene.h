@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
 #include "state/MatchState.h"
 
 namespace glamora {
@@ -88,6 +90,4 @@ public:
 private:
     glamora::Sequence AdsStartUp();
     void moveKnob(glamora::Button* knob, bool on);
-    void playClick();
-    void playPopUp();
 };

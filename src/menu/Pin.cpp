@@ -1,9 +1,9 @@
 #include "menu/Pin.h"
 
-#include "platform/engine.h"
+#include "platform/scene.h"
 #include "shell/SoundManager.h"
 
 void Pin::onTriggerEnter(glamora::Collider& other) {
-    if (SoundManager::_instance) SoundManager::_instance->Play_ButtonClick(1);
+    SoundManager::playClick();
     collider2D = &other;
 }

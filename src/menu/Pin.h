@@ -2,7 +2,7 @@
 // The fixed pin over the prize wheel's rim. Its trigger area touches the segments as the wheel turns: every new
 // contact ticks (the button click sound) and makes that segment the one the pin touched last, which is what the
 // wheel pays when it stops.
-#include "platform/engine.h"
+#include "platform/scene.h"
 
 namespace glamora {
 class Collider;

@@ -1,6 +1,7 @@
 #include "reminders/NotificationsHandler.h"
 
-#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/system.h"
 
 void NotificationsHandler::describe(glamora::Reflection& r) {
     r.operation("DefaultNotification", &NotificationsHandler::DefaultNotification);

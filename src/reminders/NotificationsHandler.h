@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/engine.h"
 #include "platform/notifications.h"
+#include "platform/scene.h"
 
 class NotificationsHandler : public glamora::Behaviour {
     GLAMORA_COMPONENT(NotificationsHandler)

@@ -1,7 +1,8 @@
 #include "shell/AutoScrollEffect.h"
 
-#include "platform/engine.h"
+#include "platform/scene.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
 
 void AutoScrollEffect::describe(glamora::Reflection& r) {
     r.field("isVerticle", &AutoScrollEffect::isVerticle);

@@ -2,7 +2,7 @@
 // Sits on a scroll view: when first shown, the list jumps so that its middle entry stands where the content's
 // origin was, then glides back to the start. Vertical when isVerticle, else horizontal when isHorizontal, else
 // nothing happens. The content needs at least one entry.
-#include "platform/engine.h"
+#include "platform/scene.h"
 
 class AutoScrollEffect : public glamora::Behaviour {
     GLAMORA_COMPONENT(AutoScrollEffect)

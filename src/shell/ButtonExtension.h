@@ -9,7 +9,7 @@
 // long as the button, so what it captures must live as long (the screen that holds the button).
 #include <utility>
 
-#include "platform/engine.h"
+#include "platform/ui.h"
 
 class ButtonExtension {
 public:

@@ -1,6 +1,6 @@
 #include "shell/Effects.h"
 
-#include "platform/engine.h"
+#include "platform/scene.h"
 #include "platform/tween.h"
 
 void Effects::describe(glamora::Reflection& r) {

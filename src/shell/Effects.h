@@ -1,7 +1,7 @@
 #pragma once
 // Makes its element pop in every time it is shown: scale 0, then out-back to full size after an optional delay.
 // A showing during a running pop-in starts it again from 0.
-#include "platform/engine.h"
+#include "platform/scene.h"
 
 class Effects : public glamora::Behaviour {
     GLAMORA_COMPONENT(Effects)

@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
 #include "state/MatchState.h"
 
 namespace glamora {

@@ -1,6 +1,7 @@
 #include "shell/SceneButton.h"
 
-#include "platform/engine.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
 
 void SceneButton::describe(glamora::Reflection& r) {
     r.operation("LoadScene", &SceneButton::LoadScene);

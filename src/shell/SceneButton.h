@@ -3,7 +3,7 @@
 // logged by the scene loader and the current screen stays.
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/scene.h"
 
 class SceneButton : public glamora::Behaviour {
     GLAMORA_COMPONENT(SceneButton)

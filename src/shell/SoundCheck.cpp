@@ -1,6 +1,7 @@
 #include "shell/SoundCheck.h"
 
-#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/system.h"
 #include "shell/SoundManager.h"
 #include "state/Prefs.h"
 

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace glamora {
 class Text;

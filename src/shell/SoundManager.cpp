@@ -1,6 +1,7 @@
 #include "shell/SoundManager.h"
 
-#include "platform/engine.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
 #include "state/Prefs.h"
 
 namespace {
@@ -85,6 +86,10 @@ void SoundManager::playEffect(const glamora::AudioClipRef& clip, float volume) {
     // stays free.
     glamora::ClipId id = clip.clip();
     if (id) glamora::Engine::get().backend().audio().playOneShot(id, volume * soundAudioSource->volume());
+}
+
+void SoundManager::play(void (SoundManager::*effect)(float)) {
+    if (_instance) (_instance->*effect)(1.0f);
 }
 
 void SoundManager::Play_ButtonClick(float volume) {

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-#include "platform/engine.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
 
 void SwitchLook::describe(glamora::Reflection& r) {
     r.field("knob", &SwitchLook::knob);

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/system.h"
 #include "state/Prefs.h"
 
 int GameConstants::GetTotalGems() {

@@ -1,6 +1,7 @@
 #include "state/Prefs.h"
 
-#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/storage.h"
 
 glamora::PreferenceStore& Prefs::store() {
     return glamora::Engine::get().prefs();

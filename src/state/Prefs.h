@@ -4,12 +4,27 @@
 #include <string>
 #include <string_view>
 
-namespace glamora {
-class PreferenceStore;
-}
+#include "platform/storage.h"
 
 class Prefs {
 public:
+    // Writes that belong together are saved at once, all of them or none: every write made while one is alive
+    // joins it, a nested one joins the outer one, and an exception out of it rolls them all back. Every purchase
+    // holds one around the gems it takes and what they buy:
+    //
+    //     {
+    //         Prefs::Transaction purchase;
+    //         GameConstants::UpdateGems(-price);
+    //         Prefs::setString(flagKey, "TRUE");
+    //     }
+    class Transaction {
+    public:
+        Transaction() : m_transaction(store()) {}
+
+    private:
+        glamora::PreferenceStore::Transaction m_transaction;
+    };
+
     // Integer and text reads; an absent key (or one holding the other type) gives the default.
     static int getInt(std::string_view key, int absent = 0);
     static std::string getString(std::string_view key, std::string_view absent = {});

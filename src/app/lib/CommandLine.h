@@ -3,8 +3,9 @@
 //
 //     glamora [--headless] [--data-dir DIR] [--script FILE] [--seed N] [--screenshot SCENE FILE] [--offline]
 //             [--content-url URL] [--autoplay N] [--ads-fill on|off] [--ads-load-delay S] [--ads-fail]
+//     glamora --version | --help
 //
-// parse() never exits the process: --help and errors come back as text and an exit code for main() to use.
+// parse() never exits the process: --help, --version and errors come back as text and an exit code for main() to use.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,10 @@ struct CommandLine {
     bool adsFill = true;
     float adsLoadDelay = 1.0f;
     bool adsFail = false;
+
+    // The exit code of a command line that cannot be run: a usage error, a script with nothing to run, a saved game
+    // that cannot be written in a run with no window.
+    static constexpr int kUsageError = 2;
 
     struct Parsed;
     // The options, or (on --help or a bad command line) a message and the exit code to leave with.

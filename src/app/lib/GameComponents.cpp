@@ -19,12 +19,30 @@
 #include "shell/SwitchLook.h"
 
 // spa
+#include "spa/Dragable.h"
+#include "spa/MaskShowerTool.h"
+#include "spa/MaskTool.h"
+#include "spa/PimpRemoverTool.h"
+#include "spa/PluckerTool.h"
+#include "spa/ShowerTool.h"
+#include "spa/SkinShinerTool.h"
+#include "spa/SoapTool.h"
+#include "spa/SpaScene.h"
+#include "spa/SteamTool.h"
 
 // dress-up
+#include "dressup/HoldControl.h"
+#include "dressup/ItemInfo.h"
+#include "dressup/MakeupScene.h"
+#include "dressup/UIManager_Makeup.h"
 
 // competition
+#include "competition/Competition.h"
+#include "competition/Opponent_Character.h"
+#include "competition/NewMatch.h"
 
 // downloadable content
+#include "content/AssetsLoadingScript.h"
 
 // support panel, star effects, gallery
 
@@ -52,13 +70,30 @@ void GameComponents::registerAll() {
     ComponentRegistry::add<Wheel>();
     ComponentRegistry::add<Pin>();
     // ---- spa ----
+    ComponentRegistry::add<SpaScene>();
+    ComponentRegistry::add<SoapTool>();
+    ComponentRegistry::add<ShowerTool>();
+    ComponentRegistry::add<PluckerTool>();
+    ComponentRegistry::add<PimpRemoverTool>();
+    ComponentRegistry::add<Dragable>();
+    ComponentRegistry::add<MaskTool>();
+    ComponentRegistry::add<MaskShowerTool>();
+    ComponentRegistry::add<SteamTool>();
+    ComponentRegistry::add<SkinShinerTool>();
 
     // ---- dress-up ----
+    ComponentRegistry::add<MakeupScene>();
+    ComponentRegistry::add<ItemInfo>();
+    ComponentRegistry::add<HoldControl>();
+    ComponentRegistry::add<UIManager_Makeup>();
 
     // ---- competition ----
+    ComponentRegistry::add<Opponent_Character>();
+    ComponentRegistry::add<NewMatch>();
+    ComponentRegistry::add<Competition>();
 
     // ---- downloadable content ----
+    ComponentRegistry::add<AssetsLoadingScript>();
 
     // ---- support panel, star effects, gallery ----
-
 }

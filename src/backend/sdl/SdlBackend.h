@@ -1,11 +1,11 @@
 #pragma once
-// The engine's Backend on SDL2: a resizable portrait window (or, headless, the software renderer drawing into a
-// surface with no window at all), its renderer, the mixer, and input. Mouse and touch come out as one pointer
-// stream in canvas units (the letterbox bars taken off): the mouse is pointer 0, fingers 1 and up. The mouse wheel
-// and a touchpad come as Scroll at the mouse's position, one notch 120 canvas units, in the direction the player's
-// system scrolls (its "natural" scrolling setting kept). Closing the window or Ctrl+Q is Quit, Esc (or a phone's
-// back key) is Back; while an input field has focus, typed text, Backspace and Enter come as TextInput, Backspace
-// and Submit.
+// The engine's Backend on SDL2: a resizable portrait window, or full screen on a phone (see WindowShape), or,
+// headless, the software renderer drawing into a surface with no window at all; its renderer, the mixer, and input.
+// Mouse and touch come out as one pointer stream in canvas units (the letterbox bars taken off): the mouse is
+// pointer 0, fingers 1 and up. The mouse wheel and a touchpad come as Scroll at the mouse's position, one notch 120
+// canvas units, in the direction the player's system scrolls (its "natural" scrolling setting kept). Closing the
+// window or Ctrl+Q is Quit, Esc (or a phone's back key) is Back; while an input field has focus, typed text,
+// Backspace and Enter come as TextInput, Backspace and Submit.
 #include <SDL.h>
 
 #include <array>
@@ -23,7 +23,8 @@ struct SdlBackendOptions {
     std::string title = "Glamora";
     bool headless = false;          // no window: the software renderer draws into a surface, sound goes to the
                                     // dummy driver
-    int width = 0, height = 0;      // window size in points (540 x 960 when 0), or the headless surface in pixels
+    int width = 0, height = 0;      // window size in points (chosen from the display when 0, see WindowShape),
+                                    // or the headless surface in pixels
                                     // (the canvas size, 1080 x 1920, when 0)
     bool softwareRenderer = false;  // a window drawn by the software renderer
     bool vsync = true;
@@ -31,9 +32,10 @@ struct SdlBackendOptions {
 
 class SdlBackend : public Backend {
 public:
-    // Opens the window (or the headless surface) and the mixer; nullptr, with the reason in the log, when SDL
-    // cannot (no display, for instance).
-    static std::unique_ptr<SdlBackend> open(const SdlBackendOptions& options);
+    // Opens the window (or the headless surface) and the mixer; nullptr, with the reason in the log and in whyNot,
+    // when SDL cannot: no display server answers, for instance. A window only SDL's offscreen or dummy driver could
+    // give counts as none, unless SDL_VIDEODRIVER asks for that driver.
+    static std::unique_ptr<SdlBackend> open(const SdlBackendOptions& options, std::string* whyNot = nullptr);
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;

@@ -195,26 +195,30 @@ void SdlRenderer::render(const DrawList& list) {
             Log::error("renderer: a draw command names a vertex past the vertex list; skipped");
             continue;
         }
-        bool extend = !m_ops.empty() && m_ops.back().kind == Op::Kind::Geometry &&
-                      m_ops.back().texture == cmd.texture && sameRect(m_ops.back().clip, clip);
-        if (!extend) {
-            Op op;
-            op.clip = clip;
-            op.texture = cmd.texture;
-            op.firstIndex = int(m_indices.size());
-            m_ops.push_back(op);
-        }
-        auto before = m_indices.size();
-        if (m_software && cmd.texture) {
-            for (auto i = first; i + 2 < last; i += 3) {
+        for (auto i = first; i + 2 < last; i += 3) {
+            if (last - i >= 6 && addCopy(&*i, cmd.texture, clip)) {
+                i += 3;  // both triangles of the quad
+                continue;
+            }
+            bool extend = !m_ops.empty() && m_ops.back().kind == Op::Kind::Geometry &&
+                          m_ops.back().texture == cmd.texture && sameRect(m_ops.back().clip, clip);
+            if (!extend) {
+                Op op;
+                op.clip = clip;
+                op.texture = cmd.texture;
+                op.firstIndex = int(m_indices.size());
+                m_ops.push_back(op);
+            }
+            auto before = m_indices.size();
+            if (m_software && cmd.texture) {
                 // Copies: appending may move the vertices the references would point at.
                 SDL_Vertex a = m_vertices[i[0]], b = m_vertices[i[1]], c = m_vertices[i[2]];
                 appendSmallTriangles(a, b, c, m_vertices, m_indices);
+            } else {
+                m_indices.insert(m_indices.end(), {int(i[0]), int(i[1]), int(i[2])});
             }
-        } else {
-            m_indices.insert(m_indices.end(), first, last);
+            m_ops.back().indexCount += int(m_indices.size() - before);
         }
-        m_ops.back().indexCount += int(m_indices.size() - before);
     }
 
     drawOps();
@@ -222,6 +226,60 @@ void SdlRenderer::render(const DrawList& list) {
         SDL_RenderFlush(m_renderer);
     else
         SDL_RenderPresent(m_renderer);
+}
+
+bool SdlRenderer::addCopy(const std::uint32_t* i, TextureId texture, SDL_Rect clip) {
+    // The engine draws a quad as the fan (a b c) (a c d), a and c at opposite corners.
+    if (i[3] != i[0] || i[4] != i[2]) return false;
+    const SDL_Vertex* v[4] = {&m_vertices[i[0]], &m_vertices[i[1]], &m_vertices[i[2]], &m_vertices[i[5]]};
+    const SDL_Color color = v[0]->color;
+    for (const SDL_Vertex* p : v)
+        if (p->color.r != color.r || p->color.g != color.g || p->color.b != color.b || p->color.a != color.a)
+            return false;
+
+    const SDL_FPoint &a = v[0]->position, &c = v[2]->position;
+    const float x0 = std::min(a.x, c.x), x1 = std::max(a.x, c.x), y0 = std::min(a.y, c.y), y1 = std::max(a.y, c.y);
+    if (!(x1 > x0 && y1 > y0)) return false;
+    // Each corner of the rect once; the texture coordinate constant along each edge.
+    float us[2] = {}, vs[2] = {};  // [left, right], [top, bottom]
+    bool corners[4] = {}, haveU[2] = {}, haveV[2] = {};
+    for (const SDL_Vertex* p : v) {
+        const int col = p->position.x == x0 ? 0 : p->position.x == x1 ? 1 : -1;
+        const int row = p->position.y == y0 ? 0 : p->position.y == y1 ? 1 : -1;
+        if (col < 0 || row < 0 || corners[row * 2 + col]) return false;
+        corners[row * 2 + col] = true;
+        if (haveU[col] && us[col] != p->tex_coord.x) return false;
+        if (haveV[row] && vs[row] != p->tex_coord.y) return false;
+        us[col] = p->tex_coord.x, vs[row] = p->tex_coord.y;
+        haveU[col] = haveV[row] = true;
+    }
+
+    Op op;
+    op.kind = Op::Kind::Copy;
+    op.clip = clip;
+    op.texture = texture;
+    op.color = color;
+    if (texture) {
+        // Upright and unmirrored, over whole texels: SDL's copy takes its source in whole texels.
+        Vec2 size = textureSize(texture);
+        float sx0 = us[0] * size.x, sx1 = us[1] * size.x, sy0 = vs[0] * size.y, sy1 = vs[1] * size.y;
+        auto whole = [](float t) { return std::abs(t - std::round(t)) < 1e-2f; };
+        if (!(sx1 > sx0 && sy1 > sy0) || !whole(sx0) || !whole(sx1) || !whole(sy0) || !whole(sy1)) return false;
+        op.src = {int(std::lround(sx0)), int(std::lround(sy0)), int(std::lround(sx1 - sx0)),
+                  int(std::lround(sy1 - sy0))};
+    }
+    if (color.a == 0) return true;  // nothing to see
+    if (m_software) {
+        // The software renderer draws to whole pixels, cutting the fraction off each corner, triangles and
+        // copies alike: cut it here, so a copy covers the very pixels the picture's triangles would.
+        float px0 = std::trunc(x0), px1 = std::trunc(x1), py0 = std::trunc(y0), py1 = std::trunc(y1);
+        if (px1 <= px0 || py1 <= py0) return true;
+        op.dst = {px0, py0, px1 - px0, py1 - py0};
+    } else {
+        op.dst = {x0, y0, x1 - x0, y1 - y0};
+    }
+    m_ops.push_back(op);
+    return true;
 }
 
 void SdlRenderer::addText(const DrawCommand& cmd, SDL_Rect clip) {
@@ -292,6 +350,21 @@ void SdlRenderer::drawOps() {
         if (!sameRect(op.clip, current)) {
             SDL_RenderSetClipRect(m_renderer, &op.clip);
             current = op.clip;
+        }
+        if (op.kind == Op::Kind::Copy) {
+            if (op.texture == 0) {
+                SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(m_renderer, op.color.r, op.color.g, op.color.b, op.color.a);
+                SDL_RenderFillRectF(m_renderer, &op.dst);
+                continue;
+            }
+            SDL_Texture* t = op.texture <= m_textures.size() ? m_textures[op.texture - 1] : nullptr;
+            if (!t) continue;
+            // Geometry ignores the texture's modulation; copies set theirs every time.
+            SDL_SetTextureColorMod(t, op.color.r, op.color.g, op.color.b);
+            SDL_SetTextureAlphaMod(t, op.color.a);
+            SDL_RenderCopyF(m_renderer, t, &op.src, &op.dst);
+            continue;
         }
         if (op.kind == Op::Kind::Geometry) {
             SDL_Texture* t = nullptr;

@@ -1,8 +1,10 @@
 #pragma once
 // The engine's Renderer on an SDL_Renderer: a window's accelerated renderer, or the software renderer drawing into
 // a surface for headless screenshots; the drawing code is the same. The 1080 x 1920 canvas is scaled to fit the
-// output and centred (bars around it). Consecutive triangle commands that share a texture and clip go out as one
-// SDL_RenderGeometry call; texts go through SdlText. Each frame is kept as a list of resolved draw operations, so
+// output and centred (bars around it). A plain picture (an upright, unmirrored axis-aligned quad in one colour over
+// whole texels) goes out as SDL's copy call, its fastest path on every renderer; other triangles (turned, sliced
+// into odd texels, filled) that share a texture and clip go out as one SDL_RenderGeometry call; texts go through
+// SdlText. Each frame is kept as a list of resolved draw operations, so
 // capture() can draw the last frame again and read it back, whatever the window did with its buffers.
 #include <SDL.h>
 
@@ -40,12 +42,13 @@ public:
 
 private:
     struct Op {
-        enum class Kind : std::uint8_t { Geometry, Text } kind = Kind::Geometry;
+        enum class Kind : std::uint8_t { Geometry, Copy, Text } kind = Kind::Geometry;
         SDL_Rect clip{};
-        TextureId texture = 0;  // Geometry
-        int firstIndex = 0, indexCount = 0;
+        TextureId texture = 0;  // Geometry, Copy (0: a plain colour fill)
+        int firstIndex = 0, indexCount = 0;  // Geometry
+        SDL_Rect src{};                      // Copy: texels
         const SdlText::Texture* text = nullptr;  // Text
-        SDL_FRect dst{};
+        SDL_FRect dst{};                         // Copy, Text
         SDL_FPoint center{};
         double angle = 0;
         SDL_Color color{};
@@ -55,6 +58,8 @@ private:
 
     void updateFit();
     void addText(const DrawCommand& cmd, SDL_Rect clip);
+    // The quad of indices i[0..5] as one copy, when it is a plain picture; false to draw it as triangles.
+    bool addCopy(const std::uint32_t* i, TextureId texture, SDL_Rect clip);
     void drawOps();
     SDL_Rect clipFor(const DrawCommand& cmd) const;
 

@@ -1,6 +1,6 @@
 #pragma once
 // The running engine: owns the scene tree, the frame loop and the services game code reaches through
-// platform/engine.h. One engine exists at a time (tests create and destroy their own).
+// platform/scene.h. One engine exists at a time (tests create and destroy their own).
 //
 // Frame order (fixed; tests rely on it):
 //   main-thread queue -> downloads polled -> input events -> fixed steps of 0.02 s (fixedUpdate, then trigger enter/exit) -> start of

@@ -76,6 +76,14 @@ bool read(const LayoutValue& v, LayoutContext& c, Color& out) {
     const auto& j = v.json();
     if (j.is_string()) {
         const std::string& s = j.get_ref<const std::string&>();
+        if (!s.empty() && s[0] != '#') {
+            if (const Color* named = c.namedColor(s)) {
+                out = *named;
+                return true;
+            }
+            c.error(v, "no colour named \"" + s + "\"");
+            return false;
+        }
         if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
             float parts[4] = {1, 1, 1, 1};
             bool ok = true;
@@ -103,7 +111,7 @@ bool read(const LayoutValue& v, LayoutContext& c, Color& out) {
             return true;
         }
     }
-    return wrongKind(v, c, "a colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a])");
+    return wrongKind(v, c, "a colour (\"#rrggbb\", \"#rrggbbaa\", [r, g, b, a] or a colour's name)");
 }
 
 bool read(const LayoutValue& v, LayoutContext& c, SpriteRef& out) {

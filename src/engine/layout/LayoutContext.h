@@ -1,6 +1,7 @@
 #pragma once
 // One layout load in progress, as field readers see it: the file, the element whose component is being set (for
-// relative paths), where absolute paths look, the sprite and clip registries, and the errors so far.
+// relative paths), where absolute paths look, the sprite and clip registries, the named colours, and the errors so
+// far.
 #include <map>
 #include <memory>
 #include <string>
@@ -41,6 +42,13 @@ public:
     // "/Root/A/B" from the roots (of this load, then the lookup scenes); "A/B", "./A", "../A" from the owner.
     Element* resolve(std::string_view path) const;
 
+    // ---- named colours (a layout's "colors", layouts/shared/styles.json's) ----
+    void defineColor(std::string name, Color color) { m_colors[std::move(name)] = color; }
+    const Color* namedColor(std::string_view name) const {
+        auto it = m_colors.find(name);
+        return it == m_colors.end() ? nullptr : &it->second;
+    }
+
     // The reflection table of a component type (built once per load).
     const Reflection& reflectionOf(Component& component);
     const Reflection& elementReflection();
@@ -54,6 +62,7 @@ private:
     std::vector<const Scene*> m_lookup;
     std::vector<std::string> m_errors;
     std::map<std::string, Reflection, std::less<>> m_reflections;
+    std::map<std::string, Color, std::less<>> m_colors;
 };
 
 }  // namespace glamora

@@ -3,6 +3,7 @@
 // type name through the ComponentRegistry, field values, button actions, prefabs and repeats. A load is all or
 // nothing: every error is logged as "<file>: <JSON path>: <what>" and nothing is built, so a broken layout never
 // half-replaces a screen.
+#include <cstddef>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -28,12 +29,33 @@ public:
     // Parses and builds in one go. lookup: scenes whose roots absolute paths may also name (after the new roots).
     std::optional<Roots> load(std::string_view text, std::string_view fileName,
                               const std::vector<const Scene*>& lookup = {});
-    // The two halves, for loading in the background: parse (nullopt and logged when it is not JSON), then build.
+    // Parsing alone (nullopt and logged when it is not JSON), then building a parsed layout in one go.
     std::optional<nlohmann::json> parse(std::string_view text, std::string_view fileName);
-    std::optional<Roots> build(const nlohmann::json& layout, std::string_view fileName,
+    std::optional<Roots> build(nlohmann::json layout, std::string_view fileName,
                                const std::vector<const Scene*>& lookup = {});
     // A prefab instantiated under parent at run time (its behaviours wake when parent is live); nullptr on error.
     Element* instantiate(std::string_view prefabName, Element& parent);
+
+    // ---- a build spread over several calls (opening a scene in the background) ----
+    // One layout's build in progress.
+    class Build;
+    struct BuildDeleter {
+        void operator()(Build* build) const;
+    };
+    using BuildPtr = std::unique_ptr<Build, BuildDeleter>;
+    // Parsing alone, touching nothing else: any thread may call it. On failure error says why, with the file.
+    static std::optional<nlohmann::json> parseText(std::string_view text, std::string_view fileName,
+                                                   std::string& error);
+    // Works out repeats, prefabs, parameters and styles; reads files but touches no engine object, so any thread
+    // may run it. Its errors are reported by finish().
+    BuildPtr expand(nlohmann::json layout, std::string_view fileName, const std::vector<const Scene*>& lookup) const;
+    // Makes up to budget more elements and their components (main thread); true once every one exists or the
+    // build has failed.
+    bool construct(Build& build, std::size_t budget);
+    // How much of the tree construct() has made, 0..1.
+    static float constructedFraction(const Build& build);
+    // Sets every field and binds every action, then hands over the roots; nullopt (and logged) on any error.
+    std::optional<Roots> finish(Build& build);
 
     // The errors of the last load, each "<file>: <JSON path>: <what>".
     const std::vector<std::string>& errors() const { return m_errors; }

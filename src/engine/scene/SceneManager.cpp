@@ -127,7 +127,7 @@ void SceneManager::applyPending() {
                 if (p.op) p.op->m_progress = 0.6f;
                 break;
             case Pending::Stage::Parsed: {
-                auto built = m_loader.build(*p.parsed, p.source, lookup);
+                auto built = m_loader.build(std::move(*p.parsed), p.source, lookup);
                 if (!built) return fail();
                 auto pending = std::move(m_pending);
                 swapIn(pending->name, std::move(*built));

@@ -1,8 +1,11 @@
 #pragma once
 // The persistent key -> integer-or-string store (SQLite, WAL, synchronous FULL). Each write is its own transaction
-// and is durable when the call returns; there is no cache. A key read as the other type reads as absent.
+// and is durable when the call returns, unless a Transaction is open: then the writes join it and are saved together
+// when it ends. There is no cache. A key read as the other type reads as absent.
 // A file that is not a database (or a damaged one) is moved aside to "<path>.corrupt-<n>" (and logged), and the game
-// starts with an empty store. When the file cannot be opened at all the store lives in memory for this run.
+// starts with an empty store. When the store cannot be written (its folder is a file or write-protected, the file is
+// read-only, a folder stands in its place) nothing on disk is touched: the store reads a copy of what the file holds
+// into memory, keeps this run's writes there, and writeProblem() says why.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,12 +28,38 @@ public:
         return v ? *v : std::string(absent);
     }
     bool hasKey(std::string_view key) const;
-    // Returns false (and logs) when the write could not be made durable.
+    // Returns false (and logs) when the write could not be made durable. Inside a Transaction, true means that the
+    // write joined it; it is durable once the outermost Transaction has ended.
     bool setInt(std::string_view key, int value);
     bool setString(std::string_view key, std::string_view value);
 
-    // The file in use ("" when the store fell back to memory).
+    // The file in use ("" when the store lives in memory).
     const std::string& path() const;
+    // Why this run's writes are not being saved, for the player ("/home/mira/.local/share/glamora is a file, not a
+    // folder"); "" when they are (and for a store made in memory on purpose).
+    const std::string& writeProblem() const;
+
+    // Writes that belong together (gems taken and what they bought): every write made while a Transaction is
+    // alive joins it, and all of them are saved at once when the outermost one ends, or none. A Transaction made
+    // inside another joins the outer one. The writes are rolled back when a Transaction ends by an exception, or
+    // when one of its writes failed. Reads inside see the writes made so far.
+    //
+    //     {
+    //         PreferenceStore::Transaction purchase(store);
+    //         store.setInt("TOTAL_GEMS", gems - price);
+    //         store.setString("Event_ConcertHasBuyed", "TRUE");
+    //     }  // saved here, both or neither
+    class Transaction {
+    public:
+        explicit Transaction(PreferenceStore& store);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        PreferenceStore& m_store;
+        int m_exceptionsAtStart;
+    };
 
 private:
     struct Impl;

@@ -129,6 +129,88 @@ TEST_F(SdlRendererTest, BatchesOnlyCommandsThatShareTextureAndClip) {
     EXPECT_EQ(p.rgb(50, 200), 0x00ff00u);
 }
 
+TEST_F(SdlRendererTest, CopiedPicturesMatchTheSameQuadsDrawnAsTriangles) {
+    // A plain quad goes out as SDL's copy call. The same quad as four triangles round its centre is no quad and
+    // goes out as triangles. Both must give the same picture: the same edges and, inside, the same colours.
+    auto texel = [](int x, int y) -> Uint32 {
+        Uint32 a = (x + y) % 7 == 0 ? 0x80 : 0xff;  // some see-through texels
+        return a << 24 | Uint32(x * 4) << 16 | Uint32(y * 8) << 8 | Uint32((x ^ y) * 4 & 0xff);
+    };
+    auto png = makePng(64, 32, texel);
+    struct Case {
+        const char* what;
+        int outW, outH;
+        RectF rect;
+        RectF uv;  // x, y, w, h
+        Color color;
+        bool textured;
+    };
+    const Case cases[] = {
+        {"one texel a pixel", 1080, 1920, {100, 200, 64, 32}, {0, 0, 1, 1}, {1, 1, 1, 1}, true},
+        {"stretched, half scale", 540, 960, {101, 203, 777, 391}, {0, 0, 1, 1}, {1, 1, 1, 1}, true},
+        {"part of the page, odd scale", 700, 1244, {33.3f, 47.9f, 512.5f, 300.2f}, {0.25f, 0.5f, 0.5f, 0.5f},
+         {1, 1, 1, 1}, true},
+        {"tinted and faded", 540, 960, {240, 480, 400, 300}, {0, 0, 1, 1}, {1, 0.5f, 0.25f, 0.6f}, true},
+        {"plain colour, see-through", 700, 1244, {13.7f, 21.1f, 600.6f, 400.4f}, {0, 0, 1, 1}, {0, 1, 0, 0.5f},
+         false},
+    };
+    for (const Case& c : cases) {
+        open(c.outW, c.outH);
+        TextureId tex = renderer().loadTexture(png, "gradient");
+        std::string shots[2];
+        for (int asTriangles = 0; asTriangles < 2; ++asTriangles) {
+            m_list.clear();
+            addQuad(m_list, {0, 0, 1080, 1920}, {0.2f, 0.3f, 0.4f, 1});  // something to blend over
+            addQuad(m_list, c.rect, c.color, c.textured ? tex : 0);
+            for (std::size_t k = 4; k < 8; ++k) {
+                Vec2& uv = m_list.vertices[k].uv;
+                uv = {c.uv.x + uv.x * c.uv.w, c.uv.y + uv.y * c.uv.h};
+            }
+            if (asTriangles) {
+                Vertex centre = m_list.vertices[4];
+                centre.position = {c.rect.x + c.rect.w / 2, c.rect.y + c.rect.h / 2};
+                centre.uv = {c.uv.x + c.uv.w / 2, c.uv.y + c.uv.h / 2};
+                m_list.vertices.push_back(centre);
+                m_list.indices.resize(6);
+                for (std::uint32_t k : {8u, 4u, 5u, 8u, 5u, 6u, 8u, 6u, 7u, 8u, 7u, 4u}) m_list.indices.push_back(k);
+                m_list.commands.back().indexCount = 12;
+            }
+            renderer().render(m_list);
+            shots[asTriangles] = shot(asTriangles ? "triangles.png" : "copy.png");
+        }
+        Picture copy(shots[0]), triangles(shots[1]);
+        ASSERT_TRUE(copy.ok() && triangles.ok()) << c.what;
+        const std::uint32_t ground = copy.rgb(0, 0);
+        SDL_Rect inkCopy = copy.bounds([&](std::uint32_t p) { return p != ground; });
+        SDL_Rect inkTriangles = triangles.bounds([&](std::uint32_t p) { return p != ground; });
+        ASSERT_GT(inkCopy.w, 0) << c.what;
+        EXPECT_EQ(inkCopy.x, inkTriangles.x) << c.what;
+        EXPECT_EQ(inkCopy.y, inkTriangles.y) << c.what;
+        EXPECT_EQ(inkCopy.w, inkTriangles.w) << c.what;
+        EXPECT_EQ(inkCopy.h, inkTriangles.h) << c.what;
+        // Inside, the same texels in the same colours: SDL's triangles sample up to a texel off its copies (which
+        // sample at pixel centres), so compare the average colour, which a wrong part of the page, tint, fade or
+        // blend would move.
+        auto average = [&](const Picture& p, int channel) {
+            double sum = 0;
+            for (int y = inkCopy.y; y < inkCopy.y + inkCopy.h; ++y)
+                for (int x = inkCopy.x; x < inkCopy.x + inkCopy.w; ++x) sum += p.rgb(x, y) >> (8 * channel) & 0xff;
+            return sum / (double(inkCopy.w) * inkCopy.h);
+        };
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(average(copy, channel), average(triangles, channel), 4.0)  // one texel along the gradient
+                << c.what << ", channel " << channel;
+        if (c.outW == 1080) {
+            // One texel a pixel: the copy shows each opaque texel exactly where it belongs.
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    if (texel(x, y) >> 24 != 0xff) continue;
+                    ASSERT_EQ(copy.rgb(100 + x, 200 + y), texel(x, y) & 0xffffff) << x << ", " << y;
+                }
+        }
+    }
+}
+
 TEST_F(SdlRendererTest, LetterboxesTheCanvasInAWideOutput) {
     open(1000, 1000);  // canvas 562.5 x 1000 px, bars of 218.75 px left and right
     addQuad(m_list, {0, 0, 100, 100}, {1, 0, 0, 1});

@@ -1,4 +1,5 @@
-// Layouts: every field kind, button actions, prefabs with overrides, repeats, and errors that name file and path.
+// Layouts: every field kind, button actions, prefabs with overrides and parameters, repeats over counts and records,
+// shared styles and colours, and errors that name file and path.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -237,6 +238,80 @@ TEST_F(Layouts, PrefabsMergeOverridesAndRepeatsSubstituteTheIndex) {
     EXPECT_EQ(extra.items, (std::vector<Element*>{find("Grid/frock_2/lock/Text"), find("Grid/row_6/cell_6_2")}));
 }
 
+TEST_F(Layouts, ARecordRepeatBindsEachRecordsMembers) {
+    ASSERT_TRUE(loadLayout(R"({"elements": [{"name": "Board", "children": [
+        {"repeat": [{"key": "Party", "price": 0, "open": true},
+                    {"key": "Concert", "price": 400, "open": false},
+                    {"key": "Wedding", "price": 600, "open": false}],
+         "var": "n",
+         "element": {"name": "{key}", "active": "{open}", "rect": {"pos": ["{n*300}", 0]},
+             "components": [{"type": "Panel", "count": "{price}", "speed": "{price/100}",
+                             "title": "{key} for {price} gems", "names": ["{key}", "card_{n+1}"]}]}}]}]})"));
+    Element& board = get("Board");
+    ASSERT_EQ(board.childCount(), 3u);
+    EXPECT_EQ(board.child(0)->name(), "Party");
+    EXPECT_EQ(board.child(2)->name(), "Wedding");
+    EXPECT_TRUE(get("Board/Party").activeSelf());
+    EXPECT_FALSE(get("Board/Concert").activeSelf()) << "a whole {member} keeps its JSON kind";
+    EXPECT_EQ(get("Board/Wedding").anchoredPosition(), (Vec2{600, 0}));
+    Panel& concert = panel("Board/Concert");
+    EXPECT_EQ(concert.count, 400);
+    EXPECT_FLOAT_EQ(concert.speed, 4);
+    EXPECT_EQ(concert.title, "Concert for 400 gems");
+    EXPECT_EQ(concert.names, (std::vector<std::string>{"Concert", "card_2"}));
+}
+
+TEST_F(Layouts, PrefabParametersFillTheirDefaultsAndWhatTheEntryGives) {
+    writeAsset("layouts/prefabs/Badge.json", R"({"params": {"label": null, "width": 200, "lit": true},
+        "name": "badge_{label}", "rect": {"size": ["{width}", 80]}, "active": "{lit}",
+        "components": [{"type": "Panel", "title": "[{label}]", "count": "{width*2}"}],
+        "children": [{"name": "Shine", "active": "{lit}"}]})");
+    writeAsset("layouts/prefabs/WideBadge.json", R"({"params": {"word": null},
+        "prefab": "Badge", "args": {"label": "{word}", "width": 500}})");
+    ASSERT_TRUE(loadLayout(R"({"elements": [{"name": "Root", "children": [
+        {"prefab": "Badge", "args": {"label": "new"}},
+        {"prefab": "Badge", "args": {"label": "sale", "width": 120, "lit": false}, "rect": {"pos": [0, -100]}},
+        {"repeat": [{"k": "a"}, {"k": "b"}], "element": {"prefab": "Badge", "args": {"label": "{k}{i}"}}},
+        {"prefab": "WideBadge", "args": {"word": "gift"}}]}]})"));
+    EXPECT_EQ(get("Root/badge_new").sizeDelta(), (Vec2{200, 80}));
+    EXPECT_EQ(panel("Root/badge_new").title, "[new]");
+    EXPECT_EQ(panel("Root/badge_new").count, 400);
+    EXPECT_TRUE(get("Root/badge_new/Shine").activeSelf());
+    Element& sale = get("Root/badge_sale");
+    EXPECT_EQ(sale.sizeDelta(), (Vec2{120, 80}));
+    EXPECT_EQ(sale.anchoredPosition(), (Vec2{0, -100})) << "the entry's own keys still merge over the prefab";
+    EXPECT_FALSE(sale.activeSelf());
+    EXPECT_FALSE(get("Root/badge_sale/Shine").activeSelf());
+    EXPECT_EQ(panel("Root/badge_b1").title, "[b1]");
+    EXPECT_EQ(get("Root/badge_gift").sizeDelta(), (Vec2{500, 80})) << "a prefab made from another passes its own";
+}
+
+TEST_F(Layouts, StylesAndNamedColoursAreSharedByTheElementsThatNameThem) {
+    writeAsset("layouts/shared/styles.json", R"({"colors": {"pink": "#ff0080", "ink": [0, 0, 0.5]},
+        "styles": {"label": {"title": "shared", "count": 3, "tint": "ink"}, "loud": {"speed": 9}}})");
+    writeAsset("layouts/prefabs/Tag.json", R"({"name": "tag", "components": [{"type": "Panel", "style": "label"}]})");
+    ASSERT_TRUE(loadLayout(R"({"colors": {"gold": "#ffd700"},
+        "styles": {"label": {"title": "mine", "count": 5, "tint": "pink"}},
+        "elements": [{"name": "Root", "children": [
+            {"name": "a", "components": [{"type": "Panel", "style": "label"}]},
+            {"name": "b", "components": [{"type": "Panel", "style": ["label", "loud"], "count": 8, "tint": "gold"}]},
+            {"prefab": "Tag"}]}]})"));
+    Panel& a = panel("Root/a");
+    EXPECT_EQ(a.title, "mine") << "a layout's style replaces the shared one of that name";
+    EXPECT_EQ(a.count, 5);
+    EXPECT_FLOAT_EQ(a.tint.r, 1);
+    EXPECT_NEAR(a.tint.b, 128 / 255.0f, 1e-6f);
+    Panel& b = panel("Root/b");
+    EXPECT_EQ(b.count, 8) << "the component's own fields win over its styles";
+    EXPECT_FLOAT_EQ(b.speed, 9);
+    EXPECT_EQ(b.title, "mine");
+    EXPECT_FLOAT_EQ(b.tint.g, 215 / 255.0f);
+    EXPECT_EQ(panel("Root/tag").title, "mine") << "prefabs see the loading layout's styles";
+    ASSERT_TRUE(loadLayout(R"({"elements": [{"prefab": "Tag"}]})", "Other"));
+    EXPECT_EQ(panel("tag").title, "shared");
+    EXPECT_FLOAT_EQ(panel("tag").tint.b, 0.5f);
+}
+
 TEST_F(Layouts, TextsWithBracesThatAreNotIndexExpressionsStay) {
     ASSERT_TRUE(loadLayout(R"({"elements": [{"name": "Root", "children": [
         {"repeat": 1, "element": {"name": "n{i}", "components": [{"type": "Panel", "title": "{0} and {x} and {i*2+3}", "count": "{i+9}"}]}}]}]})"));
@@ -269,6 +344,8 @@ class LayoutErrors : public Layouts, public ::testing::WithParamInterface<ErrorC
 // A broken layout is refused whole at load: the open screen stays and the log names file and JSON path.
 TEST_P(LayoutErrors, RefusedAtLoadWithFileAndPath) {
     writeAsset("layouts/prefabs/Loop.json", R"({"prefab": "Loop", "name": "again"})");
+    writeAsset("layouts/prefabs/Label.json", R"({"params": {"text": null, "size": 40}, "name": "label",
+        "components": [{"type": "Panel", "title": "{text}", "count": "{size}"}]})");
     ASSERT_TRUE(loadLayout(R"({"elements": [{"name": "Before", "components": [{"type": "Panel"}]}]})", "Base"));
     Panel* before = get("Before").getComponent<Panel>();
     Handle<Panel> handle(before);
@@ -326,7 +403,31 @@ INSTANTIATE_TEST_SUITE_P(
                   "layouts/Broken.json: /elements/0/components/0/mode: expected one of \"Calm\", \"Busy\""},
         ErrorCase{"UnknownElementKey", R"({"elements": [{"name": "a", "colour": 1}]})",
                   "layouts/Broken.json: /elements/0/colour: an element has no key \"colour\""},
-        ErrorCase{"NotAnObject", R"([1, 2])", "layouts/Broken.json: /: a layout must be an object"}),
+        ErrorCase{"NotAnObject", R"([1, 2])", "layouts/Broken.json: /: a layout must be an object"},
+        ErrorCase{
+            "InsideARecordRepeat",
+            R"({"elements": [{"name": "a", "children": [{"repeat": [{"k": "x"}, {"k": "y"}], "element": {"name": "{k}", "components": [{"type": "Panel", "count": "{k}"}]}}]}]})",
+            "layouts/Broken.json: /elements/0/children/0/element{i=0}/components/0/count: expected an integer"},
+        ErrorCase{"ARecordThatIsNotAnObject",
+                  R"({"elements": [{"repeat": [{"k": 1}, 2], "element": {"name": "n{i}"}}]})",
+                  "layouts/Broken.json: /elements/0/repeat/1: a record must be an object"},
+        ErrorCase{"AMissingPrefabArgument", R"({"elements": [{"prefab": "Label", "args": {"size": 3}}]})",
+                  "layouts/Broken.json: /elements/0/args: prefab Label needs the parameter \"text\""},
+        ErrorCase{"AnUnknownPrefabArgument",
+                  R"({"elements": [{"name": "a", "children": [{"prefab": "Label", "args": {"text": "x", "colour": 1}}]}]})",
+                  "layouts/Broken.json: /elements/0/children/0/args/colour: prefab Label has no parameter \"colour\""},
+        ErrorCase{"AWrongKindThroughAPrefabParameter",
+                  R"({"elements": [{"prefab": "Label", "args": {"text": "x", "size": "big"}}]})",
+                  "layouts/Broken.json: /elements/0{prefab Label}/components/0/count: expected an integer"},
+        ErrorCase{"AnUnknownStyle",
+                  R"({"elements": [{"name": "a", "components": [{"type": "Panel", "style": ["big", "nope"]}]}], "styles": {"big": {"count": 1}}})",
+                  "layouts/Broken.json: /elements/0/components/0/style/1: no style \"nope\""},
+        ErrorCase{"AWrongKindInAStyle",
+                  R"({"styles": {"big": {"count": 1.5}}, "elements": [{"name": "a", "components": [{"type": "Panel", "style": "big"}]}]})",
+                  "layouts/Broken.json: /styles/big/count: expected an integer"},
+        ErrorCase{"AnUnknownColour",
+                  R"({"colors": {"pink": "#ff0080"}, "elements": [{"name": "a", "components": [{"type": "Panel", "tint": "pinkish"}]}]})",
+                  "layouts/Broken.json: /elements/0/components/0/tint: no colour named \"pinkish\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Layouts, HostileLayoutsAreRefusedWithoutExhaustingTheMachine) {

@@ -1,0 +1,16 @@
+# CTest case: make the Debian package from this build (cpack) and check it with check-package.sh.
+file(REMOVE_RECURSE ${BUILD_DIR}/package)
+execute_process(COMMAND cpack -G DEB -B ${BUILD_DIR}/package WORKING_DIRECTORY ${BUILD_DIR}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cpack failed (${rc}):\n${out}\n${err}")
+endif()
+file(GLOB debs ${BUILD_DIR}/package/glamora_*.deb)
+list(LENGTH debs count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected one package in ${BUILD_DIR}/package, found: ${debs}")
+endif()
+execute_process(COMMAND bash ${CHECK} ${debs} ${EMULATOR} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the package did not pass its checks")
+endif()

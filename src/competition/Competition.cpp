@@ -1,0 +1,367 @@
+#include "competition/Competition.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "competition/CaptureName.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/system.h"
+#include "platform/ui.h"
+#include "platform/tween.h"
+#include "shell/LoadingScene.h"
+#include "shell/SoundManager.h"
+#include "state/GameConstants.h"
+#include "state/MatchState.h"
+#include "state/Prefs.h"
+
+using glamora::Element;
+using glamora::Tweens;
+
+namespace {
+
+// ---- timings of the judging ----
+constexpr float kStepAsideSeconds = 0.5f;
+constexpr float kCountdownStepSeconds = 1.0f;
+constexpr float kRevealSeconds = 0.5f;
+constexpr float kBeforeCountSeconds = 1.0f;
+constexpr float kPopSeconds = 0.2f;
+constexpr float kPopScale = 1.2f;
+constexpr float kValueSeconds = 0.05f;
+constexpr float kAfterItemSeconds = 0.5f;
+constexpr float kBetweenFiguresSeconds = 1.0f;
+constexpr float kResultMoveSeconds = 0.5f;
+constexpr float kLoserScale = 0.7f;
+constexpr float kAfterWinSeconds = 1.0f;
+constexpr float kCounterSlideSeconds = 0.5f;
+
+// ---- timings of the reward flight ----
+constexpr float kLaunchSeconds = 0.1f;
+constexpr float kFlightSeconds = 0.3f;
+constexpr float kGemScale = 0.62f;
+constexpr int kGemSortOrder = 5;
+constexpr float kCounterPulseSeconds = 0.1f;
+constexpr float kCounterPulseScale = 1.07f;
+constexpr float kAfterLastLaunchSeconds = 0.1f + 1.0f;
+
+constexpr const char* kSelectedAvatar = "SELETED_AVATAR";
+
+SoundManager& sound() {
+    // The dress-up screen is reached only through the main menu, whose layout made the manager.
+    return *SoundManager::_instance;
+}
+
+void setText(glamora::Text* label, const std::string& text) {
+    if (label) label->setText(text);
+}
+
+// Picture i of an avatar list; avatar 1 (logged) when i is outside it.
+glamora::SpriteRef avatarPicture(const std::vector<glamora::SpriteRef>& list, int i, const char* what) {
+    if (list.empty()) return {};
+    if (i < 0 || i >= static_cast<int>(list.size())) {
+        glamora::Log::warning(std::string("Competition: avatar ") + std::to_string(i + 1) + " is outside " + what +
+                              " (1 to " + std::to_string(list.size()) + "); showing avatar 1");
+        i = 0;
+    }
+    return list[static_cast<std::size_t>(i)];
+}
+
+// Starts a tween's wait: the returned flag turns true when the tween completes.
+std::shared_ptr<bool> completion(glamora::Tween& tween) {
+    auto done = std::make_shared<bool>(false);
+    tween.onComplete([done] { *done = true; });
+    return done;
+}
+
+// A copy of a picture element beside it: same rect, same picture and colour.
+Element& copyPicture(Element& original) {
+    Element& copy = original.parent()->createChild(original.name());
+    copy.setAnchorMin(original.anchorMin());
+    copy.setAnchorMax(original.anchorMax());
+    copy.setPivot(original.pivot());
+    copy.setAnchoredPosition(original.anchoredPosition());
+    copy.setSizeDelta(original.sizeDelta());
+    copy.setLocalScale(original.localScale());
+    copy.setRotation(original.rotation());
+    if (auto* picture = original.getComponent<glamora::Image>()) {
+        auto& image = copy.addComponent<glamora::Image>();
+        image.setSprite(picture->sprite());
+        image.setColor(picture->color());
+        image.setPreserveAspect(picture->preserveAspect());
+        image.setRaycastTarget(false);
+    }
+    return copy;
+}
+
+// Both counters of the match's statistics, saved together.
+void commitStatistics(bool won) {
+    Prefs::Transaction statistics;
+    if (won) Prefs::setInt("Total_Won", Prefs::getInt("Total_Won", 0) + 1);
+    Prefs::setInt("Total_GAME", Prefs::getInt("Total_GAME", 0) + 1);
+}
+
+}  // namespace
+
+void Competition::describe(glamora::Reflection& r) {
+    r.field("Player_Character", &Competition::Player_Character);
+    r.field("character_leftPos", &Competition::character_leftPos);
+    r.field("character_CenterPos", &Competition::character_CenterPos);
+    r.field("waiting_window", &Competition::waiting_window);
+    r.field("Opponent_Character", &Competition::Opponent_Character);
+    r.field("btn_Submit", &Competition::btn_Submit);
+    r.field("preview_Back", &Competition::preview_Back);
+    r.field("Player_Items_ForScore", &Competition::Player_Items_ForScore);
+    r.field("Opponent_Items_ForScore", &Competition::Opponent_Items_ForScore);
+    r.field("AllAvatar", &Competition::AllAvatar);
+    r.field("AllAvatarWinOrLoseWindow", &Competition::AllAvatarWinOrLoseWindow);
+    r.field("PlayerName", &Competition::PlayerName);
+    r.field("OpponentName", &Competition::OpponentName);
+    r.field("PlayerAvatar", &Competition::PlayerAvatar);
+    r.field("OpponentAvatar", &Competition::OpponentAvatar);
+    r.field("txtPlayerScore", &Competition::txtPlayerScore);
+    r.field("txtOpponentScore", &Competition::txtOpponentScore);
+    r.field("PlayerScore", &Competition::PlayerScore);
+    r.field("OpponentScore", &Competition::OpponentScore);
+    r.field("ScoreWindow", &Competition::ScoreWindow);
+    r.field("WinnerImage", &Competition::WinnerImage);
+    r.field("particle", &Competition::particle);
+    r.field("GemsParticle", &Competition::GemsParticle);
+    r.field("Gems", &Competition::Gems);
+    r.field("GemsInPos", &Competition::GemsInPos);
+    r.field("rewardGems", &Competition::rewardGems);
+    r.field("txt_RewardGems", &Competition::txt_RewardGems);
+    r.field("Panel_LoseOrWin", &Competition::Panel_LoseOrWin);
+    r.field("Last_Bottom_Buttons", &Competition::Last_Bottom_Buttons);
+    r.operation("Click_Submit", &Competition::Click_Submit);
+    r.operation("GetGems", &Competition::GetGems);
+    r.operation("Click_Home", &Competition::Click_Home);
+    r.operation("Click_Camera", &Competition::Click_Camera);
+    r.operation("Click_Share", &Competition::Click_Share);
+}
+
+void Competition::start() {
+    const LevelInfo& record = MatchState::levelInfo;
+    setText(PlayerName, GameConstants::GetPlayerName());
+    setText(OpponentName, record.OpponentName);
+    if (OpponentAvatar) OpponentAvatar->setSprite(avatarPicture(AllAvatar, record.SelectedOpponent, "the opponents"));
+    if (PlayerAvatar)
+        PlayerAvatar->setSprite(avatarPicture(AllAvatar, Prefs::getInt(kSelectedAvatar, 1) - 1, "the avatars"));
+}
+
+// ---- the judging ----
+
+void Competition::Click_Submit() {
+    if (preview_Back) preview_Back->element().setActive(false);
+    if (btn_Submit) btn_Submit->element().setActive(false);
+    // What each figure wears is what is shown now.
+    auto dropHidden = [](std::vector<Element*>& items) {
+        std::erase_if(items, [](const Element* item) { return !item || !item->activeSelf(); });
+    };
+    dropHidden(Player_Items_ForScore);
+    dropHidden(Opponent_Items_ForScore);
+    sound().Play_PlayerMove(1);
+    if (Player_Character && character_leftPos)
+        Tweens::move(*Player_Character, character_leftPos->worldPosition(), kStepAsideSeconds)
+            .setEase(glamora::Ease::OutSine);
+    startSequence(Show_Waiting_Window());
+}
+
+glamora::Sequence Competition::Show_Waiting_Window() {
+    auto aside = glamora::seconds(kStepAsideSeconds);
+    co_await aside;
+    auto* label = waiting_window->find("Text_time")->getComponent<glamora::Text>();
+    waiting_window->setActive(true);
+    for (const char* time : {"00:03", "00:02", "00:01", "00:00"}) {
+        label->setText(time);
+        auto step = glamora::seconds(kCountdownStepSeconds);
+        co_await step;
+    }
+    waiting_window->setActive(false);
+
+    Opponent_Character->setActive(true);
+    auto revealed = completion(Tweens::groupAlpha(*Opponent_Character, 1, kRevealSeconds));
+    auto reveal = glamora::until([revealed] { return *revealed; });
+    co_await reveal;
+
+    ScoreWindow->setActive(true);
+    auto count = CountScore();
+    co_await std::move(count);
+}
+
+glamora::Sequence Competition::CountScore() {
+    auto settle = glamora::seconds(kBeforeCountSeconds);
+    co_await settle;
+    auto player = CountItems(Player_Items_ForScore, &Competition::PlayerScore, txtPlayerScore);
+    co_await std::move(player);
+
+    // The best score counts whatever the opponent then scores.
+    if (Prefs::getInt("HIGH_SCORE", 0) < PlayerScore) Prefs::setInt("HIGH_SCORE", PlayerScore);
+
+    sound().Play_PlayerMove(1);
+    auto between = glamora::seconds(kBetweenFiguresSeconds);
+    co_await between;
+    auto opponent = CountItems(Opponent_Items_ForScore, &Competition::OpponentScore, txtOpponentScore);
+    co_await std::move(opponent);
+
+    ScoreWindow->setActive(false);
+    WinnerImage->setActive(true);
+    sound().Play_DustFury(1);
+    bool won = PlayerScore >= OpponentScore;  // a tie goes to the player
+    showResult(won);
+    if (won) {
+        sound().Play_PlayerMove(1);
+        auto savour = glamora::seconds(kAfterWinSeconds);
+        co_await savour;
+    }
+
+    setText(txt_RewardGems, std::to_string(rewardGems));
+    Gems->setActive(true);
+    Tweens::moveX(*Gems, GemsInPos->worldPosition().x, kCounterSlideSeconds);
+    sound().Play_GetReward(1);
+}
+
+glamora::Sequence Competition::CountItems(std::vector<Element*> items, std::int32_t Competition::*total,
+                                          glamora::Text* label) {
+    for (Element* item : items) {
+        sound().Play_ButtonClick(1);
+        glamora::Handle<Element> popped(item);
+        Tweens::scale(*item, {kPopScale, kPopScale, kPopScale}, kPopSeconds).onComplete([popped] {
+            if (popped) Tweens::scale(*popped, {1, 1, 1}, kPopSeconds);
+        });
+        auto pop = glamora::seconds(kPopSeconds);
+        co_await pop;
+
+        // One step per value from the total as it stands up to total + score; a negative score counts nothing.
+        std::int32_t from = this->*total;
+        std::int32_t to = from + scoreOf(*item);
+        for (std::int32_t value = from; value <= to; ++value) {
+            sound().Play_CoinsCollect(1);
+            this->*total = value;
+            setText(label, std::to_string(value));
+            auto tick = glamora::seconds(kValueSeconds);
+            co_await tick;
+        }
+        auto rest = glamora::seconds(kAfterItemSeconds);
+        co_await rest;
+    }
+}
+
+void Competition::showResult(bool won) {
+    Element* winner = won ? Player_Character : Opponent_Character;
+    Element* loser = won ? Opponent_Character : Player_Character;
+    // The winner is drawn over the loser.
+    loser->setSiblingIndex(1);
+    winner->setSiblingIndex(2);
+    Tweens::move(*winner, character_CenterPos->worldPosition(), kResultMoveSeconds);
+    Tweens::scale(*loser, {kLoserScale, kLoserScale, kLoserScale}, kResultMoveSeconds);
+    rewardGems = won ? kWinGems : kLoseGems;
+    if (won)
+        particle->setActive(true);
+    else
+        sound().Play_Lose(1);
+
+    Panel_LoseOrWin->setActive(true);
+    Element* avatar = Panel_LoseOrWin->find("window/Avatar");
+    avatar->find("Text_LoseOrWin")->getComponent<glamora::Text>()->setText(won ? "YOU WIN" : "You LOSE");
+    Element* face = avatar->find("player");
+    face->find("happy")->setActive(won);
+    face->find("sad")->setActive(!won);
+    face->getComponent<glamora::Image>()->setSprite(
+        avatarPicture(AllAvatarWinOrLoseWindow, Prefs::getInt(kSelectedAvatar, 1) - 1, "the avatars"));
+
+    commitStatistics(won);
+}
+
+std::int32_t Competition::scoreOf(const Element& item) const {
+    for (const ItemData& entry : MatchState::GameData)
+        if (entry.ItemName == item.name()) return entry.score;
+    glamora::Log::warning("Competition: " + item.name() + " is not in the catalogue; it scores 0");
+    return 0;
+}
+
+// ---- the reward ----
+
+void Competition::GetGems() {
+    if (m_collected) return;  // the reward is paid once per match
+    m_collected = true;
+    startSequence(GemsCollectEffect());
+}
+
+glamora::Sequence Competition::GemsCollectEffect() {
+    m_displayedGems = GameConstants::GetTotalGems();
+    for (int i = 0; i < kFlyingGems; ++i) {
+        Element& gem = copyPicture(*GemsParticle);
+        gem.setActive(true);
+        auto& layer = gem.addComponent<glamora::Canvas>();
+        layer.setOverrideSorting(true);
+        layer.setSortOrder(kGemSortOrder);
+        startSequence(FlyGem(&gem));
+        auto launch = glamora::seconds(kLaunchSeconds);
+        co_await launch;
+    }
+    auto land = glamora::seconds(kAfterLastLaunchSeconds - kLaunchSeconds);
+    co_await land;
+
+    {
+        Prefs::Transaction reward;
+        GameConstants::UpdateGems(rewardGems);
+    }
+    showGemsText(GameConstants::GetTotalGems());
+    glamora::Log::info("rewardGems..." + std::to_string(rewardGems));
+    Panel_LoseOrWin->setActive(false);
+    Last_Bottom_Buttons->setActive(true);
+}
+
+glamora::Sequence Competition::FlyGem(glamora::Handle<Element> gem) {
+    Element* target = Gems->find("iconPos");
+    Tweens::scale(*gem, {kGemScale, kGemScale, kGemScale}, kFlightSeconds);
+    auto arrived = completion(Tweens::move(*gem, target->worldPosition(), kFlightSeconds));
+    auto flight = glamora::until([arrived] { return *arrived; });
+    co_await flight;
+
+    showGemsText(++m_displayedGems);
+    auto swelled = completion(Tweens::scale(*Gems, {kCounterPulseScale, kCounterPulseScale, 1}, kCounterPulseSeconds));
+    auto swell = glamora::until([swelled] { return *swelled; });
+    co_await swell;
+    Tweens::scale(*Gems, {1, 1, 1}, kCounterPulseSeconds);
+    sound().Play_CoinsCollect(1);
+    if (gem) gem->setActive(false);
+}
+
+void Competition::showGemsText(std::int32_t amount) {
+    Gems->find("Text")->getComponent<glamora::Text>()->setText(std::to_string(amount));
+}
+
+// ---- closing buttons ----
+
+void Competition::Click_Home() {
+    sound().Play_ButtonClick(1);
+    LoadingScene::SceneName = "MainScene";
+    glamora::Engine::get().scenes().openInBackground("LoadingScene");
+}
+
+void Competition::Click_Camera() {
+    sound().Play_CameraShutter(1);
+    std::filesystem::path folder = glamora::Paths::dataRoot() / "Screenshots";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::filesystem::path file = folder / CaptureName::fileName(CaptureName::localNow());
+    if (!error && glamora::Engine::get().backend().renderer().capture(file.string()))
+        glamora::Log::info("Competition: screen captured to " + file.string());
+    else
+        glamora::Log::error("Competition: the screen could not be captured to " + file.string());
+}
+
+void Competition::Click_Share() {
+    sound().Play_ButtonClick(1);
+    startSequence(TakeScreenshotAndShare());
+}
+
+glamora::Sequence Competition::TakeScreenshotAndShare() {
+    // Sharing is not a feature of the game: the button clicks and the sequence ends with the frame.
+    auto frameEnd = glamora::endOfFrame();
+    co_await frameEnd;
+}

@@ -1,0 +1,159 @@
+#include "competition/NewMatch.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "content/AssetsLoadingScript.h"
+#include "platform/scene.h"
+#include "platform/system.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+#include "shell/SoundManager.h"
+#include "state/GameConstants.h"
+#include "state/Prefs.h"
+
+namespace {
+
+// The events whose dress-up scene comes in a table bundle, with the bundle's slot in the asset loader. Party and
+// Concert are part of the game and need none.
+struct BundleSlot {
+    std::string_view scene;
+    int index;
+};
+constexpr std::array<BundleSlot, 5> kBundleSlots = {{
+    {"MakeupScene_PhotoShoot", 0},
+    {"MakeupScene_Indian", 1},
+    {"MakeupScene_Wedding", 2},
+    {"MakeupScene_Halloween", 3},
+    {"MakeupScene_Christmas", 4},
+}};
+
+std::optional<int> bundleSlotOf(std::string_view scene) {
+    for (const BundleSlot& slot : kBundleSlots)
+        if (slot.scene == scene) return slot.index;
+    return std::nullopt;
+}
+
+SoundManager* sound() {
+    return SoundManager::_instance;
+}
+
+bool bundleReady(int index) {
+    AssetsLoadingScript* loader = AssetsLoadingScript::instance;
+    return loader && index < static_cast<int>(loader->isDownloadedSpecificTableBundle.size()) &&
+           loader->isDownloadedSpecificTableBundle[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+void NewMatch::describe(glamora::Reflection& r) {
+    r.field("AllPlayerSprite", &NewMatch::AllPlayerSprite);
+    r.field("Player", &NewMatch::Player);
+    r.field("Opponent", &NewMatch::Opponent);
+    r.field("PlayerName", &NewMatch::PlayerName);
+    r.field("OpponentName", &NewMatch::OpponentName);
+    r.field("Player_POS", &NewMatch::Player_POS);
+    r.field("Opponent_POS", &NewMatch::Opponent_POS);
+    r.field("Start_Button", &NewMatch::Start_Button);
+    r.field("AllOpponentName", &NewMatch::AllOpponentName);
+    r.field("randomDone", &NewMatch::randomDone);
+    r.field("txt_loading", &NewMatch::txt_loading);
+    r.operation("SetRandomTrue", &NewMatch::SetRandomTrue);
+    r.operation("Click_Start", &NewMatch::Click_Start);
+}
+
+void NewMatch::start() {
+    using glamora::Tweens;
+    randomDone = false;
+    if (PlayerName) PlayerName->setText(GameConstants::GetPlayerName());
+
+    int stored = Prefs::getInt("SELETED_AVATAR", 1);
+    int avatar = stored - 1;
+    if (avatar < 0 || avatar >= static_cast<int>(AllPlayerSprite.size())) {
+        glamora::Log::warning("NewMatch: stored avatar " + std::to_string(stored) + " is outside the avatar list (1 to " +
+                              std::to_string(AllPlayerSprite.size()) + "); showing avatar 1");
+        avatar = 0;
+    }
+    showPicture(Player, static_cast<std::size_t>(avatar));
+
+    if (Player && Player_POS) Tweens::move(*Player, Player_POS->worldPosition(), kSlideSeconds).setDelay(kSlideDelay);
+    if (Opponent && Opponent_POS)
+        Tweens::move(*Opponent, Opponent_POS->worldPosition(), kSlideSeconds)
+            .setDelay(kSlideDelay)
+            .onComplete([this] {
+                startSequence(SetRandomOpponent());
+                invoke(kRollSeconds, [this] { SetRandomTrue(); });
+            });
+}
+
+void NewMatch::SetRandomTrue() {
+    randomDone = true;
+}
+
+glamora::Sequence NewMatch::SetRandomOpponent() {
+    // The flag is looked at only between whole passes, so the roll always finishes the pass it is in.
+    while (!randomDone && !AllPlayerSprite.empty()) {
+        for (std::size_t i = 0; i < AllPlayerSprite.size(); ++i) {
+            if (SoundManager* s = sound()) s->Play_CoinsCollect(1);
+            showPicture(Opponent, i);
+            auto wait = glamora::seconds(kPictureSeconds);
+            co_await wait;
+        }
+    }
+    draw();
+}
+
+void NewMatch::draw() {
+    LevelInfo& record = MatchState::levelInfo;
+    if (AllPlayerSprite.empty() || AllOpponentName.empty()) {
+        glamora::Log::error("NewMatch: the avatar picture list or the opponent name list is empty; no opponent drawn");
+    } else {
+        int a = glamora::Random::range(0, static_cast<int>(AllPlayerSprite.size()));
+        showPicture(Opponent, static_cast<std::size_t>(a));
+        record.SelectedOpponent = a;
+        int b = glamora::Random::range(0, static_cast<int>(AllOpponentName.size()));
+        record.OpponentName = AllOpponentName[static_cast<std::size_t>(b)];
+        if (OpponentName) OpponentName->setText(record.OpponentName);
+    }
+    if (SoundManager* s = sound()) s->Play_VSCompetition(1);
+    if (Start_Button) Start_Button->element().setActive(true);
+}
+
+void NewMatch::showPicture(glamora::Element* portrait, std::size_t picture) {
+    glamora::Element* image = portrait ? portrait->find("Image") : nullptr;
+    auto* shown = image ? image->getComponent<glamora::Image>() : nullptr;
+    if (shown && picture < AllPlayerSprite.size()) shown->setSprite(AllPlayerSprite[picture]);
+}
+
+// ---- start ----
+
+void NewMatch::Click_Start() {
+    if (SoundManager* s = sound()) s->Play_ButtonClick(1);
+    if (Start_Button) Start_Button->element().setActive(false);
+    const std::string event = GameConstants::SelectedEvents.value_or("");
+    std::optional<int> slot = bundleSlotOf(event);
+    if (!slot) {
+        openEventScene();
+        return;
+    }
+    if (!bundleReady(*slot)) {
+        if (AssetsLoadingScript* loader = AssetsLoadingScript::instance)
+            loader->LoadTableDLCButton(*slot);
+        else
+            glamora::Log::error("NewMatch: there is no asset loader; " + event + " waits for its bundle");
+    }
+    startSequence(LoadScene(*slot));
+}
+
+glamora::Sequence NewMatch::LoadScene(int index) {
+    // No time-out: while the loader keeps trying, this screen waits behind the loader's own screen.
+    auto ready = glamora::until([index] { return bundleReady(index); });
+    co_await ready;
+    openEventScene();
+}
+
+void NewMatch::openEventScene() {
+    if (txt_loading) txt_loading->element().setActive(true);
+    glamora::Engine::get().scenes().openInBackground(GameConstants::SelectedEvents.value_or(""));
+}

@@ -1,0 +1,147 @@
+#include "competition/Opponent_Character.h"
+
+#include "dressup/ItemInfo.h"
+#include "dressup/MakeupScene.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+#include "platform/system.h"
+#include "platform/ui.h"
+#include "state/GameConstants.h"
+
+using C = Category;
+
+namespace {
+// Which outfit an event's opponent wears.
+enum class Outfit { None, Western, Indian, Wedding };
+
+Outfit outfitOf(const std::optional<std::string>& event) {
+    if (!event) return Outfit::None;
+    if (*event == "MakeupScene_Party" || *event == "MakeupScene_PhotoShoot" || *event == "MakeupScene_Concert" ||
+        *event == "MakeupScene_Halloween" || *event == "MakeupScene_Christmas")
+        return Outfit::Western;
+    if (*event == "MakeupScene_Indian") return Outfit::Indian;
+    if (*event == "MakeupScene_Wedding") return Outfit::Wedding;
+    return Outfit::None;
+}
+
+// One of a few categories, drawn uniformly.
+C oneOf(std::initializer_list<C> choices) {
+    int r = glamora::Random::range(0, static_cast<int>(choices.size()));
+    return *(choices.begin() + r);
+}
+}  // namespace
+
+void Opponent_Character::describe(glamora::Reflection& r) {
+    using O = Opponent_Character;
+    r.field("makeupScene", &O::makeupScene);
+    for (const CategoryInfo& info : Wardrobe::kCategories) {
+        auto at = static_cast<std::size_t>(info.category);
+        r.addField({info.image,
+                    [at](glamora::Object& self, const glamora::LayoutValue& value, glamora::LayoutContext& context) {
+                        return glamora::fieldread::readAny(value, context, static_cast<O&>(self).images[at]);
+                    },
+                    [at](glamora::Object& self, std::vector<glamora::Element*>& out) {
+                        return glamora::fieldread::referencesOf(static_cast<O&>(self).images[at], out);
+                    }});
+    }
+}
+
+void Opponent_Character::start() {
+    if (makeupScene)
+        for (const CategoryInfo& info : Wardrobe::kCategories) m_lists[static_cast<std::size_t>(info.category)] =
+                                                                   makeupScene->list(info.category);
+    startSequence(PrepareOpponent());
+}
+
+void Opponent_Character::wear(Category category) {
+    ShowItemOn_Opponent_Default(Wardrobe::info(category).prefix, image(category), list(category));
+}
+
+glamora::Sequence Opponent_Character::PrepareOpponent() {
+    // Each step puts one item on and then waits 0.1 s; a step may put two on (jeans with a frock).
+    auto step = [this](std::initializer_list<C> items) {
+        for (C c : items) wear(c);
+    };
+    switch (outfitOf(GameConstants::SelectedEvents)) {
+        case Outfit::None:
+            co_return;
+        case Outfit::Western: {
+            step({C::Hair});
+            { auto w = glamora::seconds(kStepSeconds); co_await w; }
+            step({C::Necklace});
+            { auto w = glamora::seconds(kStepSeconds); co_await w; }
+            step({C::HandBag});
+            { auto w = glamora::seconds(kStepSeconds); co_await w; }
+            step({C::Shoes});
+            { auto w = glamora::seconds(kStepSeconds); co_await w; }
+            C top = oneOf({C::Jackets, C::Frocks, C::Shirts});
+            step({top});
+            { auto w = glamora::seconds(kStepSeconds); co_await w; }
+            if (top != C::Frocks) {
+                step({oneOf({C::Skirts, C::Jeans})});
+                auto w = glamora::seconds(kStepSeconds);
+                co_await w;
+            }
+            if (top == C::Frocks) step({C::Jeans});
+            step({oneOf({C::Caps, C::HairBand})});
+            { auto w = glamora::seconds(kStepSeconds); co_await w; }
+            step({oneOf({C::Glasses, C::Mask})});
+            { auto w = glamora::seconds(kStepSeconds); co_await w; }
+            co_return;
+        }
+        case Outfit::Indian: {
+            for (C c : {C::Hair, C::Necklace, C::Sarhi, C::HandBag, C::Shoes, C::Glasses, C::Earing, C::NosePin}) {
+                step({c});
+                auto w = glamora::seconds(kStepSeconds);
+                co_await w;
+            }
+            step({oneOf({C::Caps, C::HairBand, C::Tikka})});
+            { auto w = glamora::seconds(kStepSeconds); co_await w; }
+            co_return;
+        }
+        case Outfit::Wedding: {
+            for (C c : {C::Hair, C::Necklace, C::WeddingDress, C::HandBag, C::Shoes}) {
+                step({c});
+                auto w = glamora::seconds(kStepSeconds);
+                co_await w;
+            }
+            step({oneOf({C::Caps, C::HairBand})});
+            { auto w = glamora::seconds(kStepSeconds); co_await w; }
+            step({oneOf({C::Glasses, C::Mask})});
+            { auto w = glamora::seconds(kStepSeconds); co_await w; }
+            step({C::Viels});
+            { auto w = glamora::seconds(kStepSeconds); co_await w; }
+            co_return;
+        }
+    }
+}
+
+void Opponent_Character::ShowItemOn_Opponent_Default(const std::string& name, glamora::Image* img,
+                                                     const std::vector<glamora::SpriteRef>& Allitems) {
+    if (!img || Allitems.empty()) {
+        glamora::Log::error("Opponent_Character: nothing to put on for " + name);
+        return;
+    }
+    img->element().setActive(true);
+    int r = glamora::Random::range(0, static_cast<int>(Allitems.size()));
+    img->element().setName(name + "_" + std::to_string(r + 1));
+    img->setSprite(Allitems[static_cast<std::size_t>(r)]);
+}
+
+void Opponent_Character::ShowItemOn_Opponent(int index, const std::vector<glamora::SpriteRef>& Allitems,
+                                             glamora::Image* img) {
+    if (!img) return;
+    if (index == -1) {
+        img->element().setActive(false);
+        return;
+    }
+    glamora::Element* pressed = glamora::Input::currentSelection();
+    ItemInfo* badge = pressed ? pressed->getComponent<ItemInfo>() : nullptr;
+    if (!badge || badge->isLock || Allitems.empty()) return;
+    img->element().setActive(true);
+    int r = glamora::Random::range(0, static_cast<int>(Allitems.size()));
+    std::string name = badge->ItemName.substr(0, badge->ItemName.find('_')) + "_" + std::to_string(r + 1);
+    glamora::Log::info("random: " + std::to_string(r) + " name: " + name);
+    img->element().setName(name);
+    img->setSprite(Allitems[static_cast<std::size_t>(r)]);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The lock badge of one wardrobe button. At creation it turns the layout's category prefix into the item's
+// catalogue name (prefix "_" its position among its siblings) and copies the item's lock, score and price from the
+// event's catalogue. Each time the button shows, it reads the stored unlock of this event's item — key
+// "<SelectedEvents>_<ItemName>", "HAS_BUYED" for good or the end of a video unlock (UnlockTime's fixed text) — and
+// shows the padlock overlay "LockContainer" (children "icon" and "time") for a locked item, the countdown for a
+// running video unlock, nothing for a free or bought one. The countdown runs once a second while the button is
+// shown; an unlock that has run out locks the item again (the entry stays stored).
+//
+// An item name the catalogue does not have is free, scores 0 and costs 0 (logged).
+#include <string>
+
+#include "platform/scene.h"
+
+namespace glamora {
+class Image;
+class Text;
+}  // namespace glamora
+
+class ItemInfo : public glamora::Behaviour {
+    GLAMORA_COMPONENT(ItemInfo)
+public:
+    static constexpr const char* kHasBuyed = "HAS_BUYED";
+    static constexpr int kVideoUnlockSeconds = 15 * 60;
+
+    // ---- layout fields ----
+    std::string ItemName;  // the category prefix in the layout; the catalogue name from creation on
+    bool isLock = false;
+    int RequiredGems = 0;
+    int Score = 0;
+    glamora::Image* LockContainer = nullptr;  // found at run time: the child "LockContainer"
+    glamora::Text* txt_timer = nullptr;       // found at run time: "LockContainer/time"
+    int index = 0;
+
+    // The preference key of this item's unlock for the event being played.
+    std::string unlockKey() const;
+
+    // The video unlock: 15 minutes from now, counted down on the button.
+    void UnlockForNext24Hour();
+    // The gem unlock, for good.
+    void OnBuyedThroughGems();
+
+    void describe(glamora::Reflection& r) override;
+    // Creation: the catalogue name and the catalogue's lock, price and score.
+    void awake() override;
+    // Shown: the stored unlock decides the overlay; a running video unlock restarts its countdown.
+    void onEnable() override;
+
+private:
+    glamora::Sequence countdown();
+    void startCountdown();
+    void showOverlay(bool shown);
+    void showIcon(bool shown);
+
+    glamora::SequenceId m_countdown;
+};

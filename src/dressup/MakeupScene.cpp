@@ -1,0 +1,385 @@
+#include "dressup/MakeupScene.h"
+
+#include "ads/AdsManager.h"
+#include "competition/Opponent_Character.h"
+#include "dressup/ItemInfo.h"
+#include "platform/input.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/system.h"
+#include "platform/ui.h"
+#include "platform/tween.h"
+#include "shell/LoadingScene.h"
+#include "shell/SoundManager.h"
+#include "state/GameConstants.h"
+#include "state/Prefs.h"
+
+using glamora::Ease;
+using glamora::Element;
+using glamora::Tweens;
+
+namespace {
+constexpr const char* kMainScene = "MainScene";
+constexpr const char* kLoadingScene = "LoadingScene";
+// Item buttons in a category's grid: two rows, filled column by column after the take-off button in cell 0.
+constexpr int kGridRows = 2;
+constexpr float kCellWidth = 196;
+constexpr float kCellHeight = 196;
+
+void playClick() {
+    if (SoundManager* sound = SoundManager::_instance) sound->Play_ButtonClick(1.0f);
+}
+
+void setShown(glamora::Image* image, bool shown) {
+    if (image) image->element().setActive(shown);
+}
+}  // namespace
+
+void MakeupScene::describe(glamora::Reflection& r) {
+    using M = MakeupScene;
+    r.field("opponent_Character", &M::opponent_Character);
+    for (const CategoryInfo& info : Wardrobe::kCategories) {
+        auto at = static_cast<std::size_t>(info.category);
+        r.addField({info.image,
+                    [at](glamora::Object& self, const glamora::LayoutValue& value, glamora::LayoutContext& context) {
+                        return glamora::fieldread::readAny(value, context, static_cast<M&>(self).images[at]);
+                    },
+                    [at](glamora::Object& self, std::vector<Element*>& out) {
+                        return glamora::fieldread::referencesOf(static_cast<M&>(self).images[at], out);
+                    }});
+        if (!info.handler) continue;
+        Category category = info.category;
+        r.addOperation({info.handler, glamora::ArgKind::Int,
+                        [category](glamora::Object& self, const glamora::OperationArg& arg) {
+                            static_cast<M&>(self).Show(category, std::get<int>(arg));
+                        }});
+    }
+    r.field("selectedButton", &M::selectedButton);
+    r.field("BtnPreview", &M::BtnPreview);
+    r.field("BuyWindow", &M::BuyWindow);
+    r.field("GridContainer", &M::GridContainer);
+    r.field("ScrollInPos", &M::ScrollInPos);
+    r.field("ScrollOutPos", &M::ScrollOutPos);
+    r.field("txt_gems", &M::txt_gems);
+    r.field("ScrollContainer", &M::ScrollContainer);
+    r.field("GridOutPos", &M::GridOutPos);
+    r.field("GridInPos", &M::GridInPos);
+    r.field("DressupGrid", &M::DressupGrid);
+    r.field("MakeupGrid", &M::MakeupGrid);
+    r.field("Character", &M::Character);
+    r.field("btnDressup", &M::btnDressup);
+    r.field("btnMakeup", &M::btnMakeup);
+    r.field("ActiveScrollview", &M::ActiveScrollview);
+    r.field("AllGridButtons", &M::AllGridButtons);
+    r.field("HomeBack", &M::HomeBack);
+    r.field("Gems", &M::Gems);
+    r.field("BtnPreviewBack", &M::BtnPreviewBack);
+    r.field("BtnSubmit", &M::BtnSubmit);
+    r.field("PreviewInPos", &M::PreviewInPos);
+    r.field("PreviewOutPos", &M::PreviewOutPos);
+    r.field("GemsInPos", &M::GemsInPos);
+    r.field("GemsOutPos", &M::GemsOutPos);
+
+    r.operation("ShowBuyWindow", &M::ShowBuyWindow);
+    r.operation("HideBuyWindow", &M::HideBuyWindow);
+    r.operation("ClickOnGemsToUnlock", &M::ClickOnGemsToUnlock);
+    r.operation("ClickOnWatchVideo", &M::ClickOnWatchVideo);
+    r.operation("SwitchSideGrid", &M::SwitchSideGrid);
+    r.operation("SwitchScroll", &M::SwitchScroll);
+    r.operation("ShowScrollView", &M::ShowScrollView);
+    r.operation("ShowScrollContainer", &M::ShowScrollContainer);
+    r.operation("Character_ZoomInOut", &M::Character_ZoomInOut);
+    r.operation("Click_Preview", &M::Click_Preview);
+    r.operation("Click_PreviewBack", &M::Click_PreviewBack);
+    r.operation("Click_ZoomIn_PointerDown", &M::Click_ZoomIn_PointerDown);
+    r.operation("Click_ZoomOut", &M::Click_ZoomOut);
+    r.operation("Click_PointerUp", &M::Click_PointerUp);
+    r.operation("Click_Home", &M::Click_Home);
+}
+
+// ---- start ----
+
+void MakeupScene::awake() {
+    const std::string& sceneName = element().scene()->name();
+    auto wardrobe = Wardrobe::picturesOf(sceneName);
+    if (!wardrobe) return;  // logged: the screen opens with empty grids
+    for (const CategoryInfo& info : Wardrobe::kCategories) {
+        const Wardrobe::Pictures& pictures = (*wardrobe)[static_cast<std::size_t>(info.category)];
+        m_lists[static_cast<std::size_t>(info.category)] = Wardrobe::loadList(pictures, info);
+        if (info.handler) buildItemGrid(info, pictures);
+    }
+}
+
+void MakeupScene::buildItemGrid(const CategoryInfo& info, const Wardrobe::Pictures& pictures) {
+    Element* grid = ScrollContainer->find(std::string("Scroll_") + info.prefix + "/Viewport/Content");
+    if (!grid) {
+        glamora::Log::error(std::string("MakeupScene: no item grid Scroll_") + info.prefix + "/Viewport/Content");
+        return;
+    }
+    glamora::Reflection reflection;
+    describe(reflection);
+    const glamora::Reflection::OperationInfo* handler = reflection.findOperation(info.handler);
+    auto& sprites = glamora::Engine::get().sprites();
+    auto& loader = glamora::Engine::get().scenes().loader();
+
+    // The badges take their names from their positions when they wake, which they do when the grid first shows;
+    // the grid stays inactive while it is filled so that every badge wakes with its prefix in place.
+    bool wasActive = grid->activeSelf();
+    grid->setActive(false);
+    for (int n = 1; n <= pictures.count; ++n) {
+        Element* button = loader.instantiate(kItemButtonPrefab, *grid);
+        if (!button) return;  // logged by the loader
+        button->setName(std::string(info.prefix) + "_" + std::to_string(n));
+        button->setAnchoredPosition({(n / kGridRows) * kCellWidth, -(n % kGridRows) * kCellHeight});
+        if (Element* thumb = button->find("thumb"))
+            if (auto* image = thumb->getComponent<glamora::Image>())
+                image->setSprite(sprites.find(Wardrobe::thumbnailName(pictures, info, n)));
+        if (auto* badge = button->getComponent<ItemInfo>()) badge->ItemName = info.prefix;
+        glamora::ActionList::Action action;
+        action.target = glamora::Handle<glamora::Object>(this);
+        action.targetElement = glamora::Handle<Element>(&element());
+        action.component = kTypeName;
+        action.operation = info.handler;
+        action.arg = n;
+        action.call = handler->call;
+        button->getComponent<glamora::Button>()->onClick().add(std::move(action));
+    }
+    int columns = (pictures.count + 1 + kGridRows - 1) / kGridRows;
+    grid->setSizeDelta({columns * kCellWidth, grid->sizeDelta().y});
+    grid->setActive(wasActive);
+}
+
+void MakeupScene::start() {
+    if (txt_gems) txt_gems->setText(std::to_string(GameConstants::GetTotalGems()));
+    startSequence(Blink());
+    if (AdsManager* ads = AdsManager::instance)
+        ads->OnRewardedVideoLoadedSuccfully.connect(*this, [this] { onRewardedVideo(); });
+}
+
+glamora::Sequence MakeupScene::Blink() {
+    while (true) {
+        setShown(image(Category::CloseEyes), true);
+        auto shut = glamora::seconds(kBlinkShutSeconds);
+        co_await shut;
+        setShown(image(Category::CloseEyes), false);
+        auto open = glamora::seconds(kBlinkOpenSeconds);
+        co_await open;
+    }
+}
+
+// ---- wardrobe ----
+
+void MakeupScene::Show(Category category, int index) {
+    const CategoryInfo& info = Wardrobe::info(category);
+    for (const CategoryInfo& other : Wardrobe::kCategories) {
+        if (contains(info.takesOff, other.category)) setShown(image(other.category), false);
+        if (contains(info.takesOffOpponent, other.category) && opponent_Character)
+            setShown(opponent_Character->image(other.category), false);
+    }
+    ShowItemOnCharacter(index, list(category), image(category));
+    if (info.mirrored && opponent_Character)
+        opponent_Character->ShowItemOn_Opponent(index, opponent_Character->list(category),
+                                                opponent_Character->image(category));
+    if (category == Category::EyeShades) updateCloseEyes(index);
+}
+
+void MakeupScene::ShowItemOnCharacter(int index, const std::vector<glamora::SpriteRef>& Allitems,
+                                      glamora::Image* img) {
+    if (index == -1) {
+        setShown(img, false);
+        return;
+    }
+    if (index < 1 || static_cast<std::size_t>(index) > Allitems.size() || !img) {
+        glamora::Log::error("MakeupScene: item " + std::to_string(index) + " is not in the category's list");
+        return;
+    }
+    if (selectedButton) setSelectorShown(selectedButton->element(), false);
+    Element* pressed = glamora::Input::currentSelection();
+    selectedButton = pressed ? pressed->getComponent<glamora::Button>() : nullptr;
+    ItemInfo* badge = badgeOf(selectedButton);
+    if (badge && badge->isLock) {
+        ShowBuyWindow();
+        return;
+    }
+    if (badge) img->element().setName(badge->ItemName);
+    if (selectedButton) setSelectorShown(selectedButton->element(), true);
+    img->element().setActive(true);
+    img->setSprite(Allitems[static_cast<std::size_t>(index - 1)]);
+    if (BtnPreview) BtnPreview->setInteractable(true);
+}
+
+void MakeupScene::updateCloseEyes(int index) {
+    ItemInfo* badge = badgeOf(selectedButton);
+    if (badge && badge->isLock) return;
+    const auto& own = list(Category::CloseEyes);
+    glamora::Image* ownImage = image(Category::CloseEyes);
+    glamora::Image* theirImage = opponent_Character ? opponent_Character->image(Category::CloseEyes) : nullptr;
+    const auto* theirs = opponent_Character ? &opponent_Character->list(Category::CloseEyes) : nullptr;
+    std::size_t entry = index == -1 ? 0 : static_cast<std::size_t>(index);
+    if (ownImage && entry < own.size()) ownImage->setSprite(own[entry]);
+    if (!theirImage || !theirs || theirs->empty()) return;
+    // The opponent's lids are drawn afresh, never the last entry of her list.
+    std::size_t drawn = index == -1 || theirs->size() < 2
+                            ? 0
+                            : static_cast<std::size_t>(glamora::Random::range(0, static_cast<int>(theirs->size()) - 1));
+    theirImage->setSprite((*theirs)[drawn]);
+}
+
+ItemInfo* MakeupScene::badgeOf(glamora::Button* button) const {
+    return button ? button->element().getComponent<ItemInfo>() : nullptr;
+}
+
+void MakeupScene::setSelectorShown(Element& button, bool shown) {
+    if (Element* selector = button.find("selector")) selector->setActive(shown);
+}
+
+// ---- buy window ----
+
+void MakeupScene::ShowBuyWindow() {
+    if (auto* group = GridContainer->getComponent<glamora::CanvasGroup>()) group->setInteractable(false);
+    if (ItemInfo* badge = badgeOf(selectedButton))
+        if (Element* price = BuyWindow->find("GemsButton/requiredGems"))
+            if (auto* text = price->getComponent<glamora::Text>()) text->setText(std::to_string(badge->RequiredGems));
+    Tweens::move(*BuyWindow, ScrollInPos->worldPosition(), kBuyWindowSeconds);
+    AdsManager* ads = AdsManager::instance;
+    bool videoReady = ads && (ads->IsDisplayVideoLoaded() || ads->IsVideoRewardedLoaded());
+    if (Element* video = BuyWindow->find("videoButton"))
+        if (auto* button = video->getComponent<glamora::Button>()) button->setInteractable(videoReady);
+}
+
+void MakeupScene::HideBuyWindow() {
+    if (auto* group = GridContainer->getComponent<glamora::CanvasGroup>()) group->setInteractable(true);
+    Tweens::move(*BuyWindow, ScrollOutPos->worldPosition(), kBuyWindowSeconds).setEase(Ease::InQuad);
+}
+
+void MakeupScene::ClickOnGemsToUnlock() {
+    playClick();
+    ItemInfo* badge = badgeOf(selectedButton);
+    if (!badge || GameConstants::GetTotalGems() < badge->RequiredGems) return;
+    {
+        // The gems taken and the unlock they bought are saved together, or neither.
+        Prefs::Transaction purchase;
+        GameConstants::UpdateGems(-badge->RequiredGems);
+        badge->OnBuyedThroughGems();
+    }
+    if (txt_gems) txt_gems->setText(std::to_string(GameConstants::GetTotalGems()));
+    selectedButton->press();
+    HideBuyWindow();
+}
+
+void MakeupScene::ClickOnWatchVideo() {
+    AdsManager* ads = AdsManager::instance;
+    if (!ads) return;
+    if (ads->IsVideoRewardedLoaded())
+        ads->ShowVideoRewarded();
+    else
+        ads->ShowDisplayRewardeVideoAd();
+}
+
+void MakeupScene::onRewardedVideo() {
+    ItemInfo* badge = badgeOf(selectedButton);
+    if (!badge) return;
+    badge->UnlockForNext24Hour();
+    selectedButton->press();
+    HideBuyWindow();
+}
+
+// ---- moving panels ----
+
+void MakeupScene::SwitchSideGrid(Element* ActiveGrid) {
+    glamora::Handle<Element> grid(ActiveGrid);
+    Tweens::moveX(*GridContainer, GridOutPos->worldPosition().x, kPanelSlideSeconds)
+        .setEase(Ease::OutSine)
+        .onComplete([this, grid] {
+            btnDressup->setInteractable(!btnDressup->interactable());
+            btnMakeup->setInteractable(!btnMakeup->interactable());
+            DressupGrid->setActive(false);
+            MakeupGrid->setActive(false);
+            if (grid) grid->setActive(true);
+            Tweens::moveX(*GridContainer, GridInPos->worldPosition().x, kPanelSlideSeconds).setEase(Ease::OutSine);
+        });
+}
+
+void MakeupScene::SwitchScroll(Element* ActiveScroll) {
+    glamora::Handle<Element> scroll(ActiveScroll);
+    Tweens::moveY(*ScrollContainer, ScrollOutPos->worldPosition().y, kPanelSlideSeconds)
+        .setEase(Ease::OutSine)
+        .onComplete([this, scroll] {
+            if (ActiveScrollview) ActiveScrollview->setActive(false);
+            if (scroll) {
+                scroll->setActive(true);
+                ActiveScrollview = scroll.get();
+            }
+            Tweens::moveY(*ScrollContainer, ScrollInPos->worldPosition().y, kPanelSlideSeconds).setEase(Ease::OutSine);
+        });
+}
+
+void MakeupScene::ShowScrollView(Element* scroll) {
+    // The highlight moves to the pressed category button (a tab that shows a list, such as the dress-up tab,
+    // has none).
+    Element* pressed = glamora::Input::currentSelection();
+    for (glamora::Button* button : AllGridButtons) {
+        if (!button) continue;
+        setSelectorShown(button->element(), &button->element() == pressed);
+    }
+    if (ActiveScrollview) ActiveScrollview->setActive(false);
+    if (!scroll) return;
+    scroll->setActive(true);
+    ActiveScrollview = scroll;
+}
+
+void MakeupScene::ShowScrollContainer() {
+    Tweens::moveY(*ScrollContainer, ScrollInPos->worldPosition().y, kPanelSlideSeconds).setEase(Ease::OutSine);
+}
+
+void MakeupScene::moveCharacter(Element* ZoomPosition, float seconds) {
+    if (!ZoomPosition) return;
+    Tweens::move(*Character, ZoomPosition->worldPosition(), seconds).setEase(Ease::OutSine);
+    Tweens::scale(*Character, ZoomPosition->localScale(), seconds).setEase(Ease::OutSine);
+}
+
+void MakeupScene::Character_ZoomInOut(Element* ZoomPosition) {
+    moveCharacter(ZoomPosition, kZoomSeconds);
+}
+
+void MakeupScene::Click_Preview(Element* ZoomPosition) {
+    playClick();
+    moveCharacter(ZoomPosition, kZoomSeconds);
+    Tweens::moveY(*ScrollContainer, ScrollOutPos->worldPosition().y, kPanelSlideSeconds).setEase(Ease::OutSine);
+    Tweens::moveX(*GridContainer, GridOutPos->worldPosition().x, kPanelSlideSeconds).setEase(Ease::OutSine);
+    Tweens::moveX(*HomeBack, PreviewOutPos->worldPosition().x, kPanelSlideSeconds);
+    Tweens::moveX(*Gems, GemsOutPos->worldPosition().x, kPanelSlideSeconds);
+    Tweens::moveX(*BtnPreviewBack, PreviewInPos->worldPosition().x, kPanelSlideSeconds).onComplete([this] {
+        BtnSubmit->setActive(true);
+    });
+}
+
+void MakeupScene::Click_PreviewBack(Element* DressupButton) {
+    playClick();
+    if (DressupButton)
+        if (auto* button = DressupButton->getComponent<glamora::Button>()) button->press();
+    btnMakeup->setInteractable(false);
+    btnDressup->setInteractable(true);
+    Tweens::moveX(*HomeBack, PreviewInPos->worldPosition().x, kPanelSlideSeconds);
+    Tweens::moveX(*Gems, GemsInPos->worldPosition().x, kPanelSlideSeconds);
+    Tweens::moveX(*BtnPreviewBack, PreviewOutPos->worldPosition().x, kPanelSlideSeconds);
+    BtnSubmit->setActive(false);
+}
+
+void MakeupScene::Click_ZoomIn_PointerDown(Element* ZoomPosition) {
+    moveCharacter(ZoomPosition, kHoldZoomSeconds);
+}
+
+void MakeupScene::Click_ZoomOut(Element* ZoomPosition) {
+    moveCharacter(ZoomPosition, kHoldZoomSeconds);
+}
+
+void MakeupScene::Click_PointerUp() {
+    Tweens::kill(*Character);
+}
+
+void MakeupScene::Click_Home() {
+    playClick();
+    LoadingScene::SceneName = kMainScene;
+    glamora::Engine::get().scenes().open(kLoadingScene);
+}

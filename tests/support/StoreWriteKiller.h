@@ -1,0 +1,30 @@
+#pragma once
+// Kills the process at a chosen file write of the preference store, to prove that writes saved together are kept
+// together. It is a layer under SQLite's own file access, made the default for every store opened after install():
+// once armed it counts each write, sync and truncation of the store's files (database and journal), and at the
+// chosen one the process kills itself with SIGKILL before the call reaches the disk, as a crash or a power cut
+// through the operating system would stop it. Unarmed, it passes everything through.
+//
+//     StoreWriteKiller::install();
+//     StoreWriteKiller::arm(0);          // count only
+//     buy();
+//     int writes = StoreWriteKiller::disarm();
+//     for (int n = 1; n <= writes; ++n) {
+//         if (fork() == 0) { ...open the store...; StoreWriteKiller::arm(n); buy(); _exit(0); }
+//         ...wait for the child; the store holds the state before the purchase or after it, never half...
+//     }
+namespace glamora::test {
+
+class StoreWriteKiller {
+public:
+    // Makes the layer SQLite's default file access for stores opened from now on; uninstall() gives SQLite its own
+    // back (stores already open through the layer keep it).
+    static void install();
+    static void uninstall();
+    // Starts counting; the process dies at write number killAt (1-based). 0 counts without killing.
+    static void arm(int killAt);
+    // Stops counting; returns how many writes were made since arm().
+    static int disarm();
+};
+
+}  // namespace glamora::test
