@@ -54,7 +54,7 @@ void MakeupScene::describe(glamora::Reflection& r) {
                             static_cast<M&>(self).Show(category, std::get<int>(arg));
                         }});
     }
-    r.field("selectedButton", &M::selectedButton);
+    r.optionalField("selectedButton", &M::selectedButton);
     r.field("BtnPreview", &M::BtnPreview);
     r.field("BuyWindow", &M::BuyWindow);
     r.field("GridContainer", &M::GridContainer);

@@ -69,8 +69,7 @@ void EventsLockUnlock::start() {
 }
 
 glamora::Sequence EventsLockUnlock::LoadDataLockUnlock() {
-    auto wait = glamora::seconds(kRefreshDelaySeconds);
-    co_await wait;
+    co_await glamora::seconds(kRefreshDelaySeconds);
     UpdateEventLockUnlock();
 }
 
@@ -81,7 +80,6 @@ bool EventsLockUnlock::isUnlocked(const EventInfo& event) {
 void EventsLockUnlock::UpdateEventLockUnlock() {
     for (const auto& event : kEvents) {
         glamora::Element* entry = this->*event.entry;
-        if (!entry) continue;
         glamora::Element* lock = entry->find("lock");
         glamora::Element* startGame = entry->find("StartGame");
         glamora::Element* gems = entry->find("Gems");
@@ -121,7 +119,7 @@ void EventsLockUnlock::BuyThroughGems(std::size_t index) {
 
 void EventsLockUnlock::StartGame(std::size_t index) {
     const EventInfo& event = kEvents.at(index);
-    if (SoundManager* sound = SoundManager::_instance) sound->Play_ButtonClick(1.0f);
+    SoundManager::playClick();
     GC::SelectedEvents = event.selectedEvent;
     if (!ItemCatalogue::Load(event.catalogue)) return;
     glamora::Engine::get().scenes().openInBackground(kSpaScene);
@@ -132,7 +130,6 @@ bool EventsLockUnlock::hasContent(const EventInfo& event) {
 }
 
 void EventsLockUnlock::showTooFewGems(const EventInfo& event) {
-    glamora::Element* entry = this->*event.entry;
-    if (glamora::Element* price = entry ? entry->find("Gems") : nullptr) Effects::Shake(*price);
-    if (GemCounter* counter = txt_Gems ? txt_Gems->element().getComponent<GemCounter>() : nullptr) counter->Flash();
+    if (glamora::Element* price = (this->*event.entry)->find("Gems")) Effects::Shake(*price);
+    if (auto* counter = txt_Gems->element().getComponent<GemCounter>()) counter->Flash();
 }
