@@ -130,7 +130,7 @@ void MainScene::Click_EditAvatar() {
 }
 
 void MainScene::Click_CloseAvatarWindow() {
-    playClick();
+    SoundManager::playClick();
     show(AvatarWindow, false);
 }
 

@@ -19,12 +19,12 @@ void SaveNotice::start() {
     bool show = !problem.empty() && !shownThisRun;
     if (show) {
         shownThisRun = true;
-        if (Message) Message->setText(MessageFor(problem));
+        Message->setText(MessageFor(problem));
     }
-    if (Panel) Panel->setActive(show);
+    Panel->setActive(show);
 }
 
 void SaveNotice::Click_Close() {
-    if (SoundManager* sound = SoundManager::_instance) sound->Play_ButtonClick(1.0f);
-    if (Panel) Panel->setActive(false);
+    SoundManager::playClick();
+    Panel->setActive(false);
 }
