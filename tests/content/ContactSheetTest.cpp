@@ -3,6 +3,7 @@
 // sheet lingers beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -87,6 +88,24 @@ TEST(ContactSheetTest, uiKitPagesHoldTheirCellsApartWithinASensibleHeight) {
                 bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
                 EXPECT_TRUE(apart) << a.name << " and " << b.name << " overlap on " << page;
             }
+}
+
+// The doll sheet shows the bare doll whole in each skin tone across its first row, then the faces and the
+// closed-eye entries, one column each.
+TEST(ContactSheetTest, dollSheetHasAColumnForEverySkinToneAndClosedEyeEntry) {
+    auto doll = readJson(kAssets / "atlases" / "doll.json").at("sprites");
+    auto makeup = readJson(kAssets / "atlases" / "makeup.json").at("sprites");
+    int tones = 0, closed = 0;
+    for (auto& [name, sprite] : doll.items()) tones += name.rfind("doll/body_", 0) == 0;
+    for (auto& [name, sprite] : makeup.items())
+        closed += name.rfind("makeup/closeEyes_", 0) == 0 && name.find("_thumb") == std::string::npos;
+    EXPECT_EQ(tones, 4);
+    EXPECT_GE(closed, 6);
+    auto [w, h] = pngSize(kSheets / "dolls.png");
+    ASSERT_GT(w, 0) << "dolls.png is missing or not a PNG";
+    // Dolls 300 px wide, faces 220 px, 8 px apart; the rows: a 533 px doll and two 240 px faces with labels.
+    EXPECT_EQ(w, 8 + std::max(tones, closed) * (300 + 8));
+    EXPECT_GE(h, 533 + 2 * 240);
 }
 
 }  // namespace
