@@ -226,7 +226,7 @@ glamora::Sequence Competition::CountScore() {
 glamora::Sequence Competition::CountItems(std::vector<Element*> items, std::int32_t Competition::*total,
                                           glamora::Text* label) {
     for (Element* item : items) {
-        sound().Play_ButtonClick(1);
+        SoundManager::playClick();
         glamora::Handle<Element> popped(item);
         Tweens::scale(*item, {kPopScale, kPopScale, kPopScale}, kPopSeconds).onComplete([popped] {
             if (popped) Tweens::scale(*popped, {1, 1, 1}, kPopSeconds);
@@ -338,7 +338,7 @@ void Competition::showGemsText(std::int32_t amount) {
 // ---- closing buttons ----
 
 void Competition::Click_Home() {
-    sound().Play_ButtonClick(1);
+    SoundManager::playClick();
     LoadingScene::SceneName = "MainScene";
     glamora::Engine::get().scenes().openInBackground("LoadingScene");
 }
@@ -356,7 +356,7 @@ void Competition::Click_Camera() {
 }
 
 void Competition::Click_Share() {
-    sound().Play_ButtonClick(1);
+    SoundManager::playClick();
     startSequence(TakeScreenshotAndShare());
 }
 

@@ -129,7 +129,7 @@ void NewMatch::showPicture(glamora::Element* portrait, std::size_t picture) {
 // ---- start ----
 
 void NewMatch::Click_Start() {
-    if (SoundManager* s = sound()) s->Play_ButtonClick(1);
+    SoundManager::playClick();
     if (Start_Button) Start_Button->element().setActive(false);
     const std::string event = GameConstants::SelectedEvents.value_or("");
     std::optional<int> slot = bundleSlotOf(event);

@@ -26,10 +26,6 @@ constexpr int kGridRows = 2;
 constexpr float kCellWidth = 196;
 constexpr float kCellHeight = 196;
 
-void playClick() {
-    if (SoundManager* sound = SoundManager::_instance) sound->Play_ButtonClick(1.0f);
-}
-
 void setShown(glamora::Image* image, bool shown) {
     if (image) image->element().setActive(shown);
 }
@@ -253,7 +249,7 @@ void MakeupScene::HideBuyWindow() {
 }
 
 void MakeupScene::ClickOnGemsToUnlock() {
-    playClick();
+    SoundManager::playClick();
     ItemInfo* badge = badgeOf(selectedButton);
     if (!badge || GameConstants::GetTotalGems() < badge->RequiredGems) return;
     {
@@ -343,7 +339,7 @@ void MakeupScene::Character_ZoomInOut(Element* ZoomPosition) {
 }
 
 void MakeupScene::Click_Preview(Element* ZoomPosition) {
-    playClick();
+    SoundManager::playClick();
     moveCharacter(ZoomPosition, kZoomSeconds);
     Tweens::moveY(*ScrollContainer, ScrollOutPos->worldPosition().y, kPanelSlideSeconds).setEase(Ease::OutSine);
     Tweens::moveX(*GridContainer, GridOutPos->worldPosition().x, kPanelSlideSeconds).setEase(Ease::OutSine);
@@ -355,7 +351,7 @@ void MakeupScene::Click_Preview(Element* ZoomPosition) {
 }
 
 void MakeupScene::Click_PreviewBack(Element* DressupButton) {
-    playClick();
+    SoundManager::playClick();
     if (DressupButton)
         if (auto* button = DressupButton->getComponent<glamora::Button>()) button->press();
     btnMakeup->setInteractable(false);
@@ -379,7 +375,7 @@ void MakeupScene::Click_PointerUp() {
 }
 
 void MakeupScene::Click_Home() {
-    playClick();
+    SoundManager::playClick();
     LoadingScene::SceneName = kMainScene;
     glamora::Engine::get().scenes().open(kLoadingScene);
 }
