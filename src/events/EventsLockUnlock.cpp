@@ -79,7 +79,6 @@ bool EventsLockUnlock::isUnlocked(const EventInfo& event) {
 void EventsLockUnlock::UpdateEventLockUnlock() {
     for (const auto& event : kEvents) {
         glamora::Element* entry = this->*event.entry;
-        if (!entry) continue;
         glamora::Element* lock = entry->find("lock");
         glamora::Element* startGame = entry->find("StartGame");
         glamora::Element* gems = entry->find("Gems");
@@ -120,5 +119,5 @@ void EventsLockUnlock::StartGame(std::size_t index) {
 }
 
 void EventsLockUnlock::showGems() {
-    if (txt_Gems) txt_Gems->setText(std::to_string(GC::GetTotalGems()));
+    txt_Gems->setText(std::to_string(GC::GetTotalGems()));
 }

@@ -7,11 +7,11 @@
 #include "state/GameConstants.h"
 #include "state/MatchState.h"
 #include "support/GameFixture.h"
+#include "support/MenuLayouts.h"
 
 namespace {
 
-const char* kBoard =
-    R"({ "format": 1, "elements": [ { "name": "Board", "components": [ { "type": "EventsLockUnlock" } ] } ] })";
+const std::string kBoard = glamora::test::eventBoardLayout();
 
 class EventsLockUnlockTest : public glamora::test::GameFixture {
 protected:
