@@ -99,10 +99,21 @@ void MakeupScene::awake() {
     const std::string& sceneName = element().scene()->name();
     auto wardrobe = Wardrobe::picturesOf(sceneName);
     if (!wardrobe) return;  // logged: the screen opens with empty grids
+    m_pictures = *wardrobe;
+    for (const CategoryInfo& info : Wardrobe::kCategories)
+        m_lists[static_cast<std::size_t>(info.category)] =
+            Wardrobe::loadList(m_pictures[static_cast<std::size_t>(info.category)], info);
+    // The other lists get their buttons when they are first shown, so that opening the screen builds one grid.
+    buildItemGrid(ActiveScrollview);
+}
+
+void MakeupScene::buildItemGrid(Element* scroll) {
+    if (!scroll) return;
     for (const CategoryInfo& info : Wardrobe::kCategories) {
-        const Wardrobe::Pictures& pictures = (*wardrobe)[static_cast<std::size_t>(info.category)];
-        m_lists[static_cast<std::size_t>(info.category)] = Wardrobe::loadList(pictures, info);
-        if (info.handler) buildItemGrid(info, pictures);
+        auto at = static_cast<std::size_t>(info.category);
+        if (!info.handler || m_built[at] || scroll->name() != std::string("Scroll_") + info.prefix) continue;
+        m_built[at] = true;
+        buildItemGrid(info, m_pictures[at]);
     }
 }
 
@@ -303,6 +314,7 @@ void MakeupScene::SwitchScroll(Element* ActiveScroll) {
         .onComplete([this, scroll] {
             if (ActiveScrollview) ActiveScrollview->setActive(false);
             if (scroll) {
+                buildItemGrid(scroll.get());
                 scroll->setActive(true);
                 ActiveScrollview = scroll.get();
             }
@@ -325,6 +337,7 @@ void MakeupScene::ShowScrollView(Element* scroll) {
     }
     if (ActiveScrollview) ActiveScrollview->setActive(false);
     if (!scroll) return;
+    buildItemGrid(scroll);
     scroll->setActive(true);
     ActiveScrollview = scroll;
 }
