@@ -132,7 +132,8 @@ std::string bigScene(int n, const std::string& firstRoots = "") {
     return R"({"elements": [)" + firstRoots + R"({"name": "Canvas", "children": [
         {"name": "First", "components": [{"type": "Switcher", "label": "big"}]},
         {"repeat": )" +
-           std::to_string(n - 2) + R"(, "element": {"name": "n{i}", "components": [{"type": "Switcher", "label": "n"}]}}]}]})";
+           std::to_string(n - 2) +
+           R"(, "element": {"name": "n{i}", "components": [{"type": "Switcher", "label": "n"}]}}]}]})";
 }
 
 TEST_F(Scenes, ABigBackgroundOpenIsBuiltOverSeveralFramesAndSwappedInWhole) {
@@ -165,8 +166,9 @@ TEST_F(Scenes, ABigBackgroundOpenIsBuiltOverSeveralFramesAndSwappedInWhole) {
 
 TEST_F(Scenes, APersistentElementThatGoesDuringABackgroundOpenIsNotLeftBound) {
     ComponentRegistry::add<Holder>();
-    scenes().registerScene("Big", bigScene(600, R"({"name": "Holder", "components": [{"type": "Holder", "kept": "/Manager"}]},)"),
-                           "layouts/Big.json");
+    scenes().registerScene(
+        "Big", bigScene(600, R"({"name": "Holder", "components": [{"type": "Holder", "kept": "/Manager"}]},)"),
+        "layouts/Big.json");
     openScene("A");
     ASSERT_NE(Manager::instance, nullptr);
     auto op = scenes().openInBackground("Big");
