@@ -140,7 +140,8 @@ int main() {
     write(dir / "layouts/Start.json", startScreen());
 
     HeadlessBackend backend;
-    Engine engine(backend, {dir.string(), ":memory:", true});
+    // As the windowed game runs: a frame never waits for the parse of a background open.
+    Engine engine(backend, {dir.string(), ":memory:", true, true});
 
     // ---- load time, prefabs against written out ----
     LayoutLoader& loader = engine.scenes().loader();

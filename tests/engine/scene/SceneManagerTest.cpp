@@ -164,6 +164,26 @@ TEST_F(Scenes, ABigBackgroundOpenIsBuiltOverSeveralFramesAndSwappedInWhole) {
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "a.update in A"), static_cast<long>(progress.size()));
 }
 
+TEST_F(Scenes, InRealTimeABackgroundOpenTakesItsParseWhenReadyAndStillSwapsInWhole) {
+    scenes().registerScene("Big", bigScene(800), "layouts/Big.json");
+    scenes().setRealTime(true);
+    openScene("A");
+    auto op = scenes().openInBackground("Big");
+    std::vector<float> progress;
+    while (!op->isDone()) {
+        step();
+        progress.push_back(op->progress());
+        if (!op->isDone()) {
+            EXPECT_EQ(scenes().activeSceneName(), "A");
+        }
+        ASSERT_LT(progress.size(), 100000u);
+    }
+    EXPECT_FALSE(op->failed());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(scenes().activeSceneName(), "Big");
+    EXPECT_EQ(get("Canvas").childCount(), 799u);
+}
+
 TEST_F(Scenes, APersistentElementThatGoesDuringABackgroundOpenIsNotLeftBound) {
     ComponentRegistry::add<Holder>();
     scenes().registerScene(
