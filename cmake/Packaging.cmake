@@ -12,8 +12,12 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/linux/${desktop_id}.metainfo.xml.in
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/linux/${desktop_id}.desktop DESTINATION share/applications)
 install(FILES ${desktop_build}/${desktop_id}.metainfo.xml DESTINATION share/metainfo)
 
-# The man page: help2man reads --help and --version of the game just built (native builds only).
-if(NOT CMAKE_CROSSCOMPILING)
+# The man page: help2man reads --help and --version of the game just built. A cross build takes the native build's
+# (the same text), since help2man cannot run a foreign binary.
+if(CMAKE_CROSSCOMPILING)
+  get_filename_component(host_build ${GLAMORA_HOST_TOOLS} DIRECTORY)
+  set(man_page ${host_build}/desktop/glamora.6.gz)
+else()
   find_program(HELP2MAN help2man REQUIRED)
   set(man_page ${desktop_build}/glamora.6.gz)
   add_custom_command(OUTPUT ${man_page}
@@ -23,26 +27,28 @@ if(NOT CMAKE_CROSSCOMPILING)
     DEPENDS glamora
     COMMENT "Man page from glamora --help" VERBATIM)
   add_custom_target(glamora_man_page ALL DEPENDS ${man_page})
-  install(FILES ${man_page} DESTINATION share/man/man6)
-
-  # The two screenshots, drawn headless by the built game while it installs (not on every build).
-  install(CODE "
-    set(shots \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/glamora/screenshots\")
-    set(scratch \"${desktop_build}/screenshot-data\")
-    file(REMOVE_RECURSE \"\${scratch}\")
-    file(MAKE_DIRECTORY \"\${shots}\" \"\${scratch}\")
-    set(ENV{SDL_VIDEODRIVER} dummy)
-    set(ENV{SDL_AUDIODRIVER} dummy)
-    execute_process(COMMAND \"$<TARGET_FILE:glamora>\" --headless --data-dir \"\${scratch}\"
-                            --screenshot MainScene \"\${shots}/main-menu.png\" RESULT_VARIABLE rc1)
-    execute_process(COMMAND \"$<TARGET_FILE:glamora>\" --headless --data-dir \"\${scratch}\" --seed 1
-                            --script \"${CMAKE_SOURCE_DIR}/packaging/linux/second-screenshot.scn\" RESULT_VARIABLE rc2)
-    if(NOT rc1 EQUAL 0 OR NOT rc2 EQUAL 0)
-      message(FATAL_ERROR \"the package's screenshots could not be drawn (\${rc1}, \${rc2})\")
-    endif()
-    file(COPY \"\${scratch}/second.png\" DESTINATION \"\${shots}\")
-  ")
 endif()
+install(FILES ${man_page} DESTINATION share/man/man6)
+
+# The two screenshots, drawn headless by the built game (in the emulator for a cross build) while it installs, not
+# on every build.
+set(game_command ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:glamora>)
+install(CODE "
+  set(shots \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/glamora/screenshots\")
+  set(scratch \"${desktop_build}/screenshot-data\")
+  file(REMOVE_RECURSE \"\${scratch}\")
+  file(MAKE_DIRECTORY \"\${shots}\" \"\${scratch}\")
+  set(ENV{SDL_VIDEODRIVER} dummy)
+  set(ENV{SDL_AUDIODRIVER} dummy)
+  execute_process(COMMAND ${game_command} --headless --data-dir \"\${scratch}\"
+                          --screenshot MainScene \"\${shots}/main-menu.png\" RESULT_VARIABLE rc1)
+  execute_process(COMMAND ${game_command} --headless --data-dir \"\${scratch}\" --seed 1
+                          --script \"${CMAKE_SOURCE_DIR}/packaging/linux/second-screenshot.scn\" RESULT_VARIABLE rc2)
+  if(NOT rc1 EQUAL 0 OR NOT rc2 EQUAL 0)
+    message(FATAL_ERROR \"the package's screenshots could not be drawn (\${rc1}, \${rc2})\")
+  endif()
+  file(COPY \"\${scratch}/second.png\" DESTINATION \"\${shots}\")
+")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME glamora)
@@ -65,10 +71,11 @@ endif()
 set(CPACK_STRIP_FILES ON)
 include(CPack)
 
-# The package test makes the package and checks it unpacked (release builds; a sanitizer build is not shipped).
-if(NOT GLAMORA_SANITIZE AND NOT CMAKE_CROSSCOMPILING)
+# The package test makes the package and checks it unpacked, running a cross build's binary in the emulator
+# (release and cross builds; a sanitizer build is not shipped).
+if(NOT GLAMORA_SANITIZE)
   add_test(NAME package.deb
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DCHECK=${CMAKE_SOURCE_DIR}/packaging/linux/check-package.sh
-            -P ${CMAKE_SOURCE_DIR}/packaging/linux/PackageTest.cmake)
+            "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" -P ${CMAKE_SOURCE_DIR}/packaging/linux/PackageTest.cmake)
   set_tests_properties(package.deb PROPERTIES RUN_SERIAL TRUE TIMEOUT 600)
 endif()

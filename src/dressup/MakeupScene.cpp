@@ -315,9 +315,13 @@ void MakeupScene::SwitchScroll(Element* ActiveScroll) {
 }
 
 void MakeupScene::ShowScrollView(Element* scroll) {
-    for (glamora::Button* button : AllGridButtons)
-        if (button) setSelectorShown(button->element(), false);
-    if (Element* pressed = glamora::Input::currentSelection()) setSelectorShown(*pressed, true);
+    // The highlight moves to the pressed category button (a tab that shows a list, such as the dress-up tab,
+    // has none).
+    Element* pressed = glamora::Input::currentSelection();
+    for (glamora::Button* button : AllGridButtons) {
+        if (!button) continue;
+        setSelectorShown(button->element(), &button->element() == pressed);
+    }
     if (ActiveScrollview) ActiveScrollview->setActive(false);
     if (!scroll) return;
     scroll->setActive(true);

@@ -68,8 +68,7 @@ void EventsLockUnlock::start() {
 }
 
 glamora::Sequence EventsLockUnlock::LoadDataLockUnlock() {
-    auto wait = glamora::seconds(kRefreshDelaySeconds);
-    co_await wait;
+    co_await glamora::seconds(kRefreshDelaySeconds);
     UpdateEventLockUnlock();
 }
 
@@ -114,7 +113,7 @@ void EventsLockUnlock::BuyThroughGems(std::size_t index) {
 
 void EventsLockUnlock::StartGame(std::size_t index) {
     const EventInfo& event = kEvents.at(index);
-    if (SoundManager* sound = SoundManager::_instance) sound->Play_ButtonClick(1.0f);
+    SoundManager::playClick();
     GC::SelectedEvents = event.selectedEvent;
     if (!ItemCatalogue::Load(event.catalogue)) return;
     glamora::Engine::get().scenes().openInBackground(kSpaScene);

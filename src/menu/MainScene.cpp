@@ -96,8 +96,7 @@ void MainScene::start() {
 }
 
 glamora::Sequence MainScene::AdsStartUp() {
-    auto wait = glamora::seconds(kAdsStartSeconds);
-    co_await wait;
+    co_await glamora::seconds(kAdsStartSeconds);
     if (!Ads) {
         glamora::Log::error("MainScene: no Ads element; the ad facade cannot start");
         co_return;
@@ -112,7 +111,7 @@ glamora::Sequence MainScene::AdsStartUp() {
 // ---- profile ----
 
 void MainScene::Click_Profile(glamora::Element* panel) {
-    playClick();
+    SoundManager::playClick();
     show(panel, true);
 }
 
@@ -125,7 +124,7 @@ void MainScene::Set_PlayerName() {
 }
 
 void MainScene::Profile_Done(glamora::Element* panel) {
-    playClick();
+    SoundManager::playClick();
     setText(txt_playerName, GameConstants::GetPlayerName());
     show(panel, false);
 }
@@ -133,7 +132,7 @@ void MainScene::Profile_Done(glamora::Element* panel) {
 // ---- avatar ----
 
 void MainScene::Click_EditAvatar() {
-    playClick();
+    SoundManager::playClick();
     show(AvatarWindow, true);
 }
 
@@ -171,13 +170,13 @@ void MainScene::UpdateAvatar() {
 // ---- settings ----
 
 void MainScene::Click_Setting(glamora::Element* panel) {
-    playPopUp();
-    playClick();
+    SoundManager::play(&SoundManager::Play_PopUp);
+    SoundManager::playClick();
     show(panel, true);
 }
 
 void MainScene::Click_SettingDone(glamora::Element* panel) {
-    playClick();
+    SoundManager::playClick();
     show(panel, false);
 }
 
@@ -207,8 +206,8 @@ void MainScene::PrivacyPolicy() {
 // ---- wheel ----
 
 void MainScene::Click_SpinnerWindow(glamora::Element* panel) {
-    playPopUp();
-    playClick();
+    SoundManager::play(&SoundManager::Play_PopUp);
+    SoundManager::playClick();
     show(panel, true);
 }
 
@@ -222,10 +221,3 @@ void MainScene::moveKnob(glamora::Button* knob, bool on) {
         .setEase(glamora::Ease::OutQuad);
 }
 
-void MainScene::playClick() {
-    if (SoundManager* sound = SoundManager::_instance) sound->Play_ButtonClick(1.0f);
-}
-
-void MainScene::playPopUp() {
-    if (SoundManager* sound = SoundManager::_instance) sound->Play_PopUp(1.0f);
-}

@@ -90,6 +90,4 @@ public:
 private:
     glamora::Sequence AdsStartUp();
     void moveKnob(glamora::Button* knob, bool on);
-    void playClick();
-    void playPopUp();
 };

@@ -4,6 +4,6 @@
 #include "shell/SoundManager.h"
 
 void Pin::onTriggerEnter(glamora::Collider& other) {
-    if (SoundManager::_instance) SoundManager::_instance->Play_ButtonClick(1);
+    SoundManager::playClick();
     collider2D = &other;
 }

@@ -29,10 +29,6 @@ Element* findBelow(Element& root, const std::string& name) {
     return nullptr;
 }
 
-void playButtonClick() {
-    if (SoundManager::_instance) SoundManager::_instance->Play_ButtonClick(1);
-}
-
 }  // namespace
 
 void Wheel::describe(glamora::Reflection& r) {
@@ -73,7 +69,7 @@ void Wheel::attachToAds() {
 }
 
 void Wheel::fixedUpdate(float dt) {
-    if (IsStop || !wheel) return;
+    if (IsStop) return;
     m_stepRotation += speed * dt;
     wheel->setRotation(m_stepRotation);
 }
@@ -81,13 +77,13 @@ void Wheel::fixedUpdate(float dt) {
 void Wheel::update(float) {
     // Drawn between physics steps where the turn has got to by now, so a fast wheel turns smoothly at any frame
     // rate; the next step puts the element back where the pin's contacts are tested.
-    if (IsStop || !wheel) return;
+    if (IsStop) return;
     double sinceStep = std::fmod(glamora::Engine::get().time(), double(glamora::Engine::kFixedStep));
     wheel->setRotation(m_stepRotation + speed * static_cast<float>(sinceStep));
 }
 
 bool Wheel::cycleUnderWay() const {
-    return BtnSpin && BtnOn && BtnSpin->sprite() == BtnOn;
+    return BtnOn && BtnSpin->sprite() == BtnOn;
 }
 
 // ---- the watch-video window ----
@@ -95,8 +91,8 @@ bool Wheel::cycleUnderWay() const {
 void Wheel::OnPointerClick(Element* watchButton) {
     if (cycleUnderWay()) return;
     attachToAds();
-    if (BtnSpin) BtnSpin->setSprite(BtnOn);
-    if (WatchVideoWindow) WatchVideoWindow->setActive(true);
+    BtnSpin->setSprite(BtnOn);
+    WatchVideoWindow->setActive(true);
     AdsManager* ads = AdsManager::instance;
     bool available = ads && (ads->IsVideoRewardedLoaded() || ads->IsDisplayVideoLoaded());
     if (auto* button = watchButton ? watchButton->getComponent<glamora::Button>() : nullptr)
@@ -109,21 +105,21 @@ void Wheel::ClickOnWatchVideo() {
         ads->ShowVideoRewarded();
     } else if (ads && ads->IsDisplayVideoLoaded()) {
         ads->ShowDisplayRewardeVideoAd();
-    } else if (WatchVideoWindow) {
+    } else {
         if (Element* watch = findBelow(*WatchVideoWindow, "btnWatchVideo"))
             if (auto* button = watch->getComponent<glamora::Button>()) button->setInteractable(false);
     }
 }
 
 void Wheel::CloseWatchWidow() {
-    playButtonClick();
-    if (BtnSpin) BtnSpin->setSprite(BtnOff);
-    if (WatchVideoWindow) WatchVideoWindow->setActive(false);
+    SoundManager::playClick();
+    BtnSpin->setSprite(BtnOff);
+    WatchVideoWindow->setActive(false);
 }
 
 void Wheel::Click_SpinnerBack(Element* panel) {
-    playButtonClick();
-    if (GemsParticle) GemsParticle->setActive(false);
+    SoundManager::playClick();
+    GemsParticle->setActive(false);
     if (panel) panel->setActive(false);
 }
 
@@ -135,60 +131,53 @@ void Wheel::startSpin() {
         return;
     }
     m_spinning = true;
-    if (WatchVideoWindow) WatchVideoWindow->setActive(false);
+    // Like the tweens that drive it, the spin goes on while the panel is closed and opened again.
+    startSequence(Spin(), glamora::SequenceLife::UntilDestroyed);
+}
+
+glamora::Sequence Wheel::Spin() {
+    WatchVideoWindow->setActive(false);
     IsStop = false;
     setPinTrigger(true);
     float speedUp = glamora::Random::range(kShortestSpeedUp, std::max(kShortestSpeedUp, duration));
-    Tweens::value(
-        element(), [this] { return speed; }, [this](float v) { speed = v; }, MaxSpeed, speedUp)
-        .setEase(glamora::Ease::Linear)
-        .onComplete([this] { slowDown(); });
-}
+    auto& faster = Tweens::value(
+                       element(), [this] { return speed; }, [this](float v) { speed = v; }, MaxSpeed, speedUp)
+                       .setEase(glamora::Ease::Linear);
+    co_await faster;
+    auto& slower = Tweens::value(
+                       element(), [this] { return speed; }, [this](float v) { speed = v; }, 0, duration)
+                       .setEase(glamora::Ease::Linear);
+    co_await slower;
 
-void Wheel::slowDown() {
-    Tweens::value(
-        element(), [this] { return speed; }, [this](float v) { speed = v; }, 0, duration)
-        .setEase(glamora::Ease::Linear)
-        .onComplete([this] { stopAndReward(); });
-}
-
-void Wheel::stopAndReward() {
     m_spinning = false;
     IsStop = true;
-    if (wheel) wheel->setRotation(m_stepRotation);
-    if (BtnSpin) BtnSpin->setSprite(BtnOff);
+    wheel->setRotation(m_stepRotation);
+    BtnSpin->setSprite(BtnOff);
     setPinTrigger(false);
-
     auto amount = touchedAmount();
-    if (!amount) {
-        rewaredGems = 0;
-        return;
-    }
-    rewaredGems = *amount;
+    rewaredGems = amount.value_or(0);
+    if (!amount) co_return;
 
-    if (wheel) {
-        Element& turning = *wheel;
-        Tweens::scale(turning, {1.1f, 1.1f, 1.1f}, 0.2f).onComplete([&turning] {
-            Tweens::scale(turning, {1, 1, 1}, 0.2f);
-        });
-    }
-    if (GemsParticle) {
-        GemsParticle->setActive(false);
-        GemsParticle->setActive(true);
-    }
-    if (Gems) {
-        Element& counter = *Gems;
-        Tweens::scale(counter, {1.07f, 1.07f, 1.07f}, 0.1f).onComplete([&counter] {
-            Tweens::scale(counter, {1, 1, 1}, 0.1f);
-            if (SoundManager::_instance) SoundManager::_instance->Play_CoinsCollect(1);
-        });
-    }
+    GemsParticle->setActive(false);
+    GemsParticle->setActive(true);
     GameConstants::UpdateGems(rewaredGems);
     showBalance();
+    // The wheel and the counter swell and settle; the coins sound as the counter is at its largest.
+    auto wheelPulse = Pulse(wheel, 1.1f, 0.2f, false);
+    auto counterPulse = Pulse(Gems, 1.07f, 0.1f, true);
+    auto pulses = glamora::waitAll(std::move(wheelPulse), std::move(counterPulse));
+    co_await pulses;
+}
+
+glamora::Sequence Wheel::Pulse(glamora::Handle<Element> target, float size, float seconds, bool coins) {
+    co_await Tweens::scale(*target, {size, size, size}, seconds);
+    auto& settle = Tweens::scale(*target, {1, 1, 1}, seconds);
+    if (coins) SoundManager::play(&SoundManager::Play_CoinsCollect);
+    co_await settle;
 }
 
 std::optional<std::int32_t> Wheel::touchedAmount() const {
-    auto* pin = Pin ? Pin->getComponent<::Pin>() : nullptr;
+    auto* pin = Pin->getComponent<::Pin>();
     glamora::Collider* segment = pin ? pin->collider2D.get() : nullptr;
     if (!segment) {
         Log::warning("Wheel: the wheel stopped before the pin touched a segment; no gems this spin");
@@ -212,11 +201,11 @@ std::optional<std::int32_t> Wheel::touchedAmount() const {
 }
 
 void Wheel::setPinTrigger(bool enabled) {
-    if (auto* trigger = Pin ? Pin->getComponent<glamora::Collider>() : nullptr) trigger->setEnabled(enabled);
+    if (auto* trigger = Pin->getComponent<glamora::Collider>()) trigger->setEnabled(enabled);
 }
 
 void Wheel::showBalance() {
-    Element* label = Gems ? Gems->find("Text") : nullptr;
+    Element* label = Gems->find("Text");
     if (auto* text = label ? label->getComponent<glamora::Text>() : nullptr)
         text->setText(std::to_string(GameConstants::GetTotalGems()));
 }

@@ -52,10 +52,12 @@ public:
 private:
     // Listens to the facade's rewarded-video event once the facade exists.
     void attachToAds();
-    // The reaction to a completed rewarded video.
+    // The reaction to a completed rewarded video: starts Spin unless a spin is under way.
     void startSpin();
-    void slowDown();
-    void stopAndReward();
+    // One spin, top to bottom: speed up, slow down, stop, pay, and the wheel's and the counter's swell.
+    glamora::Sequence Spin();
+    // target swells to size and settles back, each way over seconds; with coins, the coins sound at its largest.
+    glamora::Sequence Pulse(glamora::Handle<glamora::Element> target, float size, float seconds, bool coins);
     // The whole number on the last touched segment, or nothing (logged) when there is none.
     std::optional<std::int32_t> touchedAmount() const;
     void setPinTrigger(bool enabled);

@@ -21,8 +21,7 @@ void LoadingScene::start() {
 }
 
 glamora::Sequence LoadingScene::AdSequence() {
-    auto wait = glamora::seconds(kAdSeconds);
-    co_await wait;
+    co_await glamora::seconds(kAdSeconds);
     // No facade (it starts with the main menu): nothing to show, and the load goes on regardless.
     AdsManager* ads = AdsManager::instance;
     if (!ads) co_return;
@@ -37,8 +36,7 @@ bool LoadingScene::isLoadDone() const {
 }
 
 glamora::Sequence LoadingScene::LoadSequence() {
-    auto wait = glamora::seconds(kLoadSeconds);
-    co_await wait;
+    co_await glamora::seconds(kLoadSeconds);
     if (!SceneName) {
         glamora::Log::error("LoadingScene: no scene to open next (SceneName has no value)");
         co_return;
@@ -49,7 +47,6 @@ glamora::Sequence LoadingScene::LoadSequence() {
         char number[32];
         auto end = std::to_chars(number, number + sizeof number, m_load->progress()).ptr;
         glamora::Log::info("progress: " + std::string(number, end));
-        auto frame = glamora::nextFrame();
-        co_await frame;
+        co_await glamora::nextFrame();
     }
 }

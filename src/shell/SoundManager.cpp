@@ -88,6 +88,10 @@ void SoundManager::playEffect(const glamora::AudioClipRef& clip, float volume) {
     if (id) glamora::Engine::get().backend().audio().playOneShot(id, volume * soundAudioSource->volume());
 }
 
+void SoundManager::play(void (SoundManager::*effect)(float)) {
+    if (_instance) (_instance->*effect)(1.0f);
+}
+
 void SoundManager::Play_ButtonClick(float volume) {
     playEffect(Clip_ButtonClick, volume);
 }

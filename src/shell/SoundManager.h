@@ -61,6 +61,13 @@ public:
     void Play_SearchDone(float volume);
     void Play_CameraShutter(float volume);
 
+    // ---- the one way a screen plays an effect ----
+    // On the run's sound manager at full volume; nothing when there is none (a screen opened on its own):
+    //     SoundManager::play(&SoundManager::Play_CoinsCollect);
+    static void play(void (SoundManager::*effect)(float volume));
+    // The click of every button, switch and wheel tick.
+    static void playClick() { play(&SoundManager::Play_ButtonClick); }
+
     // The clip an effect operation plays ("Play_CoinsCollect" -> Clip_CoinsCollect); nullptr for another name.
     // Scripts count played effects by it.
     const glamora::AudioClipRef* clipOf(std::string_view operation) const;

@@ -86,6 +86,8 @@ TEST_F(ScenarioRunnerTest, EachFailureNamesTheFileTheLineAndWhatWasFound) {
          "1: ads video interstitial fill off: the video network has no placement interstitial"},
         // the notification service holds no reminder before the main menu first starts
         {"expect reminders 1\n", 1, "1: expect reminders 1: 0 pending reminders"},
+        // a script that checks nothing never passes
+        {"# only a comment\n\n", 2, " the script has no command: nothing to run"},
     };
     for (const auto& c : cases) {
         auto r = run(c.script);

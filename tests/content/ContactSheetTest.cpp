@@ -21,7 +21,7 @@ using glamora::test::pngSize;
 const fs::path kAssets = GLAMORA_ASSET_DIR_FOR_TESTS;
 // The build tree keeps its contact sheets beside share/: build/<preset>/contact-sheets.
 const fs::path kSheets = kAssets.parent_path().parent_path() / "contact-sheets";
-const std::vector<std::string> kKitAtlases = {"ui", "avatars", "events", "icons", "fx", "loading", "vs"};
+const std::vector<std::string> kKitAtlases = {"ui", "avatars", "events", "icons", "fx", "loading", "vs", "spa"};
 constexpr int kMaxPageHeight = 8000;
 
 nlohmann::json readJson(const fs::path& path) {

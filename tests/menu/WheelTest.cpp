@@ -121,6 +121,25 @@ TEST_F(WheelTest, PaysTheSegmentThePinEnteredLastAndShowsTheBalance) {
     EXPECT_FLOAT_EQ(wheel.wheel->localScale().x, 1.0f);  // the pulse has gone back
 }
 
+// The back key closes the panel while the wheel turns: the spin runs its course meanwhile, as its tweens do, and
+// the wheel stops and pays once the panel is shown again; the next video spins it again.
+TEST_F(WheelTest, ClosingThePanelMidSpinNeitherLosesTheSpinNorTheNextOne) {
+    Wheel& wheel = openWheel({{"A", 60, 120, "250"}, {"B", 60, 75, "100"}}, 7, 3);
+    prefs().setInt("TOTAL_GEMS", 400);
+    completeRewardedVideo();
+    stepSeconds(1);
+    wheel.Click_SpinnerBack(&get("Canvas/WheelRoot"));
+    stepSeconds(1);
+    get("Canvas/WheelRoot").setActive(true);
+    stepSeconds(5);
+    EXPECT_TRUE(wheel.IsStop);
+    EXPECT_GT(wheel.rewaredGems, 0);
+    EXPECT_EQ(prefs().getInt("TOTAL_GEMS", 0), 400 + wheel.rewaredGems);
+    EXPECT_EQ(wheel.BtnSpin->sprite(), wheel.BtnOff);
+    completeRewardedVideo();
+    EXPECT_FALSE(wheel.IsStop);
+}
+
 TEST_F(WheelTest, AStopWithNothingReadablePaysNothingAndEndsTheCycle) {
     struct Case {
         const char* what;

@@ -1,7 +1,45 @@
 #include "app/lib/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
+#include <limits>
 #include <sstream>
+
+namespace {
+
+// A number of 0 or more (seconds, matches), said plainly when it is not one.
+const CLI::Validator kNotNegative(
+    [](std::string& text) {
+        double value = 0;
+        std::size_t used = 0;
+        try {
+            value = std::stod(text, &used);
+        } catch (const std::exception&) {
+        }
+        if (used == 0 || used != text.size() || !(value >= 0)) return "takes a number of 0 or more, not '" + text + "'";
+        return std::string();
+    },
+    "N>=0");
+
+// The seed: a whole number from 0 to the largest the random source takes, written in decimal digits only.
+std::optional<std::uint64_t> seedOf(const std::string& text) {
+    std::uint64_t value = 0;
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+const CLI::Validator kSeed(
+    [](std::string& text) {
+        return seedOf(text) ? std::string()
+                            : "takes a whole number from 0 to " +
+                                  std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not '" + text + "'";
+    },
+    "N");
+
+}  // namespace
 
 CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
     CommandLine options;
@@ -11,19 +49,21 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
     app.add_option("--data-dir", options.dataDir,
                    "Folder for everything the game saves (default: the user's data folder)");
     app.add_option("--script", options.script, "Run a scenario script headless and exit with its result");
-    app.add_option("--seed", options.seed, "Seed the game's random source");
+    std::string seed;
+    app.add_option("--seed", seed, "Seed the game's random source (a whole number, 0 or more)")
+        ->check(kSeed)
+        ->type_name("N");
     app.add_option("--screenshot", screenshot, "Render SCENE headless and write it to FILE as a PNG")
         ->expected(2)
         ->type_name("SCENE FILE");
     app.add_flag("--offline", options.offline, "Behave as if the network were unreachable");
     app.add_option("--content-url", options.contentUrl, "Address of the downloadable content");
     app.add_option("--autoplay", options.autoplay, "Play N whole matches through the UI, as a player would")
-        ->check(CLI::NonNegativeNumber);
+        ->check(kNotNegative);
     std::string adsFill = "on";
     app.add_option("--ads-fill", adsFill, "Whether the local ad networks have ads to show")
         ->check(CLI::IsMember({"on", "off"}));
-    app.add_option("--ads-load-delay", options.adsLoadDelay, "Seconds an ad takes to load")
-        ->check(CLI::NonNegativeNumber);
+    app.add_option("--ads-load-delay", options.adsLoadDelay, "Seconds an ad takes to load")->check(kNotNegative);
     app.add_flag("--ads-fail", options.adsFail, "Make every ad load fail with a network error");
     app.set_version_flag("--version", std::string("glamora ") + GLAMORA_VERSION, "Print the game's version and exit");
 
@@ -33,12 +73,25 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         if (!reversed.empty()) reversed.pop_back();
         app.parse(reversed);
-    } catch (const CLI::ParseError& e) {
+    } catch (const CLI::CallForHelp& e) {
         std::ostringstream out, err;
         parsed.exitCode = app.exit(e, out, err);
         parsed.message = out.str() + err.str();
         return parsed;
+    } catch (const CLI::CallForVersion& e) {
+        std::ostringstream out, err;
+        parsed.exitCode = app.exit(e, out, err);
+        parsed.message = out.str() + err.str();
+        return parsed;
+    } catch (const CLI::ParseError& e) {
+        // A usage error: one line, and the exit code of every usage error.
+        std::string what = e.what();
+        std::replace(what.begin(), what.end(), '\n', ' ');
+        parsed.exitCode = kUsageError;
+        parsed.message = "glamora: " + what + " (glamora --help lists the options)\n";
+        return parsed;
     }
+    if (!seed.empty()) options.seed = seedOf(seed);
     if (screenshot.size() == 2) {
         options.screenshotScene = screenshot[0];
         options.screenshotFile = screenshot[1];

@@ -26,6 +26,10 @@ struct CommandLine {
     float adsLoadDelay = 1.0f;
     bool adsFail = false;
 
+    // The exit code of a command line that cannot be run: a usage error, a script with nothing to run, a saved game
+    // that cannot be written in a run with no window.
+    static constexpr int kUsageError = 2;
+
     struct Parsed;
     // The options, or (on --help or a bad command line) a message and the exit code to leave with.
     static Parsed parse(const std::vector<std::string>& args);

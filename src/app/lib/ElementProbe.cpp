@@ -46,6 +46,8 @@ const char* ElementProbe::name(ElementProperty property) {
             return "interactable";
         case ElementProperty::Selected:
             return "selected";
+        case ElementProperty::Shown:
+            return "shown";
         case ElementProperty::Text:
             return "text";
         case ElementProperty::Name:
@@ -83,6 +85,9 @@ ElementProbe::Reading ElementProbe::read(const Element& element, ElementProperty
             return flag(need<Button>(element, "Button").interactable());
         case ElementProperty::Selected:
             return flag(Input::currentSelection() == &element);
+        case ElementProperty::Shown:
+            // Its picture is drawn: active, with its Image enabled (a lathered bubble, a hair not yet plucked).
+            return flag(element.activeInHierarchy() && need<Image>(element, "Image").enabled());
         case ElementProperty::Text:
             if (auto* field = element.getComponent<InputField>()) return {field->text(), std::nullopt};
             return {need<Text>(element, "Text").text(), std::nullopt};

@@ -18,6 +18,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/PreferenceStore.h"
 #include "services/AdNetworks.h"
 #include "state/MatchState.h"
 
@@ -64,12 +65,25 @@ void runRealTime(Engine& engine) {
 
 }  // namespace
 
+std::string GameApp::saveProblem(Engine& engine) {
+    return "glamora: progress can't be saved: " + engine.prefs().writeProblem();
+}
+
 bool GameApp::hasDisplay() {
     auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v && *v;
     };
     return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+int GameApp::main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    auto parsed = CommandLine::parse(args);
+    if (!parsed.options) {
+        (parsed.exitCode == 0 ? out : err) << parsed.message;
+        return parsed.exitCode;
+    }
+    return run(*parsed.options, out, err);
 }
 
 int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& err) {
@@ -82,7 +96,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         out << "glamora: --content-url takes effect once the game downloads content; nothing does yet\n";
     if (!options.script.empty() && options.dataDir.empty()) {
         err << "glamora: --script needs --data-dir, so that a script never touches the player's own saved game\n";
-        return 2;
+        return CommandLine::kUsageError;
     }
     glamora::Paths::reset();
     if (!options.dataDir.empty()) glamora::Paths::setDataRoot(options.dataDir);
@@ -113,14 +127,17 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     if (!headless) {
         glamora::SdlBackendOptions windowOptions;
         windowOptions.assetDir = config.assetDir;
-        window = glamora::SdlBackend::open(windowOptions);
+        std::string whyNot;
+        window = glamora::SdlBackend::open(windowOptions, &whyNot);
         if (!window) {
-            out << "glamora: no window could be opened; running headless instead\n";
+            out << "glamora: no window could be opened (" << whyNot << "); running headless instead\n";
             headless = true;
         }
     }
     if (!headless) {
         Engine engine(*window, config);
+        // The player plays on, and the main menu says why nothing will be kept.
+        if (!engine.prefs().writeProblem().empty()) err << saveProblem(engine) << "\n";
         engine.reachability().setOffline(options.offline);
         launch(engine);
         runRealTime(engine);
@@ -129,6 +146,11 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
 
     ScriptBackend backend(config.assetDir);
     Engine engine(backend, config);
+    // With no window there is nobody to tell but the caller, and a run that cannot save is no run to trust.
+    if (!engine.prefs().writeProblem().empty()) {
+        err << saveProblem(engine) << "\n";
+        return CommandLine::kUsageError;
+    }
     engine.reachability().setOffline(options.offline);
     if (script) {
         ScenarioRunner runner(backend, glamora::Paths::dataRoot());

@@ -9,8 +9,14 @@
 // later the ad facade). A script starts with no scene open: its first "open" is the first screen of its run, and
 // a screenshot opens just the scene it shows.
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 #include "app/lib/CommandLine.h"
+
+namespace glamora {
+class Engine;
+}
 
 class GameApp {
 public:
@@ -21,9 +27,16 @@ public:
     // Virtual seconds a scene runs before its screenshot, so that pop-ins and fades have settled.
     static constexpr double kScreenshotSeconds = 1;
 
-    // Runs the program; returns the process exit code. out gets what a player should read, err the failures.
+    // The program: parses the command line (args[0] is the program's name) and runs it; returns the process exit
+    // code. out gets what a player should read (and --help), err the failures.
+    static int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+    // Runs parsed options.
     static int run(const CommandLine& options, std::ostream& out, std::ostream& err);
 
     // True when a window can be opened here (DISPLAY or WAYLAND_DISPLAY is set).
     static bool hasDisplay();
+
+private:
+    // The line that says the run's progress cannot be saved, and why.
+    static std::string saveProblem(glamora::Engine& engine);
 };

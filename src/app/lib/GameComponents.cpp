@@ -19,6 +19,16 @@
 #include "shell/SwitchLook.h"
 
 // spa
+#include "spa/Dragable.h"
+#include "spa/MaskShowerTool.h"
+#include "spa/MaskTool.h"
+#include "spa/PimpRemoverTool.h"
+#include "spa/PluckerTool.h"
+#include "spa/ShowerTool.h"
+#include "spa/SkinShinerTool.h"
+#include "spa/SoapTool.h"
+#include "spa/SpaScene.h"
+#include "spa/SteamTool.h"
 
 // dress-up
 #include "dressup/HoldControl.h"
@@ -60,6 +70,16 @@ void GameComponents::registerAll() {
     ComponentRegistry::add<Wheel>();
     ComponentRegistry::add<Pin>();
     // ---- spa ----
+    ComponentRegistry::add<SpaScene>();
+    ComponentRegistry::add<SoapTool>();
+    ComponentRegistry::add<ShowerTool>();
+    ComponentRegistry::add<PluckerTool>();
+    ComponentRegistry::add<PimpRemoverTool>();
+    ComponentRegistry::add<Dragable>();
+    ComponentRegistry::add<MaskTool>();
+    ComponentRegistry::add<MaskShowerTool>();
+    ComponentRegistry::add<SteamTool>();
+    ComponentRegistry::add<SkinShinerTool>();
 
     // ---- dress-up ----
     ComponentRegistry::add<MakeupScene>();
@@ -76,5 +96,4 @@ void GameComponents::registerAll() {
     ComponentRegistry::add<AssetsLoadingScript>();
 
     // ---- support panel, star effects, gallery ----
-
 }

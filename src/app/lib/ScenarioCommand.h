@@ -10,7 +10,8 @@
 enum class ElementProperty {
     Active,
     Interactable,
-    Selected,  // true / false
+    Selected,
+    Shown,  // true / false
     Text,
     Name,
     Sprite,  // texts
@@ -40,6 +41,7 @@ struct ScenarioCommand {
         Release,        // target
         DragTo,         // target, target2, seconds = duration
         DragBy,         // target, dx, dy, seconds = duration
+        DragThrough,    // target, target2 = a list field, seconds = duration
         Rub,            // target, target2, count = drag events
         Type,           // target, text
         Back,           // the back key (Esc, the phone's back button)

@@ -81,6 +81,7 @@ ElementProperty toProperty(const Word& w) {
         {"active", ElementProperty::Active},
         {"interactable", ElementProperty::Interactable},
         {"selected", ElementProperty::Selected},
+        {"shown", ElementProperty::Shown},
         {"text", ElementProperty::Text},
         {"name", ElementProperty::Name},
         {"sprite", ElementProperty::Sprite},
@@ -100,7 +101,8 @@ ElementProperty toProperty(const Word& w) {
 }
 
 bool isBoolProperty(ElementProperty p) {
-    return p == ElementProperty::Active || p == ElementProperty::Interactable || p == ElementProperty::Selected;
+    return p == ElementProperty::Active || p == ElementProperty::Interactable || p == ElementProperty::Selected ||
+           p == ElementProperty::Shown;
 }
 bool isTextProperty(ElementProperty p) {
     return p == ElementProperty::Text || p == ElementProperty::Name || p == ElementProperty::Sprite;
@@ -232,8 +234,11 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
             c.kind = Kind::DragBy;
             c.dx = toNumber(words.next("DX"), "DX");
             c.dy = toNumber(words.next("DY"), "DY");
+        } else if (words.take("through")) {
+            c.kind = Kind::DragThrough;
+            c.target2 = toTarget(words.next("list to drag through"));
         } else {
-            fail("drag needs 'to TARGET' or 'by DX DY'");
+            fail("drag needs 'to TARGET', 'by DX DY' or 'through LIST'");
         }
         c.seconds = 0.5;
         if (words.take("over")) c.seconds = toSeconds(words.next("duration"), "the duration");

@@ -1,6 +1,7 @@
 #include "app/lib/ScenarioRunner.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -13,10 +14,11 @@
 #include "app/lib/TargetResolver.h"
 #include "engine/core/Element.h"
 #include "engine/core/Engine.h"
-#include "engine/net/Reachability.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
+#include "engine/net/Reachability.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/AudioSource.h"
@@ -44,6 +46,46 @@ Vec2 toCanvas(Vec2 world) {
     return {world.x, glamora::kCanvasHeight - world.y};
 }
 
+// Where a tool works: the centre of its trigger shape (a polygon's or box's corners averaged), or the element's
+// centre when it has none.
+Vec2 workingPoint(const Element& element) {
+    auto* collider = element.getComponent<glamora::Collider>();
+    if (!collider || !collider->enabled()) return element.worldCenter();
+    if (collider->shape() == glamora::Collider::Shape::Circle) return collider->worldCircle().center;
+    std::vector<Vec2> corners;
+    collider->worldPolygon(corners);
+    if (corners.empty()) return element.worldCenter();
+    Vec2 sum;
+    for (Vec2 c : corners) sum = sum + c;
+    return sum * (1.0f / float(corners.size()));
+}
+
+// Moves the pointer so that a held element's working point goes to the given places, one pointer move a frame.
+// The pointer keeps the offset it had from the working point at the press; while the element follows the pointer
+// the offset is measured again after every move, so that a movement the element did not take (the short way
+// before a drag begins) is made up at the next step.
+class Steering {
+public:
+    Steering(const Element& element, Vec2 pressedAt)
+        : m_element(element), m_pointer(pressedAt), m_point(workingPoint(element)), m_offset(pressedAt - m_point) {}
+    // The pointer position that should bring the working point to target.
+    Vec2 pointerFor(Vec2 target) const { return target + m_offset; }
+    // After a move of the pointer to at.
+    void moved(Vec2 at) {
+        m_pointer = at;
+        Vec2 now = workingPoint(m_element);
+        if (!(now == m_point)) m_offset = m_pointer - now;
+        m_point = now;
+    }
+    Vec2 pointer() const { return m_pointer; }
+
+private:
+    const Element& m_element;
+    Vec2 m_pointer;
+    Vec2 m_point;
+    Vec2 m_offset;
+};
+
 [[noreturn]] void notYet(const char* what) {
     ScenarioFailure::unusable(std::string(what) + " is not available yet in this build");
 }
@@ -57,6 +99,11 @@ ScenarioRunner::ScenarioRunner(ScriptBackend& backend, std::filesystem::path dat
 }
 
 int ScenarioRunner::runFile(const std::string& file, std::ostream& err) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        err << file << ": a folder, not a script: nothing to run\n";
+        return 2;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         err << file << ": cannot read the script\n";
@@ -72,6 +119,11 @@ int ScenarioRunner::run(std::string_view script, const std::string& fileName, st
     if (parsed.error) {
         err << fileName << ":" << parsed.error->line << ": " << parsed.error->source << ": " << parsed.error->message
             << "\n";
+        return 2;
+    }
+    // A script that checks nothing must not pass as one that held.
+    if (parsed.commands.empty()) {
+        err << fileName << ": the script has no command: nothing to run\n";
         return 2;
     }
     for (const auto& command : parsed.commands) {
@@ -146,6 +198,9 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
             drag(from, from.worldCenter() + Vec2{float(c.dx), float(c.dy)}, c.seconds);
             break;
         }
+        case Kind::DragThrough:
+            dragThrough(TargetResolver::resolve(c.target), TargetResolver::resolveList(c.target2), c.seconds);
+            break;
         case Kind::Rub:
             rub(TargetResolver::resolve(c.target), TargetResolver::resolve(c.target2), c.count);
             break;
@@ -273,7 +328,8 @@ void ScenarioRunner::expectElement(const ScenarioCommand& c) {
     auto reading = ElementProbe::read(element, c.property);
     if (ElementProbe::matches(reading, c.text, c.tolerance)) return;
     bool quoted = !reading.number && c.property != ElementProperty::Active &&
-                  c.property != ElementProperty::Interactable && c.property != ElementProperty::Selected;
+                  c.property != ElementProperty::Interactable && c.property != ElementProperty::Selected &&
+                  c.property != ElementProperty::Shown;
     ScenarioFailure::expectation(std::string(ElementProbe::name(c.property)) + " is " +
                                  (quoted ? "\"" + reading.text + "\"" : reading.text));
 }
@@ -372,18 +428,49 @@ void ScenarioRunner::drag(Element& from, Vec2 to, double seconds) {
     pointer(glamora::InputEvent::Kind::PointerUp, to);
 }
 
+void ScenarioRunner::dragThrough(Element& tool, const std::vector<Element*>& stops, double seconds) {
+    Vec2 start = tapPoint(tool);
+    pointer(glamora::InputEvent::Kind::PointerDown, start);
+    Steering steering(tool, start);
+    // Steady steps along the whole way, shared out over its legs by length; every stop is a step of its own.
+    std::vector<Vec2> way{workingPoint(tool)};
+    float total = 0;
+    for (Element* stop : stops) {
+        way.push_back(stop->worldCenter());
+        total += glamora::length(way.back() - way[way.size() - 2]);
+    }
+    long long steps = std::max<long long>(1, std::llround(seconds / m_frameSeconds));
+    for (std::size_t leg = 1; leg < way.size(); ++leg) {
+        float share = total > 0 ? glamora::length(way[leg] - way[leg - 1]) / total : 1.0f / float(way.size() - 1);
+        long long legSteps = std::max<long long>(1, std::llround(double(steps) * share));
+        for (long long i = 1; i <= legSteps; ++i) {
+            Vec2 at = steering.pointerFor(way[leg - 1] + (way[leg] - way[leg - 1]) * (float(i) / float(legSteps)));
+            pointer(glamora::InputEvent::Kind::PointerMove, at);
+            steering.moved(at);
+        }
+        // Rest a frame on the stop, so that a physics step sees the tool there however fast it moved.
+        frames(1);
+    }
+    pointer(glamora::InputEvent::Kind::PointerUp, steering.pointer());
+}
+
 void ScenarioRunner::rub(Element& tool, Element& over, long long moves) {
-    // Back and forth across the centre, a little wider than a finger, one drag event a frame.
+    // Back and forth across the centre, a little wider than a finger, one drag event a frame. The first move goes
+    // to whichever side is far enough from the press for the drag to begin at once, so every move is a drag event.
     constexpr float kReach = 60;
     Vec2 start = tapPoint(tool);
     Vec2 centre = over.worldCenter();
     pointer(glamora::InputEvent::Kind::PointerDown, start);
-    Vec2 last = start;
+    Steering steering(tool, start);
+    float side =
+        glamora::length(steering.pointerFor(centre + Vec2{-kReach, 0}) - start) > glamora::Input::kDragThreshold ? -1.0f
+                                                                                                                 : 1.0f;
     for (long long i = 0; i < moves; ++i) {
-        last = centre + Vec2{i % 2 == 0 ? -kReach : kReach, 0};
-        pointer(glamora::InputEvent::Kind::PointerMove, last);
+        Vec2 at = steering.pointerFor(centre + Vec2{i % 2 == 0 ? side * kReach : -side * kReach, 0});
+        pointer(glamora::InputEvent::Kind::PointerMove, at);
+        steering.moved(at);
     }
-    pointer(glamora::InputEvent::Kind::PointerUp, last);
+    pointer(glamora::InputEvent::Kind::PointerUp, steering.pointer());
 }
 
 void ScenarioRunner::type(const ScenarioTarget& target, const std::string& text) {

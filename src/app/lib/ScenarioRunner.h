@@ -48,6 +48,8 @@ private:
     void pointer(glamora::InputEvent::Kind kind, glamora::Vec2 world);
     void click(const ScenarioTarget& target);
     void drag(glamora::Element& from, glamora::Vec2 to, double seconds);
+    // Moves the tool so that the centre of its trigger shape passes through the centres of the stops in turn.
+    void dragThrough(glamora::Element& tool, const std::vector<glamora::Element*>& stops, double seconds);
     void rub(glamora::Element& tool, glamora::Element& over, long long moves);
     void type(const ScenarioTarget& target, const std::string& text);
 

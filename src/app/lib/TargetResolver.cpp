@@ -73,24 +73,30 @@ Element* findControl(const ScenarioTarget& target) {
     return found ? found : firstInactive;
 }
 
-Element* findField(const ScenarioTarget& target, std::string& error) {
+// Every element the target's field references; false with the reason in error.
+bool fieldElements(const ScenarioTarget& target, std::vector<Element*>& elements, std::string& error) {
     glamora::Component* component = TargetResolver::firstComponent(target.component);
     if (!component) {
         error = "no live " + target.component;
-        return nullptr;
+        return false;
     }
     glamora::Reflection reflection;
     component->describe(reflection);
     const auto* field = reflection.findField(target.member);
     if (!field) {
         error = target.component + " has no field " + target.member;
-        return nullptr;
+        return false;
     }
-    std::vector<Element*> elements;
     if (!field->references || !field->references(*component, elements)) {
         error = target.component + "." + target.member + " does not reference elements";
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+Element* findField(const ScenarioTarget& target, std::string& error) {
+    std::vector<Element*> elements;
+    if (!fieldElements(target, elements, error)) return nullptr;
     std::size_t index = target.index.value_or(0);
     if (!target.index && elements.size() != 1) {
         error = target.component + "." + target.member + " is a list of " + std::to_string(elements.size()) +
@@ -168,4 +174,16 @@ Element& TargetResolver::resolve(const ScenarioTarget& target) {
     Element* element = find(target, error);
     if (!element) ScenarioFailure::unusable(error);
     return *element;
+}
+
+std::vector<Element*> TargetResolver::resolveList(const ScenarioTarget& target) {
+    if (target.kind != ScenarioTarget::Kind::Field || target.index || !target.childPath.empty())
+        return {&resolve(target)};
+    std::vector<Element*> elements;
+    std::string error;
+    if (!fieldElements(target, elements, error)) ScenarioFailure::unusable(error);
+    for (Element* element : elements)
+        if (!element || element->isDestroyed())
+            ScenarioFailure::unusable(target.component + "." + target.member + " references nothing at one entry");
+    return elements;
 }

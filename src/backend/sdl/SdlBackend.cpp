@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include "backend/sdl/WindowShape.h"
 #include "engine/core/Log.h"
@@ -40,7 +42,12 @@ DisplayFacts displayFacts() {
 
 }  // namespace
 
-std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options) {
+std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options, std::string* whyNot) {
+    auto fail = [whyNot](const std::string& reason) -> std::unique_ptr<SdlBackend> {
+        Log::error("sdl: " + reason);
+        if (whyNot) *whyNot = reason;
+        return nullptr;
+    };
     // One physical touch is one pointer: SDL must not mirror touches as mouse events or the mouse as touches.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -50,9 +57,21 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options) {
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     b->m_initFlags = options.headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS;
     if (SDL_InitSubSystem(b->m_initFlags) != 0) {
-        Log::error(std::string("sdl: cannot start SDL: ") + SDL_GetError());
         b->m_initFlags = 0;
-        return nullptr;
+        return fail(std::string("cannot start SDL: ") + SDL_GetError());
+    }
+    // When no display server answers, SDL quietly falls back to drawing into memory: a window nobody sees.
+    if (!options.headless) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        std::string_view name = driver ? driver : "";
+        if ((name == "offscreen" || name == "dummy" || name.empty()) && !(asked && name == asked)) {
+            const char* display = std::getenv("DISPLAY");
+            const char* wayland = std::getenv("WAYLAND_DISPLAY");
+            std::string where = display && *display ? std::string("DISPLAY=") + display : "";
+            if (wayland && *wayland) where += (where.empty() ? "" : " or ") + std::string("WAYLAND_DISPLAY=") + wayland;
+            return fail("no display server answers" + (where.empty() ? std::string() : " at " + where));
+        }
     }
 
     // The mixer opens beside the window and renderer (it starts its own subsystem on a worker thread).
@@ -71,19 +90,13 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options) {
         int h = shape.fullscreen ? WindowShape::kDefaultHeight : shape.height;
         b->m_window =
             SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-        if (!b->m_window) {
-            Log::error(std::string("sdl: cannot open a window: ") + SDL_GetError());
-            return nullptr;
-        }
+        if (!b->m_window) return fail(std::string("cannot open a window: ") + SDL_GetError());
         Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
         if (!options.softwareRenderer)
             b->m_sdlRenderer = SDL_CreateRenderer(b->m_window, -1, SDL_RENDERER_ACCELERATED | vsync);
         if (!b->m_sdlRenderer) b->m_sdlRenderer = SDL_CreateRenderer(b->m_window, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (!b->m_sdlRenderer) {
-        Log::error(std::string("sdl: cannot make a renderer: ") + SDL_GetError());
-        return nullptr;
-    }
+    if (!b->m_sdlRenderer) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(b->m_sdlRenderer, &info);
     Log::info(std::string("sdl: drawing with the ") + info.name + " renderer" + (options.headless ? ", headless" : ""));

@@ -32,9 +32,10 @@ struct SdlBackendOptions {
 
 class SdlBackend : public Backend {
 public:
-    // Opens the window (or the headless surface) and the mixer; nullptr, with the reason in the log, when SDL
-    // cannot (no display, for instance).
-    static std::unique_ptr<SdlBackend> open(const SdlBackendOptions& options);
+    // Opens the window (or the headless surface) and the mixer; nullptr, with the reason in the log and in whyNot,
+    // when SDL cannot: no display server answers, for instance. A window only SDL's offscreen or dummy driver could
+    // give counts as none, unless SDL_VIDEODRIVER asks for that driver.
+    static std::unique_ptr<SdlBackend> open(const SdlBackendOptions& options, std::string* whyNot = nullptr);
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;

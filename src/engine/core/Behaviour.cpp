@@ -11,7 +11,7 @@ Behaviour::~Behaviour() {
     stopAllSequences();
 }
 
-SequenceId Behaviour::startSequence(Sequence sequence) {
+SequenceId Behaviour::startSequence(Sequence sequence, SequenceLife life) {
     auto handle = sequence.release();
     if (!handle) return {};
     if (!Engine::exists() || m_destroyed) {
@@ -24,7 +24,7 @@ SequenceId Behaviour::startSequence(Sequence sequence) {
         handle.destroy();
         return {};
     }
-    return Engine::get().scheduler().start(*this, handle);
+    return Engine::get().scheduler().start(*this, handle, life);
 }
 
 void Behaviour::stopSequence(SequenceId id) {
@@ -40,8 +40,7 @@ SequenceId Behaviour::invoke(float seconds, std::function<void()> fn) {
 }
 
 Sequence Behaviour::invokeSequence(float delay, std::function<void()> fn) {
-    auto wait = seconds(delay);
-    co_await wait;
+    co_await seconds(delay);
     fn();
 }
 
@@ -62,7 +61,7 @@ void Behaviour::refreshActivity() {
     if (active) {
         onEnable();
     } else {
-        if (!elementActive) stopAllSequences();
+        if (!elementActive && Engine::exists()) Engine::get().scheduler().stopOwnedByOnDeactivation(*this);
         onDisable();
     }
 }

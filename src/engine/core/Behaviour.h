@@ -33,8 +33,9 @@ public:
     virtual void onDestroy() {}
 
     // ---- timed sequences ----
-    // Runs the sequence at once up to its first wait; it resumes at the frame's sequences point.
-    SequenceId startSequence(Sequence sequence);
+    // Runs the sequence at once up to its first wait; it resumes at the frame's sequences point. It stops when
+    // the element is deactivated, or with SequenceLife::UntilDestroyed only when the behaviour is destroyed.
+    SequenceId startSequence(Sequence sequence, SequenceLife life = SequenceLife::WhileActive);
     void stopSequence(SequenceId id);
     void stopAllSequences();
     // Calls fn after the given seconds of game time, unless the behaviour is gone or deactivated by then.

@@ -56,6 +56,7 @@ Engine::Engine(Backend& backend, EngineConfig config) : m_backend(backend), m_co
     s_engine = this;
     registerEngineComponents();
     m_systems = std::make_unique<Systems>(m_backend, m_config);
+    m_systems->tweens.reportEndsTo(&m_systems->scheduler);
 }
 
 Engine::~Engine() {

@@ -17,12 +17,13 @@ Scheduler::~Scheduler() {
     clear();
 }
 
-SequenceId Scheduler::start(Behaviour& owner, std::coroutine_handle<> handle) {
+SequenceId Scheduler::start(Behaviour& owner, std::coroutine_handle<> handle, SequenceLife life) {
     auto entry = std::make_unique<Entry>();
     entry->id = m_nextId++;
     entry->handle = handle;
     entry->owner = &owner;
     entry->ownerLife = owner.lifeToken();
+    entry->untilDestroyed = life == SequenceLife::UntilDestroyed;
     Entry& e = *entry;
     m_entries.push_back(std::move(entry));
     SequenceId id{e.id};
@@ -43,6 +44,12 @@ void Scheduler::stopOwnedBy(const Behaviour& owner) {
     if (m_passDepth == 0) compact();
 }
 
+void Scheduler::stopOwnedByOnDeactivation(const Behaviour& owner) {
+    for (auto& e : m_entries)
+        if (e->owner == &owner && !e->untilDestroyed) finish(*e);
+    if (m_passDepth == 0) compact();
+}
+
 bool Scheduler::isRunning(SequenceId id) const {
     for (const auto& e : m_entries)
         if (e->id == id.value) return !e->stopped;
@@ -56,6 +63,7 @@ std::size_t Scheduler::activeCount() const {
 
 void Scheduler::clear() {
     for (auto& e : m_entries) finish(*e);
+    m_tweenWatches.clear();
     compact();
 }
 
@@ -75,6 +83,8 @@ bool Scheduler::isDue(const Entry& e) const {
             return e.test(e.testContext);
         case Wait::Child:
             return !isRunning(SequenceId{e.child});  // only if the inner one was stopped
+        case Wait::Group:
+            return e.hasTimer && m_time + kTimeTolerance >= e.wakeTime;
         case Wait::EndOfFrame:
         case Wait::None:
             return false;
@@ -94,7 +104,11 @@ void Scheduler::resumeDue() {
             finish(*e);
             continue;
         }
-        if (isDue(*e)) resume(*e);
+        if (!isDue(*e)) continue;
+        if (e->wait == Wait::Group)
+            timerEnded(*e);
+        else
+            resume(*e);
     }
     --m_passDepth;
     if (m_passDepth == 0) compact();
@@ -133,6 +147,8 @@ void Scheduler::resume(Entry& e) {
         if (parent && !parent->stopped && !parent->running && parent->wait == Wait::Child && parent->child == e.id) {
             parent->child = 0;
             resume(*parent);
+        } else if (parent && !parent->stopped && parent->wait == Wait::Group) {
+            itemEnded(*parent, e.slot, true);
         }
     }
     if (e.stopped && e.handle) {
@@ -142,11 +158,11 @@ void Scheduler::resume(Entry& e) {
 }
 
 void Scheduler::finish(Entry& e) {
-    if (e.child) {
-        if (Entry* child = entry(e.child)) finish(*child);
-        e.child = 0;
-    }
+    // The sequences it awaits (one, or a wait group's) stop with it.
     e.stopped = true;
+    e.child = 0;
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (Entry& child = *m_entries[i]; child.parent == e.id && !child.stopped) finish(child);
     e.wait = Wait::None;
     // A sequence that stops itself (or its owner) is destroyed once it has suspended, in resume().
     if (!e.running && e.handle) {
@@ -157,6 +173,10 @@ void Scheduler::finish(Entry& e) {
 
 void Scheduler::compact() {
     std::erase_if(m_entries, [](const auto& e) { return e->stopped && !e->running && !e->handle; });
+    std::erase_if(m_tweenWatches, [this](const TweenWatch& w) {
+        Entry* e = entry(w.entry);
+        return !e || e->stopped || e->wait != Wait::Group || e->waitSerial != w.serial;
+    });
 }
 
 Scheduler::Entry* Scheduler::entry(std::uint64_t id) const {
@@ -210,6 +230,7 @@ bool Scheduler::waitSequence(std::coroutine_handle<> h, std::coroutine_handle<> 
     entry->handle = child;
     entry->owner = parent->owner;
     entry->ownerLife = parent->ownerLife;
+    entry->untilDestroyed = parent->untilDestroyed;
     entry->parent = parent->id;
     Entry& c = *entry;
     m_entries.push_back(std::move(entry));
@@ -223,6 +244,156 @@ bool Scheduler::waitSequence(std::coroutine_handle<> h, std::coroutine_handle<> 
         return false;
     }
     return true;
+}
+
+// ---- wait groups ----
+
+bool Scheduler::waitGroup(std::coroutine_handle<> h, WaitMode mode, const WaitItem* items, std::size_t count) {
+    Entry* group = running(h, Wait::Group);
+    if (!group) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (items[i].sequence) items[i].sequence.destroy();
+        return true;
+    }
+    group->groupMode = mode;
+    group->pending = count;
+    group->live = count;
+    group->result = count;
+    group->timers = 0;
+    group->hasTimer = false;
+    group->groupOver = false;
+    // One deadline stands for the seconds items: the shortest decides an Any wait, the longest ends them in All.
+    for (std::size_t i = 0; i < count; ++i) {
+        if (items[i].kind != WaitItem::Kind::Seconds) continue;
+        double end = m_time + items[i].seconds;
+        bool decides = !group->hasTimer || (mode == WaitMode::Any ? end < group->wakeTime : end > group->wakeTime);
+        ++group->timers;
+        group->hasTimer = true;
+        if (decides) {
+            group->wakeTime = end;
+            group->timerSlot = i;
+        }
+    }
+    const std::uint64_t groupId = group->id;
+    const std::uint64_t serial = group->waitSerial;
+    for (std::size_t i = 0; i < count; ++i) {
+        const WaitItem& item = items[i];
+        group = entry(groupId);  // entries are held by pointer; re-read after running children anyway
+        if (group->stopped || group->groupOver) {
+            if (item.sequence) item.sequence.destroy();
+            continue;
+        }
+        switch (item.kind) {
+            case WaitItem::Kind::Seconds:
+                break;
+            case WaitItem::Kind::Tween:
+                if (item.ended)
+                    itemEnded(*group, i, !item.killed);
+                else
+                    m_tweenWatches.push_back({item.tween, groupId, i, serial});
+                break;
+            case WaitItem::Kind::Sequence: {
+                if (!item.sequence) {
+                    itemEnded(*group, i, true);
+                    break;
+                }
+                auto child = std::make_unique<Entry>();
+                child->id = m_nextId++;
+                child->handle = item.sequence;
+                child->owner = group->owner;
+                child->ownerLife = group->ownerLife;
+                child->untilDestroyed = group->untilDestroyed;
+                child->parent = groupId;
+                child->slot = i;
+                Entry& c = *child;
+                m_entries.push_back(std::move(child));
+                resume(c);  // one that finishes without waiting ends its item at once
+                break;
+            }
+        }
+    }
+    group = entry(groupId);
+    if (group->stopped) return true;  // never resumes (resume() destroys it)
+    if (group->groupOver) {
+        group->wait = Wait::None;
+        return false;
+    }
+    return true;
+}
+
+std::size_t Scheduler::groupResult() const {
+    return m_runStack.empty() ? 0 : m_runStack.back()->result;
+}
+
+void Scheduler::itemEnded(Entry& group, std::size_t slot, bool completed) {
+    if (group.stopped || group.wait != Wait::Group || group.groupOver) return;
+    if (completed) {
+        if (group.groupMode == WaitMode::Any) {
+            group.result = slot;
+            endGroup(group);
+        } else if (--group.pending == 0) {
+            endGroup(group);
+        }
+        return;
+    }
+    // A killed tween: an All wait can never be met; an Any wait goes on while something else may still end it.
+    if (group.groupMode == WaitMode::All || --group.live == 0) stopFlow(group);
+}
+
+void Scheduler::timerEnded(Entry& group) {
+    group.hasTimer = false;
+    if (group.groupMode == WaitMode::Any) {
+        group.result = group.timerSlot;
+        endGroup(group);
+        return;
+    }
+    group.pending -= group.timers;
+    if (group.pending == 0) endGroup(group);
+}
+
+void Scheduler::endGroup(Entry& group) {
+    group.groupOver = true;
+    group.hasTimer = false;
+    // What is still under way is no longer waited for: its sequences stop, its tweens run on unwatched.
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (Entry& child = *m_entries[i]; child.parent == group.id && !child.stopped) finish(child);
+    if (group.running) return;  // decided while it sets the group up: waitGroup lets it go on at once
+    if (group.ownerLife.expired()) {
+        finish(group);
+        return;
+    }
+    resume(group);
+}
+
+void Scheduler::stopFlow(Entry& e) {
+    Entry* root = &e;
+    while (root->parent) {
+        Entry* up = entry(root->parent);
+        if (!up || up->stopped) break;
+        root = up;
+    }
+    finish(*root);
+}
+
+void Scheduler::tweenEnded(std::uint64_t tween, bool completed) {
+    ++m_passDepth;
+    // Watches may be added (a resumed sequence awaiting another tween) or dropped while one is handled.
+    for (;;) {
+        auto it = std::find_if(m_tweenWatches.begin(), m_tweenWatches.end(),
+                               [tween](const TweenWatch& w) { return w.tween == tween; });
+        if (it == m_tweenWatches.end()) break;
+        TweenWatch watch = *it;
+        m_tweenWatches.erase(it);
+        Entry* group = entry(watch.entry);
+        if (!group || group->stopped || group->wait != Wait::Group || group->waitSerial != watch.serial) continue;
+        if (group->ownerLife.expired()) {
+            finish(*group);
+            continue;
+        }
+        itemEnded(*group, watch.slot, completed);
+    }
+    --m_passDepth;
+    if (m_passDepth == 0) compact();
 }
 
 }  // namespace glamora

@@ -2,6 +2,11 @@
 // Runs the timed sequences of every behaviour. A sequence starts at once and runs to its first wait; the engine
 // then resumes due waits at the frame's sequences point (seconds, next frame, until) and at the frame's end
 // (endOfFrame). A sequence whose owner is destroyed or stopped is destroyed without resuming again.
+//
+// A wait group (waitAll / waitAny / timeout, and a single awaited tween) parks its sequence on several items at
+// once: tweens, watched by id until the tween system reports their end (tweenEnded), a deadline checked at the
+// sequences point, and child sequences run for the same owner. The group's sequence goes on inline, the moment the
+// deciding item ends, like a sequence awaiting another one.
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
@@ -21,9 +26,11 @@ public:
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
-    SequenceId start(Behaviour& owner, std::coroutine_handle<> handle);
+    SequenceId start(Behaviour& owner, std::coroutine_handle<> handle, SequenceLife life = SequenceLife::WhileActive);
     void stop(SequenceId id);
     void stopOwnedBy(const Behaviour& owner);
+    // On deactivation: the owner's sequences but those started to live until it is destroyed.
+    void stopOwnedByOnDeactivation(const Behaviour& owner);
     bool isRunning(SequenceId id) const;
     std::size_t activeCount() const;
     void clear();
@@ -41,9 +48,17 @@ public:
     void waitUntil(std::coroutine_handle<> h, bool (*test)(const void*), const void* context);
     // Runs child at once for the running sequence's owner; false (resume h at once) when it finished already.
     bool waitSequence(std::coroutine_handle<> h, std::coroutine_handle<> child);
+    // Tween items come with their state now (ended, killed); false: the group is over already.
+    bool waitGroup(std::coroutine_handle<> h, WaitMode mode, const WaitItem* items, std::size_t count);
+    // The item that ended the running sequence's last Any wait.
+    std::size_t groupResult() const;
+
+    // ---- from the tween system ----
+    // A watched tween ended: completed, or killed / dropped with its target (completed false).
+    void tweenEnded(std::uint64_t tween, bool completed);
 
 private:
-    enum class Wait { None, Seconds, NextFrame, EndOfFrame, Until, Child };
+    enum class Wait { None, Seconds, NextFrame, EndOfFrame, Until, Child, Group };
     struct Entry {
         std::uint64_t id = 0;
         std::coroutine_handle<> handle;
@@ -57,11 +72,34 @@ private:
         const void* testContext = nullptr;
         std::uint64_t child = 0;   // the sequence it awaits
         std::uint64_t parent = 0;  // the sequence awaiting it
+        std::size_t slot = 0;      // its item in the parent's wait group
+        bool untilDestroyed = false;
         bool stopped = false;
         bool running = false;
+        // A wait group.
+        WaitMode groupMode = WaitMode::All;
+        std::size_t pending = 0;    // All: items still to end
+        std::size_t live = 0;       // Any: items that may still end it
+        std::size_t result = 0;     // Any: the item that ended it
+        std::size_t timerSlot = 0;  // the deciding seconds item, if hasTimer
+        std::size_t timers = 0;     // seconds items (All: they end together, at the longest)
+        bool hasTimer = false;
+        bool groupOver = false;
+    };
+    struct TweenWatch {
+        std::uint64_t tween;
+        std::uint64_t entry;
+        std::size_t slot;
+        std::uint64_t serial;
     };
     void resume(Entry& entry);
     void finish(Entry& entry);
+    // A group item ended; the group's sequence goes on (inline, unless it is the one running) once it is decided.
+    void itemEnded(Entry& group, std::size_t slot, bool completed);
+    void timerEnded(Entry& group);
+    void endGroup(Entry& group);
+    // Stops the sequence and every sequence awaiting it, up to the one that was started.
+    void stopFlow(Entry& entry);
     Entry* running(std::coroutine_handle<> h, Wait wait);
     Entry* entry(std::uint64_t id) const;
     void compact();
@@ -69,6 +107,7 @@ private:
 
     std::vector<std::unique_ptr<Entry>> m_entries;  // in start order
     std::vector<Entry*> m_runStack;
+    std::vector<TweenWatch> m_tweenWatches;
     std::uint64_t m_nextId = 1;
     std::uint64_t m_nextSerial = 1;
     double m_time = 0;

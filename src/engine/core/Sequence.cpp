@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scheduler.h"
+#include "engine/tween/Tweens.h"
 
 namespace glamora {
 
@@ -35,6 +36,21 @@ void WaitEndOfFrame::await_suspend(std::coroutine_handle<> h) const {
 }
 bool Sequence::Awaiter::await_suspend(std::coroutine_handle<> h) const {
     return Engine::get().scheduler().waitSequence(h, child);
+}
+
+bool suspendOnGroup(std::coroutine_handle<> h, WaitMode mode, WaitItem* items, std::size_t count) {
+    Engine& engine = Engine::get();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (items[i].kind != WaitItem::Kind::Tween) continue;
+        TweenState state = engine.tweens().state(items[i].tween);
+        items[i].ended = state != TweenState::Running;
+        items[i].killed = state == TweenState::Killed;
+    }
+    return engine.scheduler().waitGroup(h, mode, items, count);
+}
+
+std::size_t waitResult() {
+    return Engine::get().scheduler().groupResult();
 }
 
 void suspendUntil(std::coroutine_handle<> h, bool (*test)(const void*), const void* context) {

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <exception>
 #include <filesystem>
@@ -42,8 +44,8 @@ bool isDamage(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-// Moves the damaged file (and its journal files) to the first free "<path>.corrupt-<n>".
-void moveAside(const std::string& path) {
+// Moves the damaged file (and its journal files) to the first free "<path>.corrupt-<n>"; false when it cannot.
+bool moveAside(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     for (int n = 1; n < 10000; ++n) {
@@ -52,15 +54,65 @@ void moveAside(const std::string& path) {
         fs::rename(path, target, ec);
         if (ec) {
             Log::error("Preference store: could not move the damaged file " + path + " aside: " + ec.message());
-            return;
+            return false;
         }
         for (const char* suffix : {"-wal", "-shm"}) {
             if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, target + suffix, ec);
         }
         Log::warning("Preference store: " + path + " is not a readable database; moved it to " + target +
                      " and started an empty store");
-        return;
+        return true;
     }
+    return false;
+}
+
+// A path as an SQLite file address: the characters that would start its query part are escaped.
+std::string fileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+            static const char* kHex = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xf];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?" + query;
+}
+
+std::string errnoText(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+// Why the folder of a store cannot hold one ("" when it can): it is a file, or it cannot be made.
+std::string folderProblem(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // The nearest part of the path that exists must be a folder.
+    for (fs::path p = folder; !p.empty(); p = p.parent_path()) {
+        if (fs::exists(p, ec)) {
+            if (!fs::is_directory(p, ec)) return p.string() + " is a file, not a folder";
+            break;
+        }
+        if (p == p.parent_path()) break;
+    }
+    fs::create_directories(folder, ec);
+    if (ec) return "the folder " + folder.string() + " cannot be made (" + ec.message() + ")";
+    return {};
+}
+
+// Why writing the store at path failed, in words a player can act on.
+std::string writeFailure(const std::string& path, int systemError, std::string_view fallback) {
+    auto folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    if (access(folder.c_str(), W_OK) != 0) return "the folder " + folder.string() + " cannot be written (" +
+                                                   errnoText(errno) + ")";
+    if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
+        return path + " cannot be written (" + errnoText(errno) + ")";
+    return path + " cannot be written (" +
+           (systemError ? errnoText(systemError) : std::string(fallback)) + ")";
 }
 
 }  // namespace
@@ -71,6 +123,7 @@ struct PreferenceStore::Impl {
     sqlite3_stmt* exists = nullptr;  // any value of a key
     sqlite3_stmt* upsert = nullptr;
     std::string path;
+    std::string writeProblem;  // why writes stay in memory ("" when they are saved)
     // The open group of writes: how deep the Transactions nest, and whether the group can no longer be saved.
     int transactionDepth = 0;
     bool transactionFailed = false;
@@ -89,12 +142,19 @@ struct PreferenceStore::Impl {
         int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
         if (rc != SQLITE_OK) return rc;
+        // SQLite quietly opens a write-protected file for reading only; that is no store to save in.
+        if (sqlite3_db_readonly(db, "main") == 1) return SQLITE_READONLY;
         sqlite3_busy_timeout(db, 2000);
         for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
             if ((rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr)) != SQLITE_OK) return rc;
         }
-        if ((rc = checkIntegrity()) != SQLITE_OK) return rc;
+        if ((rc = checkIntegrity(db)) != SQLITE_OK) return rc;
         if ((rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return rc;
+        return prepareStatements();
+    }
+
+    int prepareStatements() {
+        int rc;
         if ((rc = prepare("SELECT value FROM prefs WHERE key = ?1 AND type = ?2", &select)) != SQLITE_OK) return rc;
         if ((rc = prepare("SELECT 1 FROM prefs WHERE key = ?1", &exists)) != SQLITE_OK) return rc;
         return prepare(
@@ -103,13 +163,67 @@ struct PreferenceStore::Impl {
             &upsert);
     }
 
+    // Opens the store at path for saving; returns why it cannot ("" when it is ready).
+    std::string openForWriting(const std::string& file) {
+        namespace fs = std::filesystem;
+        auto folder = fs::path(file).parent_path();
+        if (!folder.empty()) {
+            std::string problem = folderProblem(folder);
+            if (!problem.empty()) return problem;
+        }
+        std::error_code ec;
+        if (fs::is_directory(file, ec)) return file + " is a folder, not a file";
+        int rc = open(file);
+        if (rc != SQLITE_OK && isDamage(rc)) {
+            close();
+            if (!moveAside(file)) return file + " is damaged and cannot be moved aside";
+            rc = open(file);
+        }
+        if (rc == SQLITE_OK) return {};
+        int systemError = db ? sqlite3_system_errno(db) : 0;
+        std::string detail = describe(db, rc);
+        close();
+        return writeFailure(file, systemError, detail);
+    }
+
+    // A store in memory holding a copy of what the file at path holds, read without writing anything there (no
+    // lock, no journal). Empty when there is no file or it cannot be read.
+    int openCopyOf(const std::string& file) {
+        int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) {
+            // A file alone is read as it is, with no lock and no journal made beside it. A journal left by a run
+            // that ended abruptly holds its last writes: those are read through it when it can be.
+            bool copied = std::filesystem::exists(file + "-wal", ec) && copyFrom(fileUri(file, "mode=ro"));
+            if (!copied) copied = copyFrom(fileUri(file, "immutable=1"));
+            if (!copied) Log::error("Preference store: " + file + " cannot be read either; starting with nothing");
+        }
+        if ((rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return rc;
+        return prepareStatements();
+    }
+
+    bool copyFrom(const std::string& uri) {
+        sqlite3* source = nullptr;
+        bool ok = sqlite3_open_v2(uri.c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                  nullptr) == SQLITE_OK;
+        if (ok) {
+            ok = checkIntegrity(source) == SQLITE_OK;
+            sqlite3_backup* backup = ok ? sqlite3_backup_init(db, "main", source, "main") : nullptr;
+            ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+            if (backup) ok = sqlite3_backup_finish(backup) == SQLITE_OK && ok;
+        }
+        sqlite3_close(source);
+        return ok;
+    }
+
     int prepare(const char* sql, sqlite3_stmt** out) {
         return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
     }
 
-    int checkIntegrity() {
+    static int checkIntegrity(sqlite3* db) {
         sqlite3_stmt* check = nullptr;
-        int rc = prepare("PRAGMA quick_check", &check);
+        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
         if (rc != SQLITE_OK) return rc;
         rc = sqlite3_step(check);
         if (rc == SQLITE_ROW) {
@@ -199,28 +313,22 @@ struct ResetOnExit {
 }  // namespace
 
 PreferenceStore::PreferenceStore(const std::string& path) : m_impl(new Impl) {
-    if (path != ":memory:") {
-        std::error_code ec;
-        auto folder = std::filesystem::path(path).parent_path();
-        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    }
-    int rc = m_impl->open(path);
-    if (rc != SQLITE_OK && isDamage(rc)) {
-        m_impl->close();
-        moveAside(path);
-        rc = m_impl->open(path);
-    }
-    if (rc != SQLITE_OK) {
-        Log::error("Preference store: cannot open " + path + ": " + describe(m_impl->db, rc) +
-                   "; keeping preferences in memory for this run");
-        m_impl->close();
-        m_impl->path.clear();
-        rc = m_impl->open(":memory:");
-        if (rc != SQLITE_OK)
-            Log::error("Preference store: cannot open a memory store either: " + describe(nullptr, rc));
+    if (path == ":memory:") {
+        if (int rc = m_impl->open(path); rc != SQLITE_OK)
+            Log::error("Preference store: cannot open a memory store: " + describe(nullptr, rc));
         return;
     }
-    m_impl->path = path == ":memory:" ? std::string() : path;
+    std::string problem = m_impl->openForWriting(path);
+    if (problem.empty()) {
+        m_impl->path = path;
+        return;
+    }
+    // Progress is on disk, or may be: read it, leave the file as it is, and keep this run's writes in memory.
+    Log::error("Preference store: cannot open " + path + " for writing: " + problem +
+               "; reading what it holds and keeping this run's changes in memory");
+    m_impl->writeProblem = problem;
+    if (int rc = m_impl->openCopyOf(path); rc != SQLITE_OK)
+        Log::error("Preference store: cannot open a memory store either: " + describe(nullptr, rc));
 }
 
 PreferenceStore::~PreferenceStore() {
@@ -229,6 +337,10 @@ PreferenceStore::~PreferenceStore() {
 
 const std::string& PreferenceStore::path() const {
     return m_impl->path;
+}
+
+const std::string& PreferenceStore::writeProblem() const {
+    return m_impl->writeProblem;
 }
 
 PreferenceStore::Transaction::Transaction(PreferenceStore& store)

@@ -3,7 +3,9 @@
 // and is durable when the call returns, unless a Transaction is open: then the writes join it and are saved together
 // when it ends. There is no cache. A key read as the other type reads as absent.
 // A file that is not a database (or a damaged one) is moved aside to "<path>.corrupt-<n>" (and logged), and the game
-// starts with an empty store. When the file cannot be opened at all the store lives in memory for this run.
+// starts with an empty store. When the store cannot be written (its folder is a file or write-protected, the file is
+// read-only, a folder stands in its place) nothing on disk is touched: the store reads a copy of what the file holds
+// into memory, keeps this run's writes there, and writeProblem() says why.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,8 +33,11 @@ public:
     bool setInt(std::string_view key, int value);
     bool setString(std::string_view key, std::string_view value);
 
-    // The file in use ("" when the store fell back to memory).
+    // The file in use ("" when the store lives in memory).
     const std::string& path() const;
+    // Why this run's writes are not being saved, for the player ("/home/mira/.local/share/glamora is a file, not a
+    // folder"); "" when they are (and for a store made in memory on purpose).
+    const std::string& writeProblem() const;
 
     // Writes that belong together (gems taken and what they bought): every write made while a Transaction is
     // alive joins it, and all of them are saved at once when the outermost one ends, or none. A Transaction made

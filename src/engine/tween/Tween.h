@@ -4,11 +4,15 @@
 //     Tweens::anchorPosX(panel, 91, 0.3f).setEase(Ease::OutQuad).setDelay(0.1f).onComplete([this] { ... });
 //
 // The reference is valid until the tween completes or is killed; configure it in the statement that starts it.
+// A sequence awaits it until it completes (see Sequence.h for a killed one):
+//
+//     co_await Tweens::anchorPosY(card, 0, 0.3f).setEase(Ease::OutBack);
 #include <cstdint>
 #include <functional>
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Sequence.h"
 #include "engine/tween/Ease.h"
 
 namespace glamora {
@@ -46,6 +50,11 @@ public:
         return *this;
     }
 
+    // Awaited by a sequence: it goes on right after the completion action, in the frame the tween completes. To
+    // await it later than the statement that starts it, keep its completion() (the reference does not last).
+    WaitTween operator co_await() const { return completion(); }
+    WaitTween completion() const { return {m_id}; }
+
     std::uint64_t id() const { return m_id; }
     Property property() const { return m_property; }
     Element* target() const { return m_target.get(); }
@@ -67,6 +76,7 @@ private:
     Ease m_ease = Ease::OutQuad;
     bool m_started = false;
     bool m_finished = false;  // completed or killed; removed at the end of the update
+    bool m_completed = false;
     std::function<void()> m_onComplete;
     std::function<float()> m_get;
     std::function<void(float)> m_set;

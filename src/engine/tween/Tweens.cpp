@@ -5,6 +5,7 @@
 
 #include "engine/core/Element.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 
@@ -93,8 +94,29 @@ Tween& Tweens::value(Element& target, std::function<float()> get, std::function<
 
 void Tweens::kill(const Element& target) {
     if (!s_current) return;
-    for (auto& tween : s_current->m_tweens)
-        if (tween->m_target.get() == &target) tween->m_finished = true;
+    // A sequence that goes on because of a kill may start tweens: walk by index.
+    for (std::size_t i = 0; i < s_current->m_tweens.size(); ++i)
+        if (Tween& tween = *s_current->m_tweens[i]; tween.m_target.get() == &target) s_current->end(tween, false);
+}
+
+TweenState Tweens::state(std::uint64_t id) const {
+    for (const auto& tween : m_tweens)
+        if (tween->m_id == id)
+            return !tween->m_finished ? TweenState::Running
+                                      : (tween->m_completed ? TweenState::Completed : TweenState::Killed);
+    return TweenState::Completed;
+}
+
+void Tweens::end(Tween& tween, bool completed) {
+    if (tween.m_finished) return;
+    tween.m_finished = true;
+    tween.m_completed = completed;
+    // The completion action runs first, then whatever awaits the tween: both where the action always ran.
+    if (completed && tween.m_onComplete) {
+        auto action = std::move(tween.m_onComplete);
+        action();
+    }
+    if (m_scheduler) m_scheduler->tweenEnded(tween.m_id, completed);
 }
 
 bool Tweens::isTweening(const Element& target) {
@@ -114,26 +136,20 @@ void Tweens::update(float dt) {
         if (tween.m_finished) continue;
         Element* target = tween.m_target.get();
         if (!target || target->isDestroyed()) {
-            tween.m_finished = true;
+            end(tween, false);
             continue;
         }
         tween.m_elapsed += dt;
         if (tween.m_elapsed < tween.m_delay) continue;
         if (!tween.m_started && !begin(tween)) {
-            tween.m_finished = true;
+            end(tween, false);
             continue;
         }
         float t = tween.m_duration > 0 ? (tween.m_elapsed - tween.m_delay) / tween.m_duration : 1.0f;
         apply(tween, t >= 1 ? 1.0f : evaluateEase(tween.m_ease, t));
-        if (t >= 1) {
-            tween.m_finished = true;
-            // The action may start, kill or complete other tweens; the list holds tweens by pointer, so this one
-            // stays valid while it runs.
-            if (tween.m_onComplete) {
-                auto action = std::move(tween.m_onComplete);
-                action();
-            }
-        }
+        // The action (and a sequence awaiting the tween) may start, kill or complete other tweens; the list holds
+        // tweens by pointer, so this one stays valid while they run.
+        if (t >= 1) end(tween, true);
     }
     std::erase_if(m_tweens, [](const std::unique_ptr<Tween>& tween) { return tween->m_finished; });
 }

@@ -5,6 +5,8 @@
 // out, so tweens queued one after another on the same property chain naturally.
 //
 // The static starters work on the engine's instance (the one most recently constructed and still alive).
+// Every end of a tween (completed, killed, dropped) is reported to the scheduler given to reportEndsTo, which lets
+// the sequences awaiting it go on (see Sequence.h).
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -13,6 +15,14 @@
 #include "engine/tween/Tween.h"
 
 namespace glamora {
+
+class Scheduler;
+
+enum class TweenState : std::uint8_t {
+    Running,    // waiting out its delay or animating
+    Completed,  // also: no longer known (it ended in an earlier frame)
+    Killed,     // killed, or dropped with its target, this frame
+};
 
 class Tweens {
 public:
@@ -44,6 +54,8 @@ public:
     // Stops the target's tweens without completing them.
     static void kill(const Element& target);
     static bool isTweening(const Element& target);
+    TweenState state(std::uint64_t id) const;
+    void reportEndsTo(Scheduler* scheduler) { m_scheduler = scheduler; }
 
     // ---- the frame loop ----
     void update(float dt);
@@ -54,10 +66,12 @@ private:
     Tween& add(Element& target, Tween::Property property, Vec3 to, float duration);
     bool begin(Tween& tween);
     void apply(Tween& tween, float progress);
+    void end(Tween& tween, bool completed);
 
     std::vector<std::unique_ptr<Tween>> m_tweens;
     std::uint64_t m_nextId = 1;
     Tweens* m_previous = nullptr;
+    Scheduler* m_scheduler = nullptr;
 };
 
 }  // namespace glamora

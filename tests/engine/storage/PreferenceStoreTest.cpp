@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -147,16 +149,118 @@ TEST(PreferenceStore, MovesAFileThatIsNotADatabaseAsideAndStartsEmpty) {
     }
 }
 
-TEST(PreferenceStore, FallsBackToMemoryWhenTheFileCannotBeOpened) {
+// Runs fn in a child process as an ordinary user (root may write anything, a player may not) and returns what it
+// printed: the tests below look at a saved game the way a player's own game would.
+std::string runAsPlayer(const std::function<std::string()>& fn) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        std::string out = fn();
+        if (write(fds[1], out.data(), out.size()) != static_cast<ssize_t>(out.size())) _exit(4);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string out;
+    char buffer[512];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child failed, status " + std::to_string(status);
+    return out;
+}
+
+// Everything in a folder, name -> size and digest of the bytes, to show that nothing in it changed.
+std::map<std::string, std::string> contentsOf(const std::filesystem::path& folder) {
+    auto digest = [](const std::string& bytes) {
+        return std::to_string(bytes.size()) + " bytes, " + std::to_string(std::hash<std::string>{}(bytes));
+    };
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        std::ifstream in(folder, std::ios::binary);
+        out[folder.filename().string()] = digest(std::string(std::istreambuf_iterator<char>(in), {}));
+        return out;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        out[entry.path().filename().string()] =
+            entry.is_directory() ? "(folder)" : digest(std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    return out;
+}
+
+TEST(PreferenceStore, AStoreThatCannotBeWrittenIsReadAndLeftUntouched) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& data)> prepare;  // data: the folder that should hold prefs.db
+        const char* problem;                                 // writeProblem(), {data} standing for the folder
+        int gemsRead;                                        // what the store reads of the saved 900 (0: nothing)
+    };
+    auto saved = [](const fs::path& data) {
+        fs::create_directories(data);
+        PreferenceStore(data / "prefs.db").setInt("TOTAL_GEMS", 900);
+    };
+    const std::vector<Case> cases = {
+        {"the data folder is a file", [](const fs::path& data) { std::ofstream(data) << "not a folder"; },
+         "{data} is a file, not a folder", 0},
+        {"a folder stands where the file should be",
+         [](const fs::path& data) { fs::create_directories(data / "prefs.db"); }, "{data}/prefs.db is a folder, not a file",
+         0},
+        {"the folder cannot be written and holds no saved game",
+         [](const fs::path& data) { fs::create_directories(data), fs::permissions(data, fs::perms(0555)); },
+         "the folder {data} cannot be written (Permission denied)", 0},
+        {"the folder cannot be written and holds the saved game",
+         [&](const fs::path& data) { saved(data), fs::permissions(data, fs::perms(0555)); },
+         "the folder {data} cannot be written (Permission denied)", 900},
+        {"the saved game is read-only",
+         [&](const fs::path& data) { saved(data), fs::permissions(data / "prefs.db", fs::perms(0444)); },
+         "{data}/prefs.db cannot be written (Permission denied)", 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::permissions(dir.path(), fs::perms(0755));
+        const fs::path data = dir.path() / "data";
+        c.prepare(data);
+        // The player owns the folder (when the test runs as root, the child plays as nobody).
+        if (geteuid() == 0) {
+            for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+                if (lchown(entry.path().c_str(), 65534, 65534) != 0) ADD_FAILURE() << "chown " << entry.path();
+        }
+        const auto before = contentsOf(data);
+
+        std::string seen = runAsPlayer([&] {
+            Log::reset();
+            PreferenceStore store((data / "prefs.db").string());
+            std::string out = store.writeProblem() + "|" + std::to_string(store.getInt("TOTAL_GEMS", 0)) + "|" +
+                              store.path() + "|";
+            // The run goes on in memory: writes are taken and read back, and reach nothing on disk.
+            store.setInt("TOTAL_GEMS", 1400);
+            store.setString("PLAYER_NAME", "Mira");
+            out += std::to_string(store.getInt("TOTAL_GEMS", 0)) + "|" + store.getString("PLAYER_NAME", "") + "|";
+            out += std::to_string(Log::countStartingWith("Preference store: cannot open " + (data / "prefs.db").string() +
+                                                         " for writing: "));
+            return out;
+        });
+        std::string problem = c.problem;
+        problem.replace(problem.find("{data}"), 6, data.string());
+        EXPECT_EQ(seen, problem + "|" + std::to_string(c.gemsRead) + "||1400|Mira|1");
+        EXPECT_EQ(contentsOf(data), before);
+        std::error_code ec;
+        fs::permissions(data, fs::perms(0755), ec);
+    }
+}
+
+TEST(PreferenceStore, AWritableStoreHasNoWriteProblem) {
     TempDir dir;
-    std::filesystem::create_directory(dir.path() / "prefs.db");  // a folder where the file should be
-    Log::reset();
-    PreferenceStore store(dir.file("prefs.db"));
-    EXPECT_EQ(store.path(), "");
-    EXPECT_TRUE(store.setInt("TOTAL_GEMS", 3));
-    EXPECT_EQ(store.getInt("TOTAL_GEMS"), 3);
-    EXPECT_EQ(Log::countStartingWith("Preference store: cannot open"), 1u);
-    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "prefs.db"));
+    PreferenceStore store(dir.file("new/prefs.db"));
+    EXPECT_EQ(store.writeProblem(), "");
+    EXPECT_EQ(PreferenceStore(":memory:").writeProblem(), "");
 }
 
 TEST(PreferenceStore, AGroupOfWritesIsSavedWhenItsOutermostTransactionEnds) {

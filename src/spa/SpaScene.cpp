@@ -1,0 +1,186 @@
+#include "spa/SpaScene.h"
+
+#include <cmath>
+
+#include "platform/input.h"
+#include "platform/resources.h"
+#include "platform/tween.h"
+#include "shell/SoundManager.h"
+#include "state/GameConstants.h"
+
+using glamora::Element;
+using glamora::Tweens;
+
+void SpaScene::describe(glamora::Reflection& r) {
+    r.field("soapTool", &SpaScene::soapTool);
+    r.field("showerTool", &SpaScene::showerTool);
+    r.field("lipsCracker", &SpaScene::lipsCracker);
+    r.field("lipsCrack", &SpaScene::lipsCrack);
+    r.field("noseSpotTool", &SpaScene::noseSpotTool);
+    r.field("noseSpot", &SpaScene::noseSpot);
+    r.field("cucumber1", &SpaScene::cucumber1);
+    r.field("cucumber2", &SpaScene::cucumber2);
+    r.field("eyeCircle1", &SpaScene::eyeCircle1);
+    r.field("eyeCircle2", &SpaScene::eyeCircle2);
+    r.field("toolInPos", &SpaScene::toolInPos);
+    r.field("PluckerTool", &SpaScene::PluckerTool);
+    r.field("pimpRemoverTool", &SpaScene::pimpRemoverTool);
+    r.field("maskTool", &SpaScene::maskTool);
+    r.field("maskShower", &SpaScene::maskShower);
+    r.field("steamTool", &SpaScene::steamTool);
+    r.field("shinerTool", &SpaScene::shinerTool);
+    r.field("plucker_button", &SpaScene::plucker_button);
+    r.field("cucumber_button", &SpaScene::cucumber_button);
+    r.field("mask_button", &SpaScene::mask_button);
+    r.field("stream_button", &SpaScene::stream_button);
+    r.field("ProgressBar", &SpaScene::ProgressBar);
+    r.field("AllScrollButton", &SpaScene::AllScrollButton);
+    r.field("stageList", &SpaScene::stageList);
+    r.field("NextScene", &SpaScene::NextScene);
+    r.operation("Click_1_Soap_Button", &SpaScene::Click_1_Soap_Button);
+    r.operation("Click_2_Shower_Button", &SpaScene::Click_2_Shower_Button);
+    r.operation("Click_4_LipsCracker_Button", &SpaScene::Click_4_LipsCracker_Button);
+    r.operation("Click_5_Plucker_Button", &SpaScene::Click_5_Plucker_Button);
+    r.operation("Click_6_PimpRemover_Button", &SpaScene::Click_6_PimpRemover_Button);
+    r.operation("Click_7_NoseSpot_Button", &SpaScene::Click_7_NoseSpot_Button);
+    r.operation("Click_8_Cumcumber_Button", &SpaScene::Click_8_Cumcumber_Button);
+    r.operation("Click_9_Mask_Button", &SpaScene::Click_9_Mask_Button);
+    r.operation("Click_MaskShower_Button", &SpaScene::Click_MaskShower_Button);
+    r.operation("Click_10_Steamer_Button", &SpaScene::Click_10_Steamer_Button);
+    r.operation("Click_11_SkinShiner_Button", &SpaScene::Click_11_SkinShiner_Button);
+    r.operation("Click_NextScene", &SpaScene::Click_NextScene);
+    r.operation("Click_Back", &SpaScene::Click_Back);
+}
+
+void SpaScene::start() {
+    NextScene->element().setActive(GameConstants::SelectedEvents != kPartyEvent);
+}
+
+void SpaScene::update(float dt) {
+    // The stage that can be started next glows softly; done and waiting ones are dimmed by their buttons.
+    m_glowTime += dt;
+    float pulse = 0.65f + 0.35f * std::sin(m_glowTime * 4.0f);
+    for (glamora::Button* button : AllScrollButton) {
+        Element* glow = button->element().find("glow");
+        if (!glow) continue;
+        glow->setActive(button->interactable());
+        if (auto* image = glow->getComponent<glamora::Image>()) image->setAlpha(pulse);
+    }
+}
+
+// ---- stages ----
+
+void SpaScene::Click_1_Soap_Button() {
+    startToolStage(*soapTool);
+}
+
+void SpaScene::Click_2_Shower_Button() {
+    startToolStage(*showerTool);
+}
+
+void SpaScene::Click_4_LipsCracker_Button() {
+    startTimedStage({lipsCracker}, [this] {
+        lipsCracker->setActive(false);
+        lipsCrack->setActive(false);
+        hideProgressBar();
+        plucker_button->setInteractable(true);
+    });
+}
+
+void SpaScene::Click_5_Plucker_Button() {
+    startToolStage(*PluckerTool);
+}
+
+void SpaScene::Click_6_PimpRemover_Button() {
+    startToolStage(*pimpRemoverTool);
+}
+
+void SpaScene::Click_7_NoseSpot_Button() {
+    startTimedStage({noseSpotTool}, [this] {
+        noseSpotTool->setActive(false);
+        noseSpot->setActive(false);
+        hideProgressBar();
+        mask_button->setInteractable(true);
+    });
+}
+
+void SpaScene::Click_8_Cumcumber_Button(Element* DownPos) {
+    glamora::Handle<Element> down(DownPos);
+    startTimedStage({&cucumber1->element(), &cucumber2->element()}, [this, down] {
+        eyeCircle1->setActive(false);
+        eyeCircle2->setActive(false);
+        // The slices stay where they end: lowered and transparent.
+        for (glamora::Image* slice : {cucumber1, cucumber2}) {
+            Tweens::imageAlpha(slice->element(), 0.0f, kCucumberFadeSeconds).setDelay(kCucumberFadeDelay);
+            if (down) Tweens::moveY(slice->element(), down->worldPosition().y, kCucumberLowerSeconds);
+        }
+        hideProgressBar();
+        stream_button->setInteractable(true);
+    });
+}
+
+void SpaScene::Click_9_Mask_Button() {
+    startToolStage(*maskTool);
+}
+
+void SpaScene::Click_MaskShower_Button() {
+    startToolStage(*maskShower);
+}
+
+void SpaScene::Click_10_Steamer_Button() {
+    startToolStage(*steamTool);
+}
+
+void SpaScene::Click_11_SkinShiner_Button() {
+    startToolStage(*shinerTool);
+}
+
+// ---- leaving ----
+
+void SpaScene::Click_NextScene() {
+    playButtonClick();
+    glamora::Engine::get().scenes().openInBackground(kVSScene);
+}
+
+void SpaScene::Click_Back() {
+    playButtonClick();
+    glamora::Engine::get().scenes().openInBackground(kMainScene);
+}
+
+// ---- the parts every stage shares ----
+
+void SpaScene::startStage() {
+    playButtonClick();
+    if (SoundManager::_instance) SoundManager::_instance->Play_PlayerMove(1);
+    // The button that started this stage is ticked off.
+    if (Element* pressed = glamora::Input::currentSelection())
+        for (glamora::Button* button : AllScrollButton)
+            if (&button->element() == pressed)
+                if (Element* done = pressed->find("done")) done->setActive(true);
+    for (glamora::Button* button : AllScrollButton) button->setInteractable(false);
+    ProgressBar->element().setActive(true);
+    progressFill().setFillAmount(0);
+}
+
+void SpaScene::startToolStage(Element& tool) {
+    startStage();
+    Tweens::move(tool, toolInPos->worldPosition(), kToolInSeconds);
+}
+
+void SpaScene::startTimedStage(std::vector<Element*> pictures, std::function<void()> ending) {
+    startStage();
+    for (Element* picture : pictures) Tweens::scale(*picture, {1, 1, 1}, kPopInSeconds);
+    Tweens::fillAmount(progressFill().element(), 1.0f, kTimedStageSeconds).onComplete(std::move(ending));
+}
+
+void SpaScene::hideProgressBar() {
+    ProgressBar->element().setActive(false);
+}
+
+glamora::Image& SpaScene::progressFill() const {
+    return *ProgressBar->element().find("fill")->getComponent<glamora::Image>();
+}
+
+void SpaScene::playButtonClick() {
+    if (SoundManager::_instance) SoundManager::_instance->Play_ButtonClick(1);
+}

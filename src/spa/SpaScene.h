@@ -1,0 +1,93 @@
+#pragma once
+// The spa screen's controller: the girl's face with its blemishes and, at the side, the list of stage buttons. A
+// stage button starts its stage and locks every stage button; only the end of that stage unlocks one again, so the
+// treatment runs once, in order:
+//
+//     soap, shower, lips (4 s), plucking, pimples, nose (4 s), mask, mask rinse, cucumbers (4 s), steam, shine
+//
+// A tool stage brings its tool from where it rests to toolInPos in 0.5 s; the tool itself then follows the player,
+// fills the progress bar and unlocks the next button (its NextButton). A timed stage pops its picture in, fills the
+// bar in 4 s and then clears its blemish and unlocks its fixed successor. The next-scene button is hidden for the
+// party event until the last tool shows it; every other event may leave the spa at any time. Nothing is stored.
+#include <functional>
+#include <vector>
+
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+class SpaScene : public glamora::Behaviour {
+    GLAMORA_COMPONENT(SpaScene)
+public:
+    static constexpr float kToolInSeconds = 0.5f;
+    static constexpr float kPopInSeconds = 0.2f;
+    static constexpr float kTimedStageSeconds = 4.0f;
+    static constexpr float kCucumberFadeDelay = 0.5f;
+    static constexpr float kCucumberFadeSeconds = 0.5f;
+    static constexpr float kCucumberLowerSeconds = 1.5f;
+    static constexpr const char* kPartyEvent = "MakeupScene_Party";
+    static constexpr const char* kVSScene = "VSScene";
+    static constexpr const char* kMainScene = "MainScene";
+
+    // ---- layout fields ----
+    glamora::Element* soapTool = nullptr;
+    glamora::Element* showerTool = nullptr;
+    glamora::Element* lipsCracker = nullptr;  // pops in for the lips stage
+    glamora::Element* lipsCrack = nullptr;
+    glamora::Element* noseSpotTool = nullptr;  // pops in for the nose stage
+    glamora::Element* noseSpot = nullptr;
+    glamora::Image* cucumber1 = nullptr;
+    glamora::Image* cucumber2 = nullptr;
+    glamora::Element* eyeCircle1 = nullptr;
+    glamora::Element* eyeCircle2 = nullptr;
+    glamora::Element* toolInPos = nullptr;  // the working position of a tool
+    glamora::Element* PluckerTool = nullptr;
+    glamora::Element* pimpRemoverTool = nullptr;
+    glamora::Element* maskTool = nullptr;
+    glamora::Element* maskShower = nullptr;
+    glamora::Element* steamTool = nullptr;
+    glamora::Element* shinerTool = nullptr;
+    glamora::Button* plucker_button = nullptr;  // unlocked by the lips stage
+    glamora::Button* cucumber_button = nullptr;
+    glamora::Button* mask_button = nullptr;    // unlocked by the nose stage
+    glamora::Button* stream_button = nullptr;  // unlocked by the cucumber stage
+    glamora::Image* ProgressBar = nullptr;     // its child "fill" shows the running stage's progress
+    std::vector<glamora::Button*> AllScrollButton;
+    glamora::ScrollView* stageList = nullptr;
+    glamora::Button* NextScene = nullptr;
+
+    // ---- stage buttons ----
+    void Click_1_Soap_Button();
+    void Click_2_Shower_Button();
+    void Click_4_LipsCracker_Button();
+    void Click_5_Plucker_Button();
+    void Click_6_PimpRemover_Button();
+    void Click_7_NoseSpot_Button();
+    // The slices slide down to DownPos's height as they fade.
+    void Click_8_Cumcumber_Button(glamora::Element* DownPos);
+    void Click_9_Mask_Button();
+    void Click_MaskShower_Button();
+    void Click_10_Steamer_Button();
+    void Click_11_SkinShiner_Button();
+
+    // ---- leaving ----
+    void Click_NextScene();
+    void Click_Back();
+
+    void describe(glamora::Reflection& r) override;
+    // Hides the next-scene button for the party event.
+    void start() override;
+    // The usable stage button glows.
+    void update(float dt) override;
+
+private:
+    // The start every stage shares: the click and move sounds, every stage button locked, an empty bar shown.
+    void startStage();
+    void startToolStage(glamora::Element& tool);
+    // Pops the pictures in and fills the bar in 4 s; ending runs when the bar is full.
+    void startTimedStage(std::vector<glamora::Element*> pictures, std::function<void()> ending);
+    void hideProgressBar();
+    glamora::Image& progressFill() const;
+    static void playButtonClick();
+
+    float m_glowTime = 0;
+};

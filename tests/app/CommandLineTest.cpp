@@ -1,0 +1,177 @@
+// What the program answers to each way of starting it: a usage error or a run with nothing to do exits 2 with one
+// line that says why; a run that cannot save exits 2 when it has no window to say so in; a display that does not
+// answer gives a headless run, said so.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+
+#include "app/lib/CommandLine.h"
+#include "app/lib/GameApp.h"
+#include "shell/SoundManager.h"
+#include "state/MatchState.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using glamora::test::TempDir;
+
+struct Outcome {
+    int exitCode;
+    std::string out, err;
+};
+
+Outcome runGame(std::vector<std::string> args) {
+    args.insert(args.begin(), "glamora");
+    std::ostringstream out, err;
+    int code = GameApp::main(args, out, err);
+    MatchState::reset();
+    SoundManager::resetInstance();
+    return {code, out.str(), err.str()};
+}
+
+// Sets an environment variable for one scope (unsets it for nullopt) and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+    }
+    ~ScopedEnv() { m_old ? setenv(m_name, m_old->c_str(), 1) : unsetenv(m_name); }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    std::string data() const { return m_dir.file("data"); }
+    std::string script(const std::string& text) const {
+        std::string file = m_dir.file("check.scn");
+        std::ofstream(file) << text;
+        return file;
+    }
+    TempDir m_dir;
+};
+
+TEST_F(CommandLineTest, EachUsageErrorExitsTwoWithOneLineSayingWhy) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;  // a part of the one line
+    };
+    const std::vector<Case> cases = {
+        {{"--bogus"}, "--bogus"},
+        {{"stray"}, "stray"},
+        {{"--seed"}, "--seed"},
+        {{"--seed", "-1"}, "--seed: takes a whole number from 0 to 18446744073709551615, not '-1'"},
+        {{"--seed", "1.5"}, "not '1.5'"},
+        {{"--seed", "0x10"}, "not '0x10'"},
+        {{"--seed", "+3"}, "not '+3'"},
+        {{"--seed", "18446744073709551616"}, "not '18446744073709551616'"},
+        {{"--seed", "ten"}, "not 'ten'"},
+        {{"--seed", "1", "--seed", "2"}, "--seed"},
+        {{"--screenshot", "MainScene"}, "--screenshot"},
+        {{"--ads-fill", "maybe"}, "--ads-fill"},
+        {{"--ads-load-delay", "-1"}, "--ads-load-delay: takes a number of 0 or more, not '-1'"},
+        {{"--ads-load-delay", "soon"}, "not 'soon'"},
+        {{"--script", "check.scn"}, "--script needs --data-dir"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        auto r = runGame(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("glamora: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "not one line: " << r.err;
+    }
+}
+
+TEST_F(CommandLineTest, TheSeedTakesEveryWholeNumberThatFits) {
+    for (const char* text : {"0", "7", "007", "18446744073709551615"}) {
+        SCOPED_TRACE(text);
+        auto parsed = CommandLine::parse({"glamora", "--seed", text});
+        ASSERT_TRUE(parsed.options) << parsed.message;
+        EXPECT_EQ(parsed.options->seed, std::stoull(text));
+    }
+    EXPECT_FALSE(CommandLine::parse({"glamora"}).options->seed);
+}
+
+TEST_F(CommandLineTest, HelpAndVersionExitZeroOnStandardOutput) {
+    for (const char* flag : {"--help", "--version"}) {
+        SCOPED_TRACE(flag);
+        auto r = runGame({flag});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_NE(r.out.find("glamora"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(CommandLineTest, AScriptWithNothingToRunExitsTwo) {
+    std::filesystem::create_directories(m_dir.path() / "scripts");
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", m_dir.file("scripts"), m_dir.file("scripts") + ": a folder, not a script: nothing to run\n"},
+        {"no command", script("# only a comment\n\n   \n"),
+         m_dir.file("check.scn") + ": the script has no command: nothing to run\n"},
+        {"an empty file", script(""), m_dir.file("check.scn") + ": the script has no command: nothing to run\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = runGame({"--data-dir", data(), "--script", c.file});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, c.says);
+    }
+}
+
+TEST_F(CommandLineTest, ARunWithoutAWindowThatCannotSaveExitsTwoAndLeavesTheSaveAlone) {
+    std::ofstream(data()) << "a file where the data folder should be";
+    const std::string problem = "glamora: progress can't be saved: " + data() + " is a file, not a folder\n";
+    const std::vector<std::vector<std::string>> runs = {
+        {"--headless", "--data-dir", data()},
+        {"--data-dir", data(), "--script", script("open MainScene\nwait 1\n")},
+        {"--data-dir", data(), "--screenshot", "MainScene", m_dir.file("menu.png")},
+    };
+    for (const auto& args : runs) {
+        SCOPED_TRACE(args.back());
+        auto r = runGame(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, problem);
+    }
+    std::ifstream in(data());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a file where the data folder should be");
+    EXPECT_FALSE(std::filesystem::exists(m_dir.file("menu.png")));
+}
+
+TEST_F(CommandLineTest, ADisplayThatDoesNotAnswerGivesAHeadlessRunAndSaysSo) {
+    // A display number no server listens on.
+    int n = 91;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) ++n;
+    const std::string display = ":" + std::to_string(n);
+    ScopedEnv x("DISPLAY", display);
+    ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+    ScopedEnv driver("SDL_VIDEODRIVER", std::nullopt);
+
+    auto r = runGame({"--data-dir", data()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("glamora: no window could be opened (no display server answers at DISPLAY=" + display +
+                              "); running headless instead\n",
+                          0),
+              0u)
+        << r.out;
+    EXPECT_NE(r.out.find("frames headless; the open scene is MainScene"), std::string::npos) << r.out;
+}
+
+}  // namespace
