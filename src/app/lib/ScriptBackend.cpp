@@ -1,8 +1,5 @@
 #include "app/lib/ScriptBackend.h"
 
-#include <algorithm>
-#include <future>
-
 #include "backend/sdl/SdlBackend.h"
 #include "engine/core/Log.h"
 
@@ -67,25 +64,6 @@ bool ScriptBackend::OnDemandRenderer::capture(const std::string& path) {
     // The engine keeps the last frame's draw list (and the texts it points at) until the next frame.
     DrawList picture;
     if (m_last) picture = *m_last;
-    // The textures this picture shows for the first time decode side by side; their uploads go in order.
-    std::vector<glamora::TextureId> fresh;
-    for (const auto& command : picture.commands) {
-        glamora::TextureId id = command.texture;
-        if (command.kind != DrawCommand::Kind::Triangles || id == 0 || id > m_textures.size()) continue;
-        const Texture& t = m_textures[id - 1];
-        if (!t.uploaded && !t.png.empty() && std::find(fresh.begin(), fresh.end(), id) == fresh.end())
-            fresh.push_back(id);
-    }
-    std::vector<std::future<std::unique_ptr<glamora::PreparedTexture>>> decoding;
-    for (glamora::TextureId id : fresh)
-        decoding.push_back(std::async(std::launch::async, [&renderer = sdl->renderer(), &t = m_textures[id - 1]] {
-            return renderer.prepareTexture(t.png, t.name);
-        }));
-    for (std::size_t i = 0; i < fresh.size(); ++i) {
-        Texture& t = m_textures[fresh[i] - 1];
-        t.uploaded = sdl->renderer().uploadTexture(decoding[i].get(), t.name);
-        std::vector<std::uint8_t>().swap(t.png);  // uploaded, or logged by the renderer and not tried again
-    }
     for (auto& command : picture.commands)
         if (command.kind == DrawCommand::Kind::Triangles && command.texture) command.texture = upload(command.texture);
     sdl->renderer().render(picture);

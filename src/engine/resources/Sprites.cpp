@@ -43,6 +43,13 @@ void Sprites::releaseUnused() {
     }
 }
 
+std::vector<std::string> Sprites::loadedAtlases() const {
+    std::vector<std::string> names;
+    for (const auto& [name, atlas] : m_atlases)
+        if (atlas.page->isLoaded()) names.push_back(name);
+    return names;
+}
+
 std::size_t Sprites::textureBytes() const {
     std::size_t bytes = 0;
     for (const auto& [name, atlas] : m_atlases) bytes += atlas.page->textureBytes();

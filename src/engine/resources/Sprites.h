@@ -45,8 +45,9 @@ public:
     void finishLoading();
     // Releases the texture of every page none of whose sprites is held outside this registry.
     void releaseUnused();
-    // The bytes the loaded pages' textures hold.
+    // The bytes the loaded pages' textures hold, and which atlases those are.
     std::size_t textureBytes() const;
+    std::vector<std::string> loadedAtlases() const;
 
 private:
     struct Atlas {
