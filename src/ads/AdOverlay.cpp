@@ -68,8 +68,8 @@ void AdOverlay::describe(glamora::Reflection& r) {
 }
 
 void AdOverlay::awake() {
-    if (Banner) Banner->setActive(false);
-    if (Card) Card->setActive(false);
+    Banner->setActive(false);
+    Card->setActive(false);
 }
 
 int AdOverlay::promotionIndex(const std::string& promotion) const {
@@ -89,38 +89,34 @@ void AdOverlay::Click_Close() {
 }
 
 void AdOverlay::showBanner(BannerSize size, BannerPosition position, const std::string& promotion) {
-    if (!Banner) return;
     Vec2 anchor = anchorOf(position);
     Banner->setAnchorMin(anchor);
     Banner->setAnchorMax(anchor);
     Banner->setPivot(anchor);
     Banner->setAnchoredPosition({0, 0});
     Banner->setSizeDelta(size == BannerSize::Smart ? Vec2{glamora::kCanvasWidth, kSmartBannerHeight} : kStandardBanner);
-    if (BannerText) BannerText->setText(promotion.empty() ? lineOf(promotion) : "New event: " + promotion + "!");
+    BannerText->setText(promotion.empty() ? lineOf(promotion) : "New event: " + promotion + "!");
     Banner->setActive(true);
 }
 
 void AdOverlay::hideBanner() {
-    if (Banner) Banner->setActive(false);
+    Banner->setActive(false);
 }
 
 void AdOverlay::showCard(const glamora::AdCard& card) {
     glamora::Log::info(std::string("AdOverlay: showing ") + formatName(card.format) + " card for " + card.promotion);
-    if (!Card) return;
     m_format = card.format;
     int i = promotionIndex(card.promotion);
-    if (CardArt)
-        CardArt->setSprite(i >= 0 && std::size_t(i) < PromotionArt.size() ? PromotionArt[std::size_t(i)]
-                                                                          : glamora::SpriteRef{});
-    if (CardTitle) CardTitle->setText(card.promotion);
-    if (CardLine) CardLine->setText(lineOf(card.promotion));
+    CardArt->setSprite(i >= 0 && std::size_t(i) < PromotionArt.size() ? PromotionArt[std::size_t(i)]
+                                                                      : glamora::SpriteRef{});
+    CardTitle->setText(card.promotion);
+    CardLine->setText(lineOf(card.promotion));
     Card->setActive(true);
     updateCard(0, card.format != AdFormat::Interstitial && card.format != AdFormat::Video);
 }
 
 void AdOverlay::updateCard(float shownSeconds, bool closable) {
-    if (CloseButton) CloseButton->setActive(closable);
-    if (!Countdown) return;
+    CloseButton->setActive(closable);
     if (m_format != AdFormat::RewardedVideo) {
         Countdown->setText("");
         return;
@@ -133,5 +129,5 @@ void AdOverlay::updateCard(float shownSeconds, bool closable) {
 }
 
 void AdOverlay::hideCard() {
-    if (Card) Card->setActive(false);
+    Card->setActive(false);
 }

@@ -19,10 +19,6 @@ constexpr const char* kSelectedAvatar = "SELETED_AVATAR";
 constexpr const char* kSoundStatus = "soundStatus";
 constexpr const char* kMusicStatus = "musicStatus";
 
-void setText(glamora::Text* label, std::string text) {
-    if (label) label->setText(std::move(text));
-}
-
 void show(glamora::Element* panel, bool visible) {
     if (panel) panel->setActive(visible);
 }
@@ -60,6 +56,7 @@ void MainScene::describe(glamora::Reflection& r) {
     r.operation("Set_PlayerName", &MainScene::Set_PlayerName);
     r.operation("Profile_Done", &MainScene::Profile_Done);
     r.operation("Click_EditAvatar", &MainScene::Click_EditAvatar);
+    r.operation("Click_CloseAvatarWindow", &MainScene::Click_CloseAvatarWindow);
     r.operation("AvatarSelected", &MainScene::AvatarSelected);
     r.operation("UpdateAvatar", &MainScene::UpdateAvatar);
     r.operation("Click_Setting", &MainScene::Click_Setting);
@@ -72,12 +69,12 @@ void MainScene::describe(glamora::Reflection& r) {
 
 void MainScene::start() {
     std::string name = Prefs::getString(kPlayerName, "Lilly");
-    setText(txt_playerName, name);
-    if (Player_InputField) Player_InputField->setText(name);
+    txt_playerName->setText(name);
+    Player_InputField->setText(name);
 
-    setText(txt_highScore, std::to_string(Prefs::getInt("HIGH_SCORE", 0)));
-    setText(txt_totalWon, std::to_string(Prefs::getInt("Total_Won", 0)));
-    setText(txt_totalGame, std::to_string(Prefs::getInt("Total_GAME", 0)));
+    txt_highScore->setText(std::to_string(Prefs::getInt("HIGH_SCORE", 0)));
+    txt_totalWon->setText(std::to_string(Prefs::getInt("Total_Won", 0)));
+    txt_totalGame->setText(std::to_string(Prefs::getInt("Total_GAME", 0)));
 
     UpdateAvatar();
 
@@ -97,10 +94,6 @@ void MainScene::start() {
 
 glamora::Sequence MainScene::AdsStartUp() {
     co_await glamora::seconds(kAdsStartSeconds);
-    if (!Ads) {
-        glamora::Log::error("MainScene: no Ads element; the ad facade cannot start");
-        co_return;
-    }
     Ads->setActive(true);
     // Only a facade that really started counts; otherwise the next visit to the menu tries again.
     isAdsInit = AdsManager::instance != nullptr;
@@ -116,16 +109,16 @@ void MainScene::Click_Profile(glamora::Element* panel) {
 }
 
 void MainScene::OnValueChanged() {
-    if (ProfileDone && Player_InputField) ProfileDone->setInteractable(!Player_InputField->text().empty());
+    ProfileDone->setInteractable(!Player_InputField->text().empty());
 }
 
 void MainScene::Set_PlayerName() {
-    if (Player_InputField) Prefs::setString(kPlayerName, Player_InputField->text());
+    Prefs::setString(kPlayerName, Player_InputField->text());
 }
 
 void MainScene::Profile_Done(glamora::Element* panel) {
     SoundManager::playClick();
-    setText(txt_playerName, GameConstants::GetPlayerName());
+    txt_playerName->setText(GameConstants::GetPlayerName());
     show(panel, false);
 }
 
@@ -136,11 +129,15 @@ void MainScene::Click_EditAvatar() {
     show(AvatarWindow, true);
 }
 
+void MainScene::Click_CloseAvatarWindow() {
+    SoundManager::playClick();
+    show(AvatarWindow, false);
+}
+
 void MainScene::AvatarSelected(int index) {
     Prefs::setInt(kSelectedAvatar, index);
-    if (glamora::Element* content = AllAvatarScroll ? AllAvatarScroll->content() : nullptr)
-        for (const auto& entry : content->children())
-            if (glamora::Element* selector = entry->find("selector")) selector->setActive(false);
+    for (const auto& entry : AllAvatarScroll->content()->children())
+        if (glamora::Element* selector = entry->find("selector")) selector->setActive(false);
     UpdateAvatar();
     show(AvatarWindow, false);
 }
@@ -159,12 +156,10 @@ void MainScene::UpdateAvatar() {
         i = 0;
     }
     const glamora::SpriteRef& picture = AllAvatarSprite[static_cast<std::size_t>(i)];
-    if (PlayerAvatarHeader) PlayerAvatarHeader->setSprite(picture);
-    if (glamora::Element* content = AllAvatarScroll ? AllAvatarScroll->content() : nullptr) {
-        glamora::Element* entry = content->child(static_cast<std::size_t>(i));
-        if (glamora::Element* selector = entry ? entry->find("selector") : nullptr) selector->setActive(true);
-    }
-    if (PlayerAvatarWindow) PlayerAvatarWindow->setSprite(picture);
+    PlayerAvatarHeader->setSprite(picture);
+    glamora::Element* entry = AllAvatarScroll->content()->child(static_cast<std::size_t>(i));
+    if (glamora::Element* selector = entry ? entry->find("selector") : nullptr) selector->setActive(true);
+    PlayerAvatarWindow->setSprite(picture);
 }
 
 // ---- settings ----
@@ -214,7 +209,6 @@ void MainScene::Click_SpinnerWindow(glamora::Element* panel) {
 // ---- helpers ----
 
 void MainScene::moveKnob(glamora::Button* knob, bool on) {
-    if (!knob) return;
     // A move still under way gives way to the new one, from where the knob is now.
     glamora::Tweens::kill(knob->element());
     glamora::Tweens::anchorPosX(knob->element(), on ? kKnobOnX : kKnobOffX, kKnobSeconds)

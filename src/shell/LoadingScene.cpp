@@ -14,8 +14,8 @@ void LoadingScene::describe(glamora::Reflection& r) {
 
 void LoadingScene::start() {
     using glamora::Tweens;
-    if (title) Tweens::imageAlpha(title->element(), 1.0f, kTitleFadeSeconds);
-    if (loadingBar) Tweens::fillAmount(loadingBar->element(), 1.0f, kBarSeconds).setEase(glamora::Ease::Linear);
+    Tweens::imageAlpha(title->element(), 1.0f, kTitleFadeSeconds);
+    Tweens::fillAmount(loadingBar->element(), 1.0f, kBarSeconds).setEase(glamora::Ease::Linear);
     startSequence(AdSequence());
     startSequence(LoadSequence());
 }

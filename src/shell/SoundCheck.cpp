@@ -66,9 +66,9 @@ void SoundCheck::NextTrack() {
 }
 
 void SoundCheck::refresh() {
-    if (txt_sound) txt_sound->setText(Prefs::isSwitchOn("soundStatus") ? "Sound: on" : "Sound: off");
-    if (txt_music) txt_music->setText(Prefs::isSwitchOn("musicStatus") ? "Music: on" : "Music: off");
-    if (txt_track && !tracks.empty())
+    txt_sound->setText(Prefs::isSwitchOn("soundStatus") ? "Sound: on" : "Sound: off");
+    txt_music->setText(Prefs::isSwitchOn("musicStatus") ? "Music: on" : "Music: off");
+    if (!tracks.empty())
         txt_track->setText("Track " + std::to_string(m_track + 1) + " of " + std::to_string(tracks.size()) + ": " +
                            tracks[m_track].name());
 }

@@ -66,22 +66,22 @@ bool SoundManager::isSoundOn() {
 }
 
 void SoundManager::playMusic() {
-    if (!musicAudioSource || !Prefs::isSwitchOn(kMusicStatus)) return;
+    if (!Prefs::isSwitchOn(kMusicStatus)) return;
     musicAudioSource->play();
     musicAudioSource->setEnabled(true);
 }
 
 void SoundManager::stopMusic() {
-    if (musicAudioSource) musicAudioSource->setEnabled(false);
+    musicAudioSource->setEnabled(false);
 }
 
 void SoundManager::changeTrack(const glamora::AudioClipRef& track) {
-    if (musicAudioSource) musicAudioSource->setClip(track);
+    musicAudioSource->setClip(track);
     playMusic();
 }
 
 void SoundManager::playEffect(const glamora::AudioClipRef& clip, float volume) {
-    if (!isSoundOn() || !soundAudioSource || !clip) return;
+    if (!isSoundOn() || !clip) return;
     // One-shots overlap, so they go straight to the backend at the effect player's volume; the player itself
     // stays free.
     glamora::ClipId id = clip.clip();

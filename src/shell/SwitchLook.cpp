@@ -16,7 +16,7 @@ void SwitchLook::describe(glamora::Reflection& r) {
 
 void SwitchLook::update(float /*dt*/) {
     auto* track = element().getComponent<glamora::Image>();
-    if (!knob || !track) return;
+    if (!track) return;
     float x = knob->anchoredPosition().x;
     const glamora::SpriteRef& look = std::abs(x - onX) <= std::abs(x - offX) ? onSprite : offSprite;
     if (!(track->sprite() == look)) track->setSprite(look);

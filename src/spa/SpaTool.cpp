@@ -1,6 +1,7 @@
 #include "spa/SpaTool.h"
 
 #include "platform/tween.h"
+#include "shell/SoundManager.h"
 
 using glamora::Tweens;
 
@@ -18,7 +19,8 @@ void SpaTool::awake() {
 
 void SpaTool::onPointerDown(const glamora::PointerEvent&) {
     if (m_whileHeld == WhileHeld::Nothing) return;
-    if (m_sound) m_sound->play();
+    // The loop keeps to the player's sound switch, as every effect does.
+    if (m_sound && (!SoundManager::_instance || SoundManager::_instance->isSoundOn())) m_sound->play();
     if (m_whileHeld != WhileHeld::SoundAndParticles) return;
     if (auto* particles = element().find("shower_particle")) {
         particles->setActive(true);

@@ -2,8 +2,8 @@
 // What every spa tool has in common: it follows the finger (DragFollower), writes its stage's progress into the
 // spa screen's progress bar, and when its stage is done hides the bar, hands on to the next stage button, may bring
 // that button into view in the stage list, and slides out sideways to toolOutPos. Some tools sound while they are
-// held: a looping AudioSource on the tool plays on press and pauses on release, and the showers also run their
-// "shower_particle" child while held.
+// held: a looping AudioSource on the tool plays on press (unless the player switched sounds off) and pauses on
+// release, and the showers also run their "shower_particle" child while held.
 //
 // A finished tool stays draggable and keeps reacting; doing its work again repeats the same ending.
 #include "spa/DragFollower.h"

@@ -32,11 +32,12 @@ public:
     // The sound manager as a root of a test layout (it persists from there).
     static std::string soundManagerRoot() {
         return R"({ "name": "SoundManager",
-          "components": [ { "type": "SoundManager", "soundAudioSource": "Effects",
+          "components": [ { "type": "SoundManager", "soundAudioSource": "Effects", "musicAudioSource": "Music",
             "Clip_ButtonClick": "click", "Clip_VSCompetition": "vs", "Clip_PopUp": "popup", "Clip_CoinsCollect": "coins",
             "Clip_DustFury": "dust", "Clip_GetReward": "reward", "Clip_Lose": "lose", "Clip_PlayerMove": "move",
             "Clip_SearchDone": "search", "Clip_CameraShutter": "shutter" } ],
-          "children": [ { "name": "Effects", "components": [ { "type": "AudioSource" } ] } ] })";
+          "children": [ { "name": "Effects", "components": [ { "type": "AudioSource" } ] },
+                        { "name": "Music", "components": [ { "type": "AudioSource" } ] } ] })";
     }
     // A JSON list of the first n avatar pictures.
     static std::string pictures(int n) {

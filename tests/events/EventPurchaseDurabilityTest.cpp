@@ -17,6 +17,7 @@
 #include "events/EventsLockUnlock.h"
 #include "state/GameConstants.h"
 #include "state/MatchState.h"
+#include "support/MenuLayouts.h"
 #include "support/StoreWriteKiller.h"
 #include "support/TempDir.h"
 
@@ -29,8 +30,7 @@ using test::TempDir;
 constexpr int kGemsBefore = 2000;
 constexpr std::size_t kConcert = 2;
 constexpr int kPrice = GameConstants::Event_ConcertRequiredGems;
-const char* kBoard =
-    R"({ "format": 1, "elements": [ { "name": "Board", "components": [ { "type": "EventsLockUnlock" } ] } ] })";
+const std::string kBoard = test::eventBoardLayout();
 
 std::string storeIn(const TempDir& dir) {
     return dir.file("data/prefs.db");

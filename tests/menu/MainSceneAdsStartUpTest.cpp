@@ -9,12 +9,12 @@
 #include "menu/MainScene.h"
 #include "services/AdNetworks.h"
 #include "support/AdFixture.h"
+#include "support/MenuLayouts.h"
 
 namespace {
 
-const char* kMenu = R"({ "format": 1, "elements": [
-  { "name": "Canvas", "components": [ { "type": "MainScene", "Ads": "/Ads", "AllAvatarSprite": [null] } ] },
-  { "name": "Ads", "active": false, "components": [ { "type": "AdsManager" } ] } ] })";
+const std::string kMenu = glamora::test::mainSceneLayout(
+    R"(, "Ads": "/Ads")", R"(, { "name": "Ads", "active": false, "components": [ { "type": "AdsManager" } ] })");
 const char* kElsewhere = R"({ "format": 1, "elements": [ { "name": "Elsewhere" } ] })";
 
 class MainSceneAdsStartUpTest : public glamora::test::AdFixture {
@@ -51,10 +51,9 @@ TEST_F(MainSceneAdsStartUpTest, LeavingWithinTwoSecondsStartsTheFacadeOnTheNextV
 }
 
 TEST_F(MainSceneAdsStartUpTest, AnAdsElementWithoutTheFacadeIsTriedAgainNextVisit) {
-    scenes().registerScene("Menu", R"({ "format": 1, "elements": [
-      { "name": "Canvas", "components": [ { "type": "MainScene", "Ads": "/Ads", "AllAvatarSprite": [null] } ] },
-      { "name": "Ads", "active": false } ] })",
-                           "layouts/Menu.json");
+    scenes().registerScene(
+        "Menu", glamora::test::mainSceneLayout(R"(, "Ads": "/Ads")", R"(, { "name": "Ads", "active": false })"),
+        "layouts/Menu.json");
     visitMenu(2.05f);
     EXPECT_TRUE(get("Ads").activeSelf());
     EXPECT_FALSE(MainScene::isAdsInit);

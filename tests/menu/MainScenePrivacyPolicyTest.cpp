@@ -5,15 +5,15 @@
 
 #include "menu/MainScene.h"
 #include "support/GameFixture.h"
+#include "support/MenuLayouts.h"
 
 namespace {
 
 class MainScenePrivacyPolicyTest : public glamora::test::GameFixture {
 protected:
     MainScene& menuWith(const std::string& url) {
-        std::string layout = R"({ "format": 1, "elements": [ { "name": "Canvas", "components": [
-            { "type": "MainScene", "AllAvatarSprite": [null], "PrivacyPolicyURL": ")" +
-                             url + R"(" } ] } ] })";
+        std::string layout = glamora::test::mainSceneLayout(R"(, "Ads": "/Ads", "PrivacyPolicyURL": ")" + url + R"(")",
+                                                            R"(, { "name": "Ads", "active": false })");
         EXPECT_TRUE(loadLayout(layout, "Menu"));
         return *get("Canvas").getComponent<MainScene>();
     }

@@ -54,7 +54,7 @@ std::string wheelLayout(const std::vector<Segment>& segments, float maxSpeed, fl
       { "name": "Canvas", "rect": { "anchor": "stretch", "size": [0, 0] }, "children": [
         { "name": "WheelRoot", "children": [
           { "name": "Disc", "rect": { "size": [700, 700] }, "components": [
-              { "type": "Wheel", "Pin": "../Pin", "speed": 0, "MaxSpeed": )" +
+              { "type": "Wheel", "wheel": ".", "Pin": "../Pin", "speed": 0, "MaxSpeed": )" +
            std::to_string(maxSpeed) + R"(, "duration": )" + std::to_string(duration) +
            R"(, "BtnSpin": "/Canvas/BtnSpin",
                 "BtnOn": "t/on", "BtnOff": "t/off", "WatchVideoWindow": "/Canvas/Window",

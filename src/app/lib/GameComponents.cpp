@@ -11,7 +11,9 @@
 #include "shell/AutoScrollEffect.h"
 #include "shell/ColliderDetect.h"
 #include "shell/Effects.h"
+#include "shell/GemCounter.h"
 #include "shell/LoadingScene.h"
+#include "shell/SaveNotice.h"
 #include "shell/OpponentPlayer.h"
 #include "shell/SceneButton.h"
 #include "shell/SoundCheck.h"
@@ -34,6 +36,7 @@
 #include "dressup/HoldControl.h"
 #include "dressup/ItemInfo.h"
 #include "dressup/MakeupScene.h"
+#include "dressup/TabLook.h"
 #include "dressup/UIManager_Makeup.h"
 
 // competition
@@ -52,11 +55,13 @@ void GameComponents::registerAll() {
     ComponentRegistry::add<SoundManager>();
     ComponentRegistry::add<AutoScrollEffect>();
     ComponentRegistry::add<Effects>();
+    ComponentRegistry::add<GemCounter>();
     ComponentRegistry::add<ColliderDetect>();
     ComponentRegistry::add<OpponentPlayer>();
     ComponentRegistry::add<SoundCheck>();
     ComponentRegistry::add<SceneButton>();
     ComponentRegistry::add<LoadingScene>();
+    ComponentRegistry::add<SaveNotice>();
     ComponentRegistry::add<SwitchLook>();
     // ---- main menu and event board ----
     ComponentRegistry::add<MainScene>();
@@ -85,6 +90,7 @@ void GameComponents::registerAll() {
     ComponentRegistry::add<MakeupScene>();
     ComponentRegistry::add<ItemInfo>();
     ComponentRegistry::add<HoldControl>();
+    ComponentRegistry::add<TabLook>();
     ComponentRegistry::add<UIManager_Makeup>();
 
     // ---- competition ----

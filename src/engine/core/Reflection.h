@@ -3,7 +3,8 @@
 // button actions and other events, by name, with an argument). A component lists them once in describe():
 //
 //     void MakeupScene::describe(Reflection& r) {
-//         r.field("txt_gems", &MakeupScene::txt_gems);
+//         r.field("txt_gems", &MakeupScene::txt_gems);          // Text*: required, never null
+//         r.optionalField("Ads", &MakeupScene::Ads);            // Element*: may be absent
 //         r.operation("Click_Home", &MakeupScene::Click_Home);
 //         r.operation("AvatarSelected", &MakeupScene::AvatarSelected);   // void AvatarSelected(int)
 //     }
@@ -91,6 +92,16 @@ bool referencesOf(const F& field, std::vector<Element*>& out) {
     }
 }
 
+// A reference field (an element, a component, or a list of either): a binding, which a layout must give unless
+// the component declares it with optionalField.
+template <class F>
+constexpr bool isReference() {
+    if constexpr (IsVector<F>::value)
+        return std::is_pointer_v<typename F::value_type>;
+    else
+        return std::is_pointer_v<F>;
+}
+
 template <class F>
 bool readAny(const LayoutValue& value, LayoutContext& context, F& out) {
     if constexpr (IsVector<F>::value) {
@@ -125,6 +136,8 @@ public:
         std::string name;
         FieldSetter set;
         FieldReferences references;
+        // A layout that leaves it unset, or sets it (or an entry of its list) to null, does not load.
+        bool required = false;
     };
     struct OperationInfo {
         std::string name;
@@ -132,15 +145,18 @@ public:
         OperationCall call;
     };
 
+    // A field set from the layout. A reference field (an element, a component, a list of them) is a binding and
+    // required: the layout must name what it points at, so the component never meets it null. Other kinds keep
+    // the component's own default when the layout leaves them out.
     template <class T, class F>
     void field(std::string name, F T::*member) {
-        addField({std::move(name),
-                  [member](Object& self, const LayoutValue& value, LayoutContext& context) {
-                      return fieldread::readAny(value, context, static_cast<T&>(self).*member);
-                  },
-                  [member](Object& self, std::vector<Element*>& out) {
-                      return fieldread::referencesOf(static_cast<T&>(self).*member, out);
-                  }});
+        addField(makeField(std::move(name), member, fieldread::isReference<F>()));
+    }
+    // A reference field the layout may leave out or set to null (and the component checks before each use).
+    template <class T, class F>
+    void optionalField(std::string name, F T::*member) {
+        static_assert(fieldread::isReference<F>(), "only reference fields are required; others need no marking");
+        addField(makeField(std::move(name), member, false));
     }
     // An enum field spelt by names in the layout: enumField("fillMethod", &Image::m_fill, {{"Radial", Fill::Radial}}).
     template <class T, class E>
@@ -196,6 +212,18 @@ public:
     static const char* argKindName(ArgKind kind);
 
 private:
+    template <class T, class F>
+    static FieldInfo makeField(std::string name, F T::*member, bool required) {
+        return {std::move(name),
+                [member](Object& self, const LayoutValue& value, LayoutContext& context) {
+                    return fieldread::readAny(value, context, static_cast<T&>(self).*member);
+                },
+                [member](Object& self, std::vector<Element*>& out) {
+                    return fieldread::referencesOf(static_cast<T&>(self).*member, out);
+                },
+                required};
+    }
+
     std::vector<FieldInfo> m_fields;
     std::vector<OperationInfo> m_operations;
 };

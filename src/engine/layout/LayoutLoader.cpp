@@ -326,8 +326,12 @@ public:
                                                std::string(key) + "\"");
                     continue;
                 }
-                field->set(*p.component, value, m_context);
+                if (field->set(*p.component, value, m_context) && field->required) refuseNulls(p, *field, value);
             }
+            for (const Reflection::FieldInfo& field : r.fields())
+                if (field.required && !given(field.name))
+                    m_context.error(p.path + "/" + field.name, std::string(p.component->typeName()) + "." +
+                                                                   field.name + " is required and not set");
         }
         m_context.setOwner(nullptr);
     }
@@ -335,6 +339,19 @@ public:
     LayoutLoader::Roots takeRoots() { return std::move(m_roots); }
 
 private:
+    // A required binding set to null, or a required list with a null entry.
+    void refuseNulls(const PendingComponent& p, const Reflection::FieldInfo& field, const LayoutValue& value) {
+        std::vector<Element*> targets;
+        field.references(*p.component, targets);
+        std::string what = std::string(p.component->typeName()) + "." + field.name + " is required and may not be null";
+        if (!value.json().is_array()) {
+            if (targets.size() == 1 && !targets[0]) m_context.error(value, what);
+            return;
+        }
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            if (!targets[i]) m_context.error(value.at(i), what);
+    }
+
     // ---- expansion ----
 
     std::optional<Node> element(const json& j, const std::string& path, int depth) {

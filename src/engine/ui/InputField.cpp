@@ -94,7 +94,7 @@ void InputField::describe(Reflection& r) {
     r.field("characterLimit", &InputField::m_characterLimit);
     r.field("interactable", &InputField::m_interactable);
     r.field("textComponent", &InputField::m_textComponent);
-    r.field("placeholder", &InputField::m_placeholder);
+    r.optionalField("placeholder", &InputField::m_placeholder);
     r.field("onValueChanged", &InputField::m_onValueChanged);
     r.field("onEndEdit", &InputField::m_onEndEdit);
 }

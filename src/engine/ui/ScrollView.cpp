@@ -170,7 +170,7 @@ void ScrollView::update(float dt) {
 
 void ScrollView::describe(Reflection& r) {
     r.field("content", &ScrollView::m_content);
-    r.field("viewport", &ScrollView::m_viewport);
+    r.optionalField("viewport", &ScrollView::m_viewport);
     r.field("horizontal", &ScrollView::m_horizontal);
     r.field("vertical", &ScrollView::m_vertical);
     r.field("inertia", &ScrollView::m_inertia);

@@ -47,8 +47,8 @@ void Slider::refresh() {
 void Slider::describe(Reflection& r) {
     r.field("value", &Slider::m_value);
     r.field("interactable", &Slider::m_interactable);
-    r.field("fill", &Slider::m_fill);
-    r.field("handle", &Slider::m_handle);
+    r.optionalField("fill", &Slider::m_fill);
+    r.optionalField("handle", &Slider::m_handle);
     r.field("onValueChanged", &Slider::m_onValueChanged);
 }
 

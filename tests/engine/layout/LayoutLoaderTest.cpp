@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "app/lib/GameComponents.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/resources/AudioClipRef.h"
+#include "engine/resources/FileBytes.h"
 #include "engine/resources/SpriteRef.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
@@ -58,10 +60,10 @@ public:
         r.field("title", &Panel::title);
         r.field("offset", &Panel::offset);
         r.field("tint", &Panel::tint);
-        r.field("target", &Panel::target);
-        r.field("picture", &Panel::picture);
-        r.field("other", &Panel::other);
-        r.field("items", &Panel::items);
+        r.optionalField("target", &Panel::target);
+        r.optionalField("picture", &Panel::picture);
+        r.optionalField("other", &Panel::other);
+        r.optionalField("items", &Panel::items);
         r.field("numbers", &Panel::numbers);
         r.field("names", &Panel::names);
         r.field("icon", &Panel::icon);
@@ -78,6 +80,23 @@ public:
 };
 
 // A PNG's signature and IHDR chunk: all the headless renderer reads.
+// A controller with bindings the layout must give and one it may leave out.
+class Binder : public Behaviour {
+    GLAMORA_COMPONENT(Binder)
+public:
+    Image* picture = nullptr;
+    std::vector<Element*> rows;
+    Element* extra = nullptr;
+    int count = 4;
+
+    void describe(Reflection& r) override {
+        r.field("picture", &Binder::picture);
+        r.field("rows", &Binder::rows);
+        r.optionalField("extra", &Binder::extra);
+        r.field("count", &Binder::count);
+    }
+};
+
 std::string pngHeader(int w, int h) {
     std::string s = "\x89PNG\r\n\x1a\n";
     s += std::string("\0\0\0\x0d", 4) + "IHDR";
@@ -101,6 +120,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         ComponentRegistry::add<Panel>();
+        ComponentRegistry::add<Binder>();
         writeAsset("atlases/ui.json", R"({"image": "ui.png", "width": 64, "height": 32, "sprites": {
             "ui/star": {"x": 0, "y": 0, "w": 16, "h": 16, "offsetX": 2, "offsetY": 3, "sourceW": 20, "sourceH": 22},
             "ui/panel": {"x": 16, "y": 0, "w": 32, "h": 32, "border": [8, 8, 8, 8]}}})");
@@ -312,6 +332,33 @@ TEST_F(Layouts, StylesAndNamedColoursAreSharedByTheElementsThatNameThem) {
     EXPECT_FLOAT_EQ(panel("tag").tint.b, 0.5f);
 }
 
+TEST_F(Layouts, AnOptionalBindingMayBeLeftOutAndValuesKeepTheirDefaults) {
+    ASSERT_TRUE(loadLayout(R"({"elements": [{"name": "Root", "components": [
+        {"type": "Binder", "picture": "Pic", "rows": ["Pic", "."]}], "children": [
+        {"name": "Pic", "components": [{"type": "Image"}]}]}]})"));
+    Binder* b = get("Root").getComponent<Binder>();
+    EXPECT_EQ(b->picture, get("Root/Pic").getComponent<Image>());
+    EXPECT_EQ(b->rows, (std::vector<Element*>{find("Root/Pic"), find("Root")}));
+    EXPECT_EQ(b->extra, nullptr);
+    EXPECT_EQ(b->count, 4);
+    ASSERT_TRUE(loadLayout(R"({"elements": [{"name": "Root", "components": [
+        {"type": "Binder", "picture": "Pic", "rows": [], "extra": null}], "children": [
+        {"name": "Pic", "components": [{"type": "Image"}]}]}]})"));
+    EXPECT_EQ(get("Root").getComponent<Binder>()->extra, nullptr) << "an optional binding may be null";
+}
+
+// Every layout the game ships loads with every binding its controllers require.
+TEST_F(Layouts, EveryShippedScreenLoads) {
+    GameComponents::registerAll();
+    SceneManager shipped(GLAMORA_ASSET_DIR_FOR_TESTS, nullptr, nullptr);
+    ASSERT_FALSE(shipped.sceneNames().empty());
+    for (const std::string& name : shipped.sceneNames()) {
+        auto text = readFileText(std::string(GLAMORA_ASSET_DIR_FOR_TESTS) + "/layouts/" + name + ".json");
+        ASSERT_TRUE(text) << name;
+        EXPECT_TRUE(shipped.loader().load(*text, name + ".json")) << name << ": " << shipped.loader().errors().front();
+    }
+}
+
 TEST_F(Layouts, TextsWithBracesThatAreNotIndexExpressionsStay) {
     ASSERT_TRUE(loadLayout(R"({"elements": [{"name": "Root", "children": [
         {"repeat": 1, "element": {"name": "n{i}", "components": [{"type": "Panel", "title": "{0} and {x} and {i*2+3}", "count": "{i+9}"}]}}]}]})"));
@@ -344,6 +391,9 @@ class LayoutErrors : public Layouts, public ::testing::WithParamInterface<ErrorC
 // A broken layout is refused whole at load: the open screen stays and the log names file and JSON path.
 TEST_P(LayoutErrors, RefusedAtLoadWithFileAndPath) {
     writeAsset("layouts/prefabs/Loop.json", R"({"prefab": "Loop", "name": "again"})");
+    writeAsset("layouts/prefabs/Unbound.json",
+               R"({"name": "u", "components": [{"type": "Binder", "picture": "Pic"}], "children": [
+        {"name": "Pic", "components": [{"type": "Image"}]}]})");
     writeAsset("layouts/prefabs/Label.json", R"({"params": {"text": null, "size": 40}, "name": "label",
         "components": [{"type": "Panel", "title": "{text}", "count": "{size}"}]})");
     ASSERT_TRUE(loadLayout(R"({"elements": [{"name": "Before", "components": [{"type": "Panel"}]}]})", "Base"));
@@ -425,6 +475,17 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"AWrongKindInAStyle",
                   R"({"styles": {"big": {"count": 1.5}}, "elements": [{"name": "a", "components": [{"type": "Panel", "style": "big"}]}]})",
                   "layouts/Broken.json: /styles/big/count: expected an integer"},
+        ErrorCase{"ARequiredBindingLeftOut",
+                  R"({"elements": [{"name": "a", "children": [{"name": "b", "components": [{"type": "Binder", "rows": []}]}]}]})",
+                  "layouts/Broken.json: /elements/0/children/0/components/0/picture: Binder.picture is required and not set"},
+        ErrorCase{"ARequiredBindingSetToNull",
+                  R"({"elements": [{"name": "a", "components": [{"type": "Binder", "picture": null, "rows": []}]}]})",
+                  "layouts/Broken.json: /elements/0/components/0/picture: Binder.picture is required and may not be null"},
+        ErrorCase{"ANullInARequiredList",
+                  R"({"elements": [{"name": "a", "components": [{"type": "Image"}, {"type": "Binder", "picture": ".", "rows": [".", null]}]}]})",
+                  "layouts/Broken.json: /elements/0/components/1/rows/1: Binder.rows is required and may not be null"},
+        ErrorCase{"ARequiredBindingLeftOutInAPrefab", R"({"elements": [{"prefab": "Unbound"}]})",
+                  "layouts/Broken.json: /elements/0{prefab Unbound}/components/0/rows: Binder.rows is required and not set"},
         ErrorCase{"AnUnknownColour",
                   R"({"colors": {"pink": "#ff0080"}, "elements": [{"name": "a", "components": [{"type": "Panel", "tint": "pinkish"}]}]})",
                   "layouts/Broken.json: /elements/0/components/0/tint: no colour named \"pinkish\""}),
