@@ -315,12 +315,17 @@ void MakeupScene::SwitchScroll(Element* ActiveScroll) {
 }
 
 void MakeupScene::ShowScrollView(Element* scroll) {
-    // The highlight moves to the pressed category button (a tab that shows a list, such as the dress-up tab,
-    // has none).
+    // The highlight moves to the pressed category button. When another control shows a list (the grid tabs do),
+    // it moves to the category button of that list, "Tab_<prefix>" for "Scroll_<prefix>".
     Element* pressed = glamora::Input::currentSelection();
+    bool byCategoryButton = false;
+    for (glamora::Button* button : AllGridButtons)
+        if (button && &button->element() == pressed) byCategoryButton = true;
+    std::string tab = scroll && scroll->name().rfind("Scroll_", 0) == 0 ? "Tab_" + scroll->name().substr(7) : "";
     for (glamora::Button* button : AllGridButtons) {
         if (!button) continue;
-        setSelectorShown(button->element(), &button->element() == pressed);
+        Element& e = button->element();
+        setSelectorShown(e, byCategoryButton ? &e == pressed : e.name() == tab);
     }
     if (ActiveScrollview) ActiveScrollview->setActive(false);
     if (!scroll) return;

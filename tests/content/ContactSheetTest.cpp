@@ -3,6 +3,7 @@
 // sheet lingers beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,7 +22,11 @@ using glamora::test::pngSize;
 const fs::path kAssets = GLAMORA_ASSET_DIR_FOR_TESTS;
 // The build tree keeps its contact sheets beside share/: build/<preset>/contact-sheets.
 const fs::path kSheets = kAssets.parent_path().parent_path() / "contact-sheets";
-const std::vector<std::string> kKitAtlases = {"ui", "avatars", "events", "icons", "fx", "loading", "vs", "spa"};
+// The hand-drawn atlases: the screens' chrome, then each event's dress-up stage.
+const std::vector<std::string> kKitAtlases = {"ui",          "avatars",          "events",        "icons",
+                                              "fx",          "loading",          "vs",            "spa",
+                                              "party_stage", "photoshoot_stage", "concert_stage", "indian_stage",
+                                              "wedding_stage", "halloween_stage", "christmas_stage"};
 constexpr int kMaxPageHeight = 8000;
 
 nlohmann::json readJson(const fs::path& path) {
@@ -87,6 +92,24 @@ TEST(ContactSheetTest, uiKitPagesHoldTheirCellsApartWithinASensibleHeight) {
                 bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
                 EXPECT_TRUE(apart) << a.name << " and " << b.name << " overlap on " << page;
             }
+}
+
+// The doll sheet shows the bare doll whole in each skin tone across its first row, then the faces and the
+// closed-eye entries, one column each.
+TEST(ContactSheetTest, dollSheetHasAColumnForEverySkinToneAndClosedEyeEntry) {
+    auto doll = readJson(kAssets / "atlases" / "doll.json").at("sprites");
+    auto makeup = readJson(kAssets / "atlases" / "makeup.json").at("sprites");
+    int tones = 0, closed = 0;
+    for (auto& [name, sprite] : doll.items()) tones += name.rfind("doll/body_", 0) == 0;
+    for (auto& [name, sprite] : makeup.items())
+        closed += name.rfind("makeup/closeEyes_", 0) == 0 && name.find("_thumb") == std::string::npos;
+    EXPECT_EQ(tones, 4);
+    EXPECT_GE(closed, 6);
+    auto [w, h] = pngSize(kSheets / "dolls.png");
+    ASSERT_GT(w, 0) << "dolls.png is missing or not a PNG";
+    // Dolls 300 px wide, faces 220 px, 8 px apart; the rows: a 533 px doll and two 240 px faces with labels.
+    EXPECT_EQ(w, 8 + std::max(tones, closed) * (300 + 8));
+    EXPECT_GE(h, 533 + 2 * 240);
 }
 
 }  // namespace

@@ -392,6 +392,54 @@ void ContactSheet::renderWardrobe(const std::string& event, const std::string& m
     sheet.savePng(outPath);
 }
 
+void ContactSheet::renderDolls(const std::string& outPath) {
+    constexpr int kDollW = 300, kDollH = 533, kFaceW = 220, kFaceH = 240, kTop = 90, kLabel = 28;
+    std::vector<std::string> bodies, closed;
+    for (const auto& name : atlasSprites("doll"))
+        if (name.rfind("doll/body_", 0) == 0) bodies.push_back(name);
+    for (const auto& name : atlasSprites("makeup"))
+        if (name.rfind("makeup/closeEyes_", 0) == 0 && name.find("_thumb") == std::string::npos) closed.push_back(name);
+    auto number = [](const std::string& name) { return std::stoi(name.substr(name.rfind('_') + 1)); };
+    std::sort(closed.begin(), closed.end(), [&](auto& a, auto& b) { return number(a) < number(b); });
+    int columns = static_cast<int>(std::max(bodies.size(), closed.size()));
+    int width = kGap + columns * (std::max(kDollW, kFaceW) + kGap);
+    int height = kTop + (kDollH + kLabel + kGap) + 2 * (kFaceH + kLabel + kGap) + 20;
+    Surface sheet(width, height);
+    cairo_t* cr = sheet.context();
+    pageBackground(cr, height, "The doll in every skin tone");
+    const PixelRect whole{0, 0, 720, 1280}, face{250, 90, 220, 240};
+    auto base = [&](const std::string& body) {
+        return std::vector<Layer>{{"body", body}, {"eyes", "doll/eyes_1"}, {"brows", "doll/brows_1"}, {"lips", "doll/lips_1"}};
+    };
+    double y = kTop;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        double x = kGap + static_cast<double>(i) * (kDollW + kGap);
+        cellBackground(cr, x, y, kDollW, kDollH + kLabel);
+        drawDoll(cr, base(bodies[i]), x + 4, y + 4, kDollW - 8, kDollH - 8, whole);
+        text(cr, bodies[i], x + kDollW / 2.0, y + kDollH + kLabel - 10, 14, 0.35, 0.2, 0.35, true);
+    }
+    y += kDollH + kLabel + kGap;
+    auto faces = [&](const std::vector<std::vector<Layer>>& rows, const std::vector<std::string>& labels) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            double x = kGap + static_cast<double>(i) * (kFaceW + kGap);
+            cellBackground(cr, x, y, kFaceW, kFaceH + kLabel);
+            drawDoll(cr, rows[i], x + 3, y + 3, kFaceW - 6, kFaceH - 6, face);
+            text(cr, labels[i], x + kFaceW / 2.0, y + kFaceH + kLabel - 10, 13, 0.35, 0.2, 0.35, true);
+        }
+        y += kFaceH + kLabel + kGap;
+    };
+    std::vector<std::vector<Layer>> rows;
+    for (const auto& b : bodies) rows.push_back(base(b));
+    faces(rows, bodies);
+    rows.clear();
+    for (const auto& c : closed) {
+        rows.push_back(base(bodies.front()));
+        rows.back().push_back({"closeEyes", c});
+    }
+    faces(rows, closed);
+    sheet.savePng(outPath);
+}
+
 // Measures every cell, flows them into rows under each atlas's heading and the rows onto pages.
 std::vector<ContactSheet::KitPage> ContactSheet::layoutKit(const std::vector<std::string>& atlases) {
     Surface scratch(1, 1);  // measures the labels before any page exists

@@ -4,7 +4,8 @@
 // category with every item on the doll (face items close up), each labelled with its name, score and price; the
 // sprites are composited exactly as a doll-sized element would, layer order included. The UI kit sheet: every
 // sprite of the given atlases on a checker, labelled with its name and source size, the nine-slice ones also
-// stretched the way a sliced image stretches them, their border lines marked.
+// stretched the way a sliced image stretches them, their border lines marked. The doll sheet: the bare doll in every
+// skin tone.
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,10 @@ public:
     // Writes the pages beside listPath with its stem: <stem>.png, or <stem>-1.png, <stem>-2.png … when one page
     // would grow past 8000 px; listPath itself says which sprite is where on which page.
     void renderKit(const std::vector<std::string>& atlases, const std::string& listPath);
+    // The doll alone: whole in every skin tone, her face close up in every skin tone, then her face with each
+    // closed-eye entry (bare lids and one per eye shade), so the parts every screen puts under the clothes are seen
+    // together.
+    void renderDolls(const std::string& outPath);
 
 private:
     struct SpriteRef;

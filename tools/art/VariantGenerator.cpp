@@ -30,17 +30,17 @@ Rgb mix(Rgb a, Rgb b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-// Every palette colour a template can name, made from the palette's two colours. Outlines share one warm plum
-// ink so that all items read as one family.
+// Every palette colour a template can name, made from the palette's two colours. Outlines are mostly the plum
+// ink of the UI and the avatars, so the doll, her clothes and the screens read as one family.
 std::map<std::string, std::string> paletteKeys(const Palette& p) {
-    const Rgb white{1, 1, 1}, black{0, 0, 0}, ink = parse("#3a1f3d");
+    const Rgb white{1, 1, 1}, black{0, 0, 0}, ink = parse("#5a1a45");
     Rgb m = parse(p.main), a = parse(p.accent);
     return {{"main", format(m)},
             {"mainLight", format(mix(m, white, 0.35))},
             {"mainPale", format(mix(m, white, 0.7))},
             {"mainDark", format(mix(m, black, 0.28))},
             {"mainDeep", format(mix(m, black, 0.5))},
-            {"line", format(mix(m, ink, 0.7))},
+            {"line", format(mix(m, ink, 0.8))},
             {"accent", format(a)},
             {"accentLight", format(mix(a, white, 0.45))},
             {"accentDark", format(mix(a, black, 0.35))}};

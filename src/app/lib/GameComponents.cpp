@@ -34,6 +34,7 @@
 #include "dressup/HoldControl.h"
 #include "dressup/ItemInfo.h"
 #include "dressup/MakeupScene.h"
+#include "dressup/TabLook.h"
 #include "dressup/UIManager_Makeup.h"
 
 // competition
@@ -85,6 +86,7 @@ void GameComponents::registerAll() {
     ComponentRegistry::add<MakeupScene>();
     ComponentRegistry::add<ItemInfo>();
     ComponentRegistry::add<HoldControl>();
+    ComponentRegistry::add<TabLook>();
     ComponentRegistry::add<UIManager_Makeup>();
 
     // ---- competition ----
