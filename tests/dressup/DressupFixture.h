@@ -29,9 +29,10 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         glamora::Log::setPrintLevel(glamora::LogLevel::Off);  // the pictures are missing on purpose
-        for (const char* prefab : {"MakeupScreen", "ItemScroll", "CategoryTab", "Doll", "ItemButton", "BuyWindow"})
+        for (const char* prefab : {"MakeupScreen", "ItemScroll", "CategoryTab", "Doll", "ItemButton", "BuyWindow", "Judging"})
             writeAsset(std::string("layouts/prefabs/") + prefab + ".json",
                        readAsset(std::string("layouts/prefabs/") + prefab + ".json"));
+        writeAsset("layouts/shared/styles.json", readAsset("layouts/shared/styles.json"));
         std::string wardrobe = R"({"events": {)";
         std::string comma;
         for (const char* event : kEvents) {

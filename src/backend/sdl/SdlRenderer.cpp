@@ -172,7 +172,9 @@ void SdlRenderer::render(const DrawList& list) {
     for (std::size_t i = 0; i < list.vertices.size(); ++i) {
         const Vertex& v = list.vertices[i];
         Vec2 p = m_fit.toOutput(v.position);
-        m_vertices[i] = {{p.x, p.y}, toSdl(v.color), {v.uv.x, v.uv.y}};
+        // SDL refuses a whole batch if one coordinate leaves 0..1 by a rounding error (an Arm CPU's fused
+        // multiply-adds make 1.0000001 out of a slice's edge).
+        m_vertices[i] = {{p.x, p.y}, toSdl(v.color), {std::clamp(v.uv.x, 0.f, 1.f), std::clamp(v.uv.y, 0.f, 1.f)}};
     }
     m_indices.clear();
     m_ops.clear();
@@ -371,8 +373,12 @@ void SdlRenderer::drawOps() {
             if (op.texture != 0) {
                 if (op.texture > m_textures.size() || !(t = m_textures[op.texture - 1])) continue;
             }
-            SDL_RenderGeometry(m_renderer, t, m_vertices.data(), int(m_vertices.size()),
-                               m_indices.data() + op.firstIndex, op.indexCount);
+            if (SDL_RenderGeometry(m_renderer, t, m_vertices.data(), int(m_vertices.size()),
+                                   m_indices.data() + op.firstIndex, op.indexCount) != 0 &&
+                !m_geometryFailed) {
+                m_geometryFailed = true;  // said once: the same fault would fill the log every frame
+                Log::error(std::string("renderer: SDL refused a batch of pictures: ") + SDL_GetError());
+            }
             continue;
         }
         const SdlText::Texture& text = *op.text;

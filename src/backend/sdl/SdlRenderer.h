@@ -66,6 +66,7 @@ private:
     SDL_Renderer* m_renderer;
     SDL_Surface* m_surface;
     bool m_software = false;
+    bool m_geometryFailed = false;  // SDL refused a batch once already (logged once)
     SdlText m_text;
     CanvasFit m_fit;
     int m_outputWidth = 0, m_outputHeight = 0;

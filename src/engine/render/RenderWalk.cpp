@@ -292,8 +292,9 @@ void RenderWalk::addPolygon(std::span<const Vec2> local, const UvMap& map, const
     auto& vertices = m_out->vertices;
     const auto first = static_cast<std::uint32_t>(vertices.size());
     for (Vec2 p : m_polygon) {
-        float s = q.w > 0 ? (p.x - q.x) / q.w : 0;
-        float t = q.h > 0 ? (q.y + q.h - p.y) / q.h : 0;
+        // Clipped points may land a hair outside the quad; a coordinate off the page makes a renderer refuse it.
+        float s = q.w > 0 ? std::clamp((p.x - q.x) / q.w, 0.0f, 1.0f) : 0;
+        float t = q.h > 0 ? std::clamp((q.y + q.h - p.y) / q.h, 0.0f, 1.0f) : 0;
         vertices.push_back(
             {toCanvas(m.apply(p)), color, {map.u0 + (map.u1 - map.u0) * s, map.v0 + (map.v1 - map.v0) * t}});
     }

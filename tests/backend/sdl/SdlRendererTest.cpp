@@ -1,7 +1,9 @@
 // The SDL renderer drawn headless (software renderer into a surface) and read back through capture().
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "backend/sdl/SdlBackend.h"
 #include "backend/sdl/SdlRenderer.h"
@@ -395,6 +397,24 @@ TEST_F(SdlRendererTest, CaptureBeforeAnyFrameOrToABadPathFails) {
     EXPECT_FALSE(renderer().capture((m_dir / "early.png").string()));
     renderer().render(m_list);
     EXPECT_FALSE(renderer().capture((m_dir / "no-such-dir" / "x.png").string()));
+}
+
+// A slice's edge computed with fused multiply-adds (as Arm CPUs do) lands a hair past 1; SDL would refuse the whole
+// batch of triangles over it, so the picture and everything batched with it vanished on Arm.
+TEST_F(SdlRendererTest, TexturedTrianglesWithCoordinatesARoundingErrorPastTheEdgeStillDraw) {
+    auto png = makePng(2, 2, [](int, int) -> Uint32 { return 0xffffffff; });
+    TextureId tex = renderer().loadTexture(png, "white");
+    ASSERT_NE(tex, 0u);
+    addQuad(m_list, {100, 100, 300, 300}, {1, 1, 1, 1}, tex);
+    m_list.vertices[1].color = {1, 1, 0.99f, 1};  // no longer one colour: drawn as triangles, not copied
+    m_list.vertices[1].uv.x = std::nextafter(1.f, 2.f);
+    m_list.vertices[2].uv = {std::nextafter(1.f, 2.f), std::nextafter(1.f, 2.f)};
+    m_list.vertices[0].uv.y = -std::numeric_limits<float>::denorm_min();
+    renderer().render(m_list);
+    Picture p(shot("edge.png"));
+    ASSERT_TRUE(p.ok());
+    EXPECT_TRUE(isWhite(p.rgb(125, 125))) << std::hex << p.rgb(125, 125);
+    EXPECT_EQ(Log::countStartingWith("renderer: SDL refused"), 0u);
 }
 
 }  // namespace

@@ -103,6 +103,33 @@ TEST_F(RenderWalkTest, TrimmedSpriteLandsWhereItsOffsetsSay) {
         EXPECT_TRUE(hasVertexAt(out, screen(corner))) << corner.x << ", " << corner.y;
 }
 
+// A trimmed picture against the page's left edge, drawn bigger than its source: cutting the rect to its pixels
+// lands a hair outside them in floats, and a texture coordinate below 0 made the software renderer drop every
+// picture of the frame.
+TEST_F(RenderWalkTest, TextureCoordinatesStayOnThePageWhenATrimmedPictureIsCut) {
+    auto bigPage = std::make_shared<AtlasPage>("crown", Vec2{3456, 2304}, &renderer,
+                                               [] { return std::vector<std::uint8_t>{1}; });
+    auto data = std::make_shared<SpriteData>();
+    data->name = "test/crown";
+    data->rect = {0, 2097, 332, 102};
+    data->offset = {3, 27};
+    data->sourceSize = {340, 140};
+    data->page = bigPage;
+    for (Vec2 size : {Vec2{420, 174}, Vec2{333, 137}, Vec2{511, 211}, Vec2{97, 41}}) {
+        canvas = makeCanvas();
+        Element& e = addRect(*canvas, "crown", {540, 1780}, size);
+        e.addComponent<Image>().setSprite(SpriteRef(data));
+        const DrawList& out = build();
+        ASSERT_FALSE(out.vertices.empty());
+        for (const Vertex& v : out.vertices) {
+            EXPECT_GE(v.uv.x, 0.0f) << size.x;
+            EXPECT_LE(v.uv.x, 1.0f) << size.x;
+            EXPECT_GE(v.uv.y, 0.0f) << size.x;
+            EXPECT_LE(v.uv.y, 1.0f) << size.x;
+        }
+    }
+}
+
 TEST_F(RenderWalkTest, RadialFillAtAQuarterCoversTheTopRightQuadrant) {
     Element& e = addRect(*canvas, "timer", {500, 500}, {100, 100});
     auto& image = e.addComponent<Image>();

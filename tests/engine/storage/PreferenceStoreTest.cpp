@@ -374,6 +374,10 @@ TEST(PreferenceStoreDurability, EveryAcknowledgedWriteSurvivesAKill) {
         close(fds[0]);
         int status = 0;
         waitpid(child, &status, 0);
+        // Under a user-mode emulator without binfmt_misc the kernel cannot start the test program again.
+        if (!killed && received == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 127)
+            GTEST_SKIP() << "this machine cannot start the test program again (a foreign architecture without "
+                            "binfmt_misc)";
         ASSERT_TRUE(killed) << "the writer stopped after " << received << " writes, status " << status;
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer status " << status;
 

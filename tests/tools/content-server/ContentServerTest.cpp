@@ -141,6 +141,13 @@ TEST(ContentServerProgram, PrintsItsAddressServesAndStopsOnSigterm) {
     while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
     close(out[0]);
     const std::string prefix = "listening on http://127.0.0.1:";
+    if (line.empty()) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        // Under a user-mode emulator without binfmt_misc the kernel cannot start a foreign program.
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+            GTEST_SKIP() << "this machine cannot start " << program << " (a foreign architecture without binfmt_misc)";
+    }
     ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
 
     {
