@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/scene.h"
+
 class GameConstants {
 public:
     // ---- event unlock keys (preference keys; "TRUE" means unlocked) ----
@@ -45,6 +47,8 @@ public:
     // ---- gems and name, straight to the store ----
     // "TOTAL_GEMS", 0 when absent.
     static int GetTotalGems();
+    // Raised after every change of the balance by UpdateGems: what every gem counter on screen follows.
+    static inline glamora::Event OnGemsChanged;
     // Adds a signed amount to the stored balance (negative spends). No clamp at zero and no check: callers that
     // spend compare the balance with the price first. Only a sum beyond the stored integer's range stops at its end.
     static void UpdateGems(int gems);
