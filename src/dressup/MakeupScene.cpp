@@ -26,10 +26,6 @@ constexpr int kGridRows = 2;
 constexpr float kCellWidth = 196;
 constexpr float kCellHeight = 196;
 
-void playClick() {
-    if (SoundManager* sound = SoundManager::_instance) sound->Play_ButtonClick(1.0f);
-}
-
 void setShown(glamora::Image* image, bool shown) {
     if (image) image->element().setActive(shown);
 }
@@ -264,7 +260,7 @@ void MakeupScene::HideBuyWindow() {
 }
 
 void MakeupScene::ClickOnGemsToUnlock() {
-    playClick();
+    SoundManager::playClick();
     ItemInfo* badge = badgeOf(selectedButton);
     if (!badge || GameConstants::GetTotalGems() < badge->RequiredGems) return;
     {
@@ -361,7 +357,7 @@ void MakeupScene::Character_ZoomInOut(Element* ZoomPosition) {
 }
 
 void MakeupScene::Click_Preview(Element* ZoomPosition) {
-    playClick();
+    SoundManager::playClick();
     moveCharacter(ZoomPosition, kZoomSeconds);
     Tweens::moveY(*ScrollContainer, ScrollOutPos->worldPosition().y, kPanelSlideSeconds).setEase(Ease::OutSine);
     Tweens::moveX(*GridContainer, GridOutPos->worldPosition().x, kPanelSlideSeconds).setEase(Ease::OutSine);
@@ -373,7 +369,7 @@ void MakeupScene::Click_Preview(Element* ZoomPosition) {
 }
 
 void MakeupScene::Click_PreviewBack(Element* DressupButton) {
-    playClick();
+    SoundManager::playClick();
     if (DressupButton)
         if (auto* button = DressupButton->getComponent<glamora::Button>()) button->press();
     btnMakeup->setInteractable(false);
@@ -397,7 +393,7 @@ void MakeupScene::Click_PointerUp() {
 }
 
 void MakeupScene::Click_Home() {
-    playClick();
+    SoundManager::playClick();
     LoadingScene::SceneName = kMainScene;
     glamora::Engine::get().scenes().open(kLoadingScene);
 }
