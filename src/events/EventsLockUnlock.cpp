@@ -4,6 +4,8 @@
 #include "platform/scene.h"
 #include "platform/system.h"
 #include "platform/ui.h"
+#include "shell/Effects.h"
+#include "shell/GemCounter.h"
 #include "shell/SoundManager.h"
 #include "state/GameConstants.h"
 #include "state/Prefs.h"
@@ -62,7 +64,6 @@ void EventsLockUnlock::describe(glamora::Reflection& r) {
 }
 
 void EventsLockUnlock::start() {
-    showGems();
     Prefs::setString(GC::Event_PartyHasBuyed, kUnlocked);
     startSequence(LoadDataLockUnlock());
 }
@@ -87,7 +88,11 @@ void EventsLockUnlock::UpdateEventLockUnlock() {
                                 " lacks a \"lock\", \"StartGame\" or \"Gems\" child; left as it is");
             continue;
         }
-        if (isUnlocked(event)) {
+        if (!hasContent(event)) {
+            // Nothing to buy or play yet: the card says it is coming soon, whatever its flag holds.
+            gems->setActive(false);
+            startGame->setActive(false);
+        } else if (isUnlocked(event)) {
             gems->setActive(false);
             lock->setActive(false);
             startGame->setActive(true);
@@ -99,7 +104,10 @@ void EventsLockUnlock::UpdateEventLockUnlock() {
 
 void EventsLockUnlock::BuyThroughGems(std::size_t index) {
     const EventInfo& event = kEvents.at(index);
-    if (GC::GetTotalGems() < event.price) return;
+    if (GC::GetTotalGems() < event.price) {
+        showTooFewGems(event);
+        return;
+    }
     {
         // The price and the unlock are saved together: a purchase cut short keeps both gems and lock.
         Prefs::Transaction purchase;
@@ -107,7 +115,6 @@ void EventsLockUnlock::BuyThroughGems(std::size_t index) {
         Prefs::setString(*event.flagKey, kUnlocked);
     }
     UpdateEventLockUnlock();
-    showGems();
 }
 
 void EventsLockUnlock::StartGame(std::size_t index) {
@@ -118,6 +125,11 @@ void EventsLockUnlock::StartGame(std::size_t index) {
     glamora::Engine::get().scenes().openInBackground(kSpaScene);
 }
 
-void EventsLockUnlock::showGems() {
-    txt_Gems->setText(std::to_string(GC::GetTotalGems()));
+bool EventsLockUnlock::hasContent(const EventInfo& event) {
+    return *event.selectedEvent != '\0';
+}
+
+void EventsLockUnlock::showTooFewGems(const EventInfo& event) {
+    if (glamora::Element* price = (this->*event.entry)->find("Gems")) Effects::Shake(*price);
+    if (auto* counter = txt_Gems->element().getComponent<GemCounter>()) counter->Flash();
 }

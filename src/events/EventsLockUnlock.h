@@ -10,7 +10,8 @@
 // are made from one table, kEvents, as layout operations.
 //
 // Each entry element has the children "lock", "StartGame", "Gems" and "Gems/Text". The layout gives every entry
-// the locked look; the board changes only unlocked entries and the price labels of locked ones.
+// the locked look; the board changes only unlocked entries and the price labels of locked ones. The five events
+// without content show neither price nor play button, only "Coming soon": buying one would buy nothing.
 #include <array>
 #include <cstddef>
 #include <string>
@@ -41,7 +42,7 @@ public:
     static constexpr const char* kSpaScene = "SpaScene";
 
     // ---- layout fields ----
-    glamora::Text* txt_Gems = nullptr;
+    glamora::Text* txt_Gems = nullptr;  // the header's gem counter; its GemCounter shows the balance as it changes
     glamora::Element* Event_Party = nullptr;
     glamora::Element* Event_Photoshoot = nullptr;
     glamora::Element* Event_Concert = nullptr;
@@ -62,11 +63,14 @@ public:
     void StartGame(std::size_t index);
 
     static bool isUnlocked(const EventInfo& event);
+    // The five events without a dress-up screen show "Coming soon": no price to pay and nothing to play.
+    static bool hasContent(const EventInfo& event);
 
     void describe(glamora::Reflection& r) override;
     void start() override;
 
 private:
     glamora::Sequence LoadDataLockUnlock();
-    void showGems();
+    // A price the balance cannot pay: the price shakes and the gem counter flashes.
+    void showTooFewGems(const EventInfo& event);
 };

@@ -56,6 +56,7 @@ void MainScene::describe(glamora::Reflection& r) {
     r.operation("Set_PlayerName", &MainScene::Set_PlayerName);
     r.operation("Profile_Done", &MainScene::Profile_Done);
     r.operation("Click_EditAvatar", &MainScene::Click_EditAvatar);
+    r.operation("Click_CloseAvatarWindow", &MainScene::Click_CloseAvatarWindow);
     r.operation("AvatarSelected", &MainScene::AvatarSelected);
     r.operation("UpdateAvatar", &MainScene::UpdateAvatar);
     r.operation("Click_Setting", &MainScene::Click_Setting);
@@ -126,6 +127,11 @@ void MainScene::Profile_Done(glamora::Element* panel) {
 void MainScene::Click_EditAvatar() {
     SoundManager::playClick();
     show(AvatarWindow, true);
+}
+
+void MainScene::Click_CloseAvatarWindow() {
+    SoundManager::playClick();
+    show(AvatarWindow, false);
 }
 
 void MainScene::AvatarSelected(int index) {

@@ -67,6 +67,9 @@ public:
 
     // ---- avatar ----
     void Click_EditAvatar();
+    // The chooser's close button (and the back key while the chooser is up): plays the click and hides the
+    // chooser, leaving the avatar as it was.
+    void Click_CloseAvatarWindow();
     // index counts from 1 in the avatar order.
     void AvatarSelected(int index);
     // Shows the stored avatar in the header and the profile panel and highlights its chooser entry. A stored

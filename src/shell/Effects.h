@@ -1,6 +1,6 @@
 #pragma once
 // Makes its element pop in every time it is shown: scale 0, then out-back to full size after an optional delay.
-// A showing during a running pop-in starts it again from 0.
+// A showing during a running pop-in starts it again from 0. Shake() is the UI's "no": a short sideways shake.
 #include "platform/scene.h"
 
 class Effects : public glamora::Behaviour {
@@ -8,6 +8,11 @@ class Effects : public glamora::Behaviour {
 public:
     float time = 0.5f;   // seconds of the pop-in
     float delay = 0.0f;  // seconds before it starts
+
+    static constexpr float kShakeSeconds = 0.4f;
+    static constexpr float kShakeWidth = 18;  // canvas units each way at the start, dying away
+    // Shakes target sideways about where it stands; a target already moving is left to its move.
+    static void Shake(glamora::Element& target);
 
     void describe(glamora::Reflection& r) override;
     void onEnable() override;

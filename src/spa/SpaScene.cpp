@@ -182,5 +182,5 @@ glamora::Image& SpaScene::progressFill() const {
 }
 
 void SpaScene::playButtonClick() {
-    if (SoundManager::_instance) SoundManager::_instance->Play_ButtonClick(1);
+    SoundManager::playClick();
 }

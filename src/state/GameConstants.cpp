@@ -20,6 +20,7 @@ void GameConstants::UpdateGems(int gems) {
     if (kept != sum)
         glamora::Log::warning("gems: the balance " + std::to_string(sum) + " is kept at " + std::to_string(kept));
     Prefs::setInt("TOTAL_GEMS", int(kept));
+    OnGemsChanged.raise();
 }
 
 std::string GameConstants::GetPlayerName() {

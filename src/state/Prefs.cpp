@@ -27,6 +27,10 @@ void Prefs::setString(std::string_view key, std::string_view value) {
     store().setString(key, value);
 }
 
+const std::string& Prefs::writeProblem() {
+    return store().writeProblem();
+}
+
 bool Prefs::isSwitchOn(std::string_view key) {
     return getInt(key, 1) == 1;
 }

@@ -32,6 +32,10 @@ public:
     static void setInt(std::string_view key, int value);
     static void setString(std::string_view key, std::string_view value);
 
+    // Why this run's progress is not being saved ("" when it is): the store could not be written, so it holds a
+    // copy of what was saved and keeps the run's changes in memory.
+    static const std::string& writeProblem();
+
     // An on-off switch ("soundStatus", "musicStatus"): absent means on, 1 is on, anything else off.
     static bool isSwitchOn(std::string_view key);
     // Flips an on-off switch: writes 0 when it read 1 (absent counts as 1), otherwise 1.

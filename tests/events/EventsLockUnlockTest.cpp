@@ -54,4 +54,22 @@ TEST_F(EventsLockUnlockTest, AnEventWithoutContentKeepsThePreviousCatalogue) {
     EXPECT_EQ(ItemCatalogue::Find("frock_1")->score, 9);
 }
 
+// The board shows the five events without content as coming soon, with no button; their handlers still work.
+TEST_F(EventsLockUnlockTest, AnEventWithoutContentStillUnlocksAndStartsThroughItsHandlers) {
+    auto& b = board();
+    prefs().setInt("TOTAL_GEMS", 2000);
+    b.BuyThroughGems(indexOf("Event_Jogging"));
+    EXPECT_EQ(prefs().getInt("TOTAL_GEMS"), 50);
+    EXPECT_EQ(prefs().getString(GameConstants::Event_JoggingHasBuyed), "TRUE");
+
+    std::size_t before = logCount("ItemCatalogue: no catalogue named \"\"");
+    b.StartGame(indexOf("Event_Jogging"));
+    stepSeconds(0.5f);
+    EXPECT_EQ(logCount("ItemCatalogue: no catalogue named \"\""), before + 1);
+    EXPECT_EQ(logCount("SceneManager: no scene named"), 0u);
+    EXPECT_EQ(scenes().activeSceneName(), "Menu");
+    for (const auto& event : EventsLockUnlock::kEvents)
+        EXPECT_EQ(EventsLockUnlock::hasContent(event), std::string(event.catalogue) != "") << event.entryField;
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/resources/AudioClips.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
+#include "shell/SaveNotice.h"
 #include "shell/SoundManager.h"
 #include "state/MatchState.h"
 #include "support/EngineFixture.h"
@@ -45,6 +46,7 @@ private:
     static void resetGameValues() {
         MatchState::reset();
         SoundManager::resetInstance();
+        SaveNotice::shownThisRun = false;
     }
     static std::vector<std::uint8_t> silentWav(float seconds) {
         const std::uint32_t rate = 44100, samples = static_cast<std::uint32_t>(seconds * rate), data = samples * 2;

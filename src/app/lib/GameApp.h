@@ -24,8 +24,9 @@ public:
     static constexpr const char* kLaunchScene = "MainScene";
     // Virtual seconds a headless run without a script plays before it ends.
     static constexpr double kHeadlessSeconds = 10;
-    // Virtual seconds a scene runs before its screenshot, so that pop-ins and fades have settled.
-    static constexpr double kScreenshotSeconds = 1;
+    // Virtual seconds a scene runs before its screenshot: pop-ins and fades have settled, and the event board has
+    // had its refresh a second after it starts.
+    static constexpr double kScreenshotSeconds = 1.5;
 
     // The program: parses the command line (args[0] is the program's name) and runs it; returns the process exit
     // code. out gets what a player should read (and --help), err the failures.

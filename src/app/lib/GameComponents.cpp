@@ -11,7 +11,9 @@
 #include "shell/AutoScrollEffect.h"
 #include "shell/ColliderDetect.h"
 #include "shell/Effects.h"
+#include "shell/GemCounter.h"
 #include "shell/LoadingScene.h"
+#include "shell/SaveNotice.h"
 #include "shell/OpponentPlayer.h"
 #include "shell/SceneButton.h"
 #include "shell/SoundCheck.h"
@@ -53,11 +55,13 @@ void GameComponents::registerAll() {
     ComponentRegistry::add<SoundManager>();
     ComponentRegistry::add<AutoScrollEffect>();
     ComponentRegistry::add<Effects>();
+    ComponentRegistry::add<GemCounter>();
     ComponentRegistry::add<ColliderDetect>();
     ComponentRegistry::add<OpponentPlayer>();
     ComponentRegistry::add<SoundCheck>();
     ComponentRegistry::add<SceneButton>();
     ComponentRegistry::add<LoadingScene>();
+    ComponentRegistry::add<SaveNotice>();
     ComponentRegistry::add<SwitchLook>();
     // ---- main menu and event board ----
     ComponentRegistry::add<MainScene>();

@@ -35,9 +35,12 @@ Hook* as(const Handle<Component>& handle) {
     return c && c->isActiveAndEnabled() ? dynamic_cast<Hook*>(c) : nullptr;
 }
 
+// What a press can land on: a picture or text that takes raycasts, and the whole viewport of a scroll view, so a
+// list scrolls from the gaps between its entries and from its margins as well as from the entries.
 bool isRaycastTarget(const Element& e) {
     for (const auto& c : e.components()) {
         if (!c->enabled()) continue;
+        if (dynamic_cast<const ScrollView*>(c.get())) return true;
         if (auto* image = dynamic_cast<const Image*>(c.get()); image && image->raycastTarget()) return true;
         if (auto* text = dynamic_cast<const Text*>(c.get()); text && text->raycastTarget()) return true;
     }

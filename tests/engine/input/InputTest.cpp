@@ -355,6 +355,73 @@ TEST_F(InputTest, DiagonalTurnSplitsBetweenAColumnAndTheMapAroundIt) {
     EXPECT_FLOAT_EQ(land.anchoredPosition().y, 200);
 }
 
+// A list of cards with gaps between them and margins around them, and no picture of its own: the whole list area
+// scrolls, by dragging and by the wheel.
+class GappedListTest : public InputTest {
+protected:
+    GappedListTest() {
+        view.addComponent<ScrollView>().setContent(&content);
+        // Two cards a row, 160 wide with a 40 gap and 20 margins, rows 200 apart with 40 between them.
+        for (int i = 0; i < 12; ++i)
+            button(content, "card" + std::to_string(i), {120.0f + (i % 2) * 200, 1100.0f - (i / 2) * 200.0f}, &clicks)
+                .element()
+                .setSizeDelta({160, 160});
+    }
+    float listY() const { return content.anchoredPosition().y; }
+    void wheel(Vec2 world, Vec2 scroll) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Scroll;
+        e.position = canvasAt(world);
+        e.scroll = scroll;
+        events.push_back(e);
+        flush();
+    }
+
+    // The list spans world x 340..740, y 760..1160; the content's top shows when its anchored y is -200.
+    Element& view = addRect(*canvas, "view", {540, 960}, {400, 400});
+    Element& content = addRect(view, "content", {200, -200}, {400, 1200});
+};
+
+TEST_F(GappedListTest, AListScrollsWhenDraggedFromAGapOrAMargin) {
+    struct Case {
+        const char* where;
+        Vec2 at;
+    };
+    // Cards take world x 380..540 and 580..740, rows y 980..1140, 780..940, ... while the top shows.
+    const Case cases[] = {
+        {"on a card", {460, 1060}},
+        {"the gap between two cards of a row", {560, 1060}},
+        {"the gap between two rows", {460, 960}},
+        {"the left margin", {360, 1060}},
+        {"the right margin", {738, 900}},
+    };
+    float onACard = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        content.setAnchoredPosition({200, -200});
+        send(InputEvent::Kind::PointerDown, c.at);
+        for (int step = 1; step <= 10; ++step) send(InputEvent::Kind::PointerMove, c.at + Vec2{0, 15.0f * step});
+        send(InputEvent::Kind::PointerUp, c.at + Vec2{0, 150});
+        flush();
+        if (c.at.x == 460 && c.at.y == 1060) onACard = listY();
+        EXPECT_GT(listY(), -200 + 100);  // up with the finger
+        EXPECT_FLOAT_EQ(listY(), onACard);
+        EXPECT_TRUE(clicks.empty());
+    }
+}
+
+TEST_F(GappedListTest, WheelScrollingGoesOnWhileGapsPassUnderThePointer) {
+    // The pointer rests where cards and the gaps between rows pass under it in turn.
+    const Vec2 at{460, 1000};
+    for (int turn = 1; turn <= 10; ++turn) {
+        wheel(at, {0, -30});
+        EXPECT_FLOAT_EQ(listY(), -200 + 30.0f * turn) << "turn " << turn;
+    }
+    // A press in a gap is no click on anything.
+    click({560, 1000});
+    EXPECT_TRUE(clicks.empty());
+}
+
 TEST_F(MouseWheelTest, WheelReachesOnlyAListThePointerCanSee) {
     button(*canvas, "outside", {540, 300}, &clicks);
     wheel({540, 300}, {-120, -120});   // on a button in no scroll view
