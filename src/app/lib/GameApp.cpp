@@ -168,6 +168,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         }
     }
     if (!headless) {
+        config.realTime = true;
         Engine engine(*window, config);
         launchPages->handTo(engine.sprites());
         // The player plays on, and the main menu says why nothing will be kept.
