@@ -1,12 +1,18 @@
 #include "app/lib/GameApp.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <thread>
 
+#include "app/lib/Autoplay.h"
 #include "app/lib/GameComponents.h"
 #include "app/lib/ScenarioRunner.h"
 #include "app/lib/ScriptBackend.h"
@@ -50,17 +56,32 @@ void launch(Engine& engine) {
         glamora::Log::error(std::string("launch: there is no ") + GameApp::kLaunchScene + " scene");
 }
 
-void runRealTime(Engine& engine) {
+// Without vsync (a software-drawn window, or a driver that will not wait) frames are kept to the display's own
+// rate, so the game neither spins a core nor draws frames nobody sees.
+void runRealTime(Engine& engine, const glamora::SdlBackend& window) {
     using Steady = std::chrono::steady_clock;
-    constexpr auto kShortestFrame = std::chrono::microseconds(1'000'000 / 120);
+    const auto shortestFrame =
+        window.vsync() ? Steady::duration::zero() : Steady::duration(std::chrono::seconds(1)) / window.refreshRate();
     glamora::Clock clock = glamora::Clock::realTime(Engine::kMaxFrameDelta);
+    auto next = Steady::now();
     while (!engine.quitRequested()) {
-        auto begun = Steady::now();
         engine.frame(clock.nextDelta());
-        // Without vsync (a software-drawn window) keep from spinning a core.
-        auto spent = Steady::now() - begun;
-        if (spent < kShortestFrame) std::this_thread::sleep_for(kShortestFrame - spent);
+        // Paced from frame start to frame start; after a frame that ran late the next starts at once.
+        next = std::max(next + shortestFrame, Steady::now());
+        std::this_thread::sleep_until(next);
     }
+}
+
+// A new folder of its own under the system's temporary folder.
+std::optional<std::filesystem::path> autoplayFolder() {
+    std::error_code error;
+    auto base = std::filesystem::temp_directory_path(error);
+    if (error) return std::nullopt;
+    for (int i = 0; i < 1000; ++i) {
+        auto folder = base / ("glamora-autoplay-" + std::to_string(::getpid()) + "-" + std::to_string(i));
+        if (std::filesystem::create_directory(folder, error)) return folder;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -87,10 +108,6 @@ int GameApp::main(const std::vector<std::string>& args, std::ostream& out, std::
 }
 
 int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& err) {
-    if (options.autoplay) {
-        err << "glamora: --autoplay is not available yet in this build\n";
-        return 2;
-    }
     // Nothing in this build downloads content yet: the content screens will read the address.
     if (!options.contentUrl.empty())
         out << "glamora: --content-url takes effect once the game downloads content; nothing does yet\n";
@@ -99,7 +116,18 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         return CommandLine::kUsageError;
     }
     glamora::Paths::reset();
-    if (!options.dataDir.empty()) glamora::Paths::setDataRoot(options.dataDir);
+    if (!options.dataDir.empty()) {
+        glamora::Paths::setDataRoot(options.dataDir);
+    } else if (options.autoplay) {
+        // Autoplay never plays on the player's own saved game.
+        auto folder = autoplayFolder();
+        if (!folder) {
+            err << "glamora: no folder could be made for the autoplay; give one with --data-dir\n";
+            return 1;
+        }
+        glamora::Paths::setDataRoot(*folder);
+        out << "glamora: autoplay plays in a fresh folder, " << folder->string() << " (--data-dir chooses one)\n";
+    }
     if (options.seed) glamora::Random::seed(*options.seed);
     MatchState::reset();
     GameComponents::registerAll();
@@ -117,7 +145,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
 
     bool script = !options.script.empty();
     bool screenshot = !options.screenshotScene.empty();
-    bool headless = options.headless || script || screenshot;
+    bool headless = options.headless || script || screenshot || options.autoplay;
     if (!headless && !hasDisplay()) {
         out << "glamora: no display here (DISPLAY and WAYLAND_DISPLAY are unset); running headless instead\n";
         headless = true;
@@ -140,7 +168,8 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         if (!engine.prefs().writeProblem().empty()) err << saveProblem(engine) << "\n";
         engine.reachability().setOffline(options.offline);
         launch(engine);
-        runRealTime(engine);
+        glamora::Log::info("launch: the main menu is on screen");  // bench_cold_start waits for this line
+        runRealTime(engine, *window);
         return 0;
     }
 
@@ -155,6 +184,10 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     if (script) {
         ScenarioRunner runner(backend, glamora::Paths::dataRoot());
         return runner.runFile(options.script, err);
+    }
+    if (options.autoplay) {
+        ScenarioRunner hands(backend, glamora::Paths::dataRoot());
+        return Autoplay(hands, options.seed.value_or(1), out).run(*options.autoplay);
     }
     if (screenshot) {
         if (!openNow(engine, options.screenshotScene)) {
