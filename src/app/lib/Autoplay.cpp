@@ -139,7 +139,7 @@ Autoplay::Result Autoplay::playMatch(int index) {
     r.opponent = number("@Competition.txtOpponentScore");
     r.won = text("@Competition.Panel_LoseOrWin/window/Avatar/Text_LoseOrWin") == "YOU WIN";
     m_step = "the reward";
-    waitFor([this] { return shown("@Competition.Gems") && text("@Competition.txt_RewardGems") != "0"; });
+    waitFor([this] { return !text("@Competition.txt_RewardGems").empty(); });  // shown with the counter
     r.reward = number("@Competition.txt_RewardGems");
     act("wait 0.6");
     act("click on:Competition.GetGems");
