@@ -163,6 +163,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         }
     }
     if (!headless) {
+        config.realTime = true;
         Engine engine(*window, config);
         // The player plays on, and the main menu says why nothing will be kept.
         if (!engine.prefs().writeProblem().empty()) err << saveProblem(engine) << "\n";
