@@ -48,6 +48,8 @@
 #include "content/AssetsLoadingScript.h"
 
 // support panel, star effects, gallery
+#include "effects/BackgroundEffects.h"
+#include "effects/StarSpawner.h"
 
 void GameComponents::registerAll() {
     using glamora::ComponentRegistry;

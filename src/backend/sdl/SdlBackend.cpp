@@ -15,10 +15,12 @@ namespace {
 // How far one notch of a mouse wheel scrolls, in canvas units.
 constexpr float kWheelStep = 120;
 
-// Only web and store addresses leave the game; anything else (file:, a command-like scheme) is refused.
+// Only web, store and mail addresses leave the game; anything else (file:, a command-like scheme) is refused. A mail
+// address arrives percent-encoded, so it too holds no spaces or control characters.
 bool isOpenableUrl(const std::string& url) {
     auto startsWith = [&url](const char* prefix) { return url.rfind(prefix, 0) == 0; };
-    if (!(startsWith("https://") || startsWith("http://") || startsWith("market://"))) return false;
+    if (!(startsWith("https://") || startsWith("http://") || startsWith("market://") || startsWith("mailto:")))
+        return false;
     return std::none_of(url.begin(), url.end(), [](char c) { return Uint8(c) <= 0x20 || c == 0x7f; });
 }
 
@@ -269,7 +271,7 @@ void SdlBackend::stopTextInput() {
 
 bool SdlBackend::openUrl(const std::string& url) {
     if (!isOpenableUrl(url)) {
-        Log::warning("sdl: not opening '" + url + "': only http, https and market addresses open");
+        Log::warning("sdl: not opening '" + url + "': only http, https, market and mailto addresses open");
         return false;
     }
     if (SDL_OpenURL(url.c_str()) != 0) {

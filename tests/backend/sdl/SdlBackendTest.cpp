@@ -201,13 +201,14 @@ TEST_F(SdlBackendTest, KeysGiveQuitBackAndFieldEditingOnlyWhileTyping) {
     EXPECT_TRUE(poll().empty());
 }
 
-TEST_F(SdlBackendTest, OpensOnlyWebAndStoreAddresses) {
+TEST_F(SdlBackendTest, OpensOnlyWebStoreAndMailAddresses) {
     open(true, 0, 0);
     Log::reset();
-    for (const char* url :
-         {"file:///etc/passwd", "javascript:alert(1)", "https://example.org/a b", "", "https://example.org/\n--flag"})
+    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "https://example.org/a b", "",
+                            "https://example.org/\n--flag", "mailto:help@example.org?subject=Hi there",
+                            "mailto:help@example.org?body=a%0A\r\nBcc: x@y.z", "MAILTO:help@example.org?x=\t"})
         EXPECT_FALSE(m_backend->openUrl(url)) << url;
-    EXPECT_EQ(Log::countStartingWith("sdl: not opening"), 5u);
+    EXPECT_EQ(Log::countStartingWith("sdl: not opening"), 8u);
 }
 
 TEST_F(SdlBackendTest, HeadlessIsCanvasSizedByDefault) {
