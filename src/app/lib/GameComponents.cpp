@@ -104,4 +104,6 @@ void GameComponents::registerAll() {
     ComponentRegistry::add<AssetsLoadingScript>();
 
     // ---- support panel, star effects, gallery ----
+    ComponentRegistry::add<StarSpawner>();
+    ComponentRegistry::add<BackgroundEffects>();
 }
