@@ -39,6 +39,7 @@ protected:
 
 TEST_F(StarEffectsTest, StarsBurstInsideTheAreaFromAPoolThatNeverGrows) {
     ASSERT_TRUE(loadLayout(kStars));
+    step();
     auto& spawner = *get("Stars").getComponent<StarSpawner>();
     ASSERT_EQ(spawner.poolSize(), 4u);
 
@@ -72,6 +73,7 @@ TEST_F(StarEffectsTest, StarsBurstInsideTheAreaFromAPoolThatNeverGrows) {
 
 TEST_F(StarEffectsTest, StarsStopWithTheirScreen) {
     ASSERT_TRUE(loadLayout(kStars));
+    step();
     stepSeconds(1);
     get("Stars").setActive(false);
     int spawned = get("Stars").getComponent<StarSpawner>()->spawned();
@@ -82,6 +84,7 @@ TEST_F(StarEffectsTest, StarsStopWithTheirScreen) {
 
 TEST_F(StarEffectsTest, BackgroundEffectsTakeTurnsWithACrossFade) {
     ASSERT_TRUE(loadLayout(kBackdrop));
+    step();
     auto& backdrop = *get("Backdrop").getComponent<BackgroundEffects>();
     ASSERT_EQ(backdrop.count(), 3u);
     EXPECT_EQ(backdrop.current(), 0);
@@ -112,6 +115,7 @@ TEST_F(StarEffectsTest, BackgroundEffectsTakeTurnsWithACrossFade) {
 
 TEST_F(StarEffectsTest, BackgroundEffectsStopWithTheirScreen) {
     ASSERT_TRUE(loadLayout(kBackdrop));
+    step();
     stepSeconds(3.5f);  // mid-fade
     get("Backdrop").setActive(false);
     stepSeconds(10);
