@@ -48,6 +48,7 @@
 #include "content/AssetsLoadingScript.h"
 
 // support panel, star effects, gallery
+#include "contact/ContactUs.h"
 #include "effects/BackgroundEffects.h"
 #include "effects/StarSpawner.h"
 
@@ -106,4 +107,5 @@ void GameComponents::registerAll() {
     // ---- support panel, star effects, gallery ----
     ComponentRegistry::add<StarSpawner>();
     ComponentRegistry::add<BackgroundEffects>();
+    ComponentRegistry::add<ContactUs>();
 }
