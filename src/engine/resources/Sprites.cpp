@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/Backend.h"
 #include "engine/core/Log.h"
 #include "engine/resources/AtlasPage.h"
 #include "engine/resources/FileBytes.h"
@@ -18,11 +19,22 @@ float number(const nlohmann::json& j, const char* key) {
 }
 }  // namespace
 
-Sprites::Sprites(Renderer* renderer, std::string assetDir) : m_renderer(renderer), m_assetDir(std::move(assetDir)) {}
+Sprites::Sprites(Renderer* renderer, std::string assetDir)
+    : m_renderer(renderer),
+      m_assetDir(std::move(assetDir)),
+      m_loader([renderer] {
+          if (renderer) renderer->endPreparingThread();
+      }) {}
 
 Sprites::~Sprites() {
     // Pages may outlive the registry in SpriteRefs; none may call the renderer after this.
     for (auto& [name, atlas] : m_atlases) atlas.page->unload();
+}
+
+bool Sprites::adoptPage(std::string_view atlasName, std::future<std::unique_ptr<PreparedTexture>> loading) {
+    Atlas* a = atlas(atlasName);
+    if (a) a->page->adopt(std::move(loading));
+    return a != nullptr;
 }
 
 bool Sprites::anyLoading() const {
