@@ -18,23 +18,19 @@ constexpr Vec2 kStandardBanner{640, 100};
 constexpr float kSmartBannerHeight = 150;
 
 // Anchor (and pivot) of each banner place: the banner's matching corner or edge touches the screen's.
+struct BannerAnchor {
+    BannerPosition position;
+    Vec2 anchor;
+};
+constexpr BannerAnchor kBannerAnchors[] = {
+    {BannerPosition::Bottom, {0.5f, 0}}, {BannerPosition::BottomLeft, {0, 0}}, {BannerPosition::BottomRight, {1, 0}},
+    {BannerPosition::Center, {0.5f, 0.5f}}, {BannerPosition::Top, {0.5f, 1}}, {BannerPosition::TopLeft, {0, 1}},
+    {BannerPosition::TopRight, {1, 1}},
+};
+
 Vec2 anchorOf(BannerPosition position) {
-    switch (position) {
-        case BannerPosition::Bottom:
-            return {0.5f, 0};
-        case BannerPosition::BottomLeft:
-            return {0, 0};
-        case BannerPosition::BottomRight:
-            return {1, 0};
-        case BannerPosition::Center:
-            return {0.5f, 0.5f};
-        case BannerPosition::Top:
-            return {0.5f, 1};
-        case BannerPosition::TopLeft:
-            return {0, 1};
-        case BannerPosition::TopRight:
-            return {1, 1};
-    }
+    for (const BannerAnchor& row : kBannerAnchors)
+        if (row.position == position) return row.anchor;
     return {0.5f, 0};
 }
 

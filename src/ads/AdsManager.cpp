@@ -29,44 +29,29 @@ bool guarded(F&& call) {
 }
 
 struct BannerPlacement {
+    BannerAdPos pos;
     glamora::BannerSize size;
     glamora::BannerPosition position;
 };
 
-// The banner size and place of each BannerAdPos value; false for a value outside the table.
-bool placementOf(BannerAdPos pos, BannerPlacement& out) {
-    using glamora::BannerPosition;
-    using glamora::BannerSize;
-    switch (pos) {
-        case BannerAdPos::Bottom:
-            out = {BannerSize::Standard, BannerPosition::Bottom};
-            return true;
-        case BannerAdPos::BottomSmart:
-            out = {BannerSize::Smart, BannerPosition::Bottom};
-            return true;
-        case BannerAdPos::BottomLeft:
-            out = {BannerSize::Standard, BannerPosition::BottomLeft};
-            return true;
-        case BannerAdPos::BottomRight:
-            out = {BannerSize::Standard, BannerPosition::BottomRight};
-            return true;
-        case BannerAdPos::Center:
-            out = {BannerSize::Standard, BannerPosition::Center};
-            return true;
-        case BannerAdPos::Top:
-            out = {BannerSize::Standard, BannerPosition::Top};
-            return true;
-        case BannerAdPos::TopSmart:
-            out = {BannerSize::Smart, BannerPosition::Top};
-            return true;
-        case BannerAdPos::TopLeft:
-            out = {BannerSize::Standard, BannerPosition::TopLeft};
-            return true;
-        case BannerAdPos::TopRight:
-            out = {BannerSize::Standard, BannerPosition::TopRight};
-            return true;
-    }
-    return false;
+// The banner size and place of each BannerAdPos value: smart banners take the full width.
+constexpr BannerPlacement kBannerPlacements[] = {
+    {BannerAdPos::Bottom, glamora::BannerSize::Standard, glamora::BannerPosition::Bottom},
+    {BannerAdPos::BottomSmart, glamora::BannerSize::Smart, glamora::BannerPosition::Bottom},
+    {BannerAdPos::BottomLeft, glamora::BannerSize::Standard, glamora::BannerPosition::BottomLeft},
+    {BannerAdPos::BottomRight, glamora::BannerSize::Standard, glamora::BannerPosition::BottomRight},
+    {BannerAdPos::Center, glamora::BannerSize::Standard, glamora::BannerPosition::Center},
+    {BannerAdPos::Top, glamora::BannerSize::Standard, glamora::BannerPosition::Top},
+    {BannerAdPos::TopSmart, glamora::BannerSize::Smart, glamora::BannerPosition::Top},
+    {BannerAdPos::TopLeft, glamora::BannerSize::Standard, glamora::BannerPosition::TopLeft},
+    {BannerAdPos::TopRight, glamora::BannerSize::Standard, glamora::BannerPosition::TopRight},
+};
+
+// nullptr for a value outside the table.
+const BannerPlacement* placementOf(BannerAdPos pos) {
+    for (const BannerPlacement& placement : kBannerPlacements)
+        if (placement.pos == pos) return &placement;
+    return nullptr;
 }
 
 }  // namespace
@@ -279,12 +264,12 @@ void AdsManager::RequestDisplayInterstitialAds() {
 
 void AdsManager::ShowDisplayBannerAd(BannerAdPos position) {
     HideDisplayBannerAd();
-    BannerPlacement placement{};
-    if (!placementOf(position, placement)) return;
+    const BannerPlacement* placement = placementOf(position);
+    if (!placement) return;
     guarded([this, placement] {
         DisplayAdNetwork* display = displayNetwork();
         if (!display) return false;
-        display->showBanner(Android_Display_BannerAdID, placement.size, placement.position);
+        display->showBanner(Android_Display_BannerAdID, placement->size, placement->position);
         DisplayBannerAd = display;
         return true;
     });

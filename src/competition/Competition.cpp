@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <system_error>
 
@@ -49,14 +48,6 @@ constexpr float kAfterLastLaunchSeconds = 0.1f + 1.0f;
 
 constexpr const char* kSelectedAvatar = "SELETED_AVATAR";
 
-SoundManager& sound() {
-    // The dress-up screen is reached only through the main menu, whose layout made the manager.
-    return *SoundManager::_instance;
-}
-
-void setText(glamora::Text* label, const std::string& text) {
-    if (label) label->setText(text);
-}
 
 // Picture i of an avatar list; avatar 1 (logged) when i is outside it.
 glamora::SpriteRef avatarPicture(const std::vector<glamora::SpriteRef>& list, int i, const char* what) {
@@ -67,13 +58,6 @@ glamora::SpriteRef avatarPicture(const std::vector<glamora::SpriteRef>& list, in
         i = 0;
     }
     return list[static_cast<std::size_t>(i)];
-}
-
-// Starts a tween's wait: the returned flag turns true when the tween completes.
-std::shared_ptr<bool> completion(glamora::Tween& tween) {
-    auto done = std::make_shared<bool>(false);
-    tween.onComplete([done] { *done = true; });
-    return done;
 }
 
 // A copy of a picture element beside it: same rect, same picture and colour.
@@ -144,47 +128,41 @@ void Competition::describe(glamora::Reflection& r) {
 
 void Competition::start() {
     const LevelInfo& record = MatchState::levelInfo;
-    setText(PlayerName, GameConstants::GetPlayerName());
-    setText(OpponentName, record.OpponentName);
-    if (OpponentAvatar) OpponentAvatar->setSprite(avatarPicture(AllAvatar, record.SelectedOpponent, "the opponents"));
-    if (PlayerAvatar)
-        PlayerAvatar->setSprite(avatarPicture(AllAvatar, Prefs::getInt(kSelectedAvatar, 1) - 1, "the avatars"));
+    PlayerName->setText(GameConstants::GetPlayerName());
+    OpponentName->setText(record.OpponentName);
+    OpponentAvatar->setSprite(avatarPicture(AllAvatar, record.SelectedOpponent, "the opponents"));
+    PlayerAvatar->setSprite(avatarPicture(AllAvatar, Prefs::getInt(kSelectedAvatar, 1) - 1, "the avatars"));
 }
 
 // ---- the judging ----
 
 void Competition::Click_Submit() {
-    if (preview_Back) preview_Back->element().setActive(false);
-    if (btn_Submit) btn_Submit->element().setActive(false);
+    preview_Back->element().setActive(false);
+    btn_Submit->element().setActive(false);
     // What each figure wears is what is shown now.
     auto dropHidden = [](std::vector<Element*>& items) {
-        std::erase_if(items, [](const Element* item) { return !item || !item->activeSelf(); });
+        std::erase_if(items, [](const Element* item) { return !item->activeSelf(); });
     };
     dropHidden(Player_Items_ForScore);
     dropHidden(Opponent_Items_ForScore);
-    sound().Play_PlayerMove(1);
-    if (Player_Character && character_leftPos)
-        Tweens::move(*Player_Character, character_leftPos->worldPosition(), kStepAsideSeconds)
-            .setEase(glamora::Ease::OutSine);
+    SoundManager::play(&SoundManager::Play_PlayerMove);
+    Tweens::move(*Player_Character, character_leftPos->worldPosition(), kStepAsideSeconds)
+        .setEase(glamora::Ease::OutSine);
     startSequence(Show_Waiting_Window());
 }
 
 glamora::Sequence Competition::Show_Waiting_Window() {
-    auto aside = glamora::seconds(kStepAsideSeconds);
-    co_await aside;
+    co_await glamora::seconds(kStepAsideSeconds);
     auto* label = waiting_window->find("Text_time")->getComponent<glamora::Text>();
     waiting_window->setActive(true);
     for (const char* time : {"00:03", "00:02", "00:01", "00:00"}) {
         label->setText(time);
-        auto step = glamora::seconds(kCountdownStepSeconds);
-        co_await step;
+        co_await glamora::seconds(kCountdownStepSeconds);
     }
     waiting_window->setActive(false);
 
     Opponent_Character->setActive(true);
-    auto revealed = completion(Tweens::groupAlpha(*Opponent_Character, 1, kRevealSeconds));
-    auto reveal = glamora::until([revealed] { return *revealed; });
-    co_await reveal;
+    co_await Tweens::groupAlpha(*Opponent_Character, 1, kRevealSeconds);
 
     ScoreWindow->setActive(true);
     auto count = CountScore();
@@ -192,60 +170,52 @@ glamora::Sequence Competition::Show_Waiting_Window() {
 }
 
 glamora::Sequence Competition::CountScore() {
-    auto settle = glamora::seconds(kBeforeCountSeconds);
-    co_await settle;
+    co_await glamora::seconds(kBeforeCountSeconds);
     auto player = CountItems(Player_Items_ForScore, &Competition::PlayerScore, txtPlayerScore);
     co_await std::move(player);
 
     // The best score counts whatever the opponent then scores.
     if (Prefs::getInt("HIGH_SCORE", 0) < PlayerScore) Prefs::setInt("HIGH_SCORE", PlayerScore);
 
-    sound().Play_PlayerMove(1);
-    auto between = glamora::seconds(kBetweenFiguresSeconds);
-    co_await between;
+    SoundManager::play(&SoundManager::Play_PlayerMove);
+    co_await glamora::seconds(kBetweenFiguresSeconds);
     auto opponent = CountItems(Opponent_Items_ForScore, &Competition::OpponentScore, txtOpponentScore);
     co_await std::move(opponent);
 
     ScoreWindow->setActive(false);
     WinnerImage->setActive(true);
-    sound().Play_DustFury(1);
+    SoundManager::play(&SoundManager::Play_DustFury);
     bool won = PlayerScore >= OpponentScore;  // a tie goes to the player
     showResult(won);
     if (won) {
-        sound().Play_PlayerMove(1);
-        auto savour = glamora::seconds(kAfterWinSeconds);
-        co_await savour;
+        SoundManager::play(&SoundManager::Play_PlayerMove);
+        co_await glamora::seconds(kAfterWinSeconds);
     }
 
-    setText(txt_RewardGems, std::to_string(rewardGems));
+    txt_RewardGems->setText(std::to_string(rewardGems));
     Gems->setActive(true);
     Tweens::moveX(*Gems, GemsInPos->worldPosition().x, kCounterSlideSeconds);
-    sound().Play_GetReward(1);
+    SoundManager::play(&SoundManager::Play_GetReward);
 }
 
 glamora::Sequence Competition::CountItems(std::vector<Element*> items, std::int32_t Competition::*total,
                                           glamora::Text* label) {
     for (Element* item : items) {
-        sound().Play_ButtonClick(1);
-        glamora::Handle<Element> popped(item);
-        Tweens::scale(*item, {kPopScale, kPopScale, kPopScale}, kPopSeconds).onComplete([popped] {
-            if (popped) Tweens::scale(*popped, {1, 1, 1}, kPopSeconds);
-        });
-        auto pop = glamora::seconds(kPopSeconds);
-        co_await pop;
+        // The item pops up, and settles back while its score counts.
+        SoundManager::playClick();
+        co_await Tweens::scale(*item, {kPopScale, kPopScale, kPopScale}, kPopSeconds);
+        Tweens::scale(*item, {1, 1, 1}, kPopSeconds);
 
         // One step per value from the total as it stands up to total + score; a negative score counts nothing.
         std::int32_t from = this->*total;
         std::int32_t to = from + scoreOf(*item);
         for (std::int32_t value = from; value <= to; ++value) {
-            sound().Play_CoinsCollect(1);
+            SoundManager::play(&SoundManager::Play_CoinsCollect);
             this->*total = value;
-            setText(label, std::to_string(value));
-            auto tick = glamora::seconds(kValueSeconds);
-            co_await tick;
+            label->setText(std::to_string(value));
+            co_await glamora::seconds(kValueSeconds);
         }
-        auto rest = glamora::seconds(kAfterItemSeconds);
-        co_await rest;
+        co_await glamora::seconds(kAfterItemSeconds);
     }
 }
 
@@ -261,7 +231,7 @@ void Competition::showResult(bool won) {
     if (won)
         particle->setActive(true);
     else
-        sound().Play_Lose(1);
+        SoundManager::play(&SoundManager::Play_Lose);
 
     Panel_LoseOrWin->setActive(true);
     Element* avatar = Panel_LoseOrWin->find("window/Avatar");
@@ -299,11 +269,9 @@ glamora::Sequence Competition::GemsCollectEffect() {
         layer.setOverrideSorting(true);
         layer.setSortOrder(kGemSortOrder);
         startSequence(FlyGem(&gem));
-        auto launch = glamora::seconds(kLaunchSeconds);
-        co_await launch;
+        co_await glamora::seconds(kLaunchSeconds);
     }
-    auto land = glamora::seconds(kAfterLastLaunchSeconds - kLaunchSeconds);
-    co_await land;
+    co_await glamora::seconds(kAfterLastLaunchSeconds - kLaunchSeconds);
 
     {
         Prefs::Transaction reward;
@@ -317,18 +285,14 @@ glamora::Sequence Competition::GemsCollectEffect() {
 
 glamora::Sequence Competition::FlyGem(glamora::Handle<Element> gem) {
     Element* target = Gems->find("iconPos");
-    Tweens::scale(*gem, {kGemScale, kGemScale, kGemScale}, kFlightSeconds);
-    auto arrived = completion(Tweens::move(*gem, target->worldPosition(), kFlightSeconds));
-    auto flight = glamora::until([arrived] { return *arrived; });
-    co_await flight;
-
+    co_await glamora::waitAll(Tweens::scale(*gem, {kGemScale, kGemScale, kGemScale}, kFlightSeconds),
+                              Tweens::move(*gem, target->worldPosition(), kFlightSeconds));
+    // Each arrival counts one, and the counter swells; the coin sounds as it settles.
     showGemsText(++m_displayedGems);
-    auto swelled = completion(Tweens::scale(*Gems, {kCounterPulseScale, kCounterPulseScale, 1}, kCounterPulseSeconds));
-    auto swell = glamora::until([swelled] { return *swelled; });
-    co_await swell;
+    co_await Tweens::scale(*Gems, {kCounterPulseScale, kCounterPulseScale, kCounterPulseScale}, kCounterPulseSeconds);
     Tweens::scale(*Gems, {1, 1, 1}, kCounterPulseSeconds);
-    sound().Play_CoinsCollect(1);
-    if (gem) gem->setActive(false);
+    SoundManager::play(&SoundManager::Play_CoinsCollect);
+    gem->setActive(false);
 }
 
 void Competition::showGemsText(std::int32_t amount) {
@@ -338,13 +302,13 @@ void Competition::showGemsText(std::int32_t amount) {
 // ---- closing buttons ----
 
 void Competition::Click_Home() {
-    sound().Play_ButtonClick(1);
+    SoundManager::playClick();
     LoadingScene::SceneName = "MainScene";
     glamora::Engine::get().scenes().openInBackground("LoadingScene");
 }
 
 void Competition::Click_Camera() {
-    sound().Play_CameraShutter(1);
+    SoundManager::play(&SoundManager::Play_CameraShutter);
     std::filesystem::path folder = glamora::Paths::dataRoot() / "Screenshots";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -356,12 +320,11 @@ void Competition::Click_Camera() {
 }
 
 void Competition::Click_Share() {
-    sound().Play_ButtonClick(1);
+    SoundManager::playClick();
     startSequence(TakeScreenshotAndShare());
 }
 
 glamora::Sequence Competition::TakeScreenshotAndShare() {
     // Sharing is not a feature of the game: the button clicks and the sequence ends with the frame.
-    auto frameEnd = glamora::endOfFrame();
-    co_await frameEnd;
+    co_await glamora::endOfFrame();
 }

@@ -35,10 +35,6 @@ std::optional<int> bundleSlotOf(std::string_view scene) {
     return std::nullopt;
 }
 
-SoundManager* sound() {
-    return SoundManager::_instance;
-}
-
 bool bundleReady(int index) {
     AssetsLoadingScript* loader = AssetsLoadingScript::instance;
     return loader && index < static_cast<int>(loader->isDownloadedSpecificTableBundle.size()) &&
@@ -66,7 +62,7 @@ void NewMatch::describe(glamora::Reflection& r) {
 void NewMatch::start() {
     using glamora::Tweens;
     randomDone = false;
-    if (PlayerName) PlayerName->setText(GameConstants::GetPlayerName());
+    PlayerName->setText(GameConstants::GetPlayerName());
 
     int stored = Prefs::getInt("SELETED_AVATAR", 1);
     int avatar = stored - 1;
@@ -76,15 +72,16 @@ void NewMatch::start() {
         avatar = 0;
     }
     showPicture(Player, static_cast<std::size_t>(avatar));
+    startSequence(Entry());
+}
 
-    if (Player && Player_POS) Tweens::move(*Player, Player_POS->worldPosition(), kSlideSeconds).setDelay(kSlideDelay);
-    if (Opponent && Opponent_POS)
-        Tweens::move(*Opponent, Opponent_POS->worldPosition(), kSlideSeconds)
-            .setDelay(kSlideDelay)
-            .onComplete([this] {
-                startSequence(SetRandomOpponent());
-                invoke(kRollSeconds, [this] { SetRandomTrue(); });
-            });
+glamora::Sequence NewMatch::Entry() {
+    using glamora::Tweens;
+    co_await glamora::waitAll(
+        Tweens::move(*Player, Player_POS->worldPosition(), kSlideSeconds).setDelay(kSlideDelay),
+        Tweens::move(*Opponent, Opponent_POS->worldPosition(), kSlideSeconds).setDelay(kSlideDelay));
+    startSequence(SetRandomOpponent());
+    invoke(kRollSeconds, [this] { SetRandomTrue(); });
 }
 
 void NewMatch::SetRandomTrue() {
@@ -95,10 +92,9 @@ glamora::Sequence NewMatch::SetRandomOpponent() {
     // The flag is looked at only between whole passes, so the roll always finishes the pass it is in.
     while (!randomDone && !AllPlayerSprite.empty()) {
         for (std::size_t i = 0; i < AllPlayerSprite.size(); ++i) {
-            if (SoundManager* s = sound()) s->Play_CoinsCollect(1);
+            SoundManager::play(&SoundManager::Play_CoinsCollect);
             showPicture(Opponent, i);
-            auto wait = glamora::seconds(kPictureSeconds);
-            co_await wait;
+            co_await glamora::seconds(kPictureSeconds);
         }
     }
     draw();
@@ -114,23 +110,22 @@ void NewMatch::draw() {
         record.SelectedOpponent = a;
         int b = glamora::Random::range(0, static_cast<int>(AllOpponentName.size()));
         record.OpponentName = AllOpponentName[static_cast<std::size_t>(b)];
-        if (OpponentName) OpponentName->setText(record.OpponentName);
+        OpponentName->setText(record.OpponentName);
     }
-    if (SoundManager* s = sound()) s->Play_VSCompetition(1);
-    if (Start_Button) Start_Button->element().setActive(true);
+    SoundManager::play(&SoundManager::Play_VSCompetition);
+    Start_Button->element().setActive(true);
 }
 
 void NewMatch::showPicture(glamora::Element* portrait, std::size_t picture) {
-    glamora::Element* image = portrait ? portrait->find("Image") : nullptr;
-    auto* shown = image ? image->getComponent<glamora::Image>() : nullptr;
-    if (shown && picture < AllPlayerSprite.size()) shown->setSprite(AllPlayerSprite[picture]);
+    if (picture < AllPlayerSprite.size())
+        portrait->find("Image")->getComponent<glamora::Image>()->setSprite(AllPlayerSprite[picture]);
 }
 
 // ---- start ----
 
 void NewMatch::Click_Start() {
-    if (SoundManager* s = sound()) s->Play_ButtonClick(1);
-    if (Start_Button) Start_Button->element().setActive(false);
+    SoundManager::playClick();
+    Start_Button->element().setActive(false);
     const std::string event = GameConstants::SelectedEvents.value_or("");
     std::optional<int> slot = bundleSlotOf(event);
     if (!slot) {
@@ -148,12 +143,11 @@ void NewMatch::Click_Start() {
 
 glamora::Sequence NewMatch::LoadScene(int index) {
     // No time-out: while the loader keeps trying, this screen waits behind the loader's own screen.
-    auto ready = glamora::until([index] { return bundleReady(index); });
-    co_await ready;
+    co_await glamora::until([index] { return bundleReady(index); });
     openEventScene();
 }
 
 void NewMatch::openEventScene() {
-    if (txt_loading) txt_loading->element().setActive(true);
+    txt_loading->element().setActive(true);
     glamora::Engine::get().scenes().openInBackground(GameConstants::SelectedEvents.value_or(""));
 }

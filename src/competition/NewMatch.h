@@ -56,6 +56,8 @@ public:
     void start() override;
 
 private:
+    // The slides, then the roll with its 3 s flag.
+    glamora::Sequence Entry();
     glamora::Sequence SetRandomOpponent();
     glamora::Sequence LoadScene(int index);
     void draw();

@@ -26,10 +26,6 @@ constexpr int kGridRows = 2;
 constexpr float kCellWidth = 196;
 constexpr float kCellHeight = 196;
 
-void playClick() {
-    if (SoundManager* sound = SoundManager::_instance) sound->Play_ButtonClick(1.0f);
-}
-
 void setShown(glamora::Image* image, bool shown) {
     if (image) image->element().setActive(shown);
 }
@@ -103,10 +99,21 @@ void MakeupScene::awake() {
     const std::string& sceneName = element().scene()->name();
     auto wardrobe = Wardrobe::picturesOf(sceneName);
     if (!wardrobe) return;  // logged: the screen opens with empty grids
+    m_pictures = *wardrobe;
+    for (const CategoryInfo& info : Wardrobe::kCategories)
+        m_lists[static_cast<std::size_t>(info.category)] =
+            Wardrobe::loadList(m_pictures[static_cast<std::size_t>(info.category)], info);
+    // The other lists get their buttons when they are first shown, so that opening the screen builds one grid.
+    buildItemGrid(ActiveScrollview);
+}
+
+void MakeupScene::buildItemGrid(Element* scroll) {
+    if (!scroll) return;
     for (const CategoryInfo& info : Wardrobe::kCategories) {
-        const Wardrobe::Pictures& pictures = (*wardrobe)[static_cast<std::size_t>(info.category)];
-        m_lists[static_cast<std::size_t>(info.category)] = Wardrobe::loadList(pictures, info);
-        if (info.handler) buildItemGrid(info, pictures);
+        auto at = static_cast<std::size_t>(info.category);
+        if (!info.handler || m_built[at] || scroll->name() != std::string("Scroll_") + info.prefix) continue;
+        m_built[at] = true;
+        buildItemGrid(info, m_pictures[at]);
     }
 }
 
@@ -253,7 +260,7 @@ void MakeupScene::HideBuyWindow() {
 }
 
 void MakeupScene::ClickOnGemsToUnlock() {
-    playClick();
+    SoundManager::playClick();
     ItemInfo* badge = badgeOf(selectedButton);
     if (!badge || GameConstants::GetTotalGems() < badge->RequiredGems) return;
     {
@@ -307,6 +314,7 @@ void MakeupScene::SwitchScroll(Element* ActiveScroll) {
         .onComplete([this, scroll] {
             if (ActiveScrollview) ActiveScrollview->setActive(false);
             if (scroll) {
+                buildItemGrid(scroll.get());
                 scroll->setActive(true);
                 ActiveScrollview = scroll.get();
             }
@@ -329,6 +337,7 @@ void MakeupScene::ShowScrollView(Element* scroll) {
     }
     if (ActiveScrollview) ActiveScrollview->setActive(false);
     if (!scroll) return;
+    buildItemGrid(scroll);
     scroll->setActive(true);
     ActiveScrollview = scroll;
 }
@@ -348,7 +357,7 @@ void MakeupScene::Character_ZoomInOut(Element* ZoomPosition) {
 }
 
 void MakeupScene::Click_Preview(Element* ZoomPosition) {
-    playClick();
+    SoundManager::playClick();
     moveCharacter(ZoomPosition, kZoomSeconds);
     Tweens::moveY(*ScrollContainer, ScrollOutPos->worldPosition().y, kPanelSlideSeconds).setEase(Ease::OutSine);
     Tweens::moveX(*GridContainer, GridOutPos->worldPosition().x, kPanelSlideSeconds).setEase(Ease::OutSine);
@@ -360,7 +369,7 @@ void MakeupScene::Click_Preview(Element* ZoomPosition) {
 }
 
 void MakeupScene::Click_PreviewBack(Element* DressupButton) {
-    playClick();
+    SoundManager::playClick();
     if (DressupButton)
         if (auto* button = DressupButton->getComponent<glamora::Button>()) button->press();
     btnMakeup->setInteractable(false);
@@ -384,7 +393,7 @@ void MakeupScene::Click_PointerUp() {
 }
 
 void MakeupScene::Click_Home() {
-    playClick();
+    SoundManager::playClick();
     LoadingScene::SceneName = kMainScene;
     glamora::Engine::get().scenes().open(kLoadingScene);
 }

@@ -12,7 +12,8 @@
 // The 27 item handlers Show<category>(n) — n the item number from 1, or -1 to take the category off — are made from
 // Wardrobe::kCategories. The pictures of each category and the item buttons come from the event's entry in
 // resources/Wardrobe.json: the screen fills each category's grid "Scroll_<prefix>/Viewport/Content" below
-// ScrollContainer, after the take-off button the layout puts first, with one "ItemButton" prefab per item.
+// ScrollContainer, after the take-off button the layout puts first, with one "ItemButton" prefab per item — the
+// list on show when the screen opens at once, every other one when it is first shown.
 #include <array>
 #include <string>
 #include <vector>
@@ -108,6 +109,8 @@ public:
     void start() override;
 
 private:
+    // The item buttons of the list, made the first time it is shown.
+    void buildItemGrid(glamora::Element* scroll);
     void buildItemGrid(const CategoryInfo& info, const Wardrobe::Pictures& pictures);
     void updateCloseEyes(int index);
     glamora::Sequence Blink();
@@ -117,4 +120,6 @@ private:
     static void setSelectorShown(glamora::Element& button, bool shown);
 
     std::array<std::vector<glamora::SpriteRef>, kCategoryCount> m_lists;
+    std::array<Wardrobe::Pictures, kCategoryCount> m_pictures;
+    std::array<bool, kCategoryCount> m_built{};
 };

@@ -3,6 +3,7 @@
 // screenshots); the headless backend implements it with no window, recording what played. The engine and the game
 // never see SDL.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,11 +38,31 @@ struct InputEvent {
 
 // ---- rendering -----------------------------------------------------------------------------------------------
 
+// A picture made ready for a renderer away from the main thread (decoded pixels, or whatever the renderer keeps
+// until it uploads). The base keeps the PNG bytes, for renderers that do all their work in loadTexture.
+class PreparedTexture {
+public:
+    explicit PreparedTexture(std::vector<std::uint8_t> png = {}) : png(std::move(png)) {}
+    virtual ~PreparedTexture() = default;
+    std::vector<std::uint8_t> png;
+};
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
     // Makes a texture from encoded PNG bytes; 0 on failure (the reason goes to the log).
     virtual TextureId loadTexture(std::span<const std::uint8_t> png, std::string_view debugName) = 0;
+    // The slow half of loadTexture (decoding), safe on any thread and beside the main thread's drawing: it touches
+    // nothing of the renderer's. nullptr on failure (the reason goes to the log).
+    virtual std::unique_ptr<PreparedTexture> prepareTexture(std::vector<std::uint8_t> png,
+                                                            std::string_view debugName) {
+        (void)debugName;
+        return std::make_unique<PreparedTexture>(std::move(png));
+    }
+    // The other half, on the main thread: the texture of a prepared picture; 0 on failure.
+    virtual TextureId uploadTexture(std::unique_ptr<PreparedTexture> prepared, std::string_view debugName) {
+        return prepared ? loadTexture(prepared->png, debugName) : 0;
+    }
     virtual void unloadTexture(TextureId id) = 0;
     // Draws one frame and presents it (a window) or keeps it (headless, for capture).
     virtual void render(const DrawList& list) = 0;

@@ -105,9 +105,8 @@ void Wheel::ClickOnWatchVideo() {
         ads->ShowVideoRewarded();
     } else if (ads && ads->IsDisplayVideoLoaded()) {
         ads->ShowDisplayRewardeVideoAd();
-    } else {
-        if (Element* watch = findBelow(*WatchVideoWindow, "btnWatchVideo"))
-            if (auto* button = watch->getComponent<glamora::Button>()) button->setInteractable(false);
+    } else if (Element* watch = findBelow(*WatchVideoWindow, "btnWatchVideo")) {
+        if (auto* button = watch->getComponent<glamora::Button>()) button->setInteractable(false);
     }
 }
 

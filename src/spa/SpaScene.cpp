@@ -79,12 +79,8 @@ void SpaScene::Click_2_Shower_Button() {
 }
 
 void SpaScene::Click_4_LipsCracker_Button() {
-    startTimedStage({lipsCracker}, [this] {
-        lipsCracker->setActive(false);
-        lipsCrack->setActive(false);
-        hideProgressBar();
-        plucker_button->setInteractable(true);
-    });
+    startStage();
+    startSequence(LipsStage());
 }
 
 void SpaScene::Click_5_Plucker_Button() {
@@ -96,27 +92,13 @@ void SpaScene::Click_6_PimpRemover_Button() {
 }
 
 void SpaScene::Click_7_NoseSpot_Button() {
-    startTimedStage({noseSpotTool}, [this] {
-        noseSpotTool->setActive(false);
-        noseSpot->setActive(false);
-        hideProgressBar();
-        mask_button->setInteractable(true);
-    });
+    startStage();
+    startSequence(NoseStage());
 }
 
 void SpaScene::Click_8_Cumcumber_Button(Element* DownPos) {
-    glamora::Handle<Element> down(DownPos);
-    startTimedStage({&cucumber1->element(), &cucumber2->element()}, [this, down] {
-        eyeCircle1->setActive(false);
-        eyeCircle2->setActive(false);
-        // The slices stay where they end: lowered and transparent.
-        for (glamora::Image* slice : {cucumber1, cucumber2}) {
-            Tweens::imageAlpha(slice->element(), 0.0f, kCucumberFadeSeconds).setDelay(kCucumberFadeDelay);
-            if (down) Tweens::moveY(slice->element(), down->worldPosition().y, kCucumberLowerSeconds);
-        }
-        hideProgressBar();
-        stream_button->setInteractable(true);
-    });
+    startStage();
+    startSequence(CucumberStage(glamora::Handle<Element>(DownPos)));
 }
 
 void SpaScene::Click_9_Mask_Button() {
@@ -167,10 +149,41 @@ void SpaScene::startToolStage(Element& tool) {
     Tweens::move(tool, toolInPos->worldPosition(), kToolInSeconds);
 }
 
-void SpaScene::startTimedStage(std::vector<Element*> pictures, std::function<void()> ending) {
-    startStage();
-    for (Element* picture : pictures) Tweens::scale(*picture, {1, 1, 1}, kPopInSeconds);
-    Tweens::fillAmount(progressFill().element(), 1.0f, kTimedStageSeconds).onComplete(std::move(ending));
+glamora::Tween& SpaScene::popInAndFill(Element& picture) {
+    Tweens::scale(picture, {1, 1, 1}, kPopInSeconds);
+    return Tweens::fillAmount(progressFill().element(), 1.0f, kTimedStageSeconds);
+}
+
+// ---- the timed stages: the picture pops in, the bar fills in 4 s, then the blemish goes ----
+
+glamora::Sequence SpaScene::LipsStage() {
+    co_await popInAndFill(*lipsCracker);
+    lipsCracker->setActive(false);
+    lipsCrack->setActive(false);
+    hideProgressBar();
+    plucker_button->setInteractable(true);
+}
+
+glamora::Sequence SpaScene::NoseStage() {
+    co_await popInAndFill(*noseSpotTool);
+    noseSpotTool->setActive(false);
+    noseSpot->setActive(false);
+    hideProgressBar();
+    mask_button->setInteractable(true);
+}
+
+glamora::Sequence SpaScene::CucumberStage(glamora::Handle<Element> downPos) {
+    Tweens::scale(cucumber1->element(), {1, 1, 1}, kPopInSeconds);
+    co_await popInAndFill(cucumber2->element());
+    eyeCircle1->setActive(false);
+    eyeCircle2->setActive(false);
+    // The slices fade as they slide down, and stay there: lowered and transparent.
+    for (glamora::Image* slice : {cucumber1, cucumber2}) {
+        Tweens::imageAlpha(slice->element(), 0.0f, kCucumberFadeSeconds).setDelay(kCucumberFadeDelay);
+        Tweens::moveY(slice->element(), downPos->worldPosition().y, kCucumberLowerSeconds);
+    }
+    hideProgressBar();
+    stream_button->setInteractable(true);
 }
 
 void SpaScene::hideProgressBar() {
@@ -182,5 +195,5 @@ glamora::Image& SpaScene::progressFill() const {
 }
 
 void SpaScene::playButtonClick() {
-    if (SoundManager::_instance) SoundManager::_instance->Play_ButtonClick(1);
+    SoundManager::playClick();
 }

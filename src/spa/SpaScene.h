@@ -9,10 +9,10 @@
 // fills the progress bar and unlocks the next button (its NextButton). A timed stage pops its picture in, fills the
 // bar in 4 s and then clears its blemish and unlocks its fixed successor. The next-scene button is hidden for the
 // party event until the last tool shows it; every other event may leave the spa at any time. Nothing is stored.
-#include <functional>
 #include <vector>
 
 #include "platform/scene.h"
+#include "platform/tween.h"
 #include "platform/ui.h"
 
 class SpaScene : public glamora::Behaviour {
@@ -83,8 +83,11 @@ private:
     // The start every stage shares: the click and move sounds, every stage button locked, an empty bar shown.
     void startStage();
     void startToolStage(glamora::Element& tool);
-    // Pops the pictures in and fills the bar in 4 s; ending runs when the bar is full.
-    void startTimedStage(std::vector<glamora::Element*> pictures, std::function<void()> ending);
+    // Pops the picture in and starts the bar's 4 s fill, which the timed stage awaits.
+    glamora::Tween& popInAndFill(glamora::Element& picture);
+    glamora::Sequence LipsStage();
+    glamora::Sequence NoseStage();
+    glamora::Sequence CucumberStage(glamora::Handle<glamora::Element> downPos);
     void hideProgressBar();
     glamora::Image& progressFill() const;
     static void playButtonClick();

@@ -1,7 +1,7 @@
 #pragma once
-// The event unlock keys and gem prices, the event being played, and the four small operations on the gem balance
-// and the player's name. The unlock keys are texts equal to their field names; they are the preference keys that
-// hold "TRUE" once an event is bought. Every operation goes straight to the preference store.
+// The event unlock keys and gem prices (one table), the event being played, and the four small operations on the
+// gem balance and the player's name. The unlock keys are texts equal to their field names; they are the preference
+// keys that hold "TRUE" once an event is bought. Every operation goes straight to the preference store.
 #include <optional>
 #include <string>
 
@@ -9,33 +9,29 @@
 
 class GameConstants {
 public:
-    // ---- event unlock keys (preference keys; "TRUE" means unlocked) ----
-    static inline const std::string Event_PartyHasBuyed = "Event_PartyHasBuyed";
-    static inline const std::string Event_PhotoshootHasBuyed = "Event_PhotoshootHasBuyed";
-    static inline const std::string Event_ConcertHasBuyed = "Event_ConcertHasBuyed";
-    static inline const std::string Event_IndianHasBuyed = "Event_IndianHasBuyed";
-    static inline const std::string Event_WeddingHasBuyed = "Event_WeddingHasBuyed";
-    static inline const std::string Event_HalloweenHasBuyed = "Event_HalloweenHasBuyed";
-    static inline const std::string Event_ChristmasHasBuyed = "Event_ChristmasHasBuyed";
-    static inline const std::string Event_EgyptianQueenHasBuyed = "Event_EgyptianQueenHasBuyed";
-    static inline const std::string Event_DreamJobHasBuyed = "Event_DreamJobHasBuyed";
-    static inline const std::string Event_JoggingHasBuyed = "Event_JoggingHasBuyed";
-    static inline const std::string Event_SchoolRisingStarHasBuyed = "Event_SchoolRisingStarHasBuyed";
-    static inline const std::string Event_SummerBeachPartyHasBuyed = "Event_SummerBeachPartyHasBuyed";
-
-    // ---- event prices in gems, in the same order ----
-    static constexpr int Event_PartyRequiredGems = 1400;
-    static constexpr int Event_PhotoshootRequiredGems = 1450;
-    static constexpr int Event_ConcertRequiredGems = 1750;
-    static constexpr int Event_IndianRequiredGems = 3350;
-    static constexpr int Event_WeddingRequiredGems = 3500;
-    static constexpr int Event_HalloweenRequiredGems = 2250;
-    static constexpr int Event_ChristmasRequiredGems = 5000;
-    static constexpr int Event_EgyptianQueenRequiredGems = 1850;
-    static constexpr int Event_DreamJobRequiredGems = 1900;
-    static constexpr int Event_JoggingRequiredGems = 1950;
-    static constexpr int Event_SchoolRisingStarRequiredGems = 2100;
-    static constexpr int Event_SummerBeachPartyRequiredGems = 2300;
+    // ---- the events' unlock keys and prices: one row per event, in board order ----
+    // Each row (Name, gems) makes two constants: Event_<Name>HasBuyed, the unlock key, a preference key whose text
+    // is its own name ("Event_PartyHasBuyed") and which holds "TRUE" once the event is bought; and
+    // Event_<Name>RequiredGems, the event's price in gems.
+#define GLAMORA_EVENT_PRICES(row) \
+    row(Party, 1400)              \
+    row(Photoshoot, 1450)         \
+    row(Concert, 1750)            \
+    row(Indian, 3350)             \
+    row(Wedding, 3500)            \
+    row(Halloween, 2250)          \
+    row(Christmas, 5000)          \
+    row(EgyptianQueen, 1850)      \
+    row(DreamJob, 1900)           \
+    row(Jogging, 1950)            \
+    row(SchoolRisingStar, 2100)   \
+    row(SummerBeachParty, 2300)
+#define GLAMORA_EVENT_CONSTANTS(Name, gems)                                                  \
+    static inline const std::string Event_##Name##HasBuyed = "Event_" #Name "HasBuyed"; \
+    static constexpr int Event_##Name##RequiredGems = gems;
+    GLAMORA_EVENT_PRICES(GLAMORA_EVENT_CONSTANTS)
+#undef GLAMORA_EVENT_CONSTANTS
+#undef GLAMORA_EVENT_PRICES
 
     // The event being played: its dress-up scene name ("MakeupScene_Party", ...), the empty text for an event
     // without content, no value before the first event starts. Reset with MatchState::reset().

@@ -33,6 +33,7 @@ TEST(ScenarioParser, EveryCommandParsesToItsKind) {
         {"release /Canvas/Tool", Kind::Release},
         {"drag /A to /B over 1", Kind::DragTo},
         {"drag /A by 10 -20", Kind::DragBy},
+        {"drag @SpaScene.soapTool through @SoapTool.AllSoapBubbles over 3", Kind::DragThrough},
         {"rub /Sponge over @SpaScene.face 12", Kind::Rub},
         {"type /Canvas/Name \"Mia\"", Kind::Type},
         {"network offline", Kind::Network},

@@ -3,6 +3,8 @@
 // the build's atlases, laid out on the shared doll canvas.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -113,13 +115,17 @@ TEST_P(CatalogueTest, everyItemIsADollLayerWithASquareThumbnail) {
         const auto& sprites = index.at("sprites");
         ASSERT_TRUE(sprites.contains(atlasName + "/" + name)) << name;
         const auto& s = sprites.at(atlasName + "/" + name);
-        // One canvas for every wearable layer, so layers line up on the doll element.
-        EXPECT_EQ(s.at("sourceW").get<int>(), 720) << name;
-        EXPECT_EQ(s.at("sourceH").get<int>(), 1280) << name;
+        // One canvas for every wearable layer, so layers line up on the doll element: 720 x 1280, drawn at the
+        // wardrobe's scale (0.75: 540 x 960 px).
+        double scale = index.value("scale", 1.0);
+        EXPECT_EQ(scale, 0.75) << atlasName;
+        const int canvasW = static_cast<int>(std::lround(720 * scale)), canvasH = static_cast<int>(std::lround(1280 * scale));
+        EXPECT_EQ(s.at("sourceW").get<int>(), canvasW) << name;
+        EXPECT_EQ(s.at("sourceH").get<int>(), canvasH) << name;
         EXPECT_LE(s.at("x").get<int>() + s.at("w").get<int>(), index.at("width").get<int>()) << name;
         EXPECT_LE(s.at("y").get<int>() + s.at("h").get<int>(), index.at("height").get<int>()) << name;
-        EXPECT_LE(s.at("offsetX").get<int>() + s.at("w").get<int>(), 720) << name;
-        EXPECT_LE(s.at("offsetY").get<int>() + s.at("h").get<int>(), 1280) << name;
+        EXPECT_LE(s.at("offsetX").get<int>() + s.at("w").get<int>(), canvasW) << name;
+        EXPECT_LE(s.at("offsetY").get<int>() + s.at("h").get<int>(), canvasH) << name;
         std::string thumb = atlasName + "/" + name + "_thumb";
         ASSERT_TRUE(sprites.contains(thumb)) << thumb;
         EXPECT_EQ(sprites.at(thumb).at("w"), sprites.at(thumb).at("h")) << thumb;

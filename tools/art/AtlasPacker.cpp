@@ -4,6 +4,7 @@
 #include <stb/stb_rect_pack.h>
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -24,6 +25,42 @@ bool tryPack(std::vector<stbrp_rect>& rects, int w, int h) {
     return stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size())) == 1;
 }
 
+// A cached sprite as it goes onto the page: drawn at the atlas's scale, or as it is.
+struct Placed {
+    SpriteMeta meta;
+    Surface pixels;
+};
+
+Placed place(const AtlasPacker::Entry& e, double scale) {
+    SpriteMeta m = SpriteMeta::load(e.metaPath);
+    Surface sprite = Surface::loadPng(e.pngPath);
+    if (sprite.width() != m.w || sprite.height() != m.h)
+        throw ArtError(e.pngPath, "picture size differs from its metadata");
+    bool thumbnail = e.stem.size() > 6 && e.stem.compare(e.stem.size() - 6, 6, "_thumb") == 0;
+    if (scale == 1.0 || thumbnail || m.border) return {m, std::move(sprite)};
+    // The trimmed rect scaled, widened to whole pixels; the picture keeps its sub-pixel place inside it.
+    double x0 = m.offsetX * scale, y0 = m.offsetY * scale;
+    int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
+    int right = static_cast<int>(std::ceil((m.offsetX + m.w) * scale));
+    int bottom = static_cast<int>(std::ceil((m.offsetY + m.h) * scale));
+    SpriteMeta small = m;
+    small.offsetX = left;
+    small.offsetY = top;
+    small.w = std::max(1, right - left);
+    small.h = std::max(1, bottom - top);
+    small.sourceW = static_cast<int>(std::lround(m.sourceW * scale));
+    small.sourceH = static_cast<int>(std::lround(m.sourceH * scale));
+    Surface pixels(small.w, small.h);
+    cairo_t* cr = pixels.context();
+    cairo_translate(cr, x0 - left, y0 - top);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, sprite.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+    cairo_paint(cr);
+    cairo_surface_flush(pixels.surface());
+    return {small, std::move(pixels)};
+}
+
 }  // namespace
 
 std::vector<AtlasPacker::Entry> AtlasPacker::readList(const std::string& listPath) {
@@ -39,18 +76,20 @@ std::vector<AtlasPacker::Entry> AtlasPacker::readList(const std::string& listPat
     return entries;
 }
 
-void AtlasPacker::pack(const std::string& atlas, std::vector<Entry> entries, const std::string& outDir) {
+void AtlasPacker::pack(const std::string& atlas, std::vector<Entry> entries, const std::string& outDir,
+                       double scale) {
+    if (!(scale > 0 && scale <= 1)) throw ArtError(atlas, "the scale must be above 0 and at most 1");
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.stem < b.stem; });
     for (size_t i = 1; i < entries.size(); ++i)
         if (entries[i].stem == entries[i - 1].stem)
             throw ArtError(atlas, "two pictures are both named '" + entries[i].stem + "'");
 
-    std::vector<SpriteMeta> metas;
+    std::vector<Placed> placed;
     std::vector<stbrp_rect> rects;
     long long area = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
-        metas.push_back(SpriteMeta::load(entries[i].metaPath));
-        const auto& m = metas.back();
+        placed.push_back(place(entries[i], scale));
+        const auto& m = placed.back().meta;
         stbrp_rect r{};
         r.id = static_cast<int>(i);
         r.w = m.w + kPadding;
@@ -95,11 +134,8 @@ void AtlasPacker::pack(const std::string& atlas, std::vector<Entry> entries, con
     nlohmann::ordered_json sprites = nlohmann::ordered_json::object();
     for (const auto& r : rects) {
         const auto& e = entries[static_cast<size_t>(r.id)];
-        const auto& m = metas[static_cast<size_t>(r.id)];
-        Surface sprite = Surface::loadPng(e.pngPath);
-        if (sprite.width() != m.w || sprite.height() != m.h)
-            throw ArtError(e.pngPath, "picture size differs from its metadata");
-        cairo_set_source_surface(cr, sprite.surface(), r.x, r.y);
+        const auto& m = placed[static_cast<size_t>(r.id)].meta;
+        cairo_set_source_surface(cr, placed[static_cast<size_t>(r.id)].pixels.surface(), r.x, r.y);
         cairo_rectangle(cr, r.x, r.y, m.w, m.h);
         cairo_fill(cr);
         nlohmann::ordered_json s = {{"x", r.x},
@@ -120,8 +156,9 @@ void AtlasPacker::pack(const std::string& atlas, std::vector<Entry> entries, con
     std::sort(names.begin(), names.end());
     for (auto& n : names) sorted[n] = sprites[n];
 
-    nlohmann::ordered_json index = {
-        {"image", atlas + ".png"}, {"width", pageW}, {"height", pageH}, {"sprites", sorted}};
+    nlohmann::ordered_json index = {{"image", atlas + ".png"}, {"width", pageW}, {"height", pageH}};
+    if (scale != 1.0) index["scale"] = scale;
+    index["sprites"] = sorted;
     page.savePng(outDir + "/" + atlas + ".png");
     writeFileIfChanged(outDir + "/" + atlas + ".json", index.dump(1) + "\n");
 }

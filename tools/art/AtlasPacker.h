@@ -22,7 +22,11 @@ public:
     // Reads a list file: one "stem|png|meta" line per sprite.
     static std::vector<Entry> readList(const std::string& listPath);
     // Writes <outDir>/<atlas>.png and <outDir>/<atlas>.json. Throws ArtError when the sprites do not fit.
-    static void pack(const std::string& atlas, std::vector<Entry> entries, const std::string& outDir);
+    // A scale below 1 draws the pictures smaller (and says so in the index as "scale"): their sizes, offsets and
+    // source sizes shrink together, so a picture still fills the same rect on screen, from fewer pixels. Button
+    // thumbnails ("_thumb") and nine-slice pictures keep their size.
+    static void pack(const std::string& atlas, std::vector<Entry> entries, const std::string& outDir,
+                     double scale = 1.0);
 };
 
 }  // namespace glamora::art

@@ -19,13 +19,18 @@ struct ContactSheet::SpriteRef {
     Surface* page = nullptr;
     int x = 0, y = 0, w = 0, h = 0, offsetX = 0, offsetY = 0, sourceW = 0, sourceH = 0;
     std::optional<std::array<int, 4>> border;  // l, t, r, b
+    double scale = 1;                          // the atlas's drawing scale: 1 px of it is 1 / scale px of its source
 
-    // The trimmed pixels where the offsets put them, in the untrimmed source's px.
+    // The trimmed pixels where the offsets put them, in the px of the source as drawn (the doll canvas for the
+    // wardrobe, whatever scale its atlas was packed at).
     void paint(cairo_t* cr) const {
+        cairo_save(cr);
+        cairo_scale(cr, 1 / scale, 1 / scale);
         cairo_set_source_surface(cr, page->surface(), offsetX - x, offsetY - y);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
         cairo_rectangle(cr, offsetX, offsetY, w, h);
         cairo_fill(cr);
+        cairo_restore(cr);
     }
 
     // Sliced over a (dw x dh) source-px rect as a sliced image draws it: the borders keep their size, the edges
@@ -206,9 +211,13 @@ void ContactSheet::loadAtlas(const std::string& atlas) {
     auto page = std::make_unique<Surface>(Surface::loadPng(m_atlasDir + "/" + atlas + ".png"));
     try {
         auto index = nlohmann::json::parse(readFile(indexPath));
+        double scale = index.value("scale", 1.0);
         for (auto& [n, s] : index.at("sprites").items()) {
             SpriteRef r{page.get(),      s.at("x"),       s.at("y"),       s.at("w"),       s.at("h"),
                         s.at("offsetX"), s.at("offsetY"), s.at("sourceW"), s.at("sourceH"), std::nullopt};
+            // Thumbnails keep their size in a scaled atlas.
+            bool thumbnail = n.size() > 6 && n.compare(n.size() - 6, 6, "_thumb") == 0;
+            if (!thumbnail && !s.contains("border")) r.scale = scale;
             if (s.contains("border")) {
                 r.border = s.at("border").get<std::array<int, 4>>();
                 if (r.w != r.sourceW || r.h != r.sourceH)
@@ -269,8 +278,9 @@ PixelRect ContactSheet::categoryView(const Slot& slot) {
     int x0 = 1 << 20, y0 = 1 << 20, x1 = 0, y1 = 0;
     for (int n = slot.first; n < slot.first + slot.count; ++n) {
         const auto& r = sprite(slot.atlas + "/" + slot.prefix + "_" + std::to_string(n));
-        x0 = std::min(x0, r.offsetX), y0 = std::min(y0, r.offsetY);
-        x1 = std::max(x1, r.offsetX + r.w), y1 = std::max(y1, r.offsetY + r.h);
+        auto source = [&](int px) { return static_cast<int>(std::lround(px / r.scale)); };
+        x0 = std::min(x0, source(r.offsetX)), y0 = std::min(y0, source(r.offsetY));
+        x1 = std::max(x1, source(r.offsetX + r.w)), y1 = std::max(y1, source(r.offsetY + r.h));
     }
     // Body wear keeps the face in view so the sheet still reads as a dressed doll.
     if (y1 - y0 > 420) y0 = std::min(y0, 190);

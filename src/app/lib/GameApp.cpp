@@ -1,5 +1,6 @@
 #include "app/lib/GameApp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -50,16 +51,19 @@ void launch(Engine& engine) {
         glamora::Log::error(std::string("launch: there is no ") + GameApp::kLaunchScene + " scene");
 }
 
-void runRealTime(Engine& engine) {
+// Without vsync (a software-drawn window, or a driver that will not wait) frames are kept to the display's own
+// rate, so the game neither spins a core nor draws frames nobody sees.
+void runRealTime(Engine& engine, const glamora::SdlBackend& window) {
     using Steady = std::chrono::steady_clock;
-    constexpr auto kShortestFrame = std::chrono::microseconds(1'000'000 / 120);
+    const auto shortestFrame =
+        window.vsync() ? Steady::duration::zero() : Steady::duration(std::chrono::seconds(1)) / window.refreshRate();
     glamora::Clock clock = glamora::Clock::realTime(Engine::kMaxFrameDelta);
+    auto next = Steady::now();
     while (!engine.quitRequested()) {
-        auto begun = Steady::now();
         engine.frame(clock.nextDelta());
-        // Without vsync (a software-drawn window) keep from spinning a core.
-        auto spent = Steady::now() - begun;
-        if (spent < kShortestFrame) std::this_thread::sleep_for(kShortestFrame - spent);
+        // Paced from frame start to frame start; after a frame that ran late the next starts at once.
+        next = std::max(next + shortestFrame, Steady::now());
+        std::this_thread::sleep_until(next);
     }
 }
 
@@ -140,7 +144,8 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         if (!engine.prefs().writeProblem().empty()) err << saveProblem(engine) << "\n";
         engine.reachability().setOffline(options.offline);
         launch(engine);
-        runRealTime(engine);
+        glamora::Log::info("launch: the main menu is on screen");  // bench_cold_start waits for this line
+        runRealTime(engine, *window);
         return 0;
     }
 

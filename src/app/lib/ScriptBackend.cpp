@@ -44,7 +44,7 @@ glamora::TextureId ScriptBackend::OnDemandRenderer::upload(glamora::TextureId id
     Texture& t = m_textures[id - 1];
     if (!t.uploaded && !t.png.empty()) {
         t.uploaded = m_owner.sdl()->renderer().loadTexture(t.png, t.name);
-        if (!t.uploaded) t.png.clear();  // logged by the renderer; do not try again
+        std::vector<std::uint8_t>().swap(t.png);  // uploaded, or logged by the renderer and not tried again
     }
     return t.uploaded;
 }

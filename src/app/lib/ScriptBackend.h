@@ -2,8 +2,8 @@
 // The backend of headless runs (scripts, screenshots, the headless demo): input and audio come from the engine's
 // headless backend (events pushed by the script, sounds recorded, no device), while pictures are made by SDL's
 // software renderer only when one is asked for. Textures are kept as their PNG bytes and decoded on the first
-// capture that shows them, so a long script that takes no picture costs no drawing and no image decoding; capture()
-// draws the engine's last frame and writes it as a PNG, exactly as the game would draw it.
+// capture that shows them (the bytes then dropped), so a long script that takes no picture costs no drawing and no
+// image decoding; capture() draws the engine's last frame and writes it as a PNG, exactly as the game would draw it.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -99,6 +99,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options, s
     if (!b->m_sdlRenderer) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(b->m_sdlRenderer, &info);
+    b->m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     Log::info(std::string("sdl: drawing with the ") + info.name + " renderer" + (options.headless ? ", headless" : ""));
 
     b->m_renderer = std::make_unique<SdlRenderer>(b->m_sdlRenderer, b->m_surface, options.assetDir + "/fonts");
@@ -114,6 +115,15 @@ SdlBackend::~SdlBackend() {
     if (m_surface) SDL_FreeSurface(m_surface);
     if (m_window) SDL_DestroyWindow(m_window);
     if (m_initFlags) SDL_QuitSubSystem(m_initFlags);
+}
+
+int SdlBackend::refreshRate() const {
+    constexpr int kUnknown = 60;
+    if (!m_window) return kUnknown;
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(m_window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return kUnknown;
+    return mode.refresh_rate;
 }
 
 Vec2 SdlBackend::windowSize() const {

@@ -50,6 +50,11 @@ public:
 
     // nullptr when headless.
     SDL_Window* window() const { return m_window; }
+    // The refresh rate of the display the window is on, in frames a second; 60 when the display does not say
+    // (or headless).
+    int refreshRate() const;
+    // Whether presenting waits for the display (vsync); without it the main loop must keep its own pace.
+    bool vsync() const { return m_vsync; }
     bool textInputActive() const { return m_textInput; }
     // The canvas point under a window point (window points are what SDL's mouse events carry).
     Vec2 toCanvas(float windowX, float windowY) const;
@@ -69,6 +74,7 @@ private:
     SDL_Renderer* m_sdlRenderer = nullptr;
     std::unique_ptr<SdlRenderer> m_renderer;
     std::unique_ptr<SdlAudio> m_audio;
+    bool m_vsync = false;
     bool m_mouseDown = false;
     bool m_textInput = false;
     std::array<SDL_FingerID, kMaxFingers> m_fingers{};

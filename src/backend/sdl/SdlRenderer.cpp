@@ -87,30 +87,68 @@ SdlRenderer::~SdlRenderer() {
         if (t) SDL_DestroyTexture(t);
 }
 
-TextureId SdlRenderer::loadTexture(std::span<const std::uint8_t> png, std::string_view debugName) {
+namespace {
+// Decoded pixels as ARGB8888, what the software renderer blits fastest and every accelerated one takes as is.
+class SdlPixels final : public PreparedTexture {
+public:
+    ~SdlPixels() override {
+        if (argb) SDL_FreeSurface(argb);
+        if (decoded) SDL_FreeSurface(decoded);
+    }
+    SDL_Surface* decoded = nullptr;  // what the PNG decoder made
+    SDL_Surface* argb = nullptr;     // the same pixels seen as ARGB8888, or a converted copy
+};
+}  // namespace
+
+std::unique_ptr<PreparedTexture> SdlRenderer::prepareTexture(std::vector<std::uint8_t> png,
+                                                             std::string_view debugName) {
     std::string name(debugName);
     if (png.empty()) {
         Log::error("renderer: texture '" + name + "' has no bytes");
-        return 0;
+        return nullptr;
     }
+    auto pixels = std::make_unique<SdlPixels>();
     SDL_RWops* rw = SDL_RWFromConstMem(png.data(), int(png.size()));
-    SDL_Surface* decoded = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
-    if (!decoded) {
+    pixels->decoded = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
+    SDL_Surface* d = pixels->decoded;
+    if (!d) {
         Log::error("renderer: cannot decode PNG '" + name + "': " + IMG_GetError());
-        return 0;
+        return nullptr;
     }
-    // ARGB8888 is what the software renderer blits fastest and what every accelerated one takes as is.
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(decoded);
+    if (d->format->format == SDL_PIXELFORMAT_ABGR8888 && SDL_LockSurface(d) == 0) {
+        // The decoder's byte order: swap red and blue in place rather than keep a second copy of a large page.
+        for (int y = 0; y < d->h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(d->pixels) + std::ptrdiff_t(y) * d->pitch);
+            for (int x = 0; x < d->w; ++x) {
+                Uint32 p = row[x];
+                row[x] = (p & 0xff00ff00) | (p & 0xff) << 16 | (p >> 16 & 0xff);
+            }
+        }
+        SDL_UnlockSurface(d);
+        pixels->argb = SDL_CreateRGBSurfaceWithFormatFrom(d->pixels, d->w, d->h, 32, d->pitch, SDL_PIXELFORMAT_ARGB8888);
+    } else {
+        pixels->argb = SDL_ConvertSurfaceFormat(d, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(pixels->decoded);
+        pixels->decoded = nullptr;
+    }
+    if (!pixels->argb) {
+        Log::error("renderer: cannot convert PNG '" + name + "': " + SDL_GetError());
+        return nullptr;
+    }
     // Nearest sampling (the software renderer) never mixes neighbours; smooth sampling needs the bleed.
-    if (argb && !m_software && SDL_LockSurface(argb) == 0) {
-        bleedIntoTransparent(argb);
-        SDL_UnlockSurface(argb);
+    if (!m_software && SDL_LockSurface(pixels->argb) == 0) {
+        bleedIntoTransparent(pixels->argb);
+        SDL_UnlockSurface(pixels->argb);
     }
-    SDL_Texture* texture = argb ? SDL_CreateTextureFromSurface(m_renderer, argb) : nullptr;
-    if (argb) SDL_FreeSurface(argb);
+    return pixels;
+}
+
+TextureId SdlRenderer::uploadTexture(std::unique_ptr<PreparedTexture> prepared, std::string_view debugName) {
+    auto* pixels = dynamic_cast<SdlPixels*>(prepared.get());
+    if (!pixels) return prepared ? loadTexture(prepared->png, debugName) : 0;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, pixels->argb);
     if (!texture) {
-        Log::error("renderer: cannot make a texture of '" + name + "': " + SDL_GetError());
+        Log::error("renderer: cannot make a texture of '" + std::string(debugName) + "': " + SDL_GetError());
         return 0;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -127,6 +165,10 @@ TextureId SdlRenderer::loadTexture(std::span<const std::uint8_t> png, std::strin
         id = TextureId(m_textures.size());
     }
     return id;
+}
+
+TextureId SdlRenderer::loadTexture(std::span<const std::uint8_t> png, std::string_view debugName) {
+    return uploadTexture(prepareTexture({png.begin(), png.end()}, debugName), debugName);
 }
 
 void SdlRenderer::unloadTexture(TextureId id) {

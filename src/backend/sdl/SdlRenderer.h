@@ -28,6 +28,8 @@ public:
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     TextureId loadTexture(std::span<const std::uint8_t> png, std::string_view debugName) override;
+    std::unique_ptr<PreparedTexture> prepareTexture(std::vector<std::uint8_t> png, std::string_view debugName) override;
+    TextureId uploadTexture(std::unique_ptr<PreparedTexture> prepared, std::string_view debugName) override;
     void unloadTexture(TextureId id) override;
     void render(const DrawList& list) override;
     bool capture(const std::string& path) override;

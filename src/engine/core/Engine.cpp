@@ -172,7 +172,10 @@ void Engine::frame(float dt) {
 
     m_systems->scheduler.resumeDue();
     m_systems->tweens.update(dt);
+    const Scene* before = &m_systems->scenes.current();
     flushDeferred();
+    // Pages nothing holds any more (a closed screen's) go at once after a switch, else every so often.
+    if (&m_systems->scenes.current() != before || m_frameCount % kReleaseEvery == 0) m_systems->sprites.releaseUnused();
     if (m_config.render) renderFrame();
     m_systems->scheduler.resumeEndOfFrame();
 }
@@ -196,6 +199,12 @@ void Engine::renderFrame() {
     m_systems->roots.clear();
     m_systems->scenes.collectRoots(m_systems->roots);
     m_systems->renderWalk.build(m_systems->roots, m_systems->drawList);
+    // Pictures whose pages this frame asked for first: wait for them (they decode side by side, off this thread)
+    // and walk again, so no frame shows a screen with pictures missing.
+    if (m_systems->sprites.anyLoading()) {
+        m_systems->sprites.finishLoading();
+        m_systems->renderWalk.build(m_systems->roots, m_systems->drawList);
+    }
     m_backend.renderer().render(m_systems->drawList);
 }
 

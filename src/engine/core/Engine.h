@@ -5,7 +5,8 @@
 // Frame order (fixed; tests rely on it):
 //   main-thread queue -> downloads polled -> input events -> fixed steps of 0.02 s (fixedUpdate, then trigger enter/exit) -> start of
 //   new behaviours, update -> timed sequences that are due -> tweens -> deferred work (destroy, scene switch) ->
-//   render -> end-of-frame waits.
+//   render (atlas pages first drawn waited for; unused pages released after a switch and every kReleaseEvery frames)
+//   -> end-of-frame waits.
 // Destroying elements and switching scenes are always deferred to their point, so nothing in the tree goes away
 // while the frame walks it. The main loop reads each frame's length from a Clock (core/Clock.h).
 //
@@ -48,6 +49,7 @@ class Engine {
 public:
     static constexpr float kFixedStep = 0.02f;
     static constexpr float kMaxFrameDelta = 0.1f;  // real-time frames are clamped to this
+    static constexpr std::uint64_t kReleaseEvery = 60;  // frames between sweeps for atlas pages no longer used
 
     Engine(Backend& backend, EngineConfig config);
     ~Engine();

@@ -22,15 +22,21 @@ void LayoutContext::error(const LayoutValue& at, std::string_view what) {
 
 void LayoutContext::error(std::string_view path, std::string_view what) {
     std::string line = m_file + ": " + std::string(path.empty() ? "/" : path) + ": " + std::string(what);
-    if (m_errors.size() < kMaxLoggedErrors) Log::error(line);
+    if (m_errors.size() < kMaxLoggedErrors && !m_logHeld) Log::error(line);
     m_errors.push_back(std::move(line));
+}
+
+void LayoutContext::releaseLog() {
+    if (!m_logHeld) return;
+    m_logHeld = false;
+    for (std::size_t i = 0; i < m_errors.size() && i < kMaxLoggedErrors; ++i) Log::error(m_errors[i]);
 }
 
 void LayoutContext::warning(const LayoutValue& at, std::string_view what) {
     Log::error(m_file + ": " + at.path() + ": " + std::string(what));
 }
 
-Element* LayoutContext::resolve(std::string_view path) const {
+Element* LayoutContext::resolve(std::string_view path) {
     if (path.empty()) return nullptr;
     if (path.front() != '/') return m_owner ? m_owner->find(path) : nullptr;
     path.remove_prefix(1);
@@ -41,8 +47,17 @@ Element* LayoutContext::resolve(std::string_view path) const {
         if (root->name() == first)
             if (Element* found = root->find(rest)) return found;
     for (const Scene* scene : m_lookup)
-        if (Element* found = scene->find(path)) return found;
+        if (Element* found = scene->find(path)) {
+            m_resolvedElsewhere.emplace_back(found);
+            return found;
+        }
     return nullptr;
+}
+
+bool LayoutContext::lookupStillValid() const {
+    for (const auto& handle : m_resolvedElsewhere)
+        if (!handle) return false;
+    return true;
 }
 
 const Reflection& LayoutContext::reflectionOf(Component& component) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
 
 namespace glamora {
@@ -32,6 +33,9 @@ public:
     void error(std::string_view path, std::string_view what);
     void warning(const LayoutValue& at, std::string_view what);
     bool failed() const { return !m_errors.empty(); }
+    // While held (a build expanding off the main thread), errors are kept and logged only at release.
+    void holdLog() { m_logHeld = true; }
+    void releaseLog();
     const std::vector<std::string>& errors() const { return m_errors; }
 
     // ---- element paths ----
@@ -40,7 +44,9 @@ public:
     void setRoots(const std::vector<Element*>& roots) { m_roots = roots; }
     void setLookup(const std::vector<const Scene*>& scenes) { m_lookup = scenes; }
     // "/Root/A/B" from the roots (of this load, then the lookup scenes); "A/B", "./A", "../A" from the owner.
-    Element* resolve(std::string_view path) const;
+    Element* resolve(std::string_view path);
+    // No element of a lookup scene that resolve() returned has gone since.
+    bool lookupStillValid() const;
 
     // ---- named colours (a layout's "colors", layouts/shared/styles.json's) ----
     void defineColor(std::string name, Color color) { m_colors[std::move(name)] = color; }
@@ -60,7 +66,9 @@ private:
     Element* m_owner = nullptr;
     std::vector<Element*> m_roots;
     std::vector<const Scene*> m_lookup;
+    std::vector<Handle<Element>> m_resolvedElsewhere;
     std::vector<std::string> m_errors;
+    bool m_logHeld = false;
     std::map<std::string, Reflection, std::less<>> m_reflections;
     std::map<std::string, Color, std::less<>> m_colors;
 };

@@ -298,13 +298,20 @@ public:
         return m_work.empty() || m_context.failed();
     }
 
-    // Sets every field of every component made; then the roots are complete.
-    void setFields() {
-        std::vector<Element*> rootPointers;
-        for (auto& r : m_roots) rootPointers.push_back(r.get());
-        m_context.setRoots(rootPointers);
+    std::size_t componentCount() const { return m_pending.size(); }
+    std::size_t fieldsSetCount() const { return m_fieldsSet; }
+
+    // Sets the fields of up to budget more components made (all of them once the whole tree exists); true once
+    // every one is set or the build failed.
+    bool setFields(std::size_t budget) {
+        if (m_fieldsSet == 0) {
+            std::vector<Element*> rootPointers;
+            for (auto& r : m_roots) rootPointers.push_back(r.get());
+            m_context.setRoots(rootPointers);
+        }
         std::vector<std::pair<std::string_view, LayoutValue>> values;
-        for (const PendingComponent& p : m_pending) {
+        for (; m_fieldsSet < m_pending.size() && budget > 0 && !m_context.failed(); ++m_fieldsSet, --budget) {
+            const PendingComponent& p = m_pending[m_fieldsSet];
             m_context.setOwner(p.element);
             const Reflection& r = m_context.reflectionOf(*p.component);
             // The component's own keys, then its styles' keys it does not give, the last style first.
@@ -334,6 +341,15 @@ public:
                                                                    field.name + " is required and not set");
         }
         m_context.setOwner(nullptr);
+        return m_fieldsSet == m_pending.size() || m_context.failed();
+    }
+
+    // Fields set over several frames may name elements of other scenes (the persistent objects) that went in
+    // between; then they are all set again, now.
+    void refreshFieldsIfStale() {
+        if (m_context.lookupStillValid()) return;
+        m_fieldsSet = 0;
+        setFields(SIZE_MAX);
     }
 
     LayoutLoader::Roots takeRoots() { return std::move(m_roots); }
@@ -830,6 +846,7 @@ private:
     std::size_t m_constructed = 0;
     LayoutLoader::Roots m_roots;
     std::vector<PendingComponent> m_pending;
+    std::size_t m_fieldsSet = 0;
 };
 
 namespace {
@@ -878,21 +895,32 @@ std::optional<LayoutLoader::Roots> LayoutLoader::build(nlohmann::json layout, st
 LayoutLoader::BuildPtr LayoutLoader::expand(nlohmann::json layout, std::string_view fileName,
                                             const std::vector<const Scene*>& lookup) const {
     BuildPtr b(new Build(std::string(fileName), m_layoutDir, m_sprites, m_clips, lookup));
+    b->context().holdLog();
     b->expandLayout(std::move(layout));
     return b;
 }
 
 bool LayoutLoader::construct(Build& build, std::size_t budget) {
+    build.context().releaseLog();
     if (build.failed()) return true;
-    return build.construct(budget);
+    std::size_t before = build.constructedCount();
+    if (!build.construct(budget)) return false;
+    std::size_t made = build.constructedCount() - before;
+    return build.setFields(budget > made ? budget - made : 0);
 }
 
-float LayoutLoader::constructedFraction(const Build& build) {
-    return build.elementCount() ? static_cast<float>(build.constructedCount()) / build.elementCount() : 1.0f;
+float LayoutLoader::builtFraction(const Build& build) {
+    float made = build.elementCount() ? static_cast<float>(build.constructedCount()) / build.elementCount() : 1.0f;
+    float set = build.componentCount() ? static_cast<float>(build.fieldsSetCount()) / build.componentCount() : 1.0f;
+    return made < 1 ? made / 2 : 0.5f + set / 2;
 }
 
 std::optional<LayoutLoader::Roots> LayoutLoader::finish(Build& build) {
-    if (!build.failed()) build.setFields();
+    build.context().releaseLog();
+    if (!build.failed()) {
+        build.setFields(SIZE_MAX);
+        build.refreshFieldsIfStale();
+    }
     m_errors = build.context().errors();
     if (build.failed()) {
         Log::error(build.context().file() + ": not loaded (" + std::to_string(m_errors.size()) + " errors)");
@@ -912,7 +940,7 @@ Element* LayoutLoader::instantiate(std::string_view prefabName, Element& parent)
     Build b(file, m_layoutDir, m_sprites, m_clips, lookup);
     b.expandPrefab(prefabName);
     if (!b.failed()) b.construct(SIZE_MAX);
-    if (!b.failed()) b.setFields();
+    if (!b.failed()) b.setFields(SIZE_MAX);
     m_errors = b.context().errors();
     auto roots = b.takeRoots();
     if (b.failed() || roots.size() != 1) {

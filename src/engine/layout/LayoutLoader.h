@@ -49,12 +49,14 @@ public:
     // Works out repeats, prefabs, parameters and styles; reads files but touches no engine object, so any thread
     // may run it. Its errors are reported by finish().
     BuildPtr expand(nlohmann::json layout, std::string_view fileName, const std::vector<const Scene*>& lookup) const;
-    // Makes up to budget more elements and their components (main thread); true once every one exists or the
-    // build has failed.
+    // Makes up to budget more elements and their components, then (once all exist) sets the fields of up to
+    // budget components (main thread); true once all is done or the build has failed. The tree stays detached and
+    // asleep.
     bool construct(Build& build, std::size_t budget);
-    // How much of the tree construct() has made, 0..1.
-    static float constructedFraction(const Build& build);
-    // Sets every field and binds every action, then hands over the roots; nullopt (and logged) on any error.
+    // How much of that is done, 0..1.
+    static float builtFraction(const Build& build);
+    // Sets whatever fields are left and binds every action, then hands over the roots; nullopt (and logged) on any
+    // error.
     std::optional<Roots> finish(Build& build);
 
     // The errors of the last load, each "<file>: <JSON path>: <what>".

@@ -1,35 +1,86 @@
 #include "engine/resources/AtlasPage.h"
 
+#include <chrono>
+
 #include "engine/Backend.h"
 #include "engine/core/Log.h"
+#include "engine/resources/PageLoader.h"
 
 namespace glamora {
 
 AtlasPage::AtlasPage(std::string atlasName, Vec2 size, Renderer* renderer,
-                     std::function<std::vector<std::uint8_t>()> readPng)
-    : m_atlasName(std::move(atlasName)), m_size(size), m_renderer(renderer), m_readPng(std::move(readPng)) {}
+                     std::function<std::vector<std::uint8_t>()> readPng, PageLoader* loader)
+    : m_atlasName(std::move(atlasName)),
+      m_size(size),
+      m_renderer(renderer),
+      m_readPng(std::move(readPng)),
+      m_loader(loader) {}
 
 AtlasPage::~AtlasPage() {
     unload();
 }
 
 TextureId AtlasPage::texture() {
-    if (m_texture || m_tried || m_unloaded || !m_renderer) return m_texture;
-    m_tried = true;
-    std::vector<std::uint8_t> png = m_readPng ? m_readPng() : std::vector<std::uint8_t>{};
-    if (png.empty()) {
-        Log::error("Sprites: the page of atlas \"" + m_atlasName + "\" could not be read");
-        return 0;
-    }
-    m_texture = m_renderer->loadTexture(png, m_atlasName);
-    if (!m_texture) Log::error("Sprites: the page of atlas \"" + m_atlasName + "\" could not be made a texture");
+    if (m_texture || m_failed || m_unloaded || !m_renderer) return m_texture;
+    if (!isLoading()) start();
+    finish(true);
     return m_texture;
 }
 
-void AtlasPage::unload() {
+TextureId AtlasPage::poll() {
+    if (m_texture || m_failed || m_unloaded || !m_renderer) return m_texture;
+    if (!isLoading()) start();
+    finish(false);
+    return m_texture;
+}
+
+void AtlasPage::start() {
+    auto done = std::make_shared<std::promise<std::unique_ptr<PreparedTexture>>>();
+    m_loading = done->get_future();
+    // The job holds what it reads by value: the page may be released or gone before it runs.
+    auto job = [done, read = m_readPng, renderer = m_renderer, name = m_atlasName] {
+        std::vector<std::uint8_t> png = read ? read() : std::vector<std::uint8_t>{};
+        if (png.empty()) {
+            Log::error("Sprites: the page of atlas \"" + name + "\" could not be read");
+            done->set_value(nullptr);
+            return;
+        }
+        auto prepared = renderer->prepareTexture(std::move(png), name);
+        if (!prepared) Log::error("Sprites: the page of atlas \"" + name + "\" could not be made a texture");
+        done->set_value(std::move(prepared));
+    };
+    if (m_loader)
+        m_loader->post(std::move(job));
+    else
+        job();
+}
+
+bool AtlasPage::finish(bool wait) {
+    if (!isLoading()) return true;
+    if (!wait && m_loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    std::unique_ptr<PreparedTexture> prepared = m_loading.get();
+    m_failed = !prepared;  // said by the job
+    if (prepared) {
+        m_texture = m_renderer->uploadTexture(std::move(prepared), m_atlasName);
+        m_failed = !m_texture;
+        if (m_failed) Log::error("Sprites: the page of atlas \"" + m_atlasName + "\" could not be made a texture");
+    }
+    return true;
+}
+
+void AtlasPage::release() {
     if (m_texture && m_renderer) m_renderer->unloadTexture(m_texture);
     m_texture = 0;
+    m_loading = {};  // a decode under way finishes into nothing
+}
+
+void AtlasPage::unload() {
+    release();
     m_unloaded = true;
+}
+
+std::size_t AtlasPage::textureBytes() const {
+    return m_texture ? std::size_t(m_size.x) * std::size_t(m_size.y) * 4 : 0;
 }
 
 }  // namespace glamora

@@ -1,8 +1,13 @@
 #pragma once
-// The texture page of one atlas. The PNG is read and handed to the renderer the first time a sprite of the page is
-// drawn, and given back when the atlas is unloaded.
+// The texture page of one atlas. The first time a sprite of the page is drawn (poll), the PNG is read and decoded
+// on the page loader's workers (beside other pages and the main thread's work); the frame that asked waits for it
+// (see Sprites::finishLoading), and only the upload happens on the main thread. A page no open screen uses is released
+// and loads again when next drawn; unloading (a bundle's atlas going away) is for good.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,29 +16,47 @@
 namespace glamora {
 
 class Renderer;
+class PageLoader;
+class PreparedTexture;
 
 class AtlasPage {
 public:
-    // readPng gives the page's PNG bytes (from the asset folder or a bundle); empty when it cannot.
-    AtlasPage(std::string atlasName, Vec2 size, Renderer* renderer, std::function<std::vector<std::uint8_t>()> readPng);
+    // readPng gives the page's PNG bytes (from the asset folder or a bundle; called on a worker, so it must only
+    // read); empty when it cannot. Without a loader the page loads on the spot.
+    AtlasPage(std::string atlasName, Vec2 size, Renderer* renderer, std::function<std::vector<std::uint8_t>()> readPng,
+              PageLoader* loader = nullptr);
     ~AtlasPage();
     AtlasPage(const AtlasPage&) = delete;
     AtlasPage& operator=(const AtlasPage&) = delete;
 
     const std::string& atlasName() const { return m_atlasName; }
     Vec2 size() const { return m_size; }
+    // The texture, loading the page first (and waiting for it) when it is not in; 0 when it cannot load.
     TextureId texture();
+    // The texture once it is in; 0 while the page is loading (the first call starts it) or when it cannot load.
+    TextureId poll();
     bool isLoaded() const { return m_texture != 0; }
+    bool isLoading() const { return m_loading.valid(); }
+    // A loading page's upload, once decoded (waiting for that when wait is true). False while it still decodes.
+    bool finish(bool wait);
+    // Gives the texture back; the next texture() loads the page again.
+    void release();
     // Gives the texture back; the page reads as 0 from then on and never loads again.
     void unload();
+    // What the loaded texture holds, in bytes (4 a pixel); 0 when not loaded.
+    std::size_t textureBytes() const;
 
 private:
+    void start();
+
     std::string m_atlasName;
     Vec2 m_size;
     Renderer* m_renderer;
     std::function<std::vector<std::uint8_t>()> m_readPng;
+    PageLoader* m_loader;
+    std::future<std::unique_ptr<PreparedTexture>> m_loading;
     TextureId m_texture = 0;
-    bool m_tried = false;
+    bool m_failed = false;
     bool m_unloaded = false;
 };
 

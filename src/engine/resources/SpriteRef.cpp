@@ -13,6 +13,10 @@ TextureId SpriteRef::texture() const {
     return m_data && m_data->page ? m_data->page->texture() : 0;
 }
 
+TextureId SpriteRef::pollTexture() const {
+    return m_data && m_data->page ? m_data->page->poll() : 0;
+}
+
 Vec2 SpriteRef::pageSize() const {
     return m_data && m_data->page ? m_data->page->size() : Vec2{};
 }

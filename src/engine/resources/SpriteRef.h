@@ -33,6 +33,9 @@ public:
     const std::string& name() const;
     // The page's texture, loaded through the renderer on first use; 0 when there is none or it cannot load.
     TextureId texture() const;
+    // As texture(), but a page not yet in only starts loading and reads 0 until it is (the frame's drawing uses
+    // this, so the pages a screen needs decode side by side).
+    TextureId pollTexture() const;
     // The page's size in px (for texture coordinates).
     Vec2 pageSize() const;
     RectF rect() const { return m_data ? m_data->rect : RectF{}; }

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/resources/AtlasPage.h"
 #include "engine/resources/FileBytes.h"
@@ -21,6 +23,37 @@ Sprites::Sprites(Renderer* renderer, std::string assetDir) : m_renderer(renderer
 Sprites::~Sprites() {
     // Pages may outlive the registry in SpriteRefs; none may call the renderer after this.
     for (auto& [name, atlas] : m_atlases) atlas.page->unload();
+}
+
+bool Sprites::anyLoading() const {
+    return std::any_of(m_atlases.begin(), m_atlases.end(), [](const auto& a) { return a.second.page->isLoading(); });
+}
+
+void Sprites::finishLoading() {
+    for (auto& [name, atlas] : m_atlases) atlas.page->finish(true);
+}
+
+void Sprites::releaseUnused() {
+    for (auto& [name, atlas] : m_atlases) {
+        AtlasPage& page = *atlas.page;
+        if (!page.isLoaded() && !page.isLoading()) continue;
+        bool used = std::any_of(atlas.sprites.begin(), atlas.sprites.end(),
+                                [](const auto& s) { return s.second.use_count() > 1; });
+        if (!used) page.release();
+    }
+}
+
+std::vector<std::string> Sprites::loadedAtlases() const {
+    std::vector<std::string> names;
+    for (const auto& [name, atlas] : m_atlases)
+        if (atlas.page->isLoaded()) names.push_back(name);
+    return names;
+}
+
+std::size_t Sprites::textureBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [name, atlas] : m_atlases) bytes += atlas.page->textureBytes();
+    return bytes;
 }
 
 Sprites::Atlas* Sprites::atlas(std::string_view atlasName) {
@@ -64,7 +97,7 @@ bool Sprites::addAtlas(const std::string& atlasName, std::string_view indexJson,
     }
     Atlas atlas;
     atlas.page = std::make_shared<AtlasPage>(atlasName, Vec2{number(index, "width"), number(index, "height")},
-                                             m_renderer, std::move(readPng));
+                                             m_renderer, std::move(readPng), &m_loader);
     for (auto& [name, s] : sprites->items()) {
         if (!s.is_object()) return fail("sprite \"" + name + "\" is not an object");
         if (name.rfind(atlasName + "/", 0) != 0 || name.size() == atlasName.size() + 1)

@@ -1,8 +1,10 @@
 #pragma once
 // Every sprite by its atlas-qualified name ("party/frock_3"). Built-in atlases are read from
-// <assetDir>/atlases/<atlas>.json the first time one of their sprites is asked for (the PNG only when a sprite is
-// first drawn); bundles add and remove theirs with loadAtlas/unloadAtlas. An unknown name gives an empty
-// SpriteRef and a log line naming it.
+// <assetDir>/atlases/<atlas>.json the first time one of their sprites is asked for (the page only when a sprite is
+// first drawn, decoded on the page loader's workers); bundles add and remove theirs with loadAtlas/unloadAtlas. A
+// page that no sprite in use (held by an image or anything else) belongs to is released by releaseUnused, so a
+// screen's pages leave with it. An unknown name gives an empty SpriteRef and a log line naming it.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/resources/PageLoader.h"
 #include "engine/resources/SpriteRef.h"
 
 namespace glamora {
@@ -36,6 +39,16 @@ public:
     // The sprite names of an atlas, sorted (loads a built-in atlas when needed).
     std::vector<std::string> spriteNames(std::string_view atlasName);
 
+    // Whether a page asked for is still being read or decoded.
+    bool anyLoading() const;
+    // Uploads every page asked for, waiting for those still decoding (they decode side by side).
+    void finishLoading();
+    // Releases the texture of every page none of whose sprites is held outside this registry.
+    void releaseUnused();
+    // The bytes the loaded pages' textures hold, and which atlases those are.
+    std::size_t textureBytes() const;
+    std::vector<std::string> loadedAtlases() const;
+
 private:
     struct Atlas {
         std::shared_ptr<AtlasPage> page;
@@ -47,6 +60,7 @@ private:
 
     Renderer* m_renderer;
     std::string m_assetDir;
+    PageLoader m_loader;
     std::map<std::string, Atlas, std::less<>> m_atlases;
     std::set<std::string, std::less<>> m_missing;  // built-in atlases that could not be read, logged once
 };

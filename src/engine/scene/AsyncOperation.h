@@ -1,7 +1,7 @@
 #pragma once
 // The progress of a scene opened in the background: 0 when asked for, 0.3 once its layout is read, 0.6 once parsed,
-// 1 and done once the new scene has been built and has replaced the old one. An operation that could not load is done
-// and failed (and the old scene stays).
+// then rising with the elements built, 1 and done once the new scene has been built and has replaced the old one.
+// An operation that could not load is done and failed (and the old scene stays).
 namespace glamora {
 
 class AsyncOperation {

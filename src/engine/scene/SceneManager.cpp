@@ -1,6 +1,7 @@
 #include "engine/scene/SceneManager.h"
 
 #include <filesystem>
+#include <future>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Element.h"
@@ -9,19 +10,24 @@
 
 namespace glamora {
 
-// A scene asked for and not yet swapped in. A background load goes through its stages on successive frames.
-// A scene asked for and not yet swapped in. A background load goes through its stages on successive frames: read,
-// parse, then build and swap in one go (built elements never wait outside a scene, where colliders and sources
-// would already exist).
+// A scene asked for and not yet swapped in. Opened at once, it goes through every stage at the next deferred-work
+// point. In the background, one stage a frame: read; parsed and expanded (on a worker thread, started at the read
+// and waited for at the next frame); then built kBuildBudget elements a frame, and once the last are made its fields
+// set and the scene swapped in, in that same frame (built elements never wait outside a scene, where colliders and
+// sources would already exist, so the tree stays detached and asleep until the swap).
 struct SceneManager::Pending {
     enum class Stage { Requested, Read, Parsed };
+    struct Expanded {
+        std::string parseError;  // why the text is not JSON; empty when it is
+        LayoutLoader::BuildPtr build;
+    };
     std::string name;
     std::shared_ptr<AsyncOperation> op;
     bool background = false;
     Stage stage = Stage::Requested;
     std::string source;
-    std::string text;
-    std::optional<nlohmann::json> parsed;
+    std::future<Expanded> expanding;
+    LayoutLoader::BuildPtr build;
 };
 
 SceneManager::SceneManager(std::string assetDir, Sprites* sprites, AudioClips* clips)
@@ -111,34 +117,63 @@ void SceneManager::applyPending() {
         m_pending.reset();
     };
     std::vector<const Scene*> lookup{m_persistent.get()};
-    // Opened at once: every stage now. In the background: one stage per frame.
-    do {
-        switch (p.stage) {
-            case Pending::Stage::Requested:
-                if (!readLayout(p.name, p.text, p.source)) return fail();
-                p.stage = Pending::Stage::Read;
-                if (p.op) p.op->m_progress = 0.3f;
-                break;
-            case Pending::Stage::Read:
-                p.parsed = m_loader.parse(p.text, p.source);
-                if (!p.parsed) return fail();
-                p.text.clear();
-                p.stage = Pending::Stage::Parsed;
-                if (p.op) p.op->m_progress = 0.6f;
-                break;
-            case Pending::Stage::Parsed: {
-                auto built = m_loader.build(std::move(*p.parsed), p.source, lookup);
-                if (!built) return fail();
-                auto pending = std::move(m_pending);
-                swapIn(pending->name, std::move(*built));
-                if (pending->op) {
-                    pending->op->m_progress = 1;
-                    pending->op->m_done = true;
-                }
+    if (!p.background) {
+        std::string text;
+        if (!readLayout(p.name, text, p.source)) return fail();
+        auto layout = m_loader.parse(text, p.source);
+        if (!layout) return fail();
+        auto built = m_loader.build(std::move(*layout), p.source, lookup);
+        if (!built) return fail();
+        auto pending = std::move(m_pending);
+        swapIn(pending->name, std::move(*built));
+        return;
+    }
+    switch (p.stage) {
+        case Pending::Stage::Requested: {
+            std::string text;
+            if (!readLayout(p.name, text, p.source)) return fail();
+            p.expanding = std::async(std::launch::async, [this, text = std::move(text), source = p.source, lookup] {
+                Pending::Expanded out;
+                auto layout = LayoutLoader::parseText(text, source, out.parseError);
+                if (layout) out.build = m_loader.expand(std::move(*layout), source, lookup);
+                return out;
+            });
+            p.stage = Pending::Stage::Read;
+            p.op->m_progress = 0.3f;
+            return;
+        }
+        case Pending::Stage::Read: {
+            Pending::Expanded expanded = p.expanding.get();
+            if (!expanded.build) {
+                Log::error(expanded.parseError);
+                return fail();
+            }
+            p.build = std::move(expanded.build);
+            p.stage = Pending::Stage::Parsed;
+            p.op->m_progress = 0.6f;
+            return;
+        }
+        case Pending::Stage::Parsed: {
+            if (!m_loader.construct(*p.build, kBuildBudget)) {
+                p.op->m_progress = 0.6f + 0.39f * LayoutLoader::builtFraction(*p.build);
                 return;
             }
+            auto built = m_loader.finish(*p.build);
+            discard(std::move(p.build));
+            if (!built) return fail();
+            auto pending = std::move(m_pending);
+            swapIn(pending->name, std::move(*built));
+            pending->op->m_progress = 1;
+            pending->op->m_done = true;
+            return;
         }
-    } while (!p.background);
+    }
+}
+
+void SceneManager::discard(LayoutLoader::BuildPtr build) {
+    // Thousands of expanded JSON values go with it: freed on a worker, so the swap's frame does not pay for them.
+    // (A previous one still being freed is waited for first.)
+    m_discarding = std::async(std::launch::async, [b = std::move(build)]() mutable { b.reset(); });
 }
 
 void SceneManager::swapIn(std::string name, LayoutLoader::Roots roots) {
@@ -189,6 +224,7 @@ Component* SceneManager::firstComponent(std::string_view typeName) const {
 
 void SceneManager::unloadAll() {
     m_pending.reset();
+    if (m_discarding.valid()) m_discarding.wait();
     m_current->unload();
     m_persistent->unload();
 }

@@ -2,11 +2,14 @@
 // Scenes by name and the one that is open. Built-in scenes are every <assetDir>/layouts/*.json, by file stem;
 // others are registered from layout text (a loaded bundle's) and unregistered with it. Opening replaces the open
 // scene completely (single mode): at once — at the next deferred-work point — or in the background, where the
-// open scene keeps running and on screen while the new one is read (next frame) and parsed (the frame after), then
-// built and swapped in at the third frame's deferred-work point. An unknown
+// open scene keeps running and on screen while the new one is read (next frame), parsed and expanded off the main
+// thread (ready the frame after), then built a bounded number of elements a frame and swapped in at the
+// deferred-work point of the frame that makes the last ones (the third frame for a small scene), so no frame
+// carries a big layout whole. An unknown
 // name, or a layout that does not load, is logged and the open scene stays. Persistent objects live in their own
 // scene, which no switch unloads.
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +27,9 @@ class Element;
 
 class SceneManager {
 public:
+    // Elements a background open builds per frame.
+    static constexpr std::size_t kBuildBudget = 200;
+
     SceneManager(std::string assetDir, Sprites* sprites, AudioClips* clips);
     ~SceneManager();
     SceneManager(const SceneManager&) = delete;
@@ -71,6 +77,7 @@ private:
     };
     struct Pending;
     void swapIn(std::string name, LayoutLoader::Roots roots);
+    void discard(LayoutLoader::BuildPtr build);
     bool readLayout(const std::string& name, std::string& text, std::string& source) const;
 
     std::string m_layoutDir;
@@ -79,6 +86,7 @@ private:
     std::unique_ptr<Scene> m_current;
     std::unique_ptr<Scene> m_persistent;
     std::unique_ptr<Pending> m_pending;
+    std::future<void> m_discarding;
 };
 
 }  // namespace glamora

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "backend/headless/HeadlessRenderer.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Sprites.h"
 #include "support/EngineFixture.h"
@@ -55,6 +57,39 @@ TEST_F(SpritesTest, BuiltInAtlasesAreReadOnFirstUse) {
     EXPECT_TRUE(sprites().isAtlasLoaded("party"));
     EXPECT_NE(sprites().find("party/frock_1").texture(), 0u);
     EXPECT_EQ(sprites().spriteNames("party"), (std::vector<std::string>{"party/frock_1"}));
+}
+
+TEST_F(SpritesTest, AScreensPagesLoadWhenFirstDrawnAndLeaveWithIt) {
+    writeAsset("atlases/party.json", kIndex);
+    std::vector<std::uint8_t> party = pngHeader(128, 64), shop = pngHeader(64, 32);
+    writeAsset("atlases/party.png", std::string(party.begin(), party.end()));
+    writeAsset("atlases/shop.json", R"({"image": "shop.png", "width": 64, "height": 32, "sprites": {
+        "shop/bag": {"x": 0, "y": 0, "w": 64, "h": 32}}})");
+    writeAsset("atlases/shop.png", std::string(shop.begin(), shop.end()));
+    auto screen = [](const char* sprite) {
+        return std::string(R"({"elements": [{"name": "Pic", "rect": {"size": [200, 100]},
+            "components": [{"type": "Image", "sprite": ")") + sprite + R"("}]}]})";
+    };
+    const std::size_t partyBytes = 128 * 64 * 4, shopBytes = 64 * 32 * 4;
+    const HeadlessRenderer& drawn = backend().headlessRenderer();
+
+    ASSERT_TRUE(loadLayout(screen("party/frock_1"), "Party"));
+    EXPECT_EQ(drawn.lastFrame().triangleCommands, 1u) << "the first frame waits for its page";
+    EXPECT_EQ(sprites().textureBytes(), partyBytes);
+
+    ASSERT_TRUE(loadLayout(screen("shop/bag"), "Shop"));
+    EXPECT_EQ(drawn.lastFrame().triangleCommands, 1u);
+    EXPECT_EQ(sprites().textureBytes(), shopBytes) << "the party page left with its screen";
+    EXPECT_EQ(drawn.textureCount(), 1u);
+
+    SpriteRef kept = sprites().find("shop/bag");  // held, as a catalogue would hold a picture it shows later
+    openScene("Party");
+    EXPECT_EQ(drawn.lastFrame().triangleCommands, 1u) << "a released page loads again when drawn";
+    EXPECT_EQ(sprites().textureBytes(), partyBytes + shopBytes);
+    kept = {};
+    step(int(Engine::kReleaseEvery));
+    EXPECT_EQ(sprites().textureBytes(), partyBytes) << "let go of, the page goes at the next sweep";
+    EXPECT_EQ(logCount("Sprites: "), 0u);
 }
 
 TEST_F(SpritesTest, BadNamesAndIndexesAreRefusedWithALogLine) {

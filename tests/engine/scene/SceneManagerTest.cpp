@@ -1,6 +1,7 @@
 // Scene switching: at once (from a click), in the background with progress, persistent objects, unknown names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,68 @@ TEST_F(Scenes, BackgroundOpeningKeepsTheOldSceneRunningUntilTheSwap) {
     // A kept updating on every loading frame, the swap frame included; B not yet.
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "a.update in A"), 3);
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "b.update in B"), 0);
+}
+
+// A holder of one element of the persistent objects, for a scene that names it.
+class Holder : public Behaviour {
+    GLAMORA_COMPONENT(Holder)
+public:
+    Element* kept = nullptr;
+    void describe(Reflection& r) override { r.field("kept", &Holder::kept); }
+};
+
+// A big scene: n switchers, the first with label "big", after whatever roots come first (each with a comma after).
+std::string bigScene(int n, const std::string& firstRoots = "") {
+    return R"({"elements": [)" + firstRoots + R"({"name": "Canvas", "children": [
+        {"name": "First", "components": [{"type": "Switcher", "label": "big"}]},
+        {"repeat": )" +
+           std::to_string(n - 2) + R"(, "element": {"name": "n{i}", "components": [{"type": "Switcher", "label": "n"}]}}]}]})";
+}
+
+TEST_F(Scenes, ABigBackgroundOpenIsBuiltOverSeveralFramesAndSwappedInWhole) {
+    constexpr int kElements = 1000;
+    scenes().registerScene("Big", bigScene(kElements), "layouts/Big.json");
+    openScene("A");
+    g_log.clear();
+    auto op = scenes().openInBackground("Big");
+    std::vector<float> progress;
+    while (!op->isDone()) {
+        step();
+        progress.push_back(op->progress());
+        ASSERT_LT(progress.size(), 100u);
+        if (!op->isDone()) {
+            EXPECT_EQ(scenes().activeSceneName(), "A");
+            EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "big.awake"), 0) << "nothing of it wakes before the swap";
+        }
+    }
+    EXPECT_FALSE(op->failed());
+    // Read, parsed, then the elements and fields a bounded number a frame, and the swap.
+    std::size_t buildFrames = (2 * kElements + SceneManager::kBuildBudget - 1) / SceneManager::kBuildBudget;
+    EXPECT_GE(progress.size(), 2 + buildFrames);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_LT(progress[progress.size() - 2], 1.0f);
+    EXPECT_EQ(scenes().activeSceneName(), "Big");
+    EXPECT_EQ(get("Canvas").childCount(), static_cast<std::size_t>(kElements - 1));
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "n.awake"), kElements - 2) << "all of it woke at the swap";
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "a.update in A"), static_cast<long>(progress.size()));
+}
+
+TEST_F(Scenes, APersistentElementThatGoesDuringABackgroundOpenIsNotLeftBound) {
+    ComponentRegistry::add<Holder>();
+    scenes().registerScene("Big", bigScene(600, R"({"name": "Holder", "components": [{"type": "Holder", "kept": "/Manager"}]},)"),
+                           "layouts/Big.json");
+    openScene("A");
+    ASSERT_NE(Manager::instance, nullptr);
+    auto op = scenes().openInBackground("Big");
+    // Step until the holder's field is set (it comes first; the fields follow the elements), then take the manager
+    // away before the rest are set.
+    while (!op->isDone() && op->progress() <= 0.6f + 0.39f * 0.5f) step();
+    ASSERT_FALSE(op->isDone());
+    Manager::instance->element().destroy();
+    while (!op->isDone()) step();
+    EXPECT_TRUE(op->failed()) << "the field is set again at the swap and finds nothing";
+    EXPECT_EQ(logCount("layouts/Big.json: /elements/0/components/0/kept: no element \"/Manager\""), 1u);
+    EXPECT_EQ(scenes().activeSceneName(), "A");
 }
 
 TEST_F(Scenes, ABrokenOrUnknownSceneLeavesTheOpenOne) {
