@@ -23,8 +23,8 @@ struct BannerAnchor {
     Vec2 anchor;
 };
 constexpr BannerAnchor kBannerAnchors[] = {
-    {BannerPosition::Bottom, {0.5f, 0}}, {BannerPosition::BottomLeft, {0, 0}}, {BannerPosition::BottomRight, {1, 0}},
-    {BannerPosition::Center, {0.5f, 0.5f}}, {BannerPosition::Top, {0.5f, 1}}, {BannerPosition::TopLeft, {0, 1}},
+    {BannerPosition::Bottom, {0.5f, 0}},    {BannerPosition::BottomLeft, {0, 0}}, {BannerPosition::BottomRight, {1, 0}},
+    {BannerPosition::Center, {0.5f, 0.5f}}, {BannerPosition::Top, {0.5f, 1}},     {BannerPosition::TopLeft, {0, 1}},
     {BannerPosition::TopRight, {1, 1}},
 };
 

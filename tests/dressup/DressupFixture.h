@@ -1,5 +1,5 @@
 #pragma once
-// The real dress-up layout (the scene files and their prefabs, copied from the build's assets) over a small
+// The real dress-up layout (the scene files, their prefabs and the shared styles, copied from the build's assets) over a small
 // wardrobe: every category of every scene has kItems pictures in one atlas "t" (the closed eyes kItems + 1, from
 // entry 0), and each event's catalogue lists every item with item 3 locked at kPrice gems. The pictures themselves
 // are not there (tests read names, flags and positions, not pixels).
@@ -32,6 +32,7 @@ protected:
         for (const char* prefab : {"MakeupScreen", "ItemScroll", "CategoryTab", "Doll", "ItemButton", "BuyWindow", "Judging"})
             writeAsset(std::string("layouts/prefabs/") + prefab + ".json",
                        readAsset(std::string("layouts/prefabs/") + prefab + ".json"));
+        writeAsset("layouts/shared/styles.json", readAsset("layouts/shared/styles.json"));
         writeAsset("layouts/shared/styles.json", readAsset("layouts/shared/styles.json"));
         std::string wardrobe = R"({"events": {)";
         std::string comma;

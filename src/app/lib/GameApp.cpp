@@ -1,13 +1,18 @@
 #include "app/lib/GameApp.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <thread>
 
+#include "app/lib/Autoplay.h"
 #include "app/lib/GameComponents.h"
 #include "app/lib/ScenarioRunner.h"
 #include "app/lib/ScriptBackend.h"
@@ -67,6 +72,18 @@ void runRealTime(Engine& engine, const glamora::SdlBackend& window) {
     }
 }
 
+// A new folder of its own under the system's temporary folder.
+std::optional<std::filesystem::path> autoplayFolder() {
+    std::error_code error;
+    auto base = std::filesystem::temp_directory_path(error);
+    if (error) return std::nullopt;
+    for (int i = 0; i < 1000; ++i) {
+        auto folder = base / ("glamora-autoplay-" + std::to_string(::getpid()) + "-" + std::to_string(i));
+        if (std::filesystem::create_directory(folder, error)) return folder;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string GameApp::saveProblem(Engine& engine) {
@@ -91,10 +108,6 @@ int GameApp::main(const std::vector<std::string>& args, std::ostream& out, std::
 }
 
 int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& err) {
-    if (options.autoplay) {
-        err << "glamora: --autoplay is not available yet in this build\n";
-        return 2;
-    }
     // Nothing in this build downloads content yet: the content screens will read the address.
     if (!options.contentUrl.empty())
         out << "glamora: --content-url takes effect once the game downloads content; nothing does yet\n";
@@ -103,7 +116,18 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         return CommandLine::kUsageError;
     }
     glamora::Paths::reset();
-    if (!options.dataDir.empty()) glamora::Paths::setDataRoot(options.dataDir);
+    if (!options.dataDir.empty()) {
+        glamora::Paths::setDataRoot(options.dataDir);
+    } else if (options.autoplay) {
+        // Autoplay never plays on the player's own saved game.
+        auto folder = autoplayFolder();
+        if (!folder) {
+            err << "glamora: no folder could be made for the autoplay; give one with --data-dir\n";
+            return 1;
+        }
+        glamora::Paths::setDataRoot(*folder);
+        out << "glamora: autoplay plays in a fresh folder, " << folder->string() << " (--data-dir chooses one)\n";
+    }
     if (options.seed) glamora::Random::seed(*options.seed);
     MatchState::reset();
     GameComponents::registerAll();
@@ -121,7 +145,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
 
     bool script = !options.script.empty();
     bool screenshot = !options.screenshotScene.empty();
-    bool headless = options.headless || script || screenshot;
+    bool headless = options.headless || script || screenshot || options.autoplay;
     if (!headless && !hasDisplay()) {
         out << "glamora: no display here (DISPLAY and WAYLAND_DISPLAY are unset); running headless instead\n";
         headless = true;
@@ -160,6 +184,10 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     if (script) {
         ScenarioRunner runner(backend, glamora::Paths::dataRoot());
         return runner.runFile(options.script, err);
+    }
+    if (options.autoplay) {
+        ScenarioRunner hands(backend, glamora::Paths::dataRoot());
+        return Autoplay(hands, options.seed.value_or(1), out).run(*options.autoplay);
     }
     if (screenshot) {
         if (!openNow(engine, options.screenshotScene)) {

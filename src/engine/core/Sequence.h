@@ -169,19 +169,24 @@ struct WaitTween {
 // Sequences given to a group start at once, in order, for the awaiting sequence's owner.
 template <WaitMode Mode, class Result, class... Items>
 struct WaitGroup {
+    static_assert(sizeof...(Items) > 0, "a wait group waits for at least one thing");
     std::tuple<Items...> items;
     bool await_ready() const noexcept { return false; }
     bool await_suspend(std::coroutine_handle<> h) {
         WaitItem list[sizeof...(Items)];
-        std::apply([&list](Items&... each) {
-            std::size_t i = 0;
-            ((list[i++] = toWaitItem(each)), ...);
-        }, items);
+        std::apply(
+            [&list](Items&... each) {
+                std::size_t i = 0;
+                ((list[i++] = toWaitItem(each)), ...);
+            },
+            items);
         return suspendOnGroup(h, Mode, list, sizeof...(Items));
     }
     Result await_resume() const noexcept {
-        if constexpr (std::is_same_v<Result, bool>) return waitResult() == 0;
-        else if constexpr (!std::is_void_v<Result>) return waitResult();
+        if constexpr (std::is_same_v<Result, bool>)
+            return waitResult() == 0;
+        else if constexpr (!std::is_void_v<Result>)
+            return waitResult();
     }
 
 private:

@@ -48,8 +48,8 @@ public:
     }
     Sequence Any() {
         auto slow = Frames(100);
-        std::size_t first = co_await waitAny(Tweens::anchorPosX(element(), 5, 0.5f), Tweens::anchorPosX(*other, 5, 0.2f),
-                                             std::move(slow));
+        std::size_t first = co_await waitAny(Tweens::anchorPosX(element(), 5, 0.5f),
+                                             Tweens::anchorPosX(*other, 5, 0.2f), std::move(slow));
         note("any " + std::to_string(first));
     }
     Sequence Timeout(float duration, float limit) {
@@ -81,7 +81,8 @@ public:
         note("all");
     }
     Sequence RaceWithOther() {
-        std::size_t first = co_await waitAny(Tweens::anchorPosX(*other, 5, 0.2f), Tweens::anchorPosX(element(), 5, 0.5f));
+        std::size_t first =
+            co_await waitAny(Tweens::anchorPosX(*other, 5, 0.2f), Tweens::anchorPosX(element(), 5, 0.5f));
         note("any " + std::to_string(first));
     }
     Sequence TimeoutOnOther() {

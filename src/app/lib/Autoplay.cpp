@@ -1,0 +1,318 @@
+#include "app/lib/Autoplay.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "app/lib/ElementProbe.h"
+#include "app/lib/ScenarioFailure.h"
+#include "app/lib/ScenarioRunner.h"
+#include "app/lib/ScenarioTarget.h"
+#include "app/lib/TargetResolver.h"
+#include "engine/core/Element.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/storage/PreferenceStore.h"
+
+namespace {
+
+// The events a player can play without downloads, taken in turn.
+constexpr std::array<const char*, 2> kEventNames = {"Party", "Concert"};
+
+// The spa's stages in their order: the stage button, then what the tool does (a drag through its targets or a rub
+// over the face), or nothing for the timed stages that run by themselves.
+struct SpaStage {
+    const char* button;
+    const char* action;
+};
+constexpr std::array<SpaStage, 11> kSpaStages = {{
+    {"Click_1_Soap_Button", "drag @SpaScene.soapTool through @SoapTool.AllSoapBubbles over 3"},
+    {"Click_2_Shower_Button", "drag @SpaScene.showerTool through @ShowerTool.AllSoapBubbles over 3"},
+    {"Click_4_LipsCracker_Button", ""},
+    {"Click_5_Plucker_Button", "drag @SpaScene.PluckerTool through @PluckerTool.AllPluckHair over 2"},
+    {"Click_6_PimpRemover_Button", "drag @SpaScene.pimpRemoverTool through @PimpRemoverTool.AllPimps over 2"},
+    {"Click_7_NoseSpot_Button", ""},
+    {"Click_9_Mask_Button", "rub @SpaScene.maskTool over /Canvas/Face/Mask 336"},
+    {"Click_MaskShower_Button", "rub @SpaScene.maskShower over /Canvas/Face/Mask 336"},
+    {"Click_8_Cumcumber_Button", ""},
+    {"Click_10_Steamer_Button", "rub @SpaScene.steamTool over /Canvas/Face/Mask 336"},
+    {"Click_11_SkinShiner_Button", "rub @SpaScene.shinerTool over /Canvas/Face/ShinerRemover 336"},
+}};
+
+// What a player puts together, by the item lists' prefixes: her hair, one top (a frock, or a shirt or a jacket
+// with a skirt or jeans), shoes and a bag, then a few accessories.
+constexpr std::array<const char*, 3> kTops = {"frock", "shirt", "jacket"};
+constexpr std::array<const char*, 2> kBottoms = {"skirt", "jeans"};
+constexpr std::array<const char*, 9> kAccessories = {"necklace", "earing", "cap",   "hairband", "glasses",
+                                                     "mask",     "socks",  "gloves", "nosepin"};
+
+struct Stuck {
+    std::string detail;
+};
+
+glamora::PreferenceStore& store() {
+    return glamora::Engine::get().prefs();
+}
+
+// The element a target names on the open screen, or nullptr.
+glamora::Element* see(const std::string& text) {
+    std::string error;
+    auto target = ScenarioTarget::parse(text, error);
+    return target ? TargetResolver::find(*target, error) : nullptr;
+}
+
+}  // namespace
+
+Autoplay::Autoplay(ScenarioRunner& hands, std::uint64_t seed, std::ostream& out)
+    : m_hands(hands), m_random(seed), m_out(out) {}
+
+int Autoplay::run(int matches) {
+    int index = 0;
+    bool allRight = true;
+    std::array<int, kEventNames.size()> played{};
+    try {
+        m_step = "opening the main menu";
+        act("open MainScene");
+        // A moment on the menu, as a player takes one: the ads start there 2 s after the first visit.
+        act("wait 2.5");
+        waitFor([this] { return shown("@EventsLockUnlock.Event_Party/StartGame"); });
+        m_startGems = number("@EventsLockUnlock.txt_Gems");
+        m_startGames = store().getInt("Total_GAME", 0);
+        m_startWon = store().getInt("Total_Won", 0);
+        m_bestScore = store().getInt("HIGH_SCORE", 0);
+        for (; index < matches; ++index) {
+            Result r = playMatch(index);
+            for (std::size_t e = 0; e < kEventNames.size(); ++e) played[e] += r.event == kEventNames[e];
+            std::string differences;
+            bool right = checkTotals(differences);
+            allRight = allRight && right;
+            m_out << "match " << index + 1 << "/" << matches << ": " << r.event << ", you " << r.player << ", rival "
+                  << r.opponent << ", " << (r.won ? "won" : "lost") << " +" << r.reward << ", gems " << r.gemsAfter
+                  << (right ? "" : ", stored totals wrong: " + differences) << "\n";
+        }
+    } catch (const Stuck& stuck) {
+        m_out << "autoplay: match " << index + 1 << " stuck on " << (scene().empty() ? "no screen" : scene())
+              << " at \"" << m_step << "\": " << stuck.detail << "\n";
+        return 1;
+    }
+    std::int64_t gems = store().getInt("TOTAL_GEMS", 0);
+    m_out << "autoplay: " << matches << " matches (Party " << played[0] << ", Concert " << played[1] << "), " << m_won
+          << " won, " << m_games - m_won << " lost; gems " << m_startGems << " + " << m_rewards << " won - "
+          << m_spends << " spent = " << m_startGems + m_rewards - m_spends << ", stored " << gems << "; "
+          << (allRight ? "every stored total right" : "stored totals wrong") << "\n";
+    return allRight ? 0 : 1;
+}
+
+Autoplay::Result Autoplay::playMatch(int index) {
+    Result r;
+    const Event& event = chooseEvent(index);
+    r.event = event.name;
+
+    m_step = std::string("starting ") + event.name;
+    act(std::string("click on:EventsLockUnlock.StartGame_") + event.name + "_Event");
+    waitFor([this] { return scene() == "SpaScene" && shown("@SpaScene"); });
+    playSpa();
+
+    m_step = "the versus draw";
+    waitFor([this] { return scene() == "VSScene" && shown("@NewMatch.Start_Button"); });
+    act("click @NewMatch.Start_Button");
+    waitFor([this, &event] { return scene() == event.scene && shown("@MakeupScene"); });
+
+    dress();
+
+    m_step = "the preview";
+    waitFor([this] { return interactable("@MakeupScene.BtnPreview"); });
+    act("click @MakeupScene.BtnPreview");
+    waitFor([this] { return shown("@Competition.btn_Submit"); });
+    m_step = "Submit";
+    act("click @Competition.btn_Submit");
+    m_step = "the judging";
+    waitFor([this] { return shown("@Competition.Panel_LoseOrWin"); },
+            [this] {
+                return text("@Competition.txtPlayerScore") + "/" + text("@Competition.txtOpponentScore") + "/" +
+                       text("@Competition.waiting_window/Text_time") + (shown("@Competition.ScoreWindow") ? "s" : "");
+            });
+    r.player = number("@Competition.txtPlayerScore");
+    r.opponent = number("@Competition.txtOpponentScore");
+    r.won = text("@Competition.Panel_LoseOrWin/window/Avatar/Text_LoseOrWin") == "YOU WIN";
+    m_step = "the reward";
+    waitFor([this] { return !text("@Competition.txt_RewardGems").empty(); });  // shown with the counter
+    r.reward = number("@Competition.txt_RewardGems");
+    act("wait 0.6");
+    act("click on:Competition.GetGems");
+    waitFor([this] { return shown("@Competition.Last_Bottom_Buttons"); });
+    r.gemsAfter = number("@Competition.Gems/Text");
+
+    m_rewards += r.reward;
+    ++m_games;
+    m_won += r.won;
+    m_bestScore = std::max(m_bestScore, r.player);
+
+    m_step = "home";
+    act("click on:Competition.Click_Home");
+    waitFor([this] { return scene() == "MainScene" && shown("@EventsLockUnlock.Event_Party/StartGame"); });
+    return r;
+}
+
+const Autoplay::Event& Autoplay::chooseEvent(int index) {
+    static const std::array<Event, kEventNames.size()> kEvents = {{
+        {"Party", "Event_Party", "MakeupScene_Party"},
+        {"Concert", "Event_Concert", "MakeupScene_Concert"},
+    }};
+    m_step = "choosing an event";
+    waitFor([this] { return shown("@EventsLockUnlock.Event_Party/StartGame"); });
+    // The event whose turn it is, else the next one that is open or can be bought.
+    for (std::size_t k = 0; k < kEvents.size(); ++k) {
+        const Event& event = kEvents[(static_cast<std::size_t>(index) + k) % kEvents.size()];
+        std::string card = std::string("@EventsLockUnlock.") + event.entry;
+        if (shown(card + "/StartGame")) return event;
+        int price = number(card + "/Gems/Text");
+        if (number("@EventsLockUnlock.txt_Gems") < price) continue;
+        m_step = std::string("buying ") + event.name;
+        act(std::string("click on:EventsLockUnlock.Buy_Event_") + event.name + "_ThroughGems");
+        waitFor([this, card] { return shown(card + "/StartGame"); });
+        m_spends += price;
+        return event;
+    }
+    throw Stuck{"no event is open or affordable"};
+}
+
+void Autoplay::playSpa() {
+    for (const SpaStage& stage : kSpaStages) {
+        m_step = std::string("the spa: ") + stage.button;
+        std::string button = std::string("on:SpaScene.") + stage.button;
+        waitFor([this, button] { return interactable(button); });
+        act("wait 0.6");  // the tool of the stage before goes home
+        act("click " + button);
+        act("wait 0.5");  // the tool comes to hand
+        if (*stage.action) act(stage.action);
+    }
+    m_step = "the spa's next button";
+    waitFor([this] { return shown("@SpaScene.NextScene"); });
+    act("wait 0.6");
+    act("click @SpaScene.NextScene");
+}
+
+void Autoplay::dress() {
+    m_step = "dressing";
+    act("wait 1");  // the opponent is dressed first
+    std::vector<std::string> look = {"hair", kTops[static_cast<std::size_t>(random(kTops.size()))]};
+    if (look.back() != "frock") look.push_back(kBottoms[static_cast<std::size_t>(random(kBottoms.size()))]);
+    look.insert(look.end(), {"shoes", "handBag"});
+    std::vector<std::string> extras(kAccessories.begin(), kAccessories.end());
+    std::shuffle(extras.begin(), extras.end(), m_random);
+    look.insert(look.end(), extras.begin(), extras.begin() + 2 + random(4));
+
+    for (const std::string& prefix : look) {
+        m_step = "dressing: " + prefix;
+        act("click /Canvas/GridContainer/DressupGrid/Tab_" + prefix);
+        std::string content = "/Canvas/ScrollContainer/Scroll_" + prefix + "/Viewport/Content/";
+        int items = 0;
+        while (see(content + prefix + "_" + std::to_string(items + 1))) ++items;
+        if (items == 0) continue;
+        std::string item = content + prefix + "_" + std::to_string(1 + random(items));
+        if (!shown(item + "/LockContainer")) {
+            act("click " + item);
+            continue;
+        }
+        // A locked item: watched free for a while when a video is there, otherwise she takes an open one.
+        act("click " + item);
+        act("wait 0.4");
+        if (interactable("/Canvas/BuyWindow/videoButton")) {
+            m_step = "dressing: a video for " + item.substr(item.rfind('/') + 1);
+            act("click /Canvas/BuyWindow/videoButton");
+            waitFor([this, item] { return shown(item + "/selector"); });  // worn
+            act("wait 0.4");
+            continue;
+        }
+        act("click /Canvas/BuyWindow/Close");
+        act("wait 0.4");
+        for (int n = 1; n <= items; ++n)
+            if (!shown(content + prefix + "_" + std::to_string(n) + "/LockContainer")) {
+                act("click " + content + prefix + "_" + std::to_string(n));
+                break;
+            }
+    }
+}
+
+bool Autoplay::checkTotals(std::string& differences) const {
+    std::ostringstream wrong;
+    auto check = [&wrong](const char* key, std::int64_t stored, std::int64_t expected) {
+        if (stored != expected) wrong << key << " " << stored << " (should be " << expected << ") ";
+    };
+    check("Total_GAME", store().getInt("Total_GAME", 0), m_startGames + m_games);
+    check("Total_Won", store().getInt("Total_Won", 0), m_startWon + m_won);
+    check("HIGH_SCORE", store().getInt("HIGH_SCORE", 0), m_bestScore);
+    check("TOTAL_GEMS", store().getInt("TOTAL_GEMS", 0), m_startGems + m_rewards - m_spends);
+    differences = wrong.str();
+    return differences.empty();
+}
+
+// ---- the player's hands and eyes ----
+
+void Autoplay::act(const std::string& line) {
+    std::ostringstream failure;
+    if (m_hands.run(line, "autoplay", failure) != 0) throw Stuck{failure.str().substr(0, failure.str().find('\n'))};
+}
+
+void Autoplay::waitFor(const std::function<bool()>& done, const std::function<std::string()>& progress) {
+    constexpr double kCheckSeconds = 0.1;
+    double still = 0;
+    std::string last = progress ? progress() : std::string();
+    while (!done()) {
+        if (still >= kStuckSeconds) throw Stuck{"no progress for 60 virtual seconds"};
+        act("wait 0.1");
+        std::string now = progress ? progress() : std::string();
+        still = now == last ? still + kCheckSeconds : 0;
+        last = now;
+    }
+}
+
+bool Autoplay::shown(const std::string& target) const {
+    glamora::Element* element = see(target);
+    return element && element->activeInHierarchy();
+}
+
+bool Autoplay::interactable(const std::string& target) const {
+    glamora::Element* element = see(target);
+    if (!element || !element->activeInHierarchy()) return false;
+    try {
+        return ElementProbe::read(*element, ElementProperty::Interactable).text == "true";
+    } catch (const ScenarioFailure&) {
+        return false;
+    }
+}
+
+std::string Autoplay::text(const std::string& target) const {
+    glamora::Element* element = see(target);
+    if (!element) return {};
+    try {
+        return ElementProbe::read(*element, ElementProperty::Text).text;
+    } catch (const ScenarioFailure&) {
+        return {};
+    }
+}
+
+int Autoplay::number(const std::string& target) const {
+    std::string written = text(target);
+    int value = 0;
+    auto [end, error] = std::from_chars(written.data(), written.data() + written.size(), value);
+    if (written.empty() || error != std::errc{} || end != written.data() + written.size())
+        throw Stuck{target + " reads \"" + written + "\", not a number"};
+    return value;
+}
+
+std::string Autoplay::scene() const {
+    return glamora::Engine::get().scenes().activeSceneName();
+}
+
+int Autoplay::random(std::size_t below) {
+    return random(static_cast<int>(below));
+}
+
+int Autoplay::random(int below) {
+    return static_cast<int>(std::uniform_int_distribution<int>(0, below - 1)(m_random));
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Plays whole matches headless, as a player would, only through what is on screen: taps, drags and rubs on the
+// elements a player sees (the scenario runner's hands), and decisions from what the screens show (the balance, a
+// card's lock and price, an item's padlock, the scores). Each match: an event in turn (Party, Concert) — bought with
+// gems when it is locked and the balance allows, otherwise the other one —, the spa to its end, the versus draw, a
+// random outfit of unlocked items, the preview, Submit, the judging, collect, home.
+//
+// It prints one line per match (event, both scores, result, gems after) and a summary, and keeps its own ledger:
+// after every match the stored "Total_GAME", "Total_Won", "HIGH_SCORE" and the gem balance must match what it saw
+// (the balance: what the menu showed at the start, plus the rewards, minus the purchases). A step that makes no
+// progress for 60 virtual seconds is a failure naming the screen and the step.
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <random>
+#include <string>
+
+class ScenarioRunner;
+
+class Autoplay {
+public:
+    static constexpr double kStuckSeconds = 60;
+
+    Autoplay(ScenarioRunner& hands, std::uint64_t seed, std::ostream& out);
+
+    // Plays the matches; 0 when every one ended with the stored totals right, 1 otherwise.
+    int run(int matches);
+
+private:
+    struct Event {
+        const char* name;     // "Party"
+        const char* entry;    // the board's field for its card ("Event_Party")
+        const char* scene;    // its dress-up scene
+    };
+    struct Result {
+        std::string event;
+        int player = 0;
+        int opponent = 0;
+        bool won = false;
+        int reward = 0;
+        int gemsAfter = 0;
+    };
+
+    Result playMatch(int index);
+    const Event& chooseEvent(int index);
+    void playSpa();
+    void dress();
+    // True when the stored totals are what the ledger says; reports what differs otherwise.
+    bool checkTotals(std::string& differences) const;
+
+    // ---- the player's hands and eyes ----
+    // One scenario line (a tap, a drag, a rub, a wait); a failure stops the run with the screen and the step.
+    void act(const std::string& line);
+    // Lets time pass until the check holds; the run is stuck when `progress` reads the same for 60 s.
+    void waitFor(const std::function<bool()>& done, const std::function<std::string()>& progress = {});
+    bool shown(const std::string& target) const;
+    bool interactable(const std::string& target) const;
+    std::string text(const std::string& target) const;
+    int number(const std::string& target) const;
+    std::string scene() const;
+    // A whole number from 0 up to but excluding below, from the player's own random source.
+    int random(int below);
+    int random(std::size_t below);
+
+    ScenarioRunner& m_hands;
+    std::mt19937_64 m_random;
+    std::ostream& m_out;
+    std::string m_step;  // what the player is doing, for a failure
+
+    // ---- the ledger ----
+    // Summed in 64 bits: the ledger says what the balance should be, even beyond what the store can hold.
+    std::int64_t m_startGems = 0;
+    std::int64_t m_rewards = 0;
+    std::int64_t m_spends = 0;
+    int m_startGames = 0;
+    int m_startWon = 0;
+    int m_bestScore = 0;
+    int m_games = 0;
+    int m_won = 0;
+};
