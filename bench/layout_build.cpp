@@ -1,6 +1,8 @@
 // Building a dress-up-sized layout, 28 scroll views of 25 item buttons (2,157 elements), written with a prefab and
 // repeats and written out in full: the two load times (parse and build) and their ratio, then the frames of a
 // background open of it from a small running screen, the longest against the median.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,8 +11,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include "backend/headless/HeadlessBackend.h"
 #include "engine/core/Element.h"
@@ -57,16 +57,19 @@ std::string withPrefabs() {
 }
 
 std::string inlined() {
-    std::string s = R"({"format": 1, "elements": [{"name": "Wardrobe", "rect": {"anchor": "stretch", "size": [0, 0]}, "children": [)";
+    std::string s =
+        R"({"format": 1, "elements": [{"name": "Wardrobe", "rect": {"anchor": "stretch", "size": [0, 0]}, "children": [)";
     for (int c = 0; c < kCategories; ++c) {
         if (c) s += ",";
-        s += R"({"name": "Category_)" + std::to_string(c) + R"(", "rect": {"anchor": "stretch-bottom", "pivot": [0.5, 0], "size": [0, 600]},
+        s += R"({"name": "Category_)" + std::to_string(c) +
+             R"(", "rect": {"anchor": "stretch-bottom", "pivot": [0.5, 0], "size": [0, 600]},
         "components": [{"type": "ScrollView", "content": "Content", "vertical": false}],
         "children": [{"name": "Content", "rect": {"anchor": "stretch-left", "pivot": [0, 0.5], "size": [6000, 0]}, "children": [)";
         for (int i = 0; i < kItems; ++i) {
             if (i) s += ",";
-            s += R"({"name": "item_)" + std::to_string(i) + R"(", "rect": {"size": [220, 220], "anchor": "left", "pos": [)" +
-                 std::to_string(i * 240 + 130) + R"(, 0]},
+            s += R"({"name": "item_)" + std::to_string(i) +
+                 R"(", "rect": {"size": [220, 220], "anchor": "left", "pos": [)" + std::to_string(i * 240 + 130) +
+                 R"(, 0]},
   "components": [{"type": "Image", "sprite": "ui/item_frame", "imageType": "Sliced"},
                  {"type": "Button", "transition": "Scale", "pressedScale": 0.95}],
   "children": [
@@ -83,11 +86,12 @@ std::string inlined() {
 
 // A small menu-like screen that keeps running while the wardrobe loads.
 std::string startScreen() {
-    std::string s = R"({"format": 1, "elements": [{"name": "Menu", "rect": {"anchor": "stretch", "size": [0, 0]}, "children": [)";
+    std::string s =
+        R"({"format": 1, "elements": [{"name": "Menu", "rect": {"anchor": "stretch", "size": [0, 0]}, "children": [)";
     for (int i = 0; i < 60; ++i) {
         if (i) s += ",";
-        s += R"({"name": ")" + numbered("card_", i) + R"(", "rect": {"pos": [)" + std::to_string(i % 6 * 160 - 400) + ", " +
-             std::to_string(i / 6 * 160 - 700) + R"(], "size": [150, 150]},
+        s += R"({"name": ")" + numbered("card_", i) + R"(", "rect": {"pos": [)" + std::to_string(i % 6 * 160 - 400) +
+             ", " + std::to_string(i / 6 * 160 - 700) + R"(], "size": [150, 150]},
           "components": [{"type": "Image", "color": "#ff80c0"}, {"type": "Button"}],
           "children": [{"name": "Text", "components": [{"type": "Text", "text": "Card"}]}]})";
     }
@@ -136,7 +140,8 @@ int main() {
     write(dir / "layouts/Start.json", startScreen());
 
     HeadlessBackend backend;
-    Engine engine(backend, {dir.string(), ":memory:", true});
+    // As the windowed game runs: a frame never waits for the parse of a background open.
+    Engine engine(backend, {dir.string(), ":memory:", true, true});
 
     // ---- load time, prefabs against written out ----
     LayoutLoader& loader = engine.scenes().loader();

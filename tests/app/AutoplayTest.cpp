@@ -51,7 +51,7 @@ TEST_F(AutoplayTest, FiveMatchesEndWithTheStoredTotalsRight) {
     EXPECT_EQ(count(r.out, R"(match [1-5]/5: (Party|Concert), you \d+, rival \d+, (won \+250|lost \+80), gems \d+\n)"),
               5u)
         << r.out;
-    EXPECT_EQ(count(r.out, R"(autoplay: 5 matches .*every stored total right\n)"), 1u) << r.out;
+    EXPECT_EQ(count(r.out, R"(autoplay: 5 matches .*every stored total right; \d+ virtual seconds\n)"), 1u) << r.out;
     glamora::PreferenceStore store(data() + "/prefs.sqlite");
     EXPECT_EQ(store.getInt("Total_GAME", 0), 5);
     EXPECT_EQ(store.getInt("Total_Won", 0) * 250 + (5 - store.getInt("Total_Won", 0)) * 80,
@@ -69,7 +69,7 @@ TEST_F(AutoplayTest, AStoreThatDoesNotKeepTheRewardIsReportedAndExitsOne) {
     EXPECT_EQ(count(r.out, R"(match 1/1: .*stored totals wrong: TOTAL_GEMS 2147483647 \(should be 21474836[0-9]+\))"),
               1u)
         << r.out;
-    EXPECT_EQ(count(r.out, R"(autoplay: 1 matches .*stored totals wrong\n)"), 1u) << r.out;
+    EXPECT_EQ(count(r.out, R"(autoplay: 1 matches .*stored totals wrong; \d+ virtual seconds\n)"), 1u) << r.out;
 }
 
 }  // namespace

@@ -3,21 +3,31 @@
 // the judging, the length and the coin sounds of each counted item, the outcome table (a tie wins), the stored
 // statistics, the reward flight and its payout (once per match), and the closing buttons.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/lib/GameComponents.h"
+#include "backend/headless/HeadlessBackend.h"
 #include "competition/CaptureName.h"
 #include "competition/Competition.h"
 #include "competition/MatchFixture.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/storage/PreferenceStore.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "shell/LoadingScene.h"
 #include "state/MatchState.h"
+#include "support/StoreWriteKiller.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -412,6 +422,101 @@ TEST_F(CompetitionTest, CameraCapturesIntoTheScreenshotsFolderByTheClockAndSaysW
     std::string folder = dataDir() + "/Screenshots/";
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(logCount("Competition: the screen could not be captured to " + folder + "6"), 1u);
+}
+
+}  // namespace
+
+// ---- the match's statistics are saved together ----
+
+namespace {
+
+using glamora::test::StoreWriteKiller;
+using glamora::test::TempDir;
+
+std::string storeIn(const TempDir& dir) {
+    return dir.file("data/prefs.db");
+}
+
+// One launch: the judging of a won match from Submit to the result panel, with the store armed to die at write
+// killAt (0: count the writes). Returns the writes the judging made.
+int launchAndJudge(const TempDir& dir, int killAt) {
+    std::filesystem::create_directories(dir.path() / "assets/layouts");
+    glamora::Engine::resetProcessState();
+    GameComponents::registerAll();
+    MatchState::reset();
+    SoundManager::resetInstance();
+    glamora::Paths::setDataRoot(dir.file("data"));
+    MatchState::GameData = {{"frock_1", false, 3, 0}, {"frock_2", false, 2, 0}};
+    glamora::HeadlessBackend backend;
+    glamora::EngineConfig config;
+    config.assetDir = dir.file("assets");
+    config.prefsPath = storeIn(dir);
+    glamora::Engine engine(backend, config);
+    engine.scenes().registerScene("MakeupScene_Party", judgingLayout({{"frock_1"}}, {{"frock_2"}}),
+                                  "layouts/MakeupScene_Party.json");
+    engine.scenes().open("MakeupScene_Party");
+    for (int i = 0; i < 3; ++i) engine.frame(1.0f / 60.0f);
+    auto* judging = engine.scenes().find("Canvas")->getComponent<Competition>();
+    glamora::Element* panel = engine.scenes().find("Canvas/Panel");
+
+    StoreWriteKiller::arm(killAt);
+    judging->Click_Submit();
+    for (int i = 0; i < 60 * 20 && !panel->activeInHierarchy(); ++i) engine.frame(1.0f / 60.0f);
+    return StoreWriteKiller::disarm();
+}
+
+void seedStatistics(const TempDir& dir) {
+    glamora::PreferenceStore store(storeIn(dir));
+    ASSERT_TRUE(store.setInt("Total_GAME", 7));
+    ASSERT_TRUE(store.setInt("Total_Won", 3));
+}
+
+TEST(MatchStatisticsDurability, AKillAtAnyWriteOfTheJudgingKeepsGamesAndWinsTogether) {
+    StoreWriteKiller::install();
+    struct Uninstall {
+        ~Uninstall() { StoreWriteKiller::uninstall(); }
+    } uninstall;
+
+    int writes = 0;
+    {
+        TempDir dir;
+        seedStatistics(dir);
+        writes = launchAndJudge(dir, 0);
+        glamora::PreferenceStore store(storeIn(dir));
+        ASSERT_EQ(store.getInt("Total_GAME"), 8);
+        ASSERT_EQ(store.getInt("Total_Won"), 4);
+    }
+    ASSERT_GT(writes, 0);
+
+    bool sawBefore = false, sawAfter = false;
+    for (int killAt = 1; killAt <= writes; ++killAt) {
+        SCOPED_TRACE("killed at write " + std::to_string(killAt) + " of " + std::to_string(writes));
+        TempDir dir;
+        seedStatistics(dir);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            launchAndJudge(dir, killAt);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the judge's status " << status;
+
+        glamora::PreferenceStore store(storeIn(dir));
+        auto games = store.getInt("Total_GAME");
+        auto won = store.getInt("Total_Won");
+        if (games == 8) {
+            EXPECT_EQ(won, 4) << "the match was counted without its win";
+            sawAfter = true;
+        } else {
+            EXPECT_EQ(games, 7);
+            EXPECT_EQ(won, 3) << "the win was counted without the match";
+            sawBefore = true;
+        }
+    }
+    EXPECT_TRUE(sawBefore);
+    EXPECT_TRUE(sawAfter);
 }
 
 }  // namespace

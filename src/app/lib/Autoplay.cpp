@@ -102,7 +102,8 @@ int Autoplay::run(int matches) {
     m_out << "autoplay: " << matches << " matches (Party " << played[0] << ", Concert " << played[1] << "), " << m_won
           << " won, " << m_games - m_won << " lost; gems " << m_startGems << " + " << m_rewards << " won - "
           << m_spends << " spent = " << m_startGems + m_rewards - m_spends << ", stored " << gems << "; "
-          << (allRight ? "every stored total right" : "stored totals wrong") << "\n";
+          << (allRight ? "every stored total right" : "stored totals wrong") << "; "
+          << static_cast<long long>(glamora::Engine::get().time()) << " virtual seconds\n";
     return allRight ? 0 : 1;
 }
 

@@ -34,7 +34,9 @@ struct Engine::Systems {
           prefs(config.prefsPath.empty() ? std::string(":memory:") : config.prefsPath),
           sprites(&backend.renderer(), config.assetDir),
           clips(&backend.audio(), config.assetDir),
-          scenes(config.assetDir, &sprites, &clips) {}
+          scenes(config.assetDir, &sprites, &clips) {
+        scenes.setRealTime(config.realTime);
+    }
 
     Scheduler scheduler;
     Reachability reachability;

@@ -43,6 +43,10 @@ struct EngineConfig {
     std::string assetDir;   // share/glamora of the install or the build tree
     std::string prefsPath;  // the preference store file (":memory:" for a throwaway one)
     bool render = true;     // false: skip building the draw list (pure logic tests)
+    // Frames follow the wall clock (the windowed game): work a frame hands to another thread (parsing a scene
+    // opened in the background) is waited for over later frames, never within one. Off (tests, scripts,
+    // screenshots), it is always in by the next frame, so every run takes the same frames.
+    bool realTime = false;
 };
 
 class Engine {

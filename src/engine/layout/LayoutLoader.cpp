@@ -322,23 +322,24 @@ public:
                 return false;
             };
             for (const auto& [key, value] : p.object->items())
-                if (!oneOf(key, {"type", "enabled", "style"})) values.emplace_back(key, LayoutValue(value, p.path + "/" + key));
+                if (!oneOf(key, {"type", "enabled", "style"}))
+                    values.emplace_back(key, LayoutValue(value, p.path + "/" + key));
             for (auto s = p.styles.rbegin(); s != p.styles.rend(); ++s)
                 for (const auto& [key, value] : (*s)->fields->items())
                     if (!given(key)) values.emplace_back(key, LayoutValue(value, (*s)->path + "/" + key));
             for (const auto& [key, value] : values) {
                 const Reflection::FieldInfo* field = r.findField(key);
                 if (!field) {
-                    m_context.error(value, std::string(p.component->typeName()) + " has no field \"" +
-                                               std::string(key) + "\"");
+                    m_context.error(
+                        value, std::string(p.component->typeName()) + " has no field \"" + std::string(key) + "\"");
                     continue;
                 }
                 if (field->set(*p.component, value, m_context) && field->required) refuseNulls(p, *field, value);
             }
             for (const Reflection::FieldInfo& field : r.fields())
                 if (field.required && !given(field.name))
-                    m_context.error(p.path + "/" + field.name, std::string(p.component->typeName()) + "." +
-                                                                   field.name + " is required and not set");
+                    m_context.error(p.path + "/" + field.name, std::string(p.component->typeName()) + "." + field.name +
+                                                                   " is required and not set");
         }
         m_context.setOwner(nullptr);
         return m_fieldsSet == m_pending.size() || m_context.failed();
@@ -848,9 +849,6 @@ private:
     std::vector<PendingComponent> m_pending;
     std::size_t m_fieldsSet = 0;
 };
-
-namespace {
-}  // namespace
 
 LayoutLoader::LayoutLoader(std::string layoutDir, Sprites* sprites, AudioClips* clips)
     : m_layoutDir(std::move(layoutDir)), m_sprites(sprites), m_clips(clips) {}

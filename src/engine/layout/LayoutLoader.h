@@ -1,8 +1,9 @@
 #pragma once
 // Builds element trees from layout JSON (assets/layouts/README.md is the format): elements, components made by
-// type name through the ComponentRegistry, field values, button actions, prefabs and repeats. A load is all or
-// nothing: every error is logged as "<file>: <JSON path>: <what>" and nothing is built, so a broken layout never
-// half-replaces a screen.
+// type name through the ComponentRegistry, field values (every required binding checked), button actions, prefabs
+// with parameters (each file parsed once per load), repeats over counts and records, shared styles and colours.
+// A load is all or nothing: every error is logged as "<file>: <JSON path>: <what>" and nothing is built, so a broken
+// layout never half-replaces a screen.
 #include <cstddef>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>

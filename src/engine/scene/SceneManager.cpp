@@ -1,5 +1,6 @@
 #include "engine/scene/SceneManager.h"
 
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <nlohmann/json.hpp>
@@ -12,7 +13,7 @@ namespace glamora {
 
 // A scene asked for and not yet swapped in. Opened at once, it goes through every stage at the next deferred-work
 // point. In the background, one stage a frame: read; parsed and expanded (on a worker thread, started at the read
-// and waited for at the next frame); then built kBuildBudget elements a frame, and once the last are made its fields
+// and taken at the next frame, or in real time at the first frame it is ready); then built kBuildBudget elements a frame, and once the last are made its fields
 // set and the scene swapped in, in that same frame (built elements never wait outside a scene, where colliders and
 // sources would already exist, so the tree stays detached and asleep until the swap).
 struct SceneManager::Pending {
@@ -143,6 +144,7 @@ void SceneManager::applyPending() {
             return;
         }
         case Pending::Stage::Read: {
+            if (m_realTime && p.expanding.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
             Pending::Expanded expanded = p.expanding.get();
             if (!expanded.build) {
                 Log::error(expanded.parseError);

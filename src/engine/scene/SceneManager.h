@@ -41,6 +41,10 @@ public:
     bool hasScene(std::string_view name) const;
     std::vector<std::string> sceneNames() const;
 
+    // Real time: a background open's parsing, off the main thread, is waited for over frames; otherwise it is in by
+    // the next frame, whatever it takes (frame-exact runs).
+    void setRealTime(bool realTime) { m_realTime = realTime; }
+
     // ---- opening ----
     void open(std::string_view name);
     std::shared_ptr<AsyncOperation> openInBackground(std::string_view name);
@@ -87,6 +91,7 @@ private:
     std::unique_ptr<Scene> m_persistent;
     std::unique_ptr<Pending> m_pending;
     std::future<void> m_discarding;
+    bool m_realTime = false;
 };
 
 }  // namespace glamora

@@ -132,7 +132,8 @@ std::string bigScene(int n, const std::string& firstRoots = "") {
     return R"({"elements": [)" + firstRoots + R"({"name": "Canvas", "children": [
         {"name": "First", "components": [{"type": "Switcher", "label": "big"}]},
         {"repeat": )" +
-           std::to_string(n - 2) + R"(, "element": {"name": "n{i}", "components": [{"type": "Switcher", "label": "n"}]}}]}]})";
+           std::to_string(n - 2) +
+           R"(, "element": {"name": "n{i}", "components": [{"type": "Switcher", "label": "n"}]}}]}]})";
 }
 
 TEST_F(Scenes, ABigBackgroundOpenIsBuiltOverSeveralFramesAndSwappedInWhole) {
@@ -163,10 +164,31 @@ TEST_F(Scenes, ABigBackgroundOpenIsBuiltOverSeveralFramesAndSwappedInWhole) {
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "a.update in A"), static_cast<long>(progress.size()));
 }
 
+TEST_F(Scenes, InRealTimeABackgroundOpenTakesItsParseWhenReadyAndStillSwapsInWhole) {
+    scenes().registerScene("Big", bigScene(800), "layouts/Big.json");
+    scenes().setRealTime(true);
+    openScene("A");
+    auto op = scenes().openInBackground("Big");
+    std::vector<float> progress;
+    while (!op->isDone()) {
+        step();
+        progress.push_back(op->progress());
+        if (!op->isDone()) {
+            EXPECT_EQ(scenes().activeSceneName(), "A");
+        }
+        ASSERT_LT(progress.size(), 100000u);
+    }
+    EXPECT_FALSE(op->failed());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(scenes().activeSceneName(), "Big");
+    EXPECT_EQ(get("Canvas").childCount(), 799u);
+}
+
 TEST_F(Scenes, APersistentElementThatGoesDuringABackgroundOpenIsNotLeftBound) {
     ComponentRegistry::add<Holder>();
-    scenes().registerScene("Big", bigScene(600, R"({"name": "Holder", "components": [{"type": "Holder", "kept": "/Manager"}]},)"),
-                           "layouts/Big.json");
+    scenes().registerScene(
+        "Big", bigScene(600, R"({"name": "Holder", "components": [{"type": "Holder", "kept": "/Manager"}]},)"),
+        "layouts/Big.json");
     openScene("A");
     ASSERT_NE(Manager::instance, nullptr);
     auto op = scenes().openInBackground("Big");
