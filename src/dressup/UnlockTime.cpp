@@ -13,6 +13,8 @@ struct Base {
     UnlockTime::TimePoint zero;
 };
 Base s_base;
+// The years an end time may name.
+constexpr int kFirstYear = 1970, kLastYear = 2200;
 }  // namespace
 
 UnlockTime::TimePoint UnlockTime::now() {
@@ -56,6 +58,9 @@ std::optional<UnlockTime::TimePoint> UnlockTime::parse(std::string_view text) {
     local.tm_min = number(14, 2);
     local.tm_sec = number(17, 2);
     local.tm_isdst = -1;
+    // The game's clock counts nanoseconds and holds the years 1678 to 2261 only; an end time outside the years a
+    // player can meet is damage, not a time.
+    if (local.tm_year < kFirstYear - 1900 || local.tm_year > kLastYear - 1900) return std::nullopt;
     if (local.tm_mon > 11 || local.tm_mday < 1 || local.tm_mday > 31 || local.tm_hour > 23 || local.tm_min > 59 ||
         local.tm_sec > 60)
         return std::nullopt;

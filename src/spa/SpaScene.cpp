@@ -120,20 +120,20 @@ void SpaScene::Click_11_SkinShiner_Button() {
 // ---- leaving ----
 
 void SpaScene::Click_NextScene() {
-    playButtonClick();
+    SoundManager::playClick();
     glamora::Engine::get().scenes().openInBackground(kVSScene);
 }
 
 void SpaScene::Click_Back() {
-    playButtonClick();
+    SoundManager::playClick();
     glamora::Engine::get().scenes().openInBackground(kMainScene);
 }
 
 // ---- the parts every stage shares ----
 
 void SpaScene::startStage() {
-    playButtonClick();
-    if (SoundManager::_instance) SoundManager::_instance->Play_PlayerMove(1);
+    SoundManager::playClick();
+    SoundManager::play(&SoundManager::Play_PlayerMove);
     // The button that started this stage is ticked off.
     if (Element* pressed = glamora::Input::currentSelection())
         for (glamora::Button* button : AllScrollButton)
@@ -192,8 +192,4 @@ void SpaScene::hideProgressBar() {
 
 glamora::Image& SpaScene::progressFill() const {
     return *ProgressBar->element().find("fill")->getComponent<glamora::Image>();
-}
-
-void SpaScene::playButtonClick() {
-    SoundManager::playClick();
 }

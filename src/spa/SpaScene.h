@@ -90,7 +90,6 @@ private:
     glamora::Sequence CucumberStage(glamora::Handle<glamora::Element> downPos);
     void hideProgressBar();
     glamora::Image& progressFill() const;
-    static void playButtonClick();
 
     float m_glowTime = 0;
 };

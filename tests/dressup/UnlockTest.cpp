@@ -33,7 +33,9 @@ TEST(UnlockTimeTest, TheEndTimeReadsBackInItsFixedForm) {
 TEST(UnlockTimeTest, TextsThatDoNotReadBackGiveNoTime) {
     for (const char* text : {"", "HAS_BUYED", "12/25/2026 1:05:00 AM", "25.12.2026 01:05:00", "2026-12-25T01:05:00",
                              "2026-02-30 10:00:00", "2026-13-01 10:00:00", "2026-12-25 24:00:00", "2026-12-25 1:05:00",
-                             "2026-12-25 01:05:00 ", "２０２６-12-25 01:05:00"})
+                             "2026-12-25 01:05:00 ", "２０２６-12-25 01:05:00",
+                             // years the clock cannot hold (found by the fuzzer: they overflowed its nanoseconds)
+                             "3333-03-03 13:13:33", "9999-12-31 23:59:59", "0001-01-01 00:00:00"})
         EXPECT_FALSE(UnlockTime::parse(text).has_value()) << text;
 }
 

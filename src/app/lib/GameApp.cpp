@@ -14,6 +14,7 @@
 
 #include "app/lib/Autoplay.h"
 #include "app/lib/GameComponents.h"
+#include "app/lib/LaunchPages.h"
 #include "app/lib/ScenarioRunner.h"
 #include "app/lib/ScriptBackend.h"
 #include "backend/sdl/SdlBackend.h"
@@ -152,7 +153,10 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     }
 
     std::unique_ptr<glamora::SdlBackend> window;
+    std::unique_ptr<LaunchPages> launchPages;  // outlives the engine that takes them
     if (!headless) {
+        // The menu's pages decode while the window opens.
+        launchPages = std::make_unique<LaunchPages>(config.assetDir, kLaunchScene);
         glamora::SdlBackendOptions windowOptions;
         windowOptions.assetDir = config.assetDir;
         std::string whyNot;
@@ -160,11 +164,13 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         if (!window) {
             out << "glamora: no window could be opened (" << whyNot << "); running headless instead\n";
             headless = true;
+            launchPages.reset();
         }
     }
     if (!headless) {
         config.realTime = true;
         Engine engine(*window, config);
+        launchPages->handTo(engine.sprites());
         // The player plays on, and the main menu says why nothing will be kept.
         if (!engine.prefs().writeProblem().empty()) err << saveProblem(engine) << "\n";
         engine.reachability().setOffline(options.offline);

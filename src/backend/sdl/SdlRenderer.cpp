@@ -102,6 +102,11 @@ public:
 
 std::unique_ptr<PreparedTexture> SdlRenderer::prepareTexture(std::vector<std::uint8_t> png,
                                                              std::string_view debugName) {
+    return decodePng(std::move(png), debugName, !m_software);
+}
+
+std::unique_ptr<PreparedTexture> SdlRenderer::decodePng(std::vector<std::uint8_t> png, std::string_view debugName,
+                                                        bool smooth) {
     std::string name(debugName);
     if (png.empty()) {
         Log::error("renderer: texture '" + name + "' has no bytes");
@@ -136,7 +141,7 @@ std::unique_ptr<PreparedTexture> SdlRenderer::prepareTexture(std::vector<std::ui
         return nullptr;
     }
     // Nearest sampling (the software renderer) never mixes neighbours; smooth sampling needs the bleed.
-    if (!m_software && SDL_LockSurface(pixels->argb) == 0) {
+    if (smooth && SDL_LockSurface(pixels->argb) == 0) {
         bleedIntoTransparent(pixels->argb);
         SDL_UnlockSurface(pixels->argb);
     }

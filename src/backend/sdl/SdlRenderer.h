@@ -29,6 +29,11 @@ public:
 
     TextureId loadTexture(std::span<const std::uint8_t> png, std::string_view debugName) override;
     std::unique_ptr<PreparedTexture> prepareTexture(std::vector<std::uint8_t> png, std::string_view debugName) override;
+    // What prepareTexture does, with no renderer yet (so a page can decode while the window opens): smooth says
+    // whether the texture will be sampled smoothly (an accelerated renderer), which needs its edges bled. A
+    // picture prepared smooth draws the same on the software renderer.
+    static std::unique_ptr<PreparedTexture> decodePng(std::vector<std::uint8_t> png, std::string_view debugName,
+                                                      bool smooth);
     TextureId uploadTexture(std::unique_ptr<PreparedTexture> prepared, std::string_view debugName) override;
     void unloadTexture(TextureId id) override;
     void render(const DrawList& list) override;

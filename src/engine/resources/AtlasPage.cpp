@@ -55,6 +55,11 @@ void AtlasPage::start() {
         job();
 }
 
+void AtlasPage::adopt(std::future<std::unique_ptr<PreparedTexture>> loading) {
+    if (m_texture || m_failed || m_unloaded || !m_renderer || isLoading() || !loading.valid()) return;
+    m_loading = std::move(loading);
+}
+
 bool AtlasPage::finish(bool wait) {
     if (!isLoading()) return true;
     if (!wait && m_loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;

@@ -37,6 +37,9 @@ public:
     TextureId poll();
     bool isLoaded() const { return m_texture != 0; }
     bool isLoading() const { return m_loading.valid(); }
+    // Takes a decode started elsewhere (before the engine existed) as this page's loading; ignored when the page is
+    // in or loading already.
+    void adopt(std::future<std::unique_ptr<PreparedTexture>> loading);
     // A loading page's upload, once decoded (waiting for that when wait is true). False while it still decodes.
     bool finish(bool wait);
     // Gives the texture back; the next texture() loads the page again.

@@ -25,6 +25,12 @@ Sprites::~Sprites() {
     for (auto& [name, atlas] : m_atlases) atlas.page->unload();
 }
 
+bool Sprites::adoptPage(std::string_view atlasName, std::future<std::unique_ptr<PreparedTexture>> loading) {
+    Atlas* a = atlas(atlasName);
+    if (a) a->page->adopt(std::move(loading));
+    return a != nullptr;
+}
+
 bool Sprites::anyLoading() const {
     return std::any_of(m_atlases.begin(), m_atlases.end(), [](const auto& a) { return a.second.page->isLoading(); });
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,6 +21,7 @@
 namespace glamora {
 
 class Renderer;
+class PreparedTexture;
 
 class Sprites {
 public:
@@ -39,6 +41,9 @@ public:
     // The sprite names of an atlas, sorted (loads a built-in atlas when needed).
     std::vector<std::string> spriteNames(std::string_view atlasName);
 
+    // A built-in atlas's page decoded elsewhere, begun before there was a renderer (see AtlasPage::adopt); false when
+    // there is no such atlas.
+    bool adoptPage(std::string_view atlasName, std::future<std::unique_ptr<PreparedTexture>> loading);
     // Whether a page asked for is still being read or decoded.
     bool anyLoading() const;
     // Uploads every page asked for, waiting for those still decoding (they decode side by side).

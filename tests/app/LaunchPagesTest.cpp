@@ -1,0 +1,61 @@
+// The launch screen's pages, decoded before the window opens and handed to the engine's sprites.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/lib/LaunchPages.h"
+#include "backend/sdl/SdlBackend.h"
+#include "backend/sdl/SdlTestSupport.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/resources/Sprites.h"
+#include "engine/scene/SceneManager.h"
+#include "support/TempDir.h"
+
+namespace glamora {
+namespace {
+
+using namespace sdltest;
+
+void write(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(LaunchPages, DecodeTheNamedPagesAheadAndTheFirstFrameDrawsThem) {
+    Log::reset();
+    test::TempDir assets;
+    auto red = makePng(8, 8, [](int, int) -> Uint32 { return 0xffff0000; });
+    write(assets.path() / "atlases" / "party.png", std::string(red.begin(), red.end()));
+    write(assets.path() / "atlases" / "party.json",
+          R"({"image": "party.png", "width": 8, "height": 8, "sprites": {"party/frock": {"x": 0, "y": 0, "w": 8, "h": 8}}})");
+    write(assets.path() / "layouts" / "Launch.json", R"({"elements": [
+        {"name": "Pic", "rect": {"anchor": "stretch", "size": [0, 0]},
+         "components": [{"type": "Image", "sprite": "party/frock"}]},
+        {"name": "Note", "components": [{"type": "Text", "text": "no/atlas"}]}]})");
+
+    LaunchPages pages(assets.path().string(), "Launch");
+    EXPECT_EQ(pages.atlases(), (std::vector<std::string>{"party"}));
+
+    SdlBackendOptions options;
+    options.assetDir = assetDir();
+    options.headless = true;
+    options.width = 108;
+    options.height = 192;
+    auto backend = SdlBackend::open(options);
+    ASSERT_TRUE(backend);
+    Engine engine(*backend, {assets.path().string(), ":memory:", true});
+    pages.handTo(engine.sprites());
+    EXPECT_TRUE(engine.sprites().anyLoading()) << "the page is the decode begun ahead";
+    engine.scenes().open("Launch");
+    engine.frame(1.f / 60);
+    EXPECT_EQ(engine.sprites().loadedAtlases(), (std::vector<std::string>{"party"}));
+    test::TempDir shots;
+    ASSERT_TRUE(backend->renderer().capture(shots.file("launch.png")));
+    EXPECT_EQ(Picture(shots.file("launch.png")).rgb(10, 10), 0xff0000u);
+    EXPECT_EQ(Log::countStartingWith("Sprites: the page"), 0u);
+}
+
+}  // namespace
+}  // namespace glamora
