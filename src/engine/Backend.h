@@ -59,6 +59,8 @@ public:
         (void)debugName;
         return std::make_unique<PreparedTexture>(std::move(png));
     }
+    // Called on a thread that prepared textures as it ends: lets go of what the decoder kept for that thread.
+    virtual void endPreparingThread() {}
     // The other half, on the main thread: the texture of a prepared picture; 0 on failure.
     virtual TextureId uploadTexture(std::unique_ptr<PreparedTexture> prepared, std::string_view debugName) {
         return prepared ? loadTexture(prepared->png, debugName) : 0;

@@ -12,7 +12,8 @@
 #include "engine/resources/ResourceName.h"
 #include "engine/resources/Sprites.h"
 
-LaunchPages::LaunchPages(const std::string& assetDir, const std::string& scene) {
+LaunchPages::LaunchPages(const std::string& assetDir, const std::string& scene)
+    : m_loader([] { SDL_TLSCleanup(); }) {  // SDL keeps an error message per thread
     auto layout = glamora::readFileText(assetDir + "/layouts/" + scene + ".json");
     if (!layout) return;  // the scene manager says so when it opens it
     IMG_Init(IMG_INIT_PNG);  // before any worker decodes

@@ -35,6 +35,7 @@ public:
     static std::unique_ptr<PreparedTexture> decodePng(std::vector<std::uint8_t> png, std::string_view debugName,
                                                       bool smooth);
     TextureId uploadTexture(std::unique_ptr<PreparedTexture> prepared, std::string_view debugName) override;
+    void endPreparingThread() override { SDL_TLSCleanup(); }  // SDL keeps an error message per thread
     void unloadTexture(TextureId id) override;
     void render(const DrawList& list) override;
     bool capture(const std::string& path) override;

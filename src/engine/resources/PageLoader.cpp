@@ -4,7 +4,7 @@
 
 namespace glamora {
 
-PageLoader::PageLoader(unsigned workers) {
+PageLoader::PageLoader(std::function<void()> atExit, unsigned workers) : m_atExit(std::move(atExit)) {
     if (workers == 0) workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     for (unsigned i = 0; i < workers; ++i) m_threads.emplace_back([this] { work(); });
 }
@@ -33,12 +33,13 @@ void PageLoader::work() {
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-            if (m_stopping) return;
+            if (m_stopping) break;
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
         job();
     }
+    if (m_atExit) m_atExit();
 }
 
 }  // namespace glamora

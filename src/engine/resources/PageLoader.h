@@ -14,7 +14,8 @@ namespace glamora {
 class PageLoader {
 public:
     // workers 0: as many as the machine has cores, at most four (each page being decoded holds its pixels twice).
-    explicit PageLoader(unsigned workers = 0);
+    // atExit runs on each worker as it ends (the decoder's per-thread state).
+    explicit PageLoader(std::function<void()> atExit = {}, unsigned workers = 0);
     ~PageLoader();
     PageLoader(const PageLoader&) = delete;
     PageLoader& operator=(const PageLoader&) = delete;
@@ -28,6 +29,7 @@ private:
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_jobs;
     bool m_stopping = false;
+    std::function<void()> m_atExit;
     std::vector<std::thread> m_threads;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/Backend.h"
 #include "engine/core/Log.h"
 #include "engine/resources/AtlasPage.h"
 #include "engine/resources/FileBytes.h"
@@ -18,7 +19,12 @@ float number(const nlohmann::json& j, const char* key) {
 }
 }  // namespace
 
-Sprites::Sprites(Renderer* renderer, std::string assetDir) : m_renderer(renderer), m_assetDir(std::move(assetDir)) {}
+Sprites::Sprites(Renderer* renderer, std::string assetDir)
+    : m_renderer(renderer),
+      m_assetDir(std::move(assetDir)),
+      m_loader([renderer] {
+          if (renderer) renderer->endPreparingThread();
+      }) {}
 
 Sprites::~Sprites() {
     // Pages may outlive the registry in SpriteRefs; none may call the renderer after this.
