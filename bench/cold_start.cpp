@@ -85,7 +85,8 @@ double timeToLine(const std::vector<std::string>& args, const char* marker) {
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (elapsed < 0) std::fprintf(stderr, "cold_start: %s never said \"%s\":\n%s\n", args[0].c_str(), marker, got.c_str());
+    if (elapsed < 0)
+        std::fprintf(stderr, "cold_start: %s never said \"%s\":\n%s\n", args[0].c_str(), marker, got.c_str());
     return elapsed;
 }
 

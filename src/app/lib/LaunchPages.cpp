@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <regex>
+#include <string_view>
 
 #include "backend/sdl/SdlRenderer.h"
 #include "engine/core/Log.h"
@@ -18,9 +18,24 @@ LaunchPages::LaunchPages(const std::string& assetDir, const std::string& scene)
     if (!layout) return;  // the scene manager says so when it opens it
     IMG_Init(IMG_INIT_PNG);  // before any worker decodes
     // Every "atlas/stem" string whose atlas exists: sprite fields, and the names a behaviour picks among.
-    static const std::regex kSpriteName(R"re("([a-z0-9_]+)/[A-Za-z0-9_]+")re");
-    for (std::sregex_iterator it(layout->begin(), layout->end(), kSpriteName), end; it != end; ++it) {
-        std::string atlas = (*it)[1];
+    std::vector<std::string> named;
+    const std::string& text = *layout;
+    for (std::size_t open = text.find('"'); open != std::string::npos;) {
+        std::size_t close = text.find('"', open + 1);
+        if (close == std::string::npos) break;
+        std::string_view s(text.data() + open + 1, close - open - 1);
+        std::size_t slash = s.find('/');
+        auto isName = [](std::string_view part, bool lowerOnly) {
+            return !part.empty() && std::all_of(part.begin(), part.end(), [lowerOnly](char c) {
+                bool upper = c >= 'A' && c <= 'Z';
+                return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || (!lowerOnly && upper);
+            });
+        };
+        if (slash != std::string_view::npos && isName(s.substr(0, slash), true) && isName(s.substr(slash + 1), false))
+            named.emplace_back(s.substr(0, slash));
+        open = text.find('"', close + 1);
+    }
+    for (const std::string& atlas : named) {
         if (std::find(m_atlases.begin(), m_atlases.end(), atlas) != m_atlases.end()) continue;
         auto index = glamora::readFileText(assetDir + "/atlases/" + atlas + ".json");
         if (!index) continue;

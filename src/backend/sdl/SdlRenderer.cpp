@@ -130,7 +130,8 @@ std::unique_ptr<PreparedTexture> SdlRenderer::decodePng(std::vector<std::uint8_t
             }
         }
         SDL_UnlockSurface(d);
-        pixels->argb = SDL_CreateRGBSurfaceWithFormatFrom(d->pixels, d->w, d->h, 32, d->pitch, SDL_PIXELFORMAT_ARGB8888);
+        pixels->argb =
+            SDL_CreateRGBSurfaceWithFormatFrom(d->pixels, d->w, d->h, 32, d->pitch, SDL_PIXELFORMAT_ARGB8888);
     } else {
         pixels->argb = SDL_ConvertSurfaceFormat(d, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(pixels->decoded);
