@@ -18,7 +18,9 @@ endforeach()
 set(GLAMORA_FONTS
   "display|/usr/share/fonts/truetype/leckerli-one/LeckerliOne-Regular.ttf"
   "text|/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf"
-  "text-regular|/usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf")
+  "text-regular|/usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf"
+  # the characters of other scripts (Chinese, Japanese, Korean, ...) that the fonts above lack
+  "fallback|/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf")
 foreach(entry ${GLAMORA_FONTS})
   string(REPLACE "|" ";" parts ${entry})
   list(GET parts 0 font_name)

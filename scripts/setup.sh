@@ -13,7 +13,7 @@ packages=(
   libzip-dev zipcmp zipmerge ziptool
   libcpp-httplib-dev libcli11-dev libspdlog-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-quicksand fonts-leckerli-one fonts-dejavu-core
+  fonts-quicksand fonts-leckerli-one fonts-dejavu-core fonts-droid-fallback
   xvfb xauth
   dpkg-dev file desktop-file-utils appstream help2man
 )

@@ -3,8 +3,10 @@
 // matches paid makes it say so and exit 1.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "ads/AdsManager.h"
 #include "app/lib/CommandLine.h"
@@ -37,9 +39,16 @@ protected:
         return {code, out.str() + err.str()};
     }
     std::string data() { return m_dir.file("data"); }
-    static std::size_t count(const std::string& text, const std::string& pattern) {
-        std::regex re(pattern);
-        return std::size_t(std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
+    // The output's lines that start with the prefix.
+    static std::vector<std::string> lines(const std::string& text, const std::string& prefix) {
+        std::vector<std::string> found;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(prefix, 0) == 0) found.push_back(line);
+        return found;
+    }
+    static bool endsWith(const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
     }
 
     glamora::test::TempDir m_dir;
@@ -48,10 +57,26 @@ protected:
 TEST_F(AutoplayTest, FiveMatchesEndWithTheStoredTotalsRight) {
     Outcome r = autoplay(5, 3);
     EXPECT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_EQ(count(r.out, R"(match [1-5]/5: (Party|Concert), you \d+, rival \d+, (won \+250|lost \+80), gems \d+\n)"),
-              5u)
-        << r.out;
-    EXPECT_EQ(count(r.out, R"(autoplay: 5 matches .*every stored total right; \d+ virtual seconds\n)"), 1u) << r.out;
+    auto matches = lines(r.out, "match ");
+    ASSERT_EQ(matches.size(), 5u) << r.out;
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        int n = 0, of = 0, you = 0, rival = 0, reward = 0;
+        long long gems = 0;
+        char event[16] = {}, result[8] = {};
+        ASSERT_EQ(std::sscanf(matches[i].c_str(), "match %d/%d: %15[A-Za-z], you %d, rival %d, %7[a-z] +%d, gems %lld",
+                              &n, &of, event, &you, &rival, result, &reward, &gems),
+                  8)
+            << matches[i];
+        EXPECT_EQ(n, int(i) + 1);
+        EXPECT_EQ(of, 5);
+        EXPECT_TRUE(std::string(event) == "Party" || std::string(event) == "Concert") << matches[i];
+        EXPECT_EQ(std::string(result), you >= rival ? "won" : "lost") << matches[i];
+        EXPECT_EQ(reward, you >= rival ? 250 : 80) << matches[i];
+    }
+    auto summary = lines(r.out, "autoplay: 5 matches ");
+    ASSERT_EQ(summary.size(), 1u) << r.out;
+    EXPECT_NE(summary[0].find("every stored total right; "), std::string::npos) << summary[0];
+    EXPECT_TRUE(endsWith(summary[0], " virtual seconds")) << summary[0];
     glamora::PreferenceStore store(data() + "/prefs.sqlite");
     EXPECT_EQ(store.getInt("Total_GAME", 0), 5);
     EXPECT_EQ(store.getInt("Total_Won", 0) * 250 + (5 - store.getInt("Total_Won", 0)) * 80,
@@ -66,10 +91,13 @@ TEST_F(AutoplayTest, AStoreThatDoesNotKeepTheRewardIsReportedAndExitsOne) {
     }
     Outcome r = autoplay(1, 3);
     EXPECT_EQ(r.exitCode, 1) << r.out;
-    EXPECT_EQ(count(r.out, R"(match 1/1: .*stored totals wrong: TOTAL_GEMS 2147483647 \(should be 21474836[0-9]+\))"),
-              1u)
-        << r.out;
-    EXPECT_EQ(count(r.out, R"(autoplay: 1 matches .*stored totals wrong; \d+ virtual seconds\n)"), 1u) << r.out;
+    auto matches = lines(r.out, "match 1/1: ");
+    ASSERT_EQ(matches.size(), 1u) << r.out;
+    EXPECT_NE(matches[0].find(", stored totals wrong: TOTAL_GEMS 2147483647 (should be 21474836"), std::string::npos)
+        << matches[0];
+    auto summary = lines(r.out, "autoplay: 1 matches ");
+    ASSERT_EQ(summary.size(), 1u) << r.out;
+    EXPECT_NE(summary[0].find("stored totals wrong; "), std::string::npos) << summary[0];
 }
 
 }  // namespace

@@ -339,6 +339,10 @@ void SdlRenderer::addText(const DrawCommand& cmd, SDL_Rect clip) {
     style.font = s.font;
     style.sizePx = int(std::lround(s.size * scale));
     style.wrapPx = s.wrap ? std::max(1, int(std::lround(cmd.boxSize.x * scale))) : 0;
+    if (s.minSize > 0) {
+        style.fitPx = std::max(1, int(std::lround(cmd.boxSize.x * scale)));
+        style.minSizePx = std::max(1, int(std::lround(s.minSize * scale)));
+    }
     style.outlinePx = s.outline > 0 ? std::max(1, int(std::lround(s.outline * scale))) : 0;
     style.align = s.hAlign;
     style.shadow = (s.shadowOffset.x != 0 || s.shadowOffset.y != 0) && s.shadowColor.a > 0;

@@ -1,6 +1,7 @@
 #include "backend/sdl/SdlText.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "engine/core/Log.h"
@@ -8,6 +9,31 @@
 namespace glamora {
 
 namespace {
+
+// The font for the characters the game's own fonts lack (other scripts): Debian's droid fallback font.
+constexpr const char* kFallbackFont = "fallback";
+constexpr const char* kEllipsis = "\u2026";
+
+// The code point starting at text[i]; i moves past it. A broken sequence reads as one U+FFFD per byte.
+char32_t nextCodePoint(std::string_view text, std::size_t& i) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char b = byte(i);
+    int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xe ? 2 : (b >> 3) == 0x1e ? 3 : -1;
+    if (extra < 0 || i + extra >= text.size()) {
+        ++i;
+        return extra == 0 ? b : 0xfffd;
+    }
+    char32_t cp = extra == 0 ? b : b & (0x3f >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        if ((byte(i + k) & 0xc0) != 0x80) {
+            ++i;
+            return 0xfffd;
+        }
+        cp = (cp << 6) | (byte(i + k) & 0x3f);
+    }
+    i += std::size_t(extra) + 1;
+    return cp;
+}
 
 SDL_Color toSdl(std::uint32_t rgba) {
     return {Uint8(rgba >> 24), Uint8(rgba >> 16), Uint8(rgba >> 8), Uint8(rgba)};
@@ -66,6 +92,7 @@ std::size_t SdlText::KeyHash::operator()(const KeyView& k) const {
     mix(std::size_t(s.sizePx) | std::size_t(s.wrapPx) << 16 | std::size_t(s.outlinePx) << 32 |
         std::size_t(s.align) << 40 | std::size_t(s.shadow) << 44);
     mix(std::size_t(s.fill) << 32 | s.outline);
+    mix(std::size_t(s.fitPx) | std::size_t(s.minSizePx) << 32);
     return h;
 }
 
@@ -73,13 +100,15 @@ bool SdlText::KeyEqual::same(const KeyView& a, const KeyView& b) {
     const Style &x = a.style, &y = b.style;
     return a.text == b.text && a.font == b.font && x.sizePx == y.sizePx && x.wrapPx == y.wrapPx &&
            x.outlinePx == y.outlinePx && x.align == y.align && x.fill == y.fill && x.outline == y.outline &&
-           x.shadow == y.shadow;
+           x.shadow == y.shadow && x.fitPx == y.fitPx && x.minSizePx == y.minSizePx;
 }
 
 SdlText::SdlText(SDL_Renderer* renderer, std::string fontDir, bool smooth)
     : m_renderer(renderer), m_fontDir(std::move(fontDir)), m_smooth(smooth) {
     m_ttfReady = TTF_Init() == 0;
     if (!m_ttfReady) Log::error(std::string("text: SDL_ttf did not start: ") + TTF_GetError());
+    std::error_code ec;
+    m_hasFallback = std::filesystem::exists(m_fontDir + "/" + kFallbackFont + ".ttf", ec);
 }
 
 SdlText::~SdlText() {
@@ -118,13 +147,114 @@ TTF_Font* SdlText::font(std::string_view name, int sizePx, int outlinePx) {
     return f;
 }
 
-void SdlText::breakLines(TTF_Font* f, std::string_view text, int wrapPx, std::vector<std::string>& lines) {
-    lines.clear();
-    auto widthOf = [f](const std::string& s) {
+SdlText::Faces SdlText::faces(std::string_view name, int sizePx, int outlinePx) {
+    Faces f;
+    f.main = font(name, sizePx, outlinePx);
+    if (m_hasFallback && name != kFallbackFont) f.owner = this;
+    f.sizePx = sizePx;
+    f.outlinePx = outlinePx;
+    return f;
+}
+
+TTF_Font* SdlText::Faces::fallbackFont() const {
+    if (!fallback && owner) fallback = owner->font(kFallbackFont, sizePx, outlinePx);
+    return fallback;
+}
+
+void SdlText::runsOf(const Faces& faces, std::string_view line, std::vector<Run>& runs) {
+    runs.clear();
+    std::size_t start = 0;
+    TTF_Font* current = faces.main;
+    for (std::size_t i = 0; i < line.size();) {
+        std::size_t at = i;
+        char32_t cp = nextCodePoint(line, i);
+        TTF_Font* f = faces.main;
+        if (faces.owner && cp > 0x7f && cp <= 0xffff && !TTF_GlyphIsProvided(faces.main, Uint16(cp)))
+            if (TTF_Font* other = faces.fallbackFont(); other && TTF_GlyphIsProvided(other, Uint16(cp))) f = other;
+        if (f != current) {
+            if (at > start) runs.push_back({line.substr(start, at - start), current});
+            start = at;
+            current = f;
+        }
+    }
+    if (line.size() > start) runs.push_back({line.substr(start), current});
+}
+
+int SdlText::lineWidth(const Faces& faces, std::string_view line) {
+    std::vector<Run> runs;
+    runsOf(faces, line, runs);
+    int width = 0;
+    for (const Run& run : runs) {
         int w = 0, h = 0;
-        if (!s.empty()) TTF_SizeUTF8(f, s.c_str(), &w, &h);
-        return w;
+        std::string piece(run.text);
+        TTF_SizeUTF8(run.font, piece.c_str(), &w, &h);
+        width += w;
+    }
+    return width;
+}
+
+SDL_Surface* SdlText::renderLine(const Faces& faces, std::string_view line, SDL_Color color) {
+    std::vector<Run> runs;
+    runsOf(faces, line, runs);
+    if (runs.empty()) return nullptr;
+    if (runs.size() == 1 && runs[0].font == faces.main)
+        return toArgb(TTF_RenderUTF8_Blended(faces.main, std::string(line).c_str(), color));
+    // Runs side by side on the main font's baseline.
+    int width = lineWidth(faces, line);
+    int ascent = TTF_FontAscent(faces.main);
+    int height = TTF_FontHeight(faces.main);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    SDL_FillRect(out, nullptr, 0);
+    int x = 0;
+    for (const Run& run : runs) {
+        std::string piece(run.text);
+        if (SDL_Surface* g = toArgb(TTF_RenderUTF8_Blended(run.font, piece.c_str(), color))) {
+            compositeOver(g, out, x, ascent - TTF_FontAscent(run.font));
+            x += g->w;
+            SDL_FreeSurface(g);
+        }
+    }
+    return out;
+}
+
+void SdlText::fitLine(std::string_view text, Style& style, std::string& fitted) {
+    fitted.assign(text);
+    if (style.fitPx <= 0 || text.find('\n') != std::string_view::npos) return;
+    auto widthAt = [&](int sizePx, std::string_view line) {
+        Faces f = faces(style.font, sizePx, 0);
+        return f.main ? lineWidth(f, line) + 2 * style.outlinePx : 0;
     };
+    // Smaller, a step at a time, as far as the smallest size; then cut at the last character that leaves room.
+    int step = std::max(1, style.sizePx / 20);
+    int smallest = std::clamp(style.minSizePx, 1, style.sizePx);
+    while (style.sizePx > smallest && widthAt(style.sizePx, text) > style.fitPx)
+        style.sizePx = std::max(smallest, style.sizePx - step);
+    if (widthAt(style.sizePx, text) <= style.fitPx) return;
+    std::vector<std::size_t> ends;  // where each character ends
+    for (std::size_t i = 0; i < text.size();) {
+        nextCodePoint(text, i);
+        ends.push_back(i);
+    }
+    std::size_t keep = 0;
+    for (std::size_t lo = 0, hi = ends.size(); lo < hi;) {
+        std::size_t mid = (lo + hi + 1) / 2;
+        std::string candidate = std::string(text.substr(0, ends[mid - 1])) + kEllipsis;
+        if (widthAt(style.sizePx, candidate) <= style.fitPx) {
+            keep = mid;
+            lo = mid;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    std::string_view kept = text.substr(0, keep ? ends[keep - 1] : 0);
+    while (!kept.empty() && kept.back() == ' ') kept.remove_suffix(1);
+    fitted = std::string(kept) + kEllipsis;
+}
+
+void SdlText::breakLines(const Faces& faces, std::string_view text, int wrapPx, std::vector<std::string>& lines) {
+    lines.clear();
+    auto widthOf = [&faces](const std::string& s) { return s.empty() ? 0 : lineWidth(faces, s); };
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
@@ -156,24 +286,23 @@ void SdlText::breakLines(TTF_Font* f, std::string_view text, int wrapPx, std::ve
 }
 
 SDL_Surface* SdlText::rasterise(std::string_view text, const Style& style) {
-    TTF_Font* fill = font(style.font, style.sizePx, 0);
-    TTF_Font* outline = style.outlinePx > 0 ? font(style.font, style.sizePx, style.outlinePx) : nullptr;
-    if (!fill || (style.outlinePx > 0 && !outline)) return nullptr;
+    Faces fill = faces(style.font, style.sizePx, 0);
+    Faces outline = style.outlinePx > 0 ? faces(style.font, style.sizePx, style.outlinePx) : Faces{};
+    if (!fill.main || (style.outlinePx > 0 && !outline.main)) return nullptr;
 
     std::vector<std::string> lines;
     breakLines(fill, text, style.wrapPx, lines);
     int pad = style.outlinePx;
-    int skip = TTF_FontLineSkip(fill);
+    int skip = TTF_FontLineSkip(fill.main);
     int width = 0;
     std::vector<int> widths;
     for (const auto& line : lines) {
-        int w = 0, h = 0;
-        if (!line.empty()) TTF_SizeUTF8(fill, line.c_str(), &w, &h);
+        int w = line.empty() ? 0 : lineWidth(fill, line);
         widths.push_back(w);
         width = std::max(width, w);
     }
     if (width == 0) return nullptr;
-    int height = int(lines.size() - 1) * skip + TTF_FontHeight(fill);
+    int height = int(lines.size() - 1) * skip + TTF_FontHeight(fill.main);
     SDL_Surface* out =
         SDL_CreateRGBSurfaceWithFormat(0, width + 2 * pad, height + 2 * pad, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
@@ -186,13 +315,13 @@ SDL_Surface* SdlText::rasterise(std::string_view text, const Style& style) {
                 : style.align == HAlign::Right ? width - widths[i]
                                                : (width - widths[i]) / 2;
         int y = int(i) * skip;
-        if (outline) {
-            if (SDL_Surface* o = toArgb(TTF_RenderUTF8_Blended(outline, lines[i].c_str(), toSdl(style.outline)))) {
+        if (outline.main) {
+            if (SDL_Surface* o = renderLine(outline, lines[i], toSdl(style.outline))) {
                 compositeOver(o, out, x, y);
                 SDL_FreeSurface(o);
             }
         }
-        if (SDL_Surface* g = toArgb(TTF_RenderUTF8_Blended(fill, lines[i].c_str(), fillColor))) {
+        if (SDL_Surface* g = renderLine(fill, lines[i], fillColor)) {
             compositeOver(g, out, x + pad, y + pad);
             SDL_FreeSurface(g);
         }
@@ -207,7 +336,10 @@ const SdlText::Texture* SdlText::find(std::string_view text, const Style& style,
     auto it = m_entries.find(view);
     if (it == m_entries.end()) {
         Entry entry;
-        if (SDL_Surface* surface = rasterise(text, style)) {
+        Style drawn = style;
+        std::string fitted;
+        fitLine(text, drawn, fitted);
+        if (SDL_Surface* surface = rasterise(fitted, drawn)) {
             entry.texture.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
             entry.texture.width = surface->w;
             entry.texture.height = surface->h;
@@ -236,17 +368,14 @@ const SdlText::Texture* SdlText::find(std::string_view text, const Style& style,
 
 Vec2 SdlText::measure(std::string_view text, const Style& style) {
     if (text.empty() || style.sizePx <= 0) return {};
-    TTF_Font* fill = font(style.font, style.sizePx, 0);
-    if (!fill) return {};
+    Faces fill = faces(style.font, style.sizePx, 0);
+    if (!fill.main) return {};
     std::vector<std::string> lines;
     breakLines(fill, text, style.wrapPx, lines);
     int width = 0;
-    for (const auto& line : lines) {
-        int w = 0, h = 0;
-        if (!line.empty()) TTF_SizeUTF8(fill, line.c_str(), &w, &h);
-        width = std::max(width, w);
-    }
-    int height = int(lines.size() - 1) * TTF_FontLineSkip(fill) + TTF_FontHeight(fill);
+    for (const auto& line : lines)
+        if (!line.empty()) width = std::max(width, lineWidth(fill, line));
+    int height = int(lines.size() - 1) * TTF_FontLineSkip(fill.main) + TTF_FontHeight(fill.main);
     return {float(width + 2 * style.outlinePx), float(height + 2 * style.outlinePx)};
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// Text for the SDL renderer. Fonts come by name from <fontDir>/<name>.ttf; a text is broken into lines at the box
-// width, given its outline and shadow, and rasterised once into a texture that is kept while it keeps being drawn
-// (entries unused for a while are dropped). Sizes here are output pixels: the renderer scales canvas units first.
+// Text for the SDL renderer. Fonts come by name from <fontDir>/<name>.ttf; characters a font lacks (a name typed in
+// Chinese, say) are drawn with <fontDir>/fallback.ttf when it has them. A text is broken into lines at the box
+// width, or shrunk and cut with an ellipsis to keep one line inside it, given its outline and shadow, and rasterised
+// once into a texture that is kept while it keeps being drawn (entries unused for a while are dropped). Sizes here
+// are output pixels: the renderer scales canvas units first.
 // Colour and opacity are applied when drawing where they can be, so a fading text does not rasterise again.
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -25,6 +27,8 @@ public:
         std::string_view font;
         int sizePx = 0;
         int wrapPx = 0;     // 0: no wrapping
+        int fitPx = 0;      // > 0: one line kept within this width, shrinking to minSizePx, then cut with "..."
+        int minSizePx = 0;
         int outlinePx = 0;  // 0: no outline
         HAlign align = HAlign::Center;
         std::uint32_t fill = 0xffffffff;  // 0xRRGGBBAA; baked only with an outline
@@ -83,8 +87,28 @@ private:
         std::uint64_t lastUsed = 0;
     };
 
+    // The faces a line is drawn with: the named font, and the fallback for the characters it lacks, opened the
+    // first time a line needs it (null when there is no fallback font).
+    struct Faces {
+        TTF_Font* main = nullptr;
+        SdlText* owner = nullptr;  // null: no fallback
+        int sizePx = 0, outlinePx = 0;
+        mutable TTF_Font* fallback = nullptr;
+        TTF_Font* fallbackFont() const;
+    };
+    struct Run {
+        std::string_view text;
+        TTF_Font* font;
+    };
     TTF_Font* font(std::string_view name, int sizePx, int outlinePx);
-    void breakLines(TTF_Font* font, std::string_view text, int wrapPx, std::vector<std::string>& lines);
+    Faces faces(std::string_view name, int sizePx, int outlinePx);
+    static void runsOf(const Faces& faces, std::string_view line, std::vector<Run>& runs);
+    static int lineWidth(const Faces& faces, std::string_view line);
+    // The line in white (or color), its runs side by side on one baseline; nullptr for nothing to draw.
+    static SDL_Surface* renderLine(const Faces& faces, std::string_view line, SDL_Color color);
+    void breakLines(const Faces& faces, std::string_view text, int wrapPx, std::vector<std::string>& lines);
+    // Shrinks style.sizePx and cuts text to keep one line within style.fitPx.
+    void fitLine(std::string_view text, Style& style, std::string& fitted);
     SDL_Surface* rasterise(std::string_view text, const Style& style);
 
     SDL_Renderer* m_renderer;
@@ -97,6 +121,7 @@ private:
     };
     std::map<std::string, LoadedFont, std::less<>> m_fonts;  // by "<name>/<size>/<outline>"
     std::set<std::string, std::less<>> m_missingFonts;       // names that did not open, said once
+    bool m_hasFallback = false;                              // fallback.ttf is there
     std::uint64_t m_frame = 0;                               // of the last find()
     std::unordered_map<Key, Entry, KeyHash, KeyEqual> m_entries;
 };

@@ -1,6 +1,10 @@
 #include "engine/ui/InputField.h"
 
+#include <cmath>
+
+#include "engine/Backend.h"
 #include "engine/core/Element.h"
+#include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -89,12 +93,45 @@ void InputField::refresh() {
     if (m_placeholder) m_placeholder->element().setActive(m_text.empty());
 }
 
+void InputField::update(float dt) {
+    bool focused = isFocused();
+    if (m_focusRing && m_focusRing->activeSelf() != focused) m_focusRing->setActive(focused);
+    if (!m_caret) return;
+    if (!focused) {
+        if (m_caret->activeSelf()) m_caret->setActive(false);
+        m_wasFocused = false;
+        return;
+    }
+    // Typing keeps the caret on; it blinks while the player pauses.
+    if (!m_wasFocused || m_measured != m_text) {
+        m_blink = 0;
+        m_wasFocused = true;
+        if (m_textComponent) {
+            m_measured = m_text;
+            float width = m_text.empty() ? 0
+                                         : Engine::get().backend().renderer().measureText(
+                                               m_text, m_textComponent->style(), 0).x;
+            float half = m_textComponent->element().size().x / 2;
+            float x = m_textComponent->hAlign() == HAlign::Left    ? -half + width
+                      : m_textComponent->hAlign() == HAlign::Right ? half
+                                                                   : width / 2;
+            m_caret->setAnchoredPosition({x + kCaretGap, m_caret->anchoredPosition().y});
+        }
+    } else {
+        m_blink += dt;
+    }
+    bool on = std::fmod(m_blink, 2 * kCaretBlinkSeconds) < kCaretBlinkSeconds;
+    if (m_caret->activeSelf() != on) m_caret->setActive(on);
+}
+
 void InputField::describe(Reflection& r) {
     r.field("text", &InputField::m_text);
     r.field("characterLimit", &InputField::m_characterLimit);
     r.field("interactable", &InputField::m_interactable);
     r.field("textComponent", &InputField::m_textComponent);
     r.optionalField("placeholder", &InputField::m_placeholder);
+    r.optionalField("caret", &InputField::m_caret);
+    r.optionalField("focusRing", &InputField::m_focusRing);
     r.field("onValueChanged", &InputField::m_onValueChanged);
     r.field("onEndEdit", &InputField::m_onEndEdit);
 }

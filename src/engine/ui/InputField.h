@@ -3,7 +3,8 @@
 // while focused, typed text is appended up to the character limit (counted in characters, not bytes), Backspace
 // deletes the last character, Submit or a press elsewhere ends the edit. Every change of the text runs
 // onValueChanged; the end of an edit runs onEndEdit. The text shows in its Text; the placeholder shows while the
-// text is empty.
+// text is empty. While the field is being typed in, its focus ring shows and its caret blinks at the end of the
+// text (both optional elements of the layout; the caret is a child of the Text's element).
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,11 @@ public:
     // A text set by the layout keeps to the limit too.
     void awake() override { setTextWithoutNotify(m_text); }
     void onDisable() override { deactivate(); }
+    // Shows the focus ring and the blinking caret while focused.
+    void update(float dt) override;
+
+    static constexpr float kCaretBlinkSeconds = 0.53f;  // on, then off, as long each
+    static constexpr float kCaretGap = 4;               // canvas units between the text's end and the caret
     void describe(Reflection& r) override;
 
 private:
@@ -54,6 +60,11 @@ private:
     bool m_interactable = true;
     Text* m_textComponent = nullptr;
     Text* m_placeholder = nullptr;
+    Element* m_caret = nullptr;
+    Element* m_focusRing = nullptr;
+    float m_blink = 0;              // seconds since the caret last came on
+    std::string m_measured;         // the text the caret was placed after
+    bool m_wasFocused = false;
     ActionList m_onValueChanged;
     ActionList m_onEndEdit;
 };

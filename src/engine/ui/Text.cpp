@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+
 namespace glamora {
 
 TextStyle Text::style() const {
@@ -10,6 +12,7 @@ TextStyle Text::style() const {
     s.hAlign = m_hAlign;
     s.vAlign = m_vAlign;
     s.wrap = m_wrap;
+    s.minSize = m_bestFit && !m_wrap ? std::max(1.0f, std::min(m_minFontSize, m_fontSize)) : 0;
     s.outline = m_outlineWidth;
     s.outlineColor = m_outlineColor;
     s.shadowOffset = m_shadowOffset;
@@ -27,6 +30,8 @@ void Text::describe(Reflection& r) {
     r.enumField("verticalAlignment", &Text::m_vAlign,
                 {{"Top", VAlign::Top}, {"Middle", VAlign::Middle}, {"Bottom", VAlign::Bottom}});
     r.field("wrap", &Text::m_wrap);
+    r.field("bestFit", &Text::m_bestFit);
+    r.field("minFontSize", &Text::m_minFontSize);
     r.field("outlineWidth", &Text::m_outlineWidth);
     r.field("outlineColor", &Text::m_outlineColor);
     r.field("shadowOffset", &Text::m_shadowOffset);

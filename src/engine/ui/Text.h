@@ -25,6 +25,11 @@ public:
     void setVAlign(VAlign align) { m_vAlign = align; }
     bool wrap() const { return m_wrap; }
     void setWrap(bool wrap) { m_wrap = wrap; }
+    // A single line that must keep to its box (a name on its plate): too wide, it shrinks as far as minFontSize,
+    // then is cut with an ellipsis.
+    bool bestFit() const { return m_bestFit; }
+    void setBestFit(bool fit, float minFontSize) { m_bestFit = fit, m_minFontSize = minFontSize; }
+    float minFontSize() const { return m_minFontSize; }
     float outlineWidth() const { return m_outlineWidth; }
     Color outlineColor() const { return m_outlineColor; }
     void setOutline(float width, Color color) { m_outlineWidth = width, m_outlineColor = color; }
@@ -48,6 +53,8 @@ private:
     HAlign m_hAlign = HAlign::Center;
     VAlign m_vAlign = VAlign::Middle;
     bool m_wrap = true;
+    bool m_bestFit = false;
+    float m_minFontSize = 24;
     float m_outlineWidth = 0;
     Color m_outlineColor{0, 0, 0, 1};
     Vec2 m_shadowOffset;

@@ -316,6 +316,58 @@ TEST_F(SdlRendererTest, WrapsAtTheBoxWidthAndMeasuresWhatItDraws) {
     EXPECT_GT(ink.h, line.y / 2 * 1.5f);
 }
 
+// A name on its plate: a line that must keep to its box shrinks as far as its smallest size, then is cut with an
+// ellipsis; one that fits is drawn as it is.
+TEST_F(SdlRendererTest, ALineThatMustFitItsBoxShrinksThenEndsInAnEllipsis) {
+    auto inkOf = [this](const char* text, float minSize) {
+        m_list.clear();
+        TextStyle s = textStyle(80);
+        s.minSize = minSize;
+        addText(m_list, text, {540, 960}, {600, 150}, s);  // 300 x 75 px
+        renderer().render(m_list);
+        Picture p(shot("fit.png"));
+        return p.bounds(isWhite);
+    };
+    SDL_Rect shortName = inkOf("Mira", 56), shortFree = inkOf("Mira", 0);
+    EXPECT_EQ(shortName.w, shortFree.w);
+    EXPECT_EQ(shortName.h, shortFree.h);
+
+    SDL_Rect free = inkOf("Alexandrina Rose", 0), fitted = inkOf("Alexandrina Rose", 40);
+    ASSERT_GT(free.w, 300);  // overflows the box unfitted
+    EXPECT_LE(fitted.w, 300);
+    EXPECT_LT(fitted.h, free.h);  // smaller letters
+
+    // Too wide even at the smallest size: cut, at that size, with "..." inside the box.
+    SDL_Rect cut = inkOf("WWWWWWWWWWWWWWWWWW", 56);
+    TextStyle smallest = textStyle(56);
+    EXPECT_GT(renderer().measureText("WWWWWWWWWWWWWWWWWW", smallest, 0).x, 600);
+    EXPECT_LE(cut.w, 300);
+    EXPECT_GT(cut.w, 240);
+    EXPECT_NEAR(cut.h, inkOf("WWW", 0).h * 56.0f / 80.0f, 4);
+}
+
+// A name typed in a script the game's fonts lack is drawn with the fallback font, as that font draws it.
+TEST_F(SdlRendererTest, CharactersTheFontLacksAreDrawnWithTheFallbackFont) {
+    auto whiteCount = [this](const char* text, const char* font) {
+        m_list.clear();
+        TextStyle s = textStyle(100);
+        s.font = font;
+        addText(m_list, text, {540, 960}, {900, 300}, s);
+        renderer().render(m_list);
+        Picture p(shot("script.png"));
+        int n = 0;
+        for (int y = 0; y < p.height(); ++y)
+            for (int x = 0; x < p.width(); ++x) n += isWhite(p.rgb(x, y));
+        return n;
+    };
+    ASSERT_TRUE(std::filesystem::exists(assetDir() + "/fonts/fallback.ttf"));
+    int ours = whiteCount("\u7f8e\u73b2", "text"), fallback = whiteCount("\u7f8e\u73b2", "fallback");
+    ASSERT_GT(fallback, 500);
+    EXPECT_NEAR(ours, fallback, fallback / 20);
+    // Latin and Chinese in one line: both drawn, side by side.
+    EXPECT_GT(whiteCount("Mei \u7f8e\u73b2", "text"), ours + 100);
+}
+
 TEST_F(SdlRendererTest, KeepsTextTexturesWhileDrawnAndDropsThemLater) {
     TextStyle s = textStyle(60);
     addText(m_list, "Gems 250", {540, 300}, {800, 100}, s);
