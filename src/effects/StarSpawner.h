@@ -2,7 +2,7 @@
 // Twinkling stars over an area: every 1/rate seconds a star bursts at a random point of this element's rect. The
 // stars are this element's children, each with its own ParticleEffect (the layout repeats a star prefab): a fixed
 // pool, so a star that has finished is moved and played again, and nothing is allocated once every star has burst
-// once. When every star is still shining the next one waits for a free star. Stops with its screen.
+// once. When every star is still shining that turn is skipped (the pool never grows). Stops with its screen.
 #include "platform/scene.h"
 #include "platform/ui.h"
 
