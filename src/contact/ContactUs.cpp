@@ -101,6 +101,7 @@ void ContactUs::Click_Send() {
         glamora::Log::warning("ContactUs: the mail app was not opened for " + supportAddress);
         txt_messageHint->setText("Your mail app did not open; write to us at " + supportAddress);
     }
+    ++m_typing;
     startSequence(Reply(n));
 }
 
@@ -109,7 +110,8 @@ glamora::Sequence ContactUs::Reply(int n) {
     Typing->setAsLastSibling();
     scrollToNewest();
     co_await glamora::seconds(typingSeconds);
-    Typing->setActive(false);
+    --m_typing;
+    Typing->setActive(m_typing > 0);
     const std::string reply = SupportMail::AutoReply(n);
     Prefs::setString(SupportMail::CompanyMessageKey(n), reply);
     addBubble(reply, false);
@@ -126,6 +128,9 @@ void ContactUs::rebuildLog() {
     glamora::Element& content = *scroll_Log->content();
     for (const auto& child : content.children())
         if (child.get() != Typing) child->destroy();
+    // Replies still being typed are given at once below, so none of them comes twice.
+    stopAllSequences();
+    m_typing = 0;
     Typing->setActive(false);
     m_logHeight = kBubbleGap;
     const int count = Prefs::getInt(SupportMail::kCountKey);

@@ -46,4 +46,5 @@ private:
     glamora::Sequence Reply(int n);
 
     float m_logHeight = 0;
+    int m_typing = 0;  // replies being typed
 };

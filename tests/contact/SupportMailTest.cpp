@@ -151,4 +151,22 @@ TEST_F(ContactUsTest, ReopeningRebuildsTheChatAndGivesAReplyThatWasDue) {
     EXPECT_EQ(bubbles().size(), 4u);
 }
 
+TEST_F(ContactUsTest, QuickSendsAndAReopenMidTypingGiveEachReplyOnce) {
+    prefs().setString("user_email_id", "mia@rose.com");
+    ASSERT_TRUE(loadLayout(kPanel));
+    panel().Open();
+    send("One");
+    stepSeconds(0.5f);
+    send("Two");
+    stepSeconds(0.6f);  // the first reply is in, the second still being typed
+    EXPECT_TRUE(get("Support/Panel/Chat/Log/Content/Typing").activeSelf());
+    panel().Click_Close();
+    panel().Open();
+    step();
+    stepSeconds(2);
+    EXPECT_FALSE(get("Support/Panel/Chat/Log/Content/Typing").activeSelf());
+    EXPECT_EQ(bubbles(), (std::vector<std::string>{"Mine: One", "Reply: " + SupportMail::AutoReply(1), "Mine: Two",
+                                                   "Reply: " + SupportMail::AutoReply(2)}));
+}
+
 }  // namespace
