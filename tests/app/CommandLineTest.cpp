@@ -163,6 +163,9 @@ TEST_F(CommandLineTest, ADisplayThatDoesNotAnswerGivesAHeadlessRunAndSaysSo) {
     ScopedEnv x("DISPLAY", display);
     ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
     ScopedEnv driver("SDL_VIDEODRIVER", std::nullopt);
+    // Without a session bus, SDL's D-Bus start-up would fork a bus launcher out of this threaded test process (the
+    // child can deadlock before it runs anything under the sanitizers); a bus address that fails at once avoids it.
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/glamora-test-bus");
 
     auto r = runGame({"--data-dir", data()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
