@@ -493,14 +493,7 @@ TEST(MatchStatisticsDurability, AKillAtAnyWriteOfTheJudgingKeepsGamesAndWinsToge
         SCOPED_TRACE("killed at write " + std::to_string(killAt) + " of " + std::to_string(writes));
         TempDir dir;
         seedStatistics(dir);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            launchAndJudge(dir, killAt);
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        int status = StoreWriteKiller::runInChild([&] { launchAndJudge(dir, killAt); });
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the judge's status " << status;
 
         glamora::PreferenceStore store(storeIn(dir));

@@ -87,14 +87,7 @@ TEST(EventPurchaseDurability, AKillAtAnyWriteOfAPurchaseKeepsItWholeOrUndone) {
         SCOPED_TRACE("killed at write " + std::to_string(killAt) + " of " + std::to_string(writes));
         TempDir dir;
         seedGems(dir);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            launchAndBuyConcert(dir, killAt);
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        int status = StoreWriteKiller::runInChild([&] { launchAndBuyConcert(dir, killAt); });
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the buyer's status " << status;
 
         PreferenceStore store(storeIn(dir));

@@ -1,6 +1,8 @@
 #include "support/StoreWriteKiller.h"
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sqlite3.h>
 
 #include <cstring>
@@ -156,6 +158,17 @@ void StoreWriteKiller::arm(int killAt) {
 int StoreWriteKiller::disarm() {
     s_armed = false;
     return s_writes;
+}
+
+int StoreWriteKiller::runInChild(const std::function<void()>& work) {
+    pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child ? status : -1;
 }
 
 }  // namespace glamora::test

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 // Kills the process at a chosen file write of the preference store, to prove that writes saved together are kept
 // together. It is a layer under SQLite's own file access, made the default for every store opened after install():
 // once armed it counts each write, sync and truncation of the store's files (database and journal), and at the
@@ -10,8 +12,8 @@
 //     buy();
 //     int writes = StoreWriteKiller::disarm();
 //     for (int n = 1; n <= writes; ++n) {
-//         if (fork() == 0) { ...open the store...; StoreWriteKiller::arm(n); buy(); _exit(0); }
-//         ...wait for the child; the store holds the state before the purchase or after it, never half...
+//         int status = StoreWriteKiller::runInChild([&] { ...open the store...; StoreWriteKiller::arm(n); buy(); });
+//         ...the child was killed; the store holds the state before the purchase or after it, never half...
 //     }
 namespace glamora::test {
 
@@ -25,6 +27,9 @@ public:
     static void arm(int killAt);
     // Stops counting; returns how many writes were made since arm().
     static int disarm();
+    // Runs work in a forked child that exits 0 if work returns; gives the child's wait status (-1 if it could not
+    // be started).
+    static int runInChild(const std::function<void()>& work);
 };
 
 }  // namespace glamora::test
