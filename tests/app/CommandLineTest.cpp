@@ -84,6 +84,7 @@ TEST_F(CommandLineTest, EachUsageErrorExitsTwoWithOneLineSayingWhy) {
         {{"--content-url", "content/"}, "--content-url: takes an http:// or https:// address, not 'content/'"},
         {{"--content-url", "file:///srv/content"}, "not 'file:///srv/content'"},
         {{"--content-url", "http://"}, "not 'http://'"},
+        {{"--ledger", "ledger.txt"}, "--ledger needs --autoplay"},
     };
     for (const Case& c : cases) {
         std::string shown;

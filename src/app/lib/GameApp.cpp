@@ -193,6 +193,16 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         return runner.runFile(options.script, err);
     }
     if (options.autoplay) {
+        AutoplayLedger ledger;
+        if (!options.ledger.empty()) {
+            std::string why;
+            auto opened = AutoplayLedger::open(options.ledger, why);
+            if (!opened) {
+                err << "glamora: " << why << "\n";
+                return 1;
+            }
+            ledger = std::move(*opened);
+        }
         ScenarioRunner hands(backend, glamora::Paths::dataRoot());
         // With no content address given, the autoplay serves the build's own content folder itself.
         if (options.contentUrl.empty()) {
@@ -203,7 +213,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
                 err << "glamora: the autoplay's content server did not start (" << error
                     << "), so nothing can be downloaded; --content-url gives another address\n";
         }
-        return Autoplay(hands, options.seed.value_or(1), out).run(*options.autoplay);
+        return Autoplay(hands, options.seed.value_or(1), out, std::move(ledger)).run(*options.autoplay);
     }
     if (screenshot) {
         if (!openNow(engine, options.screenshotScene)) {
