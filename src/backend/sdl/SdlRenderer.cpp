@@ -149,6 +149,32 @@ std::unique_ptr<PreparedTexture> SdlRenderer::decodePng(std::vector<std::uint8_t
     return pixels;
 }
 
+std::unique_ptr<PreparedTexture> SdlRenderer::prepareScaledTexture(std::vector<std::uint8_t> png, Vec2 size,
+                                                                   std::string_view debugName) {
+    const int width = int(std::lround(size.x)), height = int(std::lround(size.y));
+    auto prepared = decodePng(std::move(png), debugName, false);
+    auto* pixels = dynamic_cast<SdlPixels*>(prepared.get());
+    if (!pixels || width <= 0 || height <= 0) return prepared;
+    if (pixels->argb->w != width || pixels->argb->h != height) {
+        SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!scaled || SDL_SoftStretchLinear(pixels->argb, nullptr, scaled, nullptr) != 0) {
+            Log::error("renderer: cannot scale '" + std::string(debugName) + "': " + SDL_GetError());
+            if (scaled) SDL_FreeSurface(scaled);
+            return nullptr;
+        }
+        // The full-size pixels go at once: only the small copy is kept until the upload.
+        SDL_FreeSurface(pixels->argb);
+        if (pixels->decoded) SDL_FreeSurface(pixels->decoded);
+        pixels->decoded = nullptr;
+        pixels->argb = scaled;
+    }
+    if (!m_software && SDL_LockSurface(pixels->argb) == 0) {
+        bleedIntoTransparent(pixels->argb);
+        SDL_UnlockSurface(pixels->argb);
+    }
+    return prepared;
+}
+
 TextureId SdlRenderer::uploadTexture(std::unique_ptr<PreparedTexture> prepared, std::string_view debugName) {
     auto* pixels = dynamic_cast<SdlPixels*>(prepared.get());
     if (!pixels) return prepared ? loadTexture(prepared->png, debugName) : 0;
