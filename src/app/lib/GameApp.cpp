@@ -127,7 +127,8 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
             return 1;
         }
         glamora::Paths::setDataRoot(*folder);
-        out << "glamora: autoplay plays in a fresh folder, " << folder->string() << " (--data-dir chooses one)\n";
+        out << "glamora: autoplay plays in a fresh folder, " << folder->string() << ", starting with "
+            << Autoplay::kFreshPurse << " gems (--data-dir chooses a folder and plays with its balance)\n";
     }
     if (options.seed) glamora::Random::seed(*options.seed);
     MatchState::reset();
@@ -193,6 +194,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         return runner.runFile(options.script, err);
     }
     if (options.autoplay) {
+        if (options.dataDir.empty()) engine.prefs().setInt("TOTAL_GEMS", Autoplay::kFreshPurse);
         ScenarioRunner hands(backend, glamora::Paths::dataRoot());
         return Autoplay(hands, options.seed.value_or(1), out).run(*options.autoplay);
     }
