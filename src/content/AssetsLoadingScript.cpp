@@ -62,9 +62,7 @@ void AssetsLoadingScript::awake() {
 }
 
 void AssetsLoadingScript::onDestroy() {
-    if (instance != this) return;
-    unloadBundles();
-    instance = nullptr;
+    if (instance == this) instance = nullptr;
 }
 
 bool AssetsLoadingScript::slotsAgree() const {
