@@ -60,6 +60,10 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
     app.add_option("--content-url", options.contentUrl, "Address of the downloadable content");
     app.add_option("--autoplay", options.autoplay, "Play N whole matches through the UI, as a player would")
         ->check(kNotNegative);
+    app.add_option("--ledger", options.ledger,
+                   "With --autoplay: keep its ledger in FILE, synced after every step, and resume from it when it is "
+                   "there (N then counts the ledger's matches)")
+        ->type_name("FILE");
     std::string adsFill = "on";
     app.add_option("--ads-fill", adsFill, "Whether the local ad networks have ads to show")
         ->check(CLI::IsMember({"on", "off"}));
@@ -89,6 +93,11 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
         std::replace(what.begin(), what.end(), '\n', ' ');
         parsed.exitCode = kUsageError;
         parsed.message = "glamora: " + what + " (glamora --help lists the options)\n";
+        return parsed;
+    }
+    if (!options.ledger.empty() && !options.autoplay) {
+        parsed.exitCode = kUsageError;
+        parsed.message = "glamora: --ledger needs --autoplay (glamora --help lists the options)\n";
         return parsed;
     }
     if (!seed.empty()) options.seed = seedOf(seed);

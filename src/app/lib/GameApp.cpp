@@ -193,8 +193,18 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         return runner.runFile(options.script, err);
     }
     if (options.autoplay) {
+        AutoplayLedger ledger;
+        if (!options.ledger.empty()) {
+            std::string why;
+            auto opened = AutoplayLedger::open(options.ledger, why);
+            if (!opened) {
+                err << "glamora: " << why << "\n";
+                return 1;
+            }
+            ledger = std::move(*opened);
+        }
         ScenarioRunner hands(backend, glamora::Paths::dataRoot());
-        return Autoplay(hands, options.seed.value_or(1), out).run(*options.autoplay);
+        return Autoplay(hands, options.seed.value_or(1), out, std::move(ledger)).run(*options.autoplay);
     }
     if (screenshot) {
         if (!openNow(engine, options.screenshotScene)) {
