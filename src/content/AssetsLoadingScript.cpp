@@ -56,7 +56,6 @@ void AssetsLoadingScript::awake() {
     instance = this;
     glamora::Engine::get().scenes().markPersistent(element().root());
     assetTableBundle.resize(assetTableBundleNames.size());
-    m_scenes.resize(assetTableBundleNames.size());
     slotsAgree();
     checkCacheVersion();
 }
@@ -104,7 +103,7 @@ void AssetsLoadingScript::LoadTableDLCButton(int assetNumberToLoad) {
     }
     const auto slot = static_cast<std::size_t>(n);
     const std::string fileName = assetTableBundleNames[slot] + kExtension;
-    if (!glamora::Paths::isSafeFileName(fileName)) {
+    if (glamora::cacheFileNameOf(fileName) != fileName) {
         glamora::Log::error("AssetsLoadingScript: refusing the cache name \"" + fileName + "\" of slot " +
                             std::to_string(n) + ": it must be one plain file name");
         return;
@@ -146,7 +145,7 @@ glamora::Sequence AssetsLoadingScript::waitforchange() {
 
 glamora::Sequence AssetsLoadingScript::LoadDLC() {
     ShowText->setText("Downloading Game Assets");
-    std::shared_ptr<glamora::DownloadRequest> transfer = glamora::Engine::get().downloads().start(dlcUrl);
+    std::shared_ptr<glamora::DownloadRequest> transfer = glamora::Engine::get().downloads().start(glamora::contentUrl(dlcUrl));
     for (;;) {
         if (transfer->isDone()) {
             if (!transfer->hasError()) {
@@ -193,20 +192,19 @@ void AssetsLoadingScript::SaveDownloadedAsset(std::vector<std::uint8_t> objSERVE
 }
 
 glamora::Sequence AssetsLoadingScript::Start_Disclaimer() {
-    m_loading = std::make_unique<glamora::AssetBundleLoader>(filePath);
+    auto bytes = glamora::Files::read(filePath);
+    m_loading = glamora::LoadedBundle::loadFromBytes(bytes ? std::move(*bytes) : std::vector<std::uint8_t>{}, filePath);
     co_await glamora::seconds(kLoadSeconds);
-    co_await glamora::until([this] { return m_loading->poll(); });
-    std::unique_ptr<glamora::AssetBundle> bundle = m_loading->takeBundle();
-    const std::string error = m_loading->error();
-    m_loading.reset();
+    co_await m_loading->loaded();
 
-    if (!bundle) {
+    if (!m_loading->isLoaded()) {
         // A damaged file is not kept: it goes, and the bundle is downloaded again (after a pause when it was
         // just downloaded, so a server that sends a broken file is not asked again and again).
         const bool cached = fileGot;
         fileGot = false;
-        glamora::Log::warning("AssetsLoadingScript: " + filePath + " does not load as a bundle (" + error +
-                              "); it is deleted and downloaded again");
+        glamora::Log::warning("AssetsLoadingScript: " + m_loading->error() + "; " + filePath +
+                              " is deleted and downloaded again");
+        m_loading.reset();
         std::error_code removeError;
         std::filesystem::remove(filePath, removeError);
         if (cached)
@@ -219,18 +217,8 @@ glamora::Sequence AssetsLoadingScript::Start_Disclaimer() {
     fileGot = false;
     DLC_canvas->setActive(false);
     isDone = true;
-
     const auto slot = static_cast<std::size_t>(counter);
-    auto& scenes = glamora::Engine::get().scenes();
-    m_scenes[slot].clear();
-    for (const std::string& path : bundle->scenePaths()) {
-        auto text = bundle->read(path);
-        if (!text) continue;
-        std::string name = std::filesystem::path(path).stem().string();
-        scenes.registerScene(name, std::string(text->begin(), text->end()), bundle->origin() + ":" + path);
-        m_scenes[slot].push_back(std::move(name));
-    }
-    assetTableBundle[slot] = std::move(bundle);
+    assetTableBundle[slot] = std::move(m_loading);
     for (std::size_t i = 0; i < isDownloadedSpecificTableBundle.size(); ++i) isDownloadedSpecificTableBundle[i] = false;
     isDownloadedSpecificTableBundle[slot] = true;
 
@@ -241,13 +229,8 @@ glamora::Sequence AssetsLoadingScript::Start_Disclaimer() {
 // ---- unloading ----
 
 void AssetsLoadingScript::unloadBundles() {
-    auto& scenes = glamora::Engine::get().scenes();
-    for (std::size_t i = 0; i < assetTableBundle.size(); ++i) {
-        if (!assetTableBundle[i] || !assetTableBundle[i]->isLoaded()) continue;
-        for (const std::string& name : m_scenes[i]) scenes.unregisterScene(name);
-        m_scenes[i].clear();
-        assetTableBundle[i]->unload();
-    }
+    for (auto& bundle : assetTableBundle)
+        if (bundle && bundle->isLoaded()) bundle->unload();
 }
 
 void AssetsLoadingScript::unloadTables() {

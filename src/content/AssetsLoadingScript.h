@@ -50,7 +50,7 @@ public:
     glamora::Text* downloadingText = nullptr;  // second status line
 
     // ---- state of the slot being handled ----
-    std::vector<std::unique_ptr<glamora::AssetBundle>> assetTableBundle;  // per slot: in memory, or none
+    std::vector<std::unique_ptr<glamora::LoadedBundle>> assetTableBundle;  // per slot: in memory, or none
     std::string dlcUrl;
     bool isDone = false;  // a slot load has finished during this run
     int counter = 0;
@@ -93,8 +93,7 @@ private:
     // Shows a status line, hides the offline panel when asked, and starts the transfer over after 2 s.
     void retryLater(const std::string& status, bool offline);
 
-    std::unique_ptr<glamora::AssetBundleLoader> m_loading;  // the load step's bundle, while it loads
-    std::vector<std::vector<std::string>> m_scenes;  // per slot: the scenes its bundle registered
+    std::unique_ptr<glamora::LoadedBundle> m_loading;  // the load step's bundle, while it loads
     int m_requests = 0;
     glamora::SequenceId m_tips;
     glamora::SequenceId m_work;  // the transfer or the load step under way
