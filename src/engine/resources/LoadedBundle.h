@@ -7,9 +7,9 @@
 //     loaded bundle's, then the asset folder's), for its scenes and for run-time instances alike;
 //   - its atlases are loaded into Sprites, so their sprites are found like built-in ones.
 // unload() (and the destructor) takes every one of those away again, the atlases' textures included. A bundle
-// that does not load (unreadable, damaged, beyond the reader's bounds, a scene name already registered, an atlas
-// another bundle already brought) is failed with an error() that names the bundle and the fault, is logged, and
-// leaves nothing registered. Loading the same bundle twice therefore fails the second time.
+// that does not load (unreadable, damaged, beyond the reader's bounds, a scene name already registered) is failed
+// with an error() that names the bundle and the fault, is logged, and leaves nothing registered. Loading the same
+// bundle twice therefore fails the second time. Two bundles may share an atlas (see Sprites::loadAtlas).
 //
 // A bundle relies on the install for what every screen shares (shared styles, fonts, sounds, shared atlases).
 //
