@@ -107,6 +107,7 @@ LoadedBundle::LoadedBundle(std::string origin, std::function<std::unique_ptr<Ass
         }
         m_workerError = std::move(error);
         m_finished.store(true, std::memory_order_release);
+        m_job.done();
     });
 }
 
