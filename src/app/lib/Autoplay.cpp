@@ -66,11 +66,11 @@ glamora::Element* see(const std::string& text) {
 
 }  // namespace
 
-Autoplay::Autoplay(ScenarioRunner& hands, std::uint64_t seed, std::ostream& out)
-    : m_hands(hands), m_random(seed), m_out(out) {}
+Autoplay::Autoplay(ScenarioRunner& hands, std::uint64_t seed, std::ostream& out, AutoplayLedger ledger)
+    : m_hands(hands), m_random(seed), m_out(out), m_ledger(std::move(ledger)), m_seed(seed) {}
 
 int Autoplay::run(int matches) {
-    int index = 0;
+    int index = m_ledger.matches();
     bool allRight = true;
     std::array<int, kEventNames.size()> played{};
     try {
@@ -79,7 +79,10 @@ int Autoplay::run(int matches) {
         // A moment on the menu, as a player takes one: the ads start there 2 s after the first visit.
         act("wait 2.5");
         waitFor([this] { return shown("@EventsLockUnlock.Event_Party/StartGame"); });
-        m_startGems = number("@EventsLockUnlock.txt_Gems");
+        if (!m_ledger.started())
+            record(m_ledger.start(number("@EventsLockUnlock.txt_Gems")));
+        else if (!resume())
+            return 1;
         m_startGames = store().getInt("Total_GAME", 0);
         m_startWon = store().getInt("Total_Won", 0);
         m_bestScore = store().getInt("HIGH_SCORE", 0);
@@ -100,8 +103,8 @@ int Autoplay::run(int matches) {
     }
     std::int64_t gems = store().getInt("TOTAL_GEMS", 0);
     m_out << "autoplay: " << matches << " matches (Party " << played[0] << ", Concert " << played[1] << "), " << m_won
-          << " won, " << m_games - m_won << " lost; gems " << m_startGems << " + " << m_rewards << " won - "
-          << m_spends << " spent = " << m_startGems + m_rewards - m_spends << ", stored " << gems << "; "
+          << " won, " << m_games - m_won << " lost; gems " << m_ledger.startGems() << " + " << m_ledger.rewards()
+          << " won - " << m_ledger.spends() << " spent = " << m_ledger.balance() << ", stored " << gems << "; "
           << (allRight ? "every stored total right" : "stored totals wrong") << "; "
           << static_cast<long long>(glamora::Engine::get().time()) << " virtual seconds\n";
     return allRight ? 0 : 1;
@@ -143,11 +146,10 @@ Autoplay::Result Autoplay::playMatch(int index) {
     waitFor([this] { return !text("@Competition.txt_RewardGems").empty(); });  // shown with the counter
     r.reward = number("@Competition.txt_RewardGems");
     act("wait 0.6");
-    act("click on:Competition.GetGems");
-    waitFor([this] { return shown("@Competition.Last_Bottom_Buttons"); });
+    step({true, r.reward, "match " + std::to_string(index + 1)}, [this] { act("click on:Competition.GetGems"); },
+         [this] { return shown("@Competition.Last_Bottom_Buttons"); });
     r.gemsAfter = number("@Competition.Gems/Text");
 
-    m_rewards += r.reward;
     ++m_games;
     m_won += r.won;
     m_bestScore = std::max(m_bestScore, r.player);
@@ -155,6 +157,7 @@ Autoplay::Result Autoplay::playMatch(int index) {
     m_step = "home";
     act("click on:Competition.Click_Home");
     waitFor([this] { return scene() == "MainScene" && shown("@EventsLockUnlock.Event_Party/StartGame"); });
+    record(m_ledger.matchEnded());
     return r;
 }
 
@@ -173,9 +176,9 @@ const Autoplay::Event& Autoplay::chooseEvent(int index) {
         int price = number(card + "/Gems/Text");
         if (number("@EventsLockUnlock.txt_Gems") < price) continue;
         m_step = std::string("buying ") + event.name;
-        act(std::string("click on:EventsLockUnlock.Buy_Event_") + event.name + "_ThroughGems");
-        waitFor([this, card] { return shown(card + "/StartGame"); });
-        m_spends += price;
+        step({false, price, event.name},
+             [this, &event] { act(std::string("click on:EventsLockUnlock.Buy_Event_") + event.name + "_ThroughGems"); },
+             [this, card] { return shown(card + "/StartGame"); });
         return event;
     }
     throw Stuck{"no event is open or affordable"};
@@ -247,9 +250,46 @@ bool Autoplay::checkTotals(std::string& differences) const {
     check("Total_GAME", store().getInt("Total_GAME", 0), m_startGames + m_games);
     check("Total_Won", store().getInt("Total_Won", 0), m_startWon + m_won);
     check("HIGH_SCORE", store().getInt("HIGH_SCORE", 0), m_bestScore);
-    check("TOTAL_GEMS", store().getInt("TOTAL_GEMS", 0), m_startGems + m_rewards - m_spends);
+    check("TOTAL_GEMS", store().getInt("TOTAL_GEMS", 0), m_ledger.balance());
     differences = wrong.str();
     return differences.empty();
+}
+
+bool Autoplay::resume() {
+    std::int64_t stored = store().getInt("TOTAL_GEMS", 0);
+    std::string was = std::to_string(m_ledger.startGems()) + " + " + std::to_string(m_ledger.rewards()) + " won - " +
+                      std::to_string(m_ledger.spends()) + " spent = " + std::to_string(m_ledger.balance());
+    const auto& open = m_ledger.openStep();
+    std::string step = open ? (open->reward ? "reward " : "spend ") + std::to_string(open->amount) + " " + open->what
+                            : std::string();
+    if (!m_ledger.admits(stored)) {
+        m_out << "autoplay: the stored balance " << stored << " is not the ledger's (" << was
+              << (open ? ", or that with the open step \"" + step + "\"" : std::string()) << ")\n";
+        return false;
+    }
+    std::string settled;
+    if (open) {
+        bool made = open->delta() != 0 && stored == m_ledger.balance() + open->delta();
+        settled = std::string("; the open step \"") + step + (made ? "\" is in the store" : "\" never reached it");
+        record(made ? m_ledger.done() : m_ledger.dropped());
+    }
+    m_out << "autoplay: resumed after " << m_ledger.matches() << " matches; stored gems " << stored << " = " << was
+          << settled << "\n";
+    // Another run of the same seed, so a match that a kill cut short is not simply played again.
+    m_random.seed(m_seed + 1000003ULL * static_cast<std::uint64_t>(m_ledger.matches() + 1));
+    return true;
+}
+
+void Autoplay::step(const AutoplayLedger::Step& step, const std::function<void()>& act,
+                    const std::function<bool()>& made) {
+    record(m_ledger.begin(step));
+    act();
+    waitFor(made);
+    record(m_ledger.done());
+}
+
+void Autoplay::record(bool written) {
+    if (!written) throw Stuck{m_ledger.error()};
 }
 
 // ---- the player's hands and eyes ----

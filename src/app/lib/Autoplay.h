@@ -5,15 +5,21 @@
 // gems when it is locked and the balance allows, otherwise the other one —, the spa to its end, the versus draw, a
 // random outfit of unlocked items, the preview, Submit, the judging, collect, home.
 //
-// It prints one line per match (event, both scores, result, gems after) and a summary, and keeps its own ledger:
-// after every match the stored "Total_GAME", "Total_Won", "HIGH_SCORE" and the gem balance must match what it saw
-// (the balance: what the menu showed at the start, plus the rewards, minus the purchases). A step that makes no
-// progress for 60 virtual seconds is a failure naming the screen and the step.
+// It prints one line per match (event, both scores, result, gems after) and a summary, and keeps its own ledger
+// (AutoplayLedger): after every match the stored "Total_GAME", "Total_Won", "HIGH_SCORE" and the gem balance must
+// match what it saw (the balance: what the menu showed at the start, plus the rewards, minus the purchases). A step
+// that makes no progress for 60 virtual seconds is a failure naming the screen and the step.
+//
+// With a ledger file (--ledger) the run survives being killed: started again on the same data folder and ledger it
+// first checks the stored balance against the ledger (exit 1 when they differ), settles the step a kill left open,
+// and plays on to N matches in all, the ledger's counting.
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <random>
 #include <string>
+
+#include "app/lib/AutoplayLedger.h"
 
 class ScenarioRunner;
 
@@ -21,7 +27,7 @@ class Autoplay {
 public:
     static constexpr double kStuckSeconds = 60;
 
-    Autoplay(ScenarioRunner& hands, std::uint64_t seed, std::ostream& out);
+    Autoplay(ScenarioRunner& hands, std::uint64_t seed, std::ostream& out, AutoplayLedger ledger = {});
 
     // Plays the matches; 0 when every one ended with the stored totals right, 1 otherwise.
     int run(int matches);
@@ -47,6 +53,12 @@ private:
     void dress();
     // True when the stored totals are what the ledger says; reports what differs otherwise.
     bool checkTotals(std::string& differences) const;
+    // A run that finds its ledger begun: the stored balance checked against it and the step a kill left open
+    // settled; false (with the reason written out) when the store is not what the ledger allows.
+    bool resume();
+    // A spend or a reward: begun in the ledger, made by `act`, done once `made` holds.
+    void step(const AutoplayLedger::Step& step, const std::function<void()>& act, const std::function<bool()>& made);
+    void record(bool written);
 
     // ---- the player's hands and eyes ----
     // One scenario line (a tap, a drag, a rub, a wait); a failure stops the run with the screen and the step.
@@ -69,9 +81,9 @@ private:
 
     // ---- the ledger ----
     // Summed in 64 bits: the ledger says what the balance should be, even beyond what the store can hold.
-    std::int64_t m_startGems = 0;
-    std::int64_t m_rewards = 0;
-    std::int64_t m_spends = 0;
+    AutoplayLedger m_ledger;
+    std::uint64_t m_seed;
+    // The stored totals as this run found them, and its own matches since.
     int m_startGames = 0;
     int m_startWon = 0;
     int m_bestScore = 0;

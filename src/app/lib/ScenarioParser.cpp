@@ -277,7 +277,7 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
             c.kind = Kind::ServerStop;
         } else {
             c.kind = Kind::ServerFault;
-            c.word = oneOf(words.next("fault kind"), {"none", "disconnect-midway", "http-500", "slow"}, "the fault");
+            c.word = oneOf(words.next("fault kind"), {"none", "disconnect-midway", "http-500", "slow", "stall"}, "the fault");
         }
     } else if (verb == "back") {
         c.kind = Kind::Back;

@@ -159,8 +159,11 @@ bool Sprites::contains(std::string_view name) {
 bool Sprites::loadAtlas(std::string_view atlasName, std::string_view indexJson, std::vector<std::uint8_t> png,
                         std::string_view source) {
     auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(png));
-    return addAtlas(
-        std::string(atlasName), indexJson, source, [bytes] { return *bytes; }, "");
+    if (!addAtlas(
+            std::string(atlasName), indexJson, source, [bytes] { return *bytes; }, ""))
+        return false;
+    m_atlases.find(atlasName)->second.fromBundle = true;
+    return true;
 }
 
 void Sprites::unloadAtlas(std::string_view atlasName) {
@@ -172,6 +175,11 @@ void Sprites::unloadAtlas(std::string_view atlasName) {
 
 bool Sprites::isAtlasLoaded(std::string_view atlasName) const {
     return m_atlases.count(atlasName) != 0;
+}
+
+bool Sprites::isBundleAtlas(std::string_view atlasName) const {
+    auto it = m_atlases.find(atlasName);
+    return it != m_atlases.end() && it->second.fromBundle;
 }
 
 std::vector<std::string> Sprites::spriteNames(std::string_view atlasName) {

@@ -38,6 +38,8 @@ public:
                    std::string_view source);
     void unloadAtlas(std::string_view atlasName);
     bool isAtlasLoaded(std::string_view atlasName) const;
+    // Whether the atlas of that name came from a bundle (loadAtlas) rather than the asset folder.
+    bool isBundleAtlas(std::string_view atlasName) const;
     // The sprite names of an atlas, sorted (loads a built-in atlas when needed).
     std::vector<std::string> spriteNames(std::string_view atlasName);
 
@@ -58,6 +60,7 @@ private:
     struct Atlas {
         std::shared_ptr<AtlasPage> page;
         std::map<std::string, std::shared_ptr<const SpriteData>, std::less<>> sprites;
+        bool fromBundle = false;
     };
     Atlas* atlas(std::string_view atlasName);
     bool addAtlas(const std::string& atlasName, std::string_view indexJson, std::string_view source,
