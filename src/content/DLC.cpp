@@ -22,7 +22,7 @@ bool DLC::isCached() const {
 void DLC::Init(std::string dlcName, std::string dlcUrl) {
     nameText->setText(std::move(dlcName));
     bundleUrl = std::move(dlcUrl);
-    auto name = DLCList::rowCacheName(bundleUrl);
+    auto name = glamora::cacheFileNameOf(bundleUrl);
     filePath = name ? DLCCatalog::dlcPath / *name : std::filesystem::path{};
     const bool cached = isCached();
     backGround->setColor(cached ? downloadedColor : availableColor);
@@ -39,7 +39,7 @@ void DLC::Init(std::string dlcName, std::string dlcUrl) {
 void DLC::Download() {
     if (filePath.empty() || !DLCCatalog::main || DLCCatalog::main->runningDownload(bundleUrl)) return;
     downloadButton->setInteractable(false);
-    auto request = glamora::Engine::get().downloads().start(DLCList::contentAddress(bundleUrl));
+    auto request = glamora::Engine::get().downloads().start(glamora::contentUrl(bundleUrl));
     DLCCatalog::main->addDownload(bundleUrl, request);
     startSequence(Transfer(std::move(request)));
 }

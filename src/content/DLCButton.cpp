@@ -32,21 +32,21 @@ glamora::Sequence DLCButton::LoadDLC() {
     button = element().getComponent<glamora::Button>();
     buttonImage = element().getComponent<glamora::Image>();
     button->setInteractable(false);
-    auto name = DLCList::buttonCacheName(dlcUrl);
+    auto name = glamora::cacheFileNameOf(dlcUrl, glamora::CacheName::LastSegmentWithoutExtension);
     filePath = name ? dlcPath / *name : std::filesystem::path{};
     downloaded = !filePath.empty() && std::filesystem::is_regular_file(filePath, ec);
     if (downloaded) {
-        m_loading = std::make_unique<ContentBundle>(filePath);
+        m_loading = glamora::LoadedBundle::loadFromFile(filePath);
         co_await glamora::until(&DLCButton::isBundleDone, this);
         if (m_loading->isLoaded()) {
             assetBundle = std::move(m_loading);
-        } else {
-            glamora::Log::error("DLCButton: the cached " + filePath.filename().string() + " does not load (" +
-                                m_loading->error() + "); deleted, so it can be downloaded again");
-            m_loading.reset();
+        } else if (DLCList::isDamagedBundle(filePath)) {
+            glamora::Log::error("DLCButton: the cached " + filePath.filename().string() +
+                                " does not load; deleted, so it can be downloaded again");
             std::filesystem::remove(filePath, ec);
             downloaded = false;
         }
+        m_loading.reset();
     }
     progressSlider->element().setActive(false);
     SetDownloadIamge();
@@ -85,7 +85,7 @@ glamora::Sequence DLCButton::Transfer() {
     progressSlider->element().setActive(true);
     progressSlider->setValue(0);
     button->setInteractable(false);
-    m_request = glamora::Engine::get().downloads().start(DLCList::contentAddress(dlcUrl));
+    m_request = glamora::Engine::get().downloads().start(glamora::contentUrl(dlcUrl));
     co_await glamora::nextFrame();
     for (;;) {
         if (!glamora::Engine::get().reachability().isReachable()) {

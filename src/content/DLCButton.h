@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "content/ContentBundle.h"
+#include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
@@ -40,7 +40,7 @@ public:
     std::filesystem::path dlcPath;
     std::filesystem::path filePath;  // empty when the URL names no usable file
     // The one content bundle held loaded, shared by every content button.
-    static inline std::unique_ptr<ContentBundle> assetBundle;
+    static inline std::unique_ptr<glamora::LoadedBundle> assetBundle;
 
     // ---- operations ----
     // The press while the bundle is missing: starts the transfer when the network is reachable.
@@ -66,7 +66,7 @@ private:
     glamora::Sequence Retry();
     bool isBundleDone() const { return m_loading->poll(); }
 
-    std::unique_ptr<ContentBundle> m_loading;  // on its way into the shared slot
+    std::unique_ptr<glamora::LoadedBundle> m_loading;  // on its way into the shared slot
     std::shared_ptr<glamora::DownloadRequest> m_request;
     glamora::SequenceId m_transfer;
 };

@@ -43,11 +43,11 @@ void DLCCatalog::setStatus(const std::string& text) {
 
 glamora::Sequence DLCCatalog::FetchList() {
     setStatus("Fetching the list . . .");
-    m_list = glamora::Engine::get().downloads().start(DLCList::contentAddress(dlcListUrl));
+    m_list = glamora::Engine::get().downloads().start(glamora::contentUrl(dlcListUrl));
     co_await glamora::until(&DLCCatalog::isListDone, this);
     if (m_list->hasError()) {
         glamora::Log::error("Error In Download: " + m_list->error());
-        setStatus("The list could not be fetched.\nCheck your connection and come back.");
+        setStatus("The list could not be fetched. Check your connection and come back.");
         co_return;
     }
     const auto& bytes = m_list->bytes();
@@ -81,21 +81,23 @@ glamora::Sequence DLCCatalog::LoadDLC() {
         assetBundles.clear();  // unloads each with everything it brought
         sceneNames.clear();
         for (const std::string& url : dlcUrls) {
-            auto name = DLCList::rowCacheName(url);
+            auto name = glamora::cacheFileNameOf(url);
             if (!name) continue;
             const std::filesystem::path file = dlcPath / *name;
             if (!std::filesystem::is_regular_file(file, ec)) continue;
-            m_loading = std::make_unique<ContentBundle>(file);
+            m_loading = glamora::LoadedBundle::loadFromFile(file);
             co_await glamora::until(&DLCCatalog::isBundleDone, this);
             if (m_passAgain) break;
             if (!m_loading->isLoaded()) {
-                glamora::Log::error("DLC: the cached " + file.filename().string() + " does not load (" +
-                                    m_loading->error() + "); deleted, so it can be downloaded again");
-                std::filesystem::remove(file, ec);
-                deleted = true;
+                if (DLCList::isDamagedBundle(file)) {
+                    glamora::Log::error("DLC: the cached " + file.filename().string() +
+                                        " does not load; deleted, so it can be downloaded again");
+                    std::filesystem::remove(file, ec);
+                    deleted = true;
+                }
                 continue;
             }
-            for (std::string& path : m_loading->scenePaths()) sceneNames.push_back(std::move(path));
+            for (const std::string& path : m_loading->scenePaths()) sceneNames.push_back(path);
             assetBundles.push_back(std::move(m_loading));
         }
         m_loading.reset();

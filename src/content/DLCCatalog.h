@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "content/ContentBundle.h"
+#include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
@@ -37,7 +37,7 @@ public:
     std::vector<std::string> dlcUrls;     // the same order
     std::vector<std::string> sceneNames;  // the scene paths of the loaded bundles, in load order
     // The bundles loaded from the cache, in entry order; kept over scene changes until the next pass.
-    static inline std::vector<std::unique_ptr<ContentBundle>> assetBundles;
+    static inline std::vector<std::unique_ptr<glamora::LoadedBundle>> assetBundles;
     static inline std::filesystem::path dlcPath;
     // The live list screen; the rows report to it.
     static inline DLCCatalog* main = nullptr;
@@ -79,7 +79,7 @@ private:
     void refreshAfterPass();
 
     std::shared_ptr<glamora::DownloadRequest> m_list;
-    std::unique_ptr<ContentBundle> m_loading;
+    std::unique_ptr<glamora::LoadedBundle> m_loading;
     std::map<std::string, std::shared_ptr<glamora::DownloadRequest>> m_downloads;
     bool m_passRunning = false;
     bool m_passAgain = false;

@@ -1,24 +1,7 @@
 #include "content/DLCList.h"
 
-#include "platform/storage.h"
+#include "platform/resources.h"
 #include "platform/system.h"
-
-namespace {
-
-std::string_view lastSegmentBeforeQuery(std::string_view url) {
-    url = url.substr(0, url.find('?'));
-    const std::size_t slash = url.find_last_of('/');
-    return slash == std::string_view::npos ? url : url.substr(slash + 1);
-}
-
-std::optional<std::string> checked(std::string_view name, std::string_view url) {
-    if (glamora::Paths::isSafeFileName(name)) return std::string(name);
-    glamora::Log::error("content: refused the cache file name \"" + std::string(name) + "\" taken from the URL \"" +
-                        std::string(url) + "\"");
-    return std::nullopt;
-}
-
-}  // namespace
 
 std::filesystem::path DLCList::cacheDir() {
 #ifdef __ANDROID__
@@ -28,8 +11,9 @@ std::filesystem::path DLCList::cacheDir() {
 #endif
 }
 
-std::string DLCList::contentAddress(std::string_view url) {
-    return std::string(url);
+bool DLCList::isDamagedBundle(const std::filesystem::path& file) {
+    std::string error;
+    return glamora::AssetBundle::loadFromFile(file, error) == nullptr;
 }
 
 DLCList::Parsed DLCList::parse(std::string_view text) {
@@ -53,14 +37,4 @@ DLCList::Parsed DLCList::parse(std::string_view text) {
         parsed.entries.push_back({std::string(line.substr(0, first)), std::string(url)});
     }
     return parsed;
-}
-
-std::optional<std::string> DLCList::rowCacheName(std::string_view url) {
-    return checked(lastSegmentBeforeQuery(url), url);
-}
-
-std::optional<std::string> DLCList::buttonCacheName(std::string_view url) {
-    std::string_view segment = lastSegmentBeforeQuery(url);
-    segment = segment.substr(0, segment.find_last_of('.'));
-    return checked(segment, url);
 }

@@ -94,6 +94,14 @@ TEST_F(DLCButtonTest, ADownloadTurnsItIntoThePlayButtonWithoutLeavingTheScreen) 
     EXPECT_EQ(scenes().activeSceneName(), "Showcase");
 }
 
+TEST_F(DLCButtonTest, TwoUrlsThatDifferOnlyInTheirExtensionShareTheCacheFile) {
+    putInCache("showcase", bundle("showcase", {"Showcase"}));
+    openButton(url("elsewhere/showcase.pack?v=7"));
+    ASSERT_TRUE(stepUntil([&] { return ready(); }));
+    EXPECT_TRUE(content().downloaded);
+    EXPECT_EQ(content().filePath, cached("showcase"));
+}
+
 TEST_F(DLCButtonTest, GoingOfflineMidwayWritesNothingAndTheButtonIsUsableASecondLater) {
     serve("dlc/showcase.scnbox", bundle("showcase", {"Showcase"}, 20 * ContentServer::kSlowChunkBytes));
     openButton(url("dlc/showcase.scnbox"));
@@ -145,7 +153,7 @@ TEST_F(DLCButtonTest, ACachedFileThatDoesNotLoadIsDeletedAndOfferedForDownloadAg
     ASSERT_TRUE(stepUntil([&] { return ready(); }));
     EXPECT_FALSE(content().downloaded);
     EXPECT_FALSE(std::filesystem::exists(cached("showcase")));
-    EXPECT_EQ(logCount("DLCButton: the cached showcase does not load"), 1u);
+    EXPECT_EQ(logCount("DLCButton: the cached showcase does not load;"), 1u);
     EXPECT_EQ(picture(), "b/download");
     EXPECT_EQ(hint(), DLCButton::kDownloadHint);
 }

@@ -157,9 +157,21 @@ TEST_F(DLCCatalogTest, ACachedFileThatDoesNotLoadIsSkippedDeletedAndOfferedAgain
     step();
     EXPECT_EQ(catalog().sceneNames, (std::vector<std::string>{"scenes/GoodA.json"}));
     EXPECT_FALSE(std::filesystem::exists(cached("broken.pack")));
-    EXPECT_EQ(logCount("DLC: the cached broken.pack does not load"), 1u);
+    EXPECT_EQ(logCount("DLC: the cached broken.pack does not load;"), 1u);
     EXPECT_EQ(row(0).backGround->color().r, kAvailable);
     EXPECT_TRUE(row(0).downloadButton->interactable());
+    EXPECT_EQ(row(1).backGround->color().r, kDownloaded);
+}
+
+TEST_F(DLCCatalogTest, ABundleRefusedForAClashWithAnotherIsSkippedButKept) {
+    serve("dlc/list.txt", "One<url>" + url("one.pack") + "\nAgain<url>" + url("again.pack"));
+    putInCache("one.pack", bundle("one", {"Shared"}));
+    putInCache("again.pack", bundle("again", {"Shared"}));
+    openList();
+    ASSERT_TRUE(stepUntil([&] { return listed() && passDone(); }));
+    step();
+    EXPECT_EQ(catalog().sceneNames, (std::vector<std::string>{"scenes/Shared.json"}));
+    EXPECT_TRUE(std::filesystem::exists(cached("again.pack")));
     EXPECT_EQ(row(1).backGround->color().r, kDownloaded);
 }
 

@@ -51,37 +51,4 @@ TEST(DLCList, ASkippedLineIsLoggedWithItsNumber) {
     EXPECT_EQ(glamora::Log::countStartingWith("content list: line 3 has no \"<url>\"; skipped"), 1u);
 }
 
-struct NameCase {
-    const char* url;
-    std::optional<std::string> row;
-    std::optional<std::string> button;
-};
-
-class DLCCacheNames : public ::testing::TestWithParam<NameCase> {};
-
-TEST_P(DLCCacheNames, FollowTheLastSegment) {
-    const NameCase& c = GetParam();
-    EXPECT_EQ(DLCList::rowCacheName(c.url), c.row) << c.url;
-    EXPECT_EQ(DLCList::buttonCacheName(c.url), c.button) << c.url;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Urls, DLCCacheNames,
-    ::testing::Values(NameCase{"http://cdn.example/bundles/winter.pack?v=2", "winter.pack", "winter"},
-                      NameCase{"dlc/showcase.scnbox", "showcase.scnbox", "showcase"},
-                      NameCase{"dlc/showcase.pack", "showcase.pack", "showcase"},  // same button file as .scnbox
-                      NameCase{"dlc/archive.tar.gz", "archive.tar.gz", "archive.tar"},
-                      NameCase{"noextension", "noextension", "noextension"},
-                      // Names that may not become files: refused.
-                      NameCase{"dlc/", std::nullopt, std::nullopt}, NameCase{"dlc/..", std::nullopt, std::nullopt},
-                      NameCase{"dlc/.hidden", ".hidden", std::nullopt}, NameCase{"", std::nullopt, std::nullopt},
-                      NameCase{"dlc/bad\x01name.pack", std::nullopt, std::nullopt},
-                      NameCase{"dlc/a.pack?x=1/2", "a.pack", "a"}));
-
-TEST(DLCList, ARefusedNameIsLogged) {
-    glamora::Log::reset();
-    EXPECT_FALSE(DLCList::rowCacheName("dlc/.."));
-    EXPECT_EQ(glamora::Log::countStartingWith("content: refused the cache file name \"..\""), 1u);
-}
-
 }  // namespace
