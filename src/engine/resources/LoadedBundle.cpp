@@ -107,6 +107,7 @@ LoadedBundle::LoadedBundle(std::string origin, std::function<std::unique_ptr<Ass
         }
         m_workerError = std::move(error);
         m_finished.store(true, std::memory_order_release);
+        m_job.done();
     });
 }
 
@@ -151,9 +152,6 @@ void LoadedBundle::install(Contents& contents) {
         if (scenes.hasScene(scene.name))
             return fail("bundle " + m_origin + ": its scene \"" + scene.name +
                         "\" is already there (built in, or from a bundle loaded before)");
-    for (const auto& atlas : contents.atlases)
-        if (sprites.isBundleAtlas(atlas.name))
-            return fail("bundle " + m_origin + ": its atlas \"" + atlas.name + "\" is already loaded from a bundle");
 
     // From here on whatever has been put in place is recorded first, so that a failure takes exactly that away.
     m_state = State::Loaded;

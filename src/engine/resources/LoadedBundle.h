@@ -7,9 +7,9 @@
 //     loaded bundle's, then the asset folder's), for its scenes and for run-time instances alike;
 //   - its atlases are loaded into Sprites, so their sprites are found like built-in ones.
 // unload() (and the destructor) takes every one of those away again, the atlases' textures included. A bundle
-// that does not load (unreadable, damaged, beyond the reader's bounds, a scene name already registered, an atlas
-// another bundle already brought) is failed with an error() that names the bundle and the fault, is logged, and
-// leaves nothing registered. Loading the same bundle twice therefore fails the second time.
+// that does not load (unreadable, damaged, beyond the reader's bounds, a scene name already registered) is failed
+// with an error() that names the bundle and the fault, is logged, and leaves nothing registered. Loading the same
+// bundle twice therefore fails the second time. Two bundles may share an atlas (see Sprites::loadAtlas).
 //
 // A bundle relies on the install for what every screen shares (shared styles, fonts, sounds, shared atlases).
 //
@@ -20,8 +20,8 @@
 //     bundle->unload();                                // or let it go out of scope
 //
 // On virtual time (tests, scripts: the engine not on real time) a poll in any frame after the one that started the
-// load waits for the worker, so a script sees the same frames on a busy machine as on an idle one; in real time a
-// poll never blocks. Use one from the main thread only, while the engine that was running when it started lives.
+// load waits for the worker, and a script run waits for it before each frame (BackgroundWork), so a script sees the
+// same frames on a busy machine as on an idle one; in real time a poll never blocks. Use one from the main thread only, while the engine that was running when it started lives.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/Sequence.h"
 #include "engine/layout/PrefabShelf.h"
 
@@ -111,6 +112,7 @@ private:
     std::unique_ptr<Contents> m_contents;
     std::string m_workerError;
     std::atomic<bool> m_finished{false};
+    BackgroundWork::Job m_job;  // pending from the start until the worker is done
     std::thread m_worker;
 };
 

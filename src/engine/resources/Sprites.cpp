@@ -158,17 +158,24 @@ bool Sprites::contains(std::string_view name) {
 
 bool Sprites::loadAtlas(std::string_view atlasName, std::string_view indexJson, std::vector<std::uint8_t> png,
                         std::string_view source) {
+    if (auto it = m_atlases.find(atlasName); it != m_atlases.end() && it->second.fromBundle) {
+        ++it->second.bundleLoads;
+        return true;
+    }
     auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(png));
     if (!addAtlas(
             std::string(atlasName), indexJson, source, [bytes] { return *bytes; }, ""))
         return false;
-    m_atlases.find(atlasName)->second.fromBundle = true;
+    Atlas& atlas = m_atlases.find(atlasName)->second;
+    atlas.fromBundle = true;
+    atlas.bundleLoads = 1;
     return true;
 }
 
 void Sprites::unloadAtlas(std::string_view atlasName) {
     auto it = m_atlases.find(atlasName);
     if (it == m_atlases.end()) return;
+    if (it->second.fromBundle && --it->second.bundleLoads > 0) return;
     it->second.page->unload();
     m_atlases.erase(it);
 }

@@ -204,6 +204,24 @@ TEST_F(LoadedBundleTest, TheSameBundleTwiceOrAClashWithABuiltInSceneFailsAndKeep
     EXPECT_FALSE(engine().sprites().isBundleAtlas("stars"));
 }
 
+// Two content bundles built together carry the same atlas: it stays until the last of them is unloaded.
+TEST_F(LoadedBundleTest, AnAtlasTwoBundlesShareStaysUntilBothAreUnloaded) {
+    auto first = load(starsBundle().build(), "first.scnbox");
+    auto second = load(starsBundle("manifest.json", R"({"format": 1, "name": "more", "scenes": ["scenes/More.json"],
+                                                        "atlases": ["atlases/stars.json"]})")
+                           .add("scenes/More.json", R"({"elements": []})")
+                           .build(),
+                       "second.scnbox");
+    ASSERT_TRUE(first->isLoaded() && second->isLoaded()) << first->error() << second->error();
+    SpriteRef big = engine().sprites().find("stars/big");
+    first.reset();
+    EXPECT_TRUE(engine().sprites().contains("stars/big"));
+    EXPECT_NE(big.texture(), 0u);
+    second.reset();
+    EXPECT_EQ(big.texture(), 0u);
+    expectNothingOfIt();
+}
+
 // A bundle scene gets its own bundle's prefab before the layout folder's; built-in screens keep the folder's.
 TEST_F(LoadedBundleTest, ABundleSceneUsesItsOwnPrefabsAndBuiltInScreensKeepTheirs) {
     writeAsset("layouts/prefabs/StarCard.json", R"({"name": "InstalledCard"})");
