@@ -25,6 +25,7 @@
 #include "engine/net/Downloads.h"
 #include "engine/net/Reachability.h"
 #include "engine/physics/Collider.h"
+#include "engine/resources/LoadedBundle.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/AudioSource.h"
@@ -262,6 +263,10 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case Kind::Back:
             pointer(glamora::InputEvent::Kind::Back, {});
             break;
+        case Kind::Relaunch:
+            if (!m_relaunch) ScenarioFailure::unusable("this run cannot relaunch the game");
+            m_relaunch();
+            break;
         case Kind::Network:
             glamora::Engine::get().reachability().setOffline(!c.flag);
             break;
@@ -275,6 +280,9 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case Kind::ServerStop:
         case Kind::ServerFault:
             server(c);
+            break;
+        case Kind::BundleLoad:
+            loadBundle(c.text);
             break;
         case Kind::ExpectReminders: {
             auto n = NotificationsHandler::service().pending().size();
@@ -348,6 +356,15 @@ void ScenarioRunner::server(const ScenarioCommand& c) {
         return;
     }
     m_server->setFault(*glamora::ContentServer::parseFault(c.word));
+}
+
+void ScenarioRunner::loadBundle(const std::string& file) {
+    std::filesystem::path path(file);
+    if (path.is_relative()) path = defaultContentFolder() / path;
+    auto bundle = glamora::LoadedBundle::loadFromFile(path);
+    bundle->wait();
+    if (!bundle->isLoaded()) ScenarioFailure::expectation(bundle->error());
+    m_bundles.push_back(std::move(bundle));
 }
 
 void ScenarioRunner::adsFill(const ScenarioCommand& c) {

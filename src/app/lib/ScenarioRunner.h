@@ -8,10 +8,12 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/lib/ScenarioCommand.h"
 #include "engine/Backend.h"
@@ -21,6 +23,7 @@ class ScriptBackend;
 namespace glamora {
 class ContentServer;
 class Element;
+class LoadedBundle;
 }  // namespace glamora
 
 class ScenarioRunner {
@@ -38,6 +41,9 @@ public:
     // one is stopped first. False with the reason when the folder or the port is unusable. "server start" in a
     // script; the autoplay calls it when no --content-url is given.
     bool startContentServer(const std::filesystem::path& root, std::string& error);
+    // How "relaunch" ends the game and starts it again on the same data folder (the program that made the engine
+    // knows how); without one the command is not available.
+    void setRelaunch(std::function<void()> relaunch) { m_relaunch = std::move(relaunch); }
     // The build's content folder: <assets>/content.
     static std::filesystem::path defaultContentFolder();
 
@@ -59,6 +65,8 @@ private:
     // A file name of the script's, inside the data folder (what the game writes lands there too).
     std::filesystem::path inDataFolder(const std::string& file, const char* what) const;
     void server(const ScenarioCommand& c);
+    // Loads a bundle file (relative: from the build's content folder) into the game, as the game's own loaders do.
+    void loadBundle(const std::string& file);
     // The longest real time a frame waits for the network (a stalled answer ends well before).
     static constexpr std::chrono::milliseconds kTransferWait{30000};
     // Lets the work the game runs off virtual time catch up before a frame: bundle loads, the display network's
@@ -78,11 +86,13 @@ private:
 
     ScriptBackend& m_backend;
     std::filesystem::path m_dataDir;
+    std::function<void()> m_relaunch;
     std::filesystem::path m_scriptDir;  // a relative "server start DIR" is taken from the script's folder
     std::unique_ptr<glamora::ContentServer> m_server;
     int m_serverPort = 0;            // the last port it listened on
     std::string m_contentBaseBefore;  // the content address before the first "server start"
     bool m_startedServer = false;
+    std::vector<std::unique_ptr<glamora::LoadedBundle>> m_bundles;  // loaded by "bundle load", until the script ends
     double m_frameSeconds = 1.0 / 60.0;
     // Virtual time owed to the next wait: a wait of 0.25 s at 60 fps runs 15 frames, and rounding never drifts.
     double m_timeDebt = 0;
