@@ -127,7 +127,8 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
             return 1;
         }
         glamora::Paths::setDataRoot(*folder);
-        out << "glamora: autoplay plays in a fresh folder, " << folder->string() << " (--data-dir chooses one)\n";
+        out << "glamora: autoplay plays in a fresh folder, " << folder->string() << ", starting with "
+            << Autoplay::kFreshPurse << " gems (--data-dir chooses a folder and plays with its balance)\n";
     }
     if (options.seed) glamora::Random::seed(*options.seed);
     MatchState::reset();
@@ -203,6 +204,8 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
             }
             ledger = std::move(*opened);
         }
+        // A fresh folder of its own starts with the gems that buy every event (a given folder keeps its balance).
+        if (options.dataDir.empty()) engine.prefs().setInt("TOTAL_GEMS", Autoplay::kFreshPurse);
         ScenarioRunner hands(backend, glamora::Paths::dataRoot());
         // With no content address given, the autoplay serves the build's own content folder itself.
         if (options.contentUrl.empty()) {

@@ -50,6 +50,7 @@
 // support panel, star effects, gallery
 #include "contact/ContactUs.h"
 #include "effects/BackgroundEffects.h"
+#include "effects/Showcase.h"
 #include "effects/StarSpawner.h"
 
 void GameComponents::registerAll() {
@@ -107,5 +108,6 @@ void GameComponents::registerAll() {
     // ---- support panel, star effects, gallery ----
     ComponentRegistry::add<StarSpawner>();
     ComponentRegistry::add<BackgroundEffects>();
+    ComponentRegistry::add<Showcase>();
     ComponentRegistry::add<ContactUs>();
 }

@@ -51,6 +51,7 @@ struct ScenarioCommand {
         ServerStart,    // text = folder (may be empty)
         ServerStop,
         ServerFault,  // word = kind
+        BundleLoad,   // text = bundle file
         SoundsReset,
         LogsReset,
         Screenshot,        // text = file

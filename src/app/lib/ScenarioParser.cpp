@@ -279,6 +279,10 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
             c.kind = Kind::ServerFault;
             c.word = oneOf(words.next("fault kind"), {"none", "disconnect-midway", "http-500", "slow", "stall"}, "the fault");
         }
+    } else if (verb == "bundle") {
+        oneOf(words.next("'load'"), {"load"}, "bundle");
+        c.kind = Kind::BundleLoad;
+        c.text = words.next("bundle file").text;
     } else if (verb == "back") {
         c.kind = Kind::Back;
     } else if (verb == "sounds" || verb == "logs") {

@@ -24,6 +24,7 @@
 #include "engine/net/Downloads.h"
 #include "engine/net/Reachability.h"
 #include "engine/physics/Collider.h"
+#include "engine/resources/LoadedBundle.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/AudioSource.h"
@@ -275,6 +276,9 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case Kind::ServerFault:
             server(c);
             break;
+        case Kind::BundleLoad:
+            loadBundle(c.text);
+            break;
         case Kind::ExpectReminders: {
             auto n = NotificationsHandler::service().pending().size();
             if (n != std::size_t(c.count)) ScenarioFailure::expectation(std::to_string(n) + " pending reminders");
@@ -343,6 +347,15 @@ void ScenarioRunner::server(const ScenarioCommand& c) {
         return;
     }
     m_server->setFault(*glamora::ContentServer::parseFault(c.word));
+}
+
+void ScenarioRunner::loadBundle(const std::string& file) {
+    std::filesystem::path path(file);
+    if (path.is_relative()) path = defaultContentFolder() / path;
+    auto bundle = glamora::LoadedBundle::loadFromFile(path);
+    bundle->wait();
+    if (!bundle->isLoaded()) ScenarioFailure::expectation(bundle->error());
+    m_bundles.push_back(std::move(bundle));
 }
 
 void ScenarioRunner::adsFill(const ScenarioCommand& c) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/lib/ScenarioCommand.h"
 #include "engine/Backend.h"
@@ -21,6 +22,7 @@ class ScriptBackend;
 namespace glamora {
 class ContentServer;
 class Element;
+class LoadedBundle;
 }  // namespace glamora
 
 class ScenarioRunner {
@@ -55,6 +57,8 @@ private:
     void adsResult(const ScenarioCommand& c);
     void screenshot(const std::string& file);
     void server(const ScenarioCommand& c);
+    // Loads a bundle file (relative: from the build's content folder) into the game, as the game's own loaders do.
+    void loadBundle(const std::string& file);
     // The longest real time a frame waits for the network (a stalled answer ends well before).
     static constexpr std::chrono::milliseconds kTransferWait{30000};
     // Lets the work the game runs off virtual time catch up before a frame: bundle loads, the display network's
@@ -79,6 +83,7 @@ private:
     int m_serverPort = 0;            // the last port it listened on
     std::string m_contentBaseBefore;  // the content address before the first "server start"
     bool m_startedServer = false;
+    std::vector<std::unique_ptr<glamora::LoadedBundle>> m_bundles;  // loaded by "bundle load", until the script ends
     double m_frameSeconds = 1.0 / 60.0;
     // Virtual time owed to the next wait: a wait of 0.25 s at 60 fps runs 15 frames, and rounding never drifts.
     double m_timeDebt = 0;
