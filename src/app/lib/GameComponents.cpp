@@ -46,6 +46,9 @@
 
 // downloadable content
 #include "content/AssetsLoadingScript.h"
+#include "content/DLC.h"
+#include "content/DLCButton.h"
+#include "content/DLCCatalog.h"
 
 // support panel, star effects, gallery
 #include "contact/ContactUs.h"
@@ -104,6 +107,9 @@ void GameComponents::registerAll() {
 
     // ---- downloadable content ----
     ComponentRegistry::add<AssetsLoadingScript>();
+    ComponentRegistry::add<DLCCatalog>();
+    ComponentRegistry::add<DLC>();
+    ComponentRegistry::add<DLCButton>();
 
     // ---- support panel, star effects, gallery ----
     ComponentRegistry::add<StarSpawner>();
