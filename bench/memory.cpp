@@ -106,7 +106,6 @@ int childBare(int argc, char** argv) {
     return 0;
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
