@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,9 +27,11 @@ struct Outcome {
 
 class AutoplayTest : public ::testing::Test {
 protected:
-    Outcome autoplay(int matches, int seed) {
-        auto parsed = CommandLine::parse({"glamora", "--headless", "--autoplay", std::to_string(matches), "--seed",
-                                          std::to_string(seed), "--data-dir", data()});
+    Outcome autoplay(int matches, int seed, const std::string& ledger = {}) {
+        std::vector<std::string> args = {"glamora", "--headless", "--autoplay", std::to_string(matches), "--seed",
+                                         std::to_string(seed), "--data-dir", data()};
+        if (!ledger.empty()) args.insert(args.end(), {"--ledger", ledger});
+        auto parsed = CommandLine::parse(args);
         EXPECT_TRUE(parsed.options) << parsed.message;
         std::ostringstream out, err;
         int code = GameApp::run(*parsed.options, out, err);
@@ -98,6 +101,45 @@ TEST_F(AutoplayTest, AStoreThatDoesNotKeepTheRewardIsReportedAndExitsOne) {
     auto summary = lines(r.out, "autoplay: 1 matches ");
     ASSERT_EQ(summary.size(), 1u) << r.out;
     EXPECT_NE(summary[0].find("stored totals wrong; "), std::string::npos) << summary[0];
+}
+
+TEST_F(AutoplayTest, ARunStoppedMidStepResumesFromItsLedger) {
+    std::string ledger = m_dir.file("ledger.txt");
+    Outcome first = autoplay(2, 3, ledger);
+    ASSERT_EQ(first.exitCode, 0) << first.out;
+    int gems = 0;
+    {
+        glamora::PreferenceStore store(data() + "/prefs.sqlite");
+        gems = int(store.getInt("TOTAL_GEMS", 0));
+        // As a kill leaves it: a step begun in the ledger whose write reached the store, the game killed before
+        // the ledger's "done".
+        store.setInt("TOTAL_GEMS", gems + 7);
+    }
+    std::ofstream(ledger, std::ios::app) << "begin reward 7 a prize\n";
+    Outcome second = autoplay(3, 3, ledger);
+    EXPECT_EQ(second.exitCode, 0) << second.out;
+    EXPECT_NE(second.out.find("autoplay: resumed after 2 matches; stored gems " + std::to_string(gems + 7) + " = "),
+              std::string::npos)
+        << second.out;
+    EXPECT_NE(second.out.find("the open step \"reward 7 a prize\" is in the store"), std::string::npos) << second.out;
+    EXPECT_EQ(lines(second.out, "match ").size(), 1u) << second.out;
+    EXPECT_EQ(lines(second.out, "match 3/3: ").size(), 1u) << second.out;
+    EXPECT_EQ(lines(second.out, "autoplay: 3 matches ").size(), 1u) << second.out;
+
+    // A step the store never saw is dropped; a balance the ledger cannot explain stops the run.
+    std::ofstream(ledger, std::ios::app) << "begin spend 99 Concert\n";
+    Outcome third = autoplay(3, 3, ledger);
+    EXPECT_EQ(third.exitCode, 0) << third.out;
+    EXPECT_NE(third.out.find("the open step \"spend 99 Concert\" never reached it"), std::string::npos) << third.out;
+    EXPECT_TRUE(lines(third.out, "match ").empty()) << third.out;
+    {
+        glamora::PreferenceStore store(data() + "/prefs.sqlite");
+        store.setInt("TOTAL_GEMS", store.getInt("TOTAL_GEMS", 0) + 1);
+    }
+    Outcome fourth = autoplay(4, 3, ledger);
+    EXPECT_EQ(fourth.exitCode, 1) << fourth.out;
+    EXPECT_NE(fourth.out.find(" is not the ledger's ("), std::string::npos) << fourth.out;
+    EXPECT_TRUE(lines(fourth.out, "match ").empty()) << fourth.out;
 }
 
 }  // namespace

@@ -81,6 +81,10 @@ TEST_F(CommandLineTest, EachUsageErrorExitsTwoWithOneLineSayingWhy) {
         {{"--ads-load-delay", "-1"}, "--ads-load-delay: takes a number of 0 or more, not '-1'"},
         {{"--ads-load-delay", "soon"}, "not 'soon'"},
         {{"--script", "check.scn"}, "--script needs --data-dir"},
+        {{"--content-url", "content/"}, "--content-url: takes an http:// or https:// address, not 'content/'"},
+        {{"--content-url", "file:///srv/content"}, "not 'file:///srv/content'"},
+        {{"--content-url", "http://"}, "not 'http://'"},
+        {{"--ledger", "ledger.txt"}, "--ledger needs --autoplay"},
     };
     for (const Case& c : cases) {
         std::string shown;

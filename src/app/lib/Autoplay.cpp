@@ -19,8 +19,24 @@
 
 namespace {
 
-// The events a player can play without downloads, taken in turn.
-constexpr std::array<const char*, 2> kEventNames = {"Party", "Concert"};
+// Every event with content, in the board's order, taken in turn: its name as the start handler spells it, the
+// board's field for its card, the spelling of its unlock handler, its dress-up scene. Five of them come as table
+// bundles that the versus screen downloads (or loads from the cache) behind its loading overlay.
+struct EventRow {
+    const char* name;
+    const char* entry;
+    const char* unlock;
+    const char* scene;
+};
+constexpr std::array<EventRow, 7> kEvents = {{
+    {"Party", "Event_Party", "Party", "MakeupScene_Party"},
+    {"PhotoShoot", "Event_Photoshoot", "Photoshoot", "MakeupScene_PhotoShoot"},
+    {"Concert", "Event_Concert", "Concert", "MakeupScene_Concert"},
+    {"Indian", "Event_Indian", "Indian", "MakeupScene_Indian"},
+    {"Wedding", "Event_Wedding", "Wedding", "MakeupScene_Wedding"},
+    {"Halloween", "Event_Halloween", "Halloween", "MakeupScene_Halloween"},
+    {"Christmas", "Event_Christmas", "Christmas", "MakeupScene_Christmas"},
+}};
 
 // The spa's stages in their order: the stage button, then what the tool does (a drag through its targets or a rub
 // over the face), or nothing for the timed stages that run by themselves.
@@ -66,26 +82,29 @@ glamora::Element* see(const std::string& text) {
 
 }  // namespace
 
-Autoplay::Autoplay(ScenarioRunner& hands, std::uint64_t seed, std::ostream& out)
-    : m_hands(hands), m_random(seed), m_out(out) {}
+Autoplay::Autoplay(ScenarioRunner& hands, std::uint64_t seed, std::ostream& out, AutoplayLedger ledger)
+    : m_hands(hands), m_random(seed), m_out(out), m_ledger(std::move(ledger)), m_seed(seed) {}
 
 int Autoplay::run(int matches) {
-    int index = 0;
+    int index = m_ledger.matches();
     bool allRight = true;
-    std::array<int, kEventNames.size()> played{};
+    std::array<int, kEvents.size()> played{};
     try {
         m_step = "opening the main menu";
         act("open MainScene");
         // A moment on the menu, as a player takes one: the ads start there 2 s after the first visit.
         act("wait 2.5");
         waitFor([this] { return shown("@EventsLockUnlock.Event_Party/StartGame"); });
-        m_startGems = number("@EventsLockUnlock.txt_Gems");
+        if (!m_ledger.started())
+            record(m_ledger.start(number("@EventsLockUnlock.txt_Gems")));
+        else if (!resume())
+            return 1;
         m_startGames = store().getInt("Total_GAME", 0);
         m_startWon = store().getInt("Total_Won", 0);
         m_bestScore = store().getInt("HIGH_SCORE", 0);
         for (; index < matches; ++index) {
             Result r = playMatch(index);
-            for (std::size_t e = 0; e < kEventNames.size(); ++e) played[e] += r.event == kEventNames[e];
+            for (std::size_t e = 0; e < kEvents.size(); ++e) played[e] += r.event == kEvents[e].name;
             std::string differences;
             bool right = checkTotals(differences);
             allRight = allRight && right;
@@ -99,9 +118,11 @@ int Autoplay::run(int matches) {
         return 1;
     }
     std::int64_t gems = store().getInt("TOTAL_GEMS", 0);
-    m_out << "autoplay: " << matches << " matches (Party " << played[0] << ", Concert " << played[1] << "), " << m_won
-          << " won, " << m_games - m_won << " lost; gems " << m_startGems << " + " << m_rewards << " won - "
-          << m_spends << " spent = " << m_startGems + m_rewards - m_spends << ", stored " << gems << "; "
+    m_out << "autoplay: " << matches << " matches (";
+    for (std::size_t e = 0; e < kEvents.size(); ++e) m_out << (e ? ", " : "") << kEvents[e].name << " " << played[e];
+    m_out << "), " << m_won << " won, " << m_games - m_won << " lost; gems " << m_ledger.startGems() << " + "
+          << m_ledger.rewards() << " won - " << m_ledger.spends() << " spent = " << m_ledger.balance() << ", stored "
+          << gems << "; "
           << (allRight ? "every stored total right" : "stored totals wrong") << "; "
           << static_cast<long long>(glamora::Engine::get().time()) << " virtual seconds\n";
     return allRight ? 0 : 1;
@@ -143,11 +164,10 @@ Autoplay::Result Autoplay::playMatch(int index) {
     waitFor([this] { return !text("@Competition.txt_RewardGems").empty(); });  // shown with the counter
     r.reward = number("@Competition.txt_RewardGems");
     act("wait 0.6");
-    act("click on:Competition.GetGems");
-    waitFor([this] { return shown("@Competition.Last_Bottom_Buttons"); });
+    step({true, r.reward, "match " + std::to_string(index + 1)}, [this] { act("click on:Competition.GetGems"); },
+         [this] { return shown("@Competition.Last_Bottom_Buttons"); });
     r.gemsAfter = number("@Competition.Gems/Text");
 
-    m_rewards += r.reward;
     ++m_games;
     m_won += r.won;
     m_bestScore = std::max(m_bestScore, r.player);
@@ -155,28 +175,25 @@ Autoplay::Result Autoplay::playMatch(int index) {
     m_step = "home";
     act("click on:Competition.Click_Home");
     waitFor([this] { return scene() == "MainScene" && shown("@EventsLockUnlock.Event_Party/StartGame"); });
+    record(m_ledger.matchEnded());
     return r;
 }
 
 const Autoplay::Event& Autoplay::chooseEvent(int index) {
-    static const std::array<Event, kEventNames.size()> kEvents = {{
-        {"Party", "Event_Party", "MakeupScene_Party"},
-        {"Concert", "Event_Concert", "MakeupScene_Concert"},
-    }};
     m_step = "choosing an event";
     waitFor([this] { return shown("@EventsLockUnlock.Event_Party/StartGame"); });
     // The event whose turn it is, else the next one that is open or can be bought.
     for (std::size_t k = 0; k < kEvents.size(); ++k) {
-        const Event& event = kEvents[(static_cast<std::size_t>(index) + k) % kEvents.size()];
+        const EventRow& event = kEvents[(static_cast<std::size_t>(index) + k) % kEvents.size()];
         std::string card = std::string("@EventsLockUnlock.") + event.entry;
-        if (shown(card + "/StartGame")) return event;
+        if (shown(card + "/StartGame")) return m_event = {event.name, event.entry, event.scene};
         int price = number(card + "/Gems/Text");
         if (number("@EventsLockUnlock.txt_Gems") < price) continue;
         m_step = std::string("buying ") + event.name;
-        act(std::string("click on:EventsLockUnlock.Buy_Event_") + event.name + "_ThroughGems");
-        waitFor([this, card] { return shown(card + "/StartGame"); });
-        m_spends += price;
-        return event;
+        step({false, price, event.name},
+             [this, &event] { act(std::string("click on:EventsLockUnlock.Buy_Event_") + event.unlock + "_ThroughGems"); },
+             [this, card] { return shown(card + "/StartGame"); });
+        return m_event = {event.name, event.entry, event.scene};
     }
     throw Stuck{"no event is open or affordable"};
 }
@@ -247,9 +264,46 @@ bool Autoplay::checkTotals(std::string& differences) const {
     check("Total_GAME", store().getInt("Total_GAME", 0), m_startGames + m_games);
     check("Total_Won", store().getInt("Total_Won", 0), m_startWon + m_won);
     check("HIGH_SCORE", store().getInt("HIGH_SCORE", 0), m_bestScore);
-    check("TOTAL_GEMS", store().getInt("TOTAL_GEMS", 0), m_startGems + m_rewards - m_spends);
+    check("TOTAL_GEMS", store().getInt("TOTAL_GEMS", 0), m_ledger.balance());
     differences = wrong.str();
     return differences.empty();
+}
+
+bool Autoplay::resume() {
+    std::int64_t stored = store().getInt("TOTAL_GEMS", 0);
+    std::string was = std::to_string(m_ledger.startGems()) + " + " + std::to_string(m_ledger.rewards()) + " won - " +
+                      std::to_string(m_ledger.spends()) + " spent = " + std::to_string(m_ledger.balance());
+    const auto& open = m_ledger.openStep();
+    std::string step = open ? (open->reward ? "reward " : "spend ") + std::to_string(open->amount) + " " + open->what
+                            : std::string();
+    if (!m_ledger.admits(stored)) {
+        m_out << "autoplay: the stored balance " << stored << " is not the ledger's (" << was
+              << (open ? ", or that with the open step \"" + step + "\"" : std::string()) << ")\n";
+        return false;
+    }
+    std::string settled;
+    if (open) {
+        bool made = open->delta() != 0 && stored == m_ledger.balance() + open->delta();
+        settled = std::string("; the open step \"") + step + (made ? "\" is in the store" : "\" never reached it");
+        record(made ? m_ledger.done() : m_ledger.dropped());
+    }
+    m_out << "autoplay: resumed after " << m_ledger.matches() << " matches; stored gems " << stored << " = " << was
+          << settled << "\n";
+    // Another run of the same seed, so a match that a kill cut short is not simply played again.
+    m_random.seed(m_seed + 1000003ULL * static_cast<std::uint64_t>(m_ledger.matches() + 1));
+    return true;
+}
+
+void Autoplay::step(const AutoplayLedger::Step& step, const std::function<void()>& act,
+                    const std::function<bool()>& made) {
+    record(m_ledger.begin(step));
+    act();
+    waitFor(made);
+    record(m_ledger.done());
+}
+
+void Autoplay::record(bool written) {
+    if (!written) throw Stuck{m_ledger.error()};
 }
 
 // ---- the player's hands and eyes ----

@@ -1,27 +1,38 @@
 #pragma once
 // Plays whole matches headless, as a player would, only through what is on screen: taps, drags and rubs on the
 // elements a player sees (the scenario runner's hands), and decisions from what the screens show (the balance, a
-// card's lock and price, an item's padlock, the scores). Each match: an event in turn (Party, Concert) — bought with
-// gems when it is locked and the balance allows, otherwise the other one —, the spa to its end, the versus draw, a
+// card's lock and price, an item's padlock, the scores). Each match: an event in turn (the seven with content, in the
+// board's order) — bought with gems when it is locked and the balance allows, otherwise the next one that is open or
+// affordable; the five downloadable ones wait behind the loading overlay for their table bundle —, the spa to its end, the versus draw, a
 // random outfit of unlocked items, the preview, Submit, the judging, collect, home.
 //
-// It prints one line per match (event, both scores, result, gems after) and a summary, and keeps its own ledger:
-// after every match the stored "Total_GAME", "Total_Won", "HIGH_SCORE" and the gem balance must match what it saw
-// (the balance: what the menu showed at the start, plus the rewards, minus the purchases). A step that makes no
-// progress for 60 virtual seconds is a failure naming the screen and the step.
+// It prints one line per match (event, both scores, result, gems after) and a summary, and keeps its own ledger
+// (AutoplayLedger): after every match the stored "Total_GAME", "Total_Won", "HIGH_SCORE" and the gem balance must
+// match what it saw (the balance: what the menu showed at the start, plus the rewards, minus the purchases). A step
+// that makes no progress for 60 virtual seconds is a failure naming the screen and the step.
+//
+// With a ledger file (--ledger) the run survives being killed: started again on the same data folder and ledger it
+// first checks the stored balance against the ledger (exit 1 when they differ), settles the step a kill left open,
+// and plays on to N matches in all, the ledger's counting.
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <random>
 #include <string>
 
+#include "app/lib/AutoplayLedger.h"
+
 class ScenarioRunner;
 
 class Autoplay {
 public:
     static constexpr double kStuckSeconds = 60;
+    // The balance a fresh autoplay folder starts with: the price of every event with content but the free party
+    // (1450 + 1750 + 3350 + 3500 + 2250 + 5000), which a player would gather over many days of matches and wheel
+    // spins, so that a run of 30 matches can buy and play all seven events in turn.
+    static constexpr int kFreshPurse = 17300;
 
-    Autoplay(ScenarioRunner& hands, std::uint64_t seed, std::ostream& out);
+    Autoplay(ScenarioRunner& hands, std::uint64_t seed, std::ostream& out, AutoplayLedger ledger = {});
 
     // Plays the matches; 0 when every one ended with the stored totals right, 1 otherwise.
     int run(int matches);
@@ -47,6 +58,12 @@ private:
     void dress();
     // True when the stored totals are what the ledger says; reports what differs otherwise.
     bool checkTotals(std::string& differences) const;
+    // A run that finds its ledger begun: the stored balance checked against it and the step a kill left open
+    // settled; false (with the reason written out) when the store is not what the ledger allows.
+    bool resume();
+    // A spend or a reward: begun in the ledger, made by `act`, done once `made` holds.
+    void step(const AutoplayLedger::Step& step, const std::function<void()>& act, const std::function<bool()>& made);
+    void record(bool written);
 
     // ---- the player's hands and eyes ----
     // One scenario line (a tap, a drag, a rub, a wait); a failure stops the run with the screen and the step.
@@ -66,12 +83,13 @@ private:
     std::mt19937_64 m_random;
     std::ostream& m_out;
     std::string m_step;  // what the player is doing, for a failure
+    Event m_event{};     // the event of the match under way
 
     // ---- the ledger ----
     // Summed in 64 bits: the ledger says what the balance should be, even beyond what the store can hold.
-    std::int64_t m_startGems = 0;
-    std::int64_t m_rewards = 0;
-    std::int64_t m_spends = 0;
+    AutoplayLedger m_ledger;
+    std::uint64_t m_seed;
+    // The stored totals as this run found them, and its own matches since.
     int m_startGames = 0;
     int m_startWon = 0;
     int m_bestScore = 0;

@@ -1,5 +1,7 @@
 #include "app/lib/CommandLine.h"
 
+#include "engine/net/ContentAddress.h"
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
@@ -39,6 +41,14 @@ const CLI::Validator kSeed(
     },
     "N");
 
+// The content address: an http or https address with a host.
+const CLI::Validator kWebAddress(
+    [](std::string& text) {
+        return glamora::isWebAddress(text) ? std::string()
+                                           : "takes an http:// or https:// address, not '" + text + "'";
+    },
+    "URL");
+
 }  // namespace
 
 CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
@@ -57,9 +67,16 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
         ->expected(2)
         ->type_name("SCENE FILE");
     app.add_flag("--offline", options.offline, "Behave as if the network were unreachable");
-    app.add_option("--content-url", options.contentUrl, "Address of the downloadable content");
+    app.add_option("--content-url", options.contentUrl,
+                   "Address of the content folder the game downloads its table and content bundles from (default: "
+                   "the content server a script or the autoplay starts)")
+        ->check(kWebAddress);
     app.add_option("--autoplay", options.autoplay, "Play N whole matches through the UI, as a player would")
         ->check(kNotNegative);
+    app.add_option("--ledger", options.ledger,
+                   "With --autoplay: keep its ledger in FILE, synced after every step, and resume from it when it is "
+                   "there (N then counts the ledger's matches)")
+        ->type_name("FILE");
     std::string adsFill = "on";
     app.add_option("--ads-fill", adsFill, "Whether the local ad networks have ads to show")
         ->check(CLI::IsMember({"on", "off"}));
@@ -89,6 +106,11 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
         std::replace(what.begin(), what.end(), '\n', ' ');
         parsed.exitCode = kUsageError;
         parsed.message = "glamora: " + what + " (glamora --help lists the options)\n";
+        return parsed;
+    }
+    if (!options.ledger.empty() && !options.autoplay) {
+        parsed.exitCode = kUsageError;
+        parsed.message = "glamora: --ledger needs --autoplay (glamora --help lists the options)\n";
         return parsed;
     }
     if (!seed.empty()) options.seed = seedOf(seed);

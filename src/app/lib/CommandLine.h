@@ -2,7 +2,7 @@
 // The game's command line:
 //
 //     glamora [--headless] [--data-dir DIR] [--script FILE] [--seed N] [--screenshot SCENE FILE] [--offline]
-//             [--content-url URL] [--autoplay N] [--ads-fill on|off] [--ads-load-delay S] [--ads-fail]
+//             [--content-url URL] [--autoplay N [--ledger FILE]] [--ads-fill on|off] [--ads-load-delay S] [--ads-fail]
 //     glamora --version | --help
 //
 // parse() never exits the process: --help, --version and errors come back as text and an exit code for main() to use.
@@ -19,8 +19,9 @@ struct CommandLine {
     std::string screenshotScene;  // with screenshotFile: render this scene headless and write a PNG
     std::string screenshotFile;
     bool offline = false;
-    std::string contentUrl;  // empty: the built-in content address
+    std::string contentUrl;  // the content base address; empty: the server a script or the autoplay starts
     std::optional<int> autoplay;
+    std::string ledger;  // with autoplay: its durable ledger, resumed from when it is there
     // The local ad networks: whether they have ads, how long a load takes, whether every load fails.
     bool adsFill = true;
     float adsLoadDelay = 1.0f;

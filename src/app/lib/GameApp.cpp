@@ -20,8 +20,9 @@
 #include "backend/sdl/SdlBackend.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
-#include "engine/net/Reachability.h"
 #include "engine/core/Log.h"
+#include "engine/net/ContentAddress.h"
+#include "engine/net/Reachability.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/scene/SceneManager.h"
@@ -109,9 +110,8 @@ int GameApp::main(const std::vector<std::string>& args, std::ostream& out, std::
 }
 
 int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& err) {
-    // Nothing in this build downloads content yet: the content screens will read the address.
-    if (!options.contentUrl.empty())
-        out << "glamora: --content-url takes effect once the game downloads content; nothing does yet\n";
+    // Relative content names in layouts and list files are joined to this address when a download starts.
+    glamora::ContentAddress::setBase(options.contentUrl);
     if (!options.script.empty() && options.dataDir.empty()) {
         err << "glamora: --script needs --data-dir, so that a script never touches the player's own saved game\n";
         return CommandLine::kUsageError;
@@ -127,7 +127,8 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
             return 1;
         }
         glamora::Paths::setDataRoot(*folder);
-        out << "glamora: autoplay plays in a fresh folder, " << folder->string() << " (--data-dir chooses one)\n";
+        out << "glamora: autoplay plays in a fresh folder, " << folder->string() << ", starting with "
+            << Autoplay::kFreshPurse << " gems (--data-dir chooses a folder and plays with its balance)\n";
     }
     if (options.seed) glamora::Random::seed(*options.seed);
     MatchState::reset();
@@ -194,8 +195,29 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         return runner.runFile(options.script, err);
     }
     if (options.autoplay) {
+        AutoplayLedger ledger;
+        if (!options.ledger.empty()) {
+            std::string why;
+            auto opened = AutoplayLedger::open(options.ledger, why);
+            if (!opened) {
+                err << "glamora: " << why << "\n";
+                return 1;
+            }
+            ledger = std::move(*opened);
+        }
+        // A fresh folder of its own starts with the gems that buy every event (a given folder keeps its balance).
+        if (options.dataDir.empty()) engine.prefs().setInt("TOTAL_GEMS", Autoplay::kFreshPurse);
         ScenarioRunner hands(backend, glamora::Paths::dataRoot());
-        return Autoplay(hands, options.seed.value_or(1), out).run(*options.autoplay);
+        // With no content address given, the autoplay serves the build's own content folder itself.
+        if (options.contentUrl.empty()) {
+            std::string error;
+            if (hands.startContentServer({}, error))
+                out << "glamora: autoplay downloads its content from " << glamora::ContentAddress::base() << "\n";
+            else
+                err << "glamora: the autoplay's content server did not start (" << error
+                    << "), so nothing can be downloaded; --content-url gives another address\n";
+        }
+        return Autoplay(hands, options.seed.value_or(1), out, std::move(ledger)).run(*options.autoplay);
     }
     if (screenshot) {
         if (!openNow(engine, options.screenshotScene)) {

@@ -14,7 +14,8 @@ enum class ElementProperty {
     Shown,  // true / false
     Text,
     Name,
-    Sprite,  // texts
+    Sprite,
+    Color,  // texts
     Alpha,
     Fill,
     Value,
@@ -23,7 +24,8 @@ enum class ElementProperty {
     Y,
     WorldX,
     WorldY,
-    Sibling,  // numbers
+    Sibling,
+    Children,  // numbers
 };
 
 struct ScenarioCommand {
@@ -51,6 +53,7 @@ struct ScenarioCommand {
         ServerStart,    // text = folder (may be empty)
         ServerStop,
         ServerFault,  // word = kind
+        BundleLoad,   // text = bundle file
         SoundsReset,
         LogsReset,
         Screenshot,        // text = file

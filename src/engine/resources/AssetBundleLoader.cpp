@@ -9,6 +9,7 @@ AssetBundleLoader::AssetBundleLoader(std::filesystem::path path) : m_path(std::m
     m_worker = std::thread([this] {
         m_bundle = AssetBundle::loadFromFile(m_path, m_error);
         m_finished.store(true, std::memory_order_release);
+        m_job.done();
     });
 }
 

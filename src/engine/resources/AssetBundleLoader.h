@@ -1,12 +1,14 @@
 #pragma once
 // Loads a bundle file off the main thread, so a frame never waits on a big file: the archive is opened and checked
-// on a worker, and the result is handed over by a later poll() on the main thread.
+// on a worker, and the result is handed over by a later poll() on the main thread. On virtual time the load takes no
+// game time (BackgroundWork).
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "engine/core/BackgroundWork.h"
 #include "engine/resources/AssetBundle.h"
 
 namespace glamora {
@@ -33,6 +35,7 @@ private:
     std::string m_error;
     bool m_done = false;
     std::atomic<bool> m_finished{false};
+    BackgroundWork::Job m_job;  // a run on virtual time waits for it before each frame
     std::thread m_worker;
 };
 

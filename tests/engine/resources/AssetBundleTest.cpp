@@ -88,6 +88,19 @@ TEST(AssetBundle, RefusesBundlesThatBreakTheRules) {
     cases.push_back({"atlas without picture",
                      manifestOnly(R"({"format":1,"name":"x","scenes":[],"atlases":["scenes/A.json"]})"),
                      "scenes/A.png"});
+    cases.push_back({"prefab in a subfolder",
+                     manifestOnly(R"({"format":1,"name":"x","scenes":[],"prefabs":["prefabs/a/B.json"]})"),
+                     "prefabs[0] \"prefabs/a/B.json\" is not a prefabs/<name>.json"});
+    cases.push_back({"prefab listed but missing",
+                     manifestOnly(R"({"format":1,"name":"x","scenes":[],"prefabs":["prefabs/B.json"]})"),
+                     "lists the prefab \"prefabs/B.json\", which the bundle does not hold"});
+    cases.push_back({"prefabs not a list", manifestOnly(R"({"format":1,"name":"x","scenes":[],"prefabs":{}})"),
+                     "\"prefabs\" is not a list"});
+    cases.push_back({"two atlases of one name",
+                     manifestOnly(R"({"format":1,"name":"x","scenes":[],"atlases":["a/t.json","b/t.json"]})"),
+                     "a second atlases entry named \"t\""});
+    cases.push_back({"scene with an empty name", manifestOnly(R"({"format":1,"name":"x","scenes":["scenes/.json"]})"),
+                     "scenes[0]"});
     cases.push_back({"parent path", with("../prefs.db", "x"), "unsafe path \"../prefs.db\""});
     cases.push_back({"nested parent path", with("scenes/../../x.json", "x"), "unsafe path"});
     cases.push_back({"absolute path", with("/etc/cron.d/x", "x"), "unsafe path"});

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Saved progress under SIGKILL. The autoplay plays whole matches on one data folder with its ledger in a file
+# (--ledger); each round starts it (it resumes from the store and the ledger), kills it with SIGKILL at a random
+# moment, and then checks what the kill left, on a copy so the next round resumes from exactly that:
+#   - the store passes SQLite's integrity check;
+#   - the stored gem balance is the ledger's start plus the rewards minus the spends of its completed steps, or
+#     that plus the one step a kill left open (begun in the ledger, its commit in the store or not) — nothing else.
+# After the last kill one more run plays two matches unkilled: it must settle the open step and end with every
+# stored total right (exit 0).
+#
+#   scripts/kill-run.sh [KILLS] [MAX_DELAY_MS]      default: 200 kills, each at 0..2500 ms after the start
+# Needs a release build (build/release/bin/glamora; GLAMORA=path to use another) and the sqlite3 program.
+# KILL_RUN_SEED fixes the kill moments; the run prints the seed it used.
+set -euo pipefail
+kills=${1:-200}
+max_delay_ms=${2:-2500}
+root=$(cd "$(dirname "$0")/.." && pwd)
+game=${GLAMORA:-$root/build/release/bin/glamora}
+[ -x "$game" ] || { echo "kill-run: no game at $game (build the release preset first)" >&2; exit 2; }
+command -v sqlite3 >/dev/null || { echo "kill-run: the sqlite3 program is missing (scripts/setup.sh installs it)" >&2; exit 2; }
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+seed=${KILL_RUN_SEED:-$$}
+RANDOM=$seed
+work=$(mktemp -d "${TMPDIR:-/tmp}/glamora-kill-run.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+data=$work/data ledger=$work/ledger.txt check=$work/check
+mkdir -p "$data"
+echo "kill-run: $kills kills at 0..$max_delay_ms ms, seed $seed, in $work"
+
+# The ledger's balance by its completed steps, whether a step is open and that step's change: "BALANCE OPEN DELTA".
+# A last line without its newline (a kill in mid-write) never happened, as the game itself reads it.
+ledger_state() {
+  local whole=$ledger
+  if [ -s "$ledger" ] && [ -n "$(tail -c1 "$ledger")" ]; then
+    head -n -1 "$ledger" >"$work/ledger.whole"
+    whole=$work/ledger.whole
+  fi
+  awk 'BEGIN { b = 0; open = 0; d = 0; started = 0 }
+       $1 == "start" { b = $2; started = 1 }
+       $1 == "begin" { d = ($2 == "reward") ? $3 : -$3; open = 1 }
+       $1 == "done" { b += d; open = 0 }
+       $1 == "dropped" { open = 0 }
+       END { printf "%d %d %d %d\n", started, b, open, open ? d : 0 }' "$whole"
+}
+
+fail() {
+  echo "kill-run: FAILED after kill $1: $2" >&2
+  echo "--- the last run's output:" >&2
+  tail -n 20 "$work/run.log" >&2
+  echo "--- the ledger's end:" >&2
+  tail -n 8 "$ledger" >&2 || true
+  trap - EXIT
+  echo "(kept in $work)" >&2
+  exit 1
+}
+
+open_kills=0 store_had_open=0 no_match_rounds=0
+for ((i = 1; i <= kills; i++)); do
+  delay_ms=$(( (RANDOM * 32768 + RANDOM) % (max_delay_ms + 1) ))
+  before=$(grep -c '^match ' "$ledger" 2>/dev/null || true)
+  "$game" --headless --autoplay 1000000 --seed "$i" --data-dir "$data" --ledger "$ledger" >"$work/run.log" 2>&1 &
+  pid=$!
+  sleep "$(printf '%d.%03d' $((delay_ms / 1000)) $((delay_ms % 1000)))"
+  kill -KILL "$pid" 2>/dev/null || true
+  status=0
+  { wait "$pid"; } 2>/dev/null || status=$?  # (the shell's own "Killed" line is not news here)
+  [ "$status" -eq 137 ] || fail "$i" "the run ended by itself with exit $status before its kill at $delay_ms ms"
+  [ "$(grep -c '^match ' "$ledger" 2>/dev/null || true)" = "$before" ] && no_match_rounds=$((no_match_rounds + 1))
+
+  [ -f "$data/prefs.sqlite" ] || continue  # killed before the game made its store
+  rm -rf "$check" && mkdir "$check"
+  cp -p "$data"/prefs.sqlite* "$check"/
+  integrity=$(sqlite3 "$check/prefs.sqlite" 'PRAGMA integrity_check;' 2>&1) || true
+  [ "$integrity" = "ok" ] || fail "$i" "the store fails SQLite's integrity check: $integrity"
+  read -r started balance open delta < <(ledger_state)
+  [ "$started" = 1 ] || continue  # killed before the first balance was written down
+  stored=$(sqlite3 "$check/prefs.sqlite" "SELECT value FROM prefs WHERE key = 'TOTAL_GEMS';")
+  stored=${stored:-0}
+  if [ "$open" = 1 ]; then
+    open_kills=$((open_kills + 1))
+    if [ "$stored" = $((balance + delta)) ] && [ "$delta" != 0 ]; then
+      store_had_open=$((store_had_open + 1))
+    elif [ "$stored" != "$balance" ]; then
+      fail "$i" "stored gems $stored, the ledger says $balance (or $((balance + delta)) with its open step)"
+    fi
+  elif [ "$stored" != "$balance" ]; then
+    fail "$i" "stored gems $stored, the ledger says $balance"
+  fi
+done
+
+matches=$(grep -c '^match ' "$ledger" || true)
+status=0
+"$game" --headless --autoplay $((matches + 2)) --seed 0 --data-dir "$data" --ledger "$ledger" >"$work/run.log" 2>&1 ||
+  status=$?
+[ "$status" -eq 0 ] && grep -q 'every stored total right' "$work/run.log" ||
+  fail "the last" "the final unkilled run exited $status without every stored total right"
+read -r _ balance _ _ < <(ledger_state)
+echo "kill-run: $kills kills, every one passed: the store intact, the gems what the ledger says"
+echo "kill-run: $matches matches completed across the kills ($no_match_rounds runs were killed before ending one);"
+echo "kill-run: $open_kills kills left a step open in the ledger, $store_had_open of them already in the store"
+echo "kill-run: the unkilled run played 2 more: $(grep '^autoplay: ' "$work/run.log" | tail -n 1)"
