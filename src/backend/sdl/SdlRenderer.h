@@ -36,7 +36,7 @@ public:
                                                       bool smooth);
     std::unique_ptr<PreparedTexture> prepareScaledTexture(std::vector<std::uint8_t> png, Vec2 size,
                                                           std::string_view debugName) override;
-    TextureId uploadTexture(std::unique_ptr<PreparedTexture> prepared, std::string_view debugName) override;
+    TextureId uploadTexture(PreparedTexture& prepared, std::string_view debugName) override;
     void endPreparingThread() override { SDL_TLSCleanup(); }  // SDL keeps an error message per thread
     void unloadTexture(TextureId id) override;
     void render(const DrawList& list) override;
