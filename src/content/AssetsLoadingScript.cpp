@@ -145,7 +145,8 @@ glamora::Sequence AssetsLoadingScript::waitforchange() {
 
 glamora::Sequence AssetsLoadingScript::LoadDLC() {
     ShowText->setText("Downloading Game Assets");
-    std::shared_ptr<glamora::DownloadRequest> transfer = glamora::Engine::get().downloads().start(glamora::contentUrl(dlcUrl));
+    std::shared_ptr<glamora::DownloadRequest> transfer =
+        glamora::Engine::get().downloads().start(glamora::contentUrl(dlcUrl));
     for (;;) {
         if (transfer->isDone()) {
             if (!transfer->hasError()) {
