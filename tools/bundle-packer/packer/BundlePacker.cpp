@@ -121,7 +121,9 @@ void write(const Archive& archive, const fs::path& out) {
             fail(name);
         }
         const auto i = static_cast<zip_uint64_t>(index);
-        if (zip_set_file_compression(zip, i, ZIP_CM_DEFLATE, 9) != 0 ||
+        // A PNG is compressed already: stored as it is, it reads back without a second inflate.
+        const bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+        if (zip_set_file_compression(zip, i, png ? ZIP_CM_STORE : ZIP_CM_DEFLATE, png ? 0 : 9) != 0 ||
             zip_file_set_dostime(zip, i, kDosTime, kDosDate, 0) != 0 ||
             zip_file_set_external_attributes(zip, i, 0, ZIP_OPSYS_UNIX, 0100644u << 16) != 0) {
             fail(name);
