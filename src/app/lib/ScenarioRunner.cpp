@@ -262,6 +262,10 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case Kind::Back:
             pointer(glamora::InputEvent::Kind::Back, {});
             break;
+        case Kind::Relaunch:
+            if (!m_relaunch) ScenarioFailure::unusable("this run cannot relaunch the game");
+            m_relaunch();
+            break;
         case Kind::Network:
             glamora::Engine::get().reachability().setOffline(!c.flag);
             break;
