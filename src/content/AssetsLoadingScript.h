@@ -37,9 +37,9 @@ public:
     static constexpr float kLoadSeconds = 0.5f;
 
     // ---- layout fields ----
-    glamora::Element* DLC_canvas = nullptr;               // the loading overlay
-    std::vector<std::string> Instructions;                // the tips
-    glamora::Text* ShowText = nullptr;                    // status and tip line
+    glamora::Element* DLC_canvas = nullptr;  // the loading overlay
+    std::vector<std::string> Instructions;   // the tips
+    glamora::Text* ShowText = nullptr;       // status and tip line
     glamora::Element* internetConnectDialogue = nullptr;  // shown while offline
     // Per slot: ready (the bundle is loaded), the cache file name without extension, the download address (relative
     // ones are joined to the content server's address when the download starts).
