@@ -145,7 +145,9 @@ glamora::Sequence AssetsLoadingScript::waitforchange() {
 
 glamora::Sequence AssetsLoadingScript::LoadDLC() {
     ShowText->setText("Downloading Game Assets");
-    std::shared_ptr<glamora::DownloadRequest> transfer = glamora::Engine::get().downloads().start(glamora::contentUrl(dlcUrl));
+    const std::string url = glamora::contentUrl(dlcUrl);
+    glamora::Log::info("AssetsLoadingScript: downloading " + url);
+    std::shared_ptr<glamora::DownloadRequest> transfer = glamora::Engine::get().downloads().start(url);
     for (;;) {
         if (transfer->isDone()) {
             if (!transfer->hasError()) {
@@ -192,6 +194,7 @@ void AssetsLoadingScript::SaveDownloadedAsset(std::vector<std::uint8_t> objSERVE
 }
 
 glamora::Sequence AssetsLoadingScript::Start_Disclaimer() {
+    glamora::Log::info("AssetsLoadingScript: loading " + filePath);
     auto bytes = glamora::Files::read(filePath);
     m_loading = glamora::LoadedBundle::loadFromBytes(bytes ? std::move(*bytes) : std::vector<std::uint8_t>{}, filePath);
     co_await glamora::seconds(kLoadSeconds);

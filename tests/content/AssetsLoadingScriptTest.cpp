@@ -104,7 +104,12 @@ protected:
         EXPECT_TRUE(m_server->start(error)) << error;
         return m_server->url();
     }
-    void offer(const std::string& slot) { writeFile(m_served.path() / "tables" / (slot + ".scnbox"), tableBundle(slot)); }
+    // Puts a slot's bundle on the server; returns its bytes (a zip carries the time it was made, so each differs).
+    std::vector<std::uint8_t> offer(const std::string& slot) {
+        auto bytes = tableBundle(slot);
+        writeFile(m_served.path() / "tables" / (slot + ".scnbox"), bytes);
+        return bytes;
+    }
     // Frames on virtual time while the server answers on real time, until the check holds (at most 10 s).
     template <class Check>
     bool stepUntil(Check check) {
@@ -234,25 +239,25 @@ TEST_F(AssetsLoadingScriptTest, TipsRotateEveryFourSecondsUntilTheFirstLoadHasEn
 TEST_F(AssetsLoadingScriptTest, ADamagedCachedFileIsDeletedAndDownloadedAgain) {
     sameVersion();
     writeFile(cached("Halloween.scnbox"), {'n', 'o', 't', ' ', 'a', ' ', 'z', 'i', 'p'});
-    offer("Halloween");
+    const auto served = offer("Halloween");
     openLoader(serve());
     loader().LoadTableDLCButton(3);
     EXPECT_TRUE(loader().fileGot);
     ASSERT_TRUE(stepUntil([&] { return flags() == only(3); }));
     EXPECT_TRUE(scenes().hasScene("Table_Halloween"));
-    EXPECT_EQ(glamora::Files::read(cached("Halloween.scnbox")), tableBundle("Halloween"));
+    EXPECT_EQ(glamora::Files::read(cached("Halloween.scnbox")), served);
 }
 
 // ---- transfers ----
 
 TEST_F(AssetsLoadingScriptTest, AFirstUseDownloadsStoresAndLoadsTheSlot) {
-    offer("Wedding");
+    const auto served = offer("Wedding");
     openLoader(serve());
     loader().LoadTableDLCButton(2);
     EXPECT_EQ(status(), "Downloading Game Assets");
     EXPECT_FALSE(loader().fileGot);
     ASSERT_TRUE(stepUntil([&] { return flags() == only(2); }));
-    EXPECT_EQ(glamora::Files::read(cached("Wedding.scnbox")), tableBundle("Wedding"));
+    EXPECT_EQ(glamora::Files::read(cached("Wedding.scnbox")), served);
     EXPECT_FALSE(overlayShown());
     EXPECT_EQ(second(), "Loading . . .");
     // No half file and no temporary one is left beside it.

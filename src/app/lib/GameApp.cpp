@@ -12,6 +12,7 @@
 #include <ostream>
 #include <thread>
 
+#include "ads/AdsManager.h"
 #include "app/lib/Autoplay.h"
 #include "app/lib/GameComponents.h"
 #include "app/lib/LaunchPages.h"
@@ -27,7 +28,9 @@
 #include "engine/core/Random.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
+#include "content/AssetsLoadingScript.h"
 #include "services/AdNetworks.h"
+#include "shell/SoundManager.h"
 #include "state/MatchState.h"
 
 namespace {
@@ -182,15 +185,26 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     }
 
     ScriptBackend backend(config.assetDir);
-    Engine engine(backend, config);
+    auto engine = std::make_unique<Engine>(backend, config);
     // With no window there is nobody to tell but the caller, and a run that cannot save is no run to trust.
-    if (!engine.prefs().writeProblem().empty()) {
-        err << saveProblem(engine) << "\n";
+    if (!engine->prefs().writeProblem().empty()) {
+        err << saveProblem(*engine) << "\n";
         return CommandLine::kUsageError;
     }
-    engine.reachability().setOffline(options.offline);
+    engine->reachability().setOffline(options.offline);
     if (script) {
         ScenarioRunner runner(backend, glamora::Paths::dataRoot());
+        // A new launch of the app on the same saved data: the persistent objects and the run's own values go.
+        runner.setRelaunch([&] {
+            engine.reset();
+            MatchState::reset();
+            SoundManager::resetInstance();
+            AdsManager::resetInstance();
+            AssetsLoadingScript::resetInstance();
+            backend.headless().headlessAudio().resetOneShots();
+            engine = std::make_unique<Engine>(backend, config);
+            engine->reachability().setOffline(options.offline);
+        });
         return runner.runFile(options.script, err);
     }
     if (options.autoplay) {
@@ -205,7 +219,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
             ledger = std::move(*opened);
         }
         // A fresh folder of its own starts with the gems that buy every event (a given folder keeps its balance).
-        if (options.dataDir.empty()) engine.prefs().setInt("TOTAL_GEMS", Autoplay::kFreshPurse);
+        if (options.dataDir.empty()) engine->prefs().setInt("TOTAL_GEMS", Autoplay::kFreshPurse);
         ScenarioRunner hands(backend, glamora::Paths::dataRoot());
         // With no content address given, the autoplay serves the build's own content folder itself.
         if (options.contentUrl.empty()) {
@@ -219,11 +233,11 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         return Autoplay(hands, options.seed.value_or(1), out, std::move(ledger)).run(*options.autoplay);
     }
     if (screenshot) {
-        if (!openNow(engine, options.screenshotScene)) {
+        if (!openNow(*engine, options.screenshotScene)) {
             err << "glamora: the scene " << options.screenshotScene << " is not there or did not open\n";
             return 2;
         }
-        runVirtual(engine, kScreenshotSeconds);
+        runVirtual(*engine, kScreenshotSeconds);
         if (!backend.renderer().capture(options.screenshotFile)) {
             err << "glamora: could not write " << options.screenshotFile << "\n";
             return 1;
@@ -231,10 +245,10 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         out << "glamora: wrote " << options.screenshotScene << " to " << options.screenshotFile << "\n";
         return 0;
     }
-    launch(engine);
-    runVirtual(engine, kHeadlessSeconds);
-    const std::string& scene = engine.scenes().activeSceneName();
-    out << "glamora: played " << engine.frameCount() << " frames headless; the open scene is "
+    launch(*engine);
+    runVirtual(*engine, kHeadlessSeconds);
+    const std::string& scene = engine->scenes().activeSceneName();
+    out << "glamora: played " << engine->frameCount() << " frames headless; the open scene is "
         << (scene.empty() ? "none" : scene) << "\n";
     return 0;
 }

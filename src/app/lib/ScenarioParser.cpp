@@ -289,6 +289,8 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
         c.text = words.next("bundle file").text;
     } else if (verb == "back") {
         c.kind = Kind::Back;
+    } else if (verb == "relaunch") {
+        c.kind = Kind::Relaunch;
     } else if (verb == "sounds" || verb == "logs") {
         oneOf(words.next("'reset'"), {"reset"}, (verb + "'s word").c_str());
         c.kind = verb == "sounds" ? Kind::SoundsReset : Kind::LogsReset;

@@ -17,8 +17,8 @@
 #include "engine/core/Element.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/net/ContentAddress.h"
 #include "engine/net/Downloads.h"
@@ -261,6 +261,10 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
             break;
         case Kind::Back:
             pointer(glamora::InputEvent::Kind::Back, {});
+            break;
+        case Kind::Relaunch:
+            if (!m_relaunch) ScenarioFailure::unusable("this run cannot relaunch the game");
+            m_relaunch();
             break;
         case Kind::Network:
             glamora::Engine::get().reachability().setOffline(!c.flag);

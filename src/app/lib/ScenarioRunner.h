@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -40,6 +41,9 @@ public:
     // one is stopped first. False with the reason when the folder or the port is unusable. "server start" in a
     // script; the autoplay calls it when no --content-url is given.
     bool startContentServer(const std::filesystem::path& root, std::string& error);
+    // How "relaunch" ends the game and starts it again on the same data folder (the program that made the engine
+    // knows how); without one the command is not available.
+    void setRelaunch(std::function<void()> relaunch) { m_relaunch = std::move(relaunch); }
     // The build's content folder: <assets>/content.
     static std::filesystem::path defaultContentFolder();
 
@@ -78,6 +82,7 @@ private:
 
     ScriptBackend& m_backend;
     std::filesystem::path m_dataDir;
+    std::function<void()> m_relaunch;
     std::filesystem::path m_scriptDir;  // a relative "server start DIR" is taken from the script's folder
     std::unique_ptr<glamora::ContentServer> m_server;
     int m_serverPort = 0;            // the last port it listened on
