@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/resources/AtlasPage.h"
+#include "engine/resources/LoadedBundle.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "dressup/MakeupScene.h"
@@ -65,6 +67,12 @@ int main() {
         Engine engine(backend, {assetDir, ":memory:", false});
         GameConstants::SelectedEvents = std::string("MakeupScene_") + event;
         ItemCatalogue::Load(std::string(event) + "_Economy");
+        // The five downloadable events' screens come in their table bundles (bench_bundle_load times that load).
+        std::unique_ptr<LoadedBundle> table;
+        if (!engine.scenes().hasScene(*GameConstants::SelectedEvents)) {
+            table = LoadedBundle::loadFromFile(assetDir + "/content/tables/" + event + ".scnbox");
+            table->wait();
+        }
         const float dt = 1.0f / 60;
         auto begun = Clock::now();
         engine.scenes().openInBackground(*GameConstants::SelectedEvents);

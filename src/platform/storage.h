@@ -1,6 +1,8 @@
 #pragma once
-// What the game keeps and fetches: the preference store, files in the data folder, downloads and reachability.
+// What the game keeps and fetches: the preference store, files in the data folder, downloads (with the content
+// address they are resolved against and the cache names taken from them) and reachability.
 #include "engine/core/Files.h"
+#include "engine/net/ContentAddress.h"
 #include "engine/net/Downloads.h"
 #include "engine/net/Reachability.h"
 #include "engine/storage/PreferenceStore.h"

@@ -81,6 +81,9 @@ TEST_F(CommandLineTest, EachUsageErrorExitsTwoWithOneLineSayingWhy) {
         {{"--ads-load-delay", "-1"}, "--ads-load-delay: takes a number of 0 or more, not '-1'"},
         {{"--ads-load-delay", "soon"}, "not 'soon'"},
         {{"--script", "check.scn"}, "--script needs --data-dir"},
+        {{"--content-url", "content/"}, "--content-url: takes an http:// or https:// address, not 'content/'"},
+        {{"--content-url", "file:///srv/content"}, "not 'file:///srv/content'"},
+        {{"--content-url", "http://"}, "not 'http://'"},
         {{"--ledger", "ledger.txt"}, "--ledger needs --autoplay"},
     };
     for (const Case& c : cases) {
@@ -176,6 +179,26 @@ TEST_F(CommandLineTest, ADisplayThatDoesNotAnswerGivesAHeadlessRunAndSaysSo) {
               0u)
         << r.out;
     EXPECT_NE(r.out.find("frames headless; the open scene is MainScene"), std::string::npos) << r.out;
+}
+
+TEST_F(CommandLineTest, AWindowedStartWithNoSessionBusForksNoBusLauncher) {
+    // The launcher D-Bus would run (found through PATH) is one that leaves a mark.
+    const std::string bin = m_dir.file("bin"), mark = m_dir.file("launched");
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin + "/dbus-launch") << "#!/bin/sh\ntouch '" << mark << "'\nexit 1\n";
+    std::filesystem::permissions(bin + "/dbus-launch", std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    ScopedEnv searched("PATH", bin + ":" + (path ? path : "/usr/bin:/bin"));
+    int n = 91;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) ++n;
+    ScopedEnv x("DISPLAY", ":" + std::to_string(n));  // SDL asks for the bus before it reaches the display
+    ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+    ScopedEnv driver("SDL_VIDEODRIVER", std::nullopt);
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+
+    auto r = runGame({"--data-dir", data()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(mark)) << "a bus launcher was forked out of the game";
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ TEST(ScenarioParser, EveryCommandParsesToItsKind) {
         {"server start", Kind::ServerStart},
         {"server stop", Kind::ServerStop},
         {"server fault http-500", Kind::ServerFault},
+        {"relaunch", Kind::Relaunch},
+        {"bundle load tables/Wedding.scnbox", Kind::BundleLoad},
         {"sounds reset", Kind::SoundsReset},
         {"logs reset", Kind::LogsReset},
         {"screenshot shots/menu.png", Kind::Screenshot},

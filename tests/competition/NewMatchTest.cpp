@@ -18,7 +18,18 @@ namespace {
 
 std::string versusLayout(int pictures) {
     return R"({ "format": 1, "elements": [ )" + glamora::test::MatchFixture::soundManagerRoot() + R"(,
-      { "name": "Loader", "components": [ { "type": "AssetsLoadingScript" } ] },
+      { "name": "Loader", "components": [ { "type": "AssetsLoadingScript", "DLC_canvas": "Overlay",
+            "ShowText": "Overlay/Status", "internetConnectDialogue": "Overlay/Offline",
+            "progressSlider": "Overlay/Bar", "downloadingText": "Overlay/Second",
+            "isDownloadedSpecificTableBundle": [false, false, false, false, false],
+            "assetTableBundleNames": ["PhotoShoot", "Indian", "Wedding", "Halloween", "Christmas"],
+            "tableUrls": ["tables/PhotoShoot.scnbox", "tables/Indian.scnbox", "tables/Wedding.scnbox",
+                          "tables/Halloween.scnbox", "tables/Christmas.scnbox"] } ],
+        "children": [ { "name": "Overlay", "active": false, "children": [
+          { "name": "Status", "components": [ { "type": "Text" } ] },
+          { "name": "Second", "components": [ { "type": "Text" } ] },
+          { "name": "Bar", "components": [ { "type": "Image" } ] },
+          { "name": "Offline", "active": false } ] } ] },
       { "name": "Canvas", "rect": { "anchor": "stretch", "size": [0, 0] },
         "components": [ { "type": "NewMatch", "AllPlayerSprite": )" +
            glamora::test::MatchFixture::pictures(pictures) + R"(,

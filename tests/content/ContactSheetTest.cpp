@@ -22,11 +22,11 @@ using glamora::test::pngSize;
 const fs::path kAssets = GLAMORA_ASSET_DIR_FOR_TESTS;
 // The build tree keeps its contact sheets beside share/: build/<preset>/contact-sheets.
 const fs::path kSheets = kAssets.parent_path().parent_path() / "contact-sheets";
-// The hand-drawn atlases: the screens' chrome, then each event's dress-up stage.
+// The hand-drawn atlases: the screens' chrome, each event's dress-up stage, the star showcases' stages.
 const std::vector<std::string> kKitAtlases = {"ui",          "avatars",          "events",        "icons",
                                               "fx",          "loading",          "vs",            "spa",
                                               "party_stage", "photoshoot_stage", "concert_stage", "indian_stage",
-                                              "wedding_stage", "halloween_stage", "christmas_stage"};
+                                              "wedding_stage", "halloween_stage", "christmas_stage", "showcase"};
 constexpr int kMaxPageHeight = 8000;
 
 nlohmann::json readJson(const fs::path& path) {

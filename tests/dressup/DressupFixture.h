@@ -1,17 +1,21 @@
 #pragma once
-// The real dress-up layout (the scene files, their prefabs and the shared styles, copied from the build's assets) over a small
-// wardrobe: every category of every scene has kItems pictures in one atlas "t" (the closed eyes kItems + 1, from
-// entry 0), and each event's catalogue lists every item with item 3 locked at kPrice gems. The pictures themselves
-// are not there (tests read names, flags and positions, not pixels).
+// The real dress-up layout (the scene files or the table bundles, the prefabs and the shared styles, from the build's
+// assets) over a small wardrobe: every category of every scene has kItems pictures in one atlas "t" (the closed eyes
+// kItems + 1, from entry 0), and each event's catalogue lists every item with item 3 locked at kPrice gems. The
+// pictures themselves are not there (tests read names, flags and positions, not pixels).
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "competition/Opponent_Character.h"
 #include "dressup/ItemInfo.h"
 #include "dressup/MakeupScene.h"
 #include "dressup/Wardrobe.h"
 #include "engine/core/Log.h"
+#include "engine/resources/LoadedBundle.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "events/ItemCatalogue.h"
@@ -61,11 +65,29 @@ protected:
         writeAsset("resources/Wardrobe.json", wardrobe + "}}");
     }
 
-    // Starts the event as the board does (selection and catalogue) and opens its dress-up screen.
+    void TearDown() override {
+        m_table.reset();
+        GameFixture::TearDown();
+    }
+
+    // Starts the event as the board does (selection and catalogue) and opens its dress-up screen: a built-in one,
+    // or, for the five downloadable events, the one in the event's table bundle as built (loaded as the game loads
+    // it, the previous event's bundle unloaded first).
     MakeupScene& open(const std::string& event) {
-        GameConstants::SelectedEvents = "MakeupScene_" + event;
+        const std::string scene = "MakeupScene_" + event;
+        GameConstants::SelectedEvents = scene;
         EXPECT_TRUE(ItemCatalogue::Load(event + "_Economy"));
-        EXPECT_TRUE(loadLayout(readAsset("layouts/MakeupScene_" + event + ".json"), "MakeupScene_" + event));
+        m_table.reset();
+        if (std::find(std::begin(kTableEvents), std::end(kTableEvents), event) != std::end(kTableEvents)) {
+            m_table = glamora::LoadedBundle::loadFromFile(std::string(GLAMORA_ASSET_DIR_FOR_TESTS) +
+                                                          "/content/tables/" + event + ".scnbox");
+            m_table->wait();
+            EXPECT_TRUE(m_table->isLoaded()) << m_table->error();
+            openScene(scene);
+            EXPECT_EQ(scenes().activeSceneName(), scene);
+        } else {
+            EXPECT_TRUE(loadLayout(readAsset("layouts/" + scene + ".json"), scene));
+        }
         return *get("Canvas").getComponent<MakeupScene>();
     }
     Opponent_Character& opponent() { return *get("Canvas/Opponent").getComponent<Opponent_Character>(); }
@@ -89,8 +111,10 @@ protected:
 
     static constexpr const char* kEvents[] = {"Party", "PhotoShoot", "Concert", "Indian", "Wedding", "Halloween",
                                               "Christmas"};
+    static constexpr std::string_view kTableEvents[] = {"PhotoShoot", "Indian", "Wedding", "Halloween", "Christmas"};
 
 private:
+    std::unique_ptr<glamora::LoadedBundle> m_table;
     static std::string readAsset(const std::string& relative) {
         std::ifstream in(std::string(GLAMORA_ASSET_DIR_FOR_TESTS) + "/" + relative, std::ios::binary);
         EXPECT_TRUE(in.good()) << relative;

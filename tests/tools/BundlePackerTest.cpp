@@ -77,7 +77,9 @@ protected:
     BundleContents contents() const {
         return {"MakeupScene_Photoshoot",
                 {m_dir / "layouts" / "StarList.json", m_dir / "layouts" / "Showcase.json"},
-                {m_dir / "art" / "photoshoot.json"}};
+                {m_dir / "art" / "photoshoot.json"},
+                {},
+                {}};
     }
 
     const fs::path m_dir = fs::temp_directory_path() / ("glamora-pack-" + std::to_string(::getpid()));
@@ -116,7 +118,8 @@ TEST_F(BundlePackerTest, TheSameInputsGiveTheSameBytes) {
     BundlePacker::pack(reordered, m_dir / "second.scnbox");
     EXPECT_EQ(readFile(m_dir / "first.scnbox"), readFile(m_dir / "second.scnbox"));
     // An existing archive is replaced, not added to.
-    BundlePacker::pack({"MakeupScene_Photoshoot", {m_dir / "layouts" / "Showcase.json"}, {}}, m_dir / "first.scnbox");
+    BundlePacker::pack({"MakeupScene_Photoshoot", {m_dir / "layouts" / "Showcase.json"}, {}, {}, {}},
+                       m_dir / "first.scnbox");
     EXPECT_EQ(readArchive(m_dir / "first.scnbox").size(), 2u);
 }
 
@@ -129,6 +132,28 @@ TEST_F(BundlePackerTest, APictureFromElsewhereIsPackedBesideItsIndex) {
     const auto atlas = nlohmann::json::parse(entries.at("atlases/photoshoot.json").bytes);
     EXPECT_EQ(atlas["image"], "photoshoot.png");
     EXPECT_EQ(atlas["width"], 2);
+}
+
+// A scene's prefabs come along, and the prefabs those name, from the prefab folder unless given.
+TEST_F(BundlePackerTest, PacksThePrefabsTheScenesUseFromThePrefabFolder) {
+    writeFile(m_dir / "layouts" / "Showcase.json",
+              R"({"elements": [{"name": "Stage", "children": [{"prefab": "Card", "args": {"n": 1}}]}]})");
+    writeFile(m_dir / "prefabs" / "Card.json", R"({"name": "Card", "children": [{"prefab": "Star"}]})");
+    writeFile(m_dir / "prefabs" / "Star.json", R"({"name": "Star"})");
+    writeFile(m_dir / "prefabs" / "Unused.json", R"({"name": "Unused"})");
+    writeFile(m_dir / "given" / "Star.json", R"({"name": "GivenStar"})");
+    writeFile(m_dir / "given" / "Extra.json", R"({"name": "Extra"})");
+    BundleContents c = contents();
+    c.prefabDir = m_dir / "prefabs";
+    c.prefabs = {m_dir / "given" / "Star.json", m_dir / "given" / "Extra.json"};
+    BundlePacker::pack(c, m_dir / "p.scnbox");
+    const auto entries = readArchive(m_dir / "p.scnbox");
+    const auto manifest = nlohmann::json::parse(entries.at("manifest.json").bytes);
+    EXPECT_EQ(manifest["prefabs"], nlohmann::json::parse(R"(["prefabs/Card.json", "prefabs/Extra.json",
+                                                               "prefabs/Star.json"])"));
+    EXPECT_EQ(entries.at("prefabs/Card.json").bytes, readFile(m_dir / "prefabs" / "Card.json"));
+    EXPECT_EQ(entries.at("prefabs/Star.json").bytes, R"({"name": "GivenStar"})") << "a given prefab wins";
+    EXPECT_FALSE(entries.contains("prefabs/Unused.json"));
 }
 
 TEST_F(BundlePackerTest, RefusesBadInputsNamingTheFileAndWritesNothing) {
@@ -161,6 +186,35 @@ TEST_F(BundlePackerTest, RefusesBadInputsNamingTheFileAndWritesNothing) {
              s.scenes.push_back(m_dir / "other" / "Showcase.json");
          },
          "packed twice as scenes/Showcase.json"},
+        {"prefab not in the folder",
+         [&](BundleContents& s) {
+             writeFile(m_dir / "layouts" / "Showcase.json", R"({"elements": [{"prefab": "Gone"}]})");
+             s.prefabDir = m_dir / "prefabs";
+         },
+         "scenes/Showcase.json' uses the prefab 'Gone', which is neither given nor in"},
+        {"prefab name escapes",
+         [&](BundleContents& s) {
+             writeFile(m_dir / "layouts" / "Showcase.json", R"({"elements": [{"prefab": "../../secret"}]})");
+             s.prefabDir = m_dir / "prefabs";
+         },
+         "names the prefab '../../secret', which cannot be packed"},
+        {"prefab name from parameters",
+         [&](BundleContents&) {
+             writeFile(m_dir / "layouts" / "Showcase.json", R"({"elements": [{"prefab": "{kind}"}]})");
+         },
+         "names the prefab '{kind}', which cannot be packed"},
+        {"broken prefab",
+         [&](BundleContents& s) {
+             writeFile(m_dir / "prefabs" / "Bad.json", "[1, 2");
+             s.prefabs.push_back(m_dir / "prefabs" / "Bad.json");
+         },
+         "Bad.json' is not valid JSON"},
+        {"prefab not an object",
+         [&](BundleContents& s) {
+             writeFile(m_dir / "prefabs" / "List.json", "[1, 2]");
+             s.prefabs.push_back(m_dir / "prefabs" / "List.json");
+         },
+         "List.json' is not a JSON object"},
         {"no scenes", [&](BundleContents& s) { s.scenes.clear(); }, "has no scenes"},
         {"no name", [&](BundleContents& s) { s.name.clear(); }, "needs a name"},
         {"not a json file", [&](BundleContents& s) { s.scenes.push_back(art / "photoshoot.png"); }, "<SceneName>.json"},

@@ -1,31 +1,42 @@
-# glamora_add_bundle(NAME name OUT file SCENES scene.json... [ATLASES atlas.json...] [DEPENDS target-or-file...])
+# glamora_add_bundle(NAME name OUT file SCENES scene.json... [PREFABS prefab.json...] [PREFAB_DIR dir]
+#                    [ATLASES atlas.json...] [DEPENDS target-or-file...])
 # Packs a bundle at build time with glamora-pack-bundle. A relative OUT lands in the build's share/glamora/content/.
-# The bundle is rebuilt when a scene or atlas index changes; an atlas's picture is made with its index, so pass the
-# target or files that produce them (and any picture the packer reads) as DEPENDS. The bundle joins glamora_assets.
-# Safe to include from anywhere, before or after tools/bundle-packer is added.
+# Every prefab the scenes (and the packed prefabs) name is packed too: the PREFABS given, else the one in PREFAB_DIR
+# (assets/layouts/prefabs unless said otherwise), so a bundle carries its own prefabs.
+# The bundle is rebuilt when a scene, prefab or atlas index changes; an atlas's picture is made with its index, so pass
+# the target or files that produce them (and any picture the packer reads) as DEPENDS. The bundle joins
+# glamora_assets. Safe to include from anywhere, before or after tools/bundle-packer is added.
 include_guard(GLOBAL)
 
 function(glamora_add_bundle)
-  cmake_parse_arguments(ARG "" "NAME;OUT" "SCENES;ATLASES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;OUT;PREFAB_DIR" "SCENES;PREFABS;ATLASES;DEPENDS" ${ARGN})
   if(NOT ARG_NAME OR NOT ARG_OUT OR NOT ARG_SCENES)
     message(FATAL_ERROR "glamora_add_bundle needs NAME, OUT and at least one of SCENES")
   endif()
+  if(NOT ARG_PREFAB_DIR)
+    set(ARG_PREFAB_DIR ${CMAKE_SOURCE_DIR}/assets/layouts/prefabs)
+  endif()
+  get_filename_component(prefab_dir ${ARG_PREFAB_DIR} ABSOLUTE)
   if(IS_ABSOLUTE ${ARG_OUT})
     set(out ${ARG_OUT})
   else()
     set(out ${GLAMORA_ASSET_DIR}/content/${ARG_OUT})
   endif()
-  set(args --name ${ARG_NAME} --out ${out})
-  set(inputs)
-  foreach(scene ${ARG_SCENES})
-    get_filename_component(scene ${scene} ABSOLUTE)
-    list(APPEND args --scene ${scene})
-    list(APPEND inputs ${scene})
-  endforeach()
-  foreach(atlas ${ARG_ATLASES})
-    get_filename_component(atlas ${atlas} ABSOLUTE)
-    list(APPEND args --atlas ${atlas})
-    list(APPEND inputs ${atlas})
+  set(args --name ${ARG_NAME} --out ${out} --prefab-dir ${prefab_dir})
+  # Any prefab of the folder may be named, so a change to any of them packs again.
+  file(GLOB inputs CONFIGURE_DEPENDS ${prefab_dir}/*.json)
+  foreach(kind scene prefab atlas)
+    string(TOUPPER ${kind} list)
+    if(kind STREQUAL "atlas")
+      set(list ATLASES)
+    else()
+      set(list ${list}S)
+    endif()
+    foreach(file ${ARG_${list}})
+      get_filename_component(file ${file} ABSOLUTE)
+      list(APPEND args --${kind} ${file})
+      list(APPEND inputs ${file})
+    endforeach()
   endforeach()
   add_custom_command(OUTPUT ${out}
     COMMAND glamora-pack-bundle ${args}

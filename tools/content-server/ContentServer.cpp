@@ -3,8 +3,10 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -22,6 +24,51 @@ const char* contentTypeOf(const std::filesystem::path& file) {
     return "application/octet-stream";
 }
 
+// What a Range header asks of a file of the given size. Only single byte ranges are served as ranges: a header
+// with another unit or several ranges is ignored and the whole file goes out, as HTTP allows.
+enum class RangeAsk { Whole, One, Unsatisfiable };
+
+struct ByteRange {
+    std::size_t first = 0;
+    std::size_t last = 0;  // inclusive
+};
+
+bool parseNumber(std::string_view text, std::size_t& value) {
+    if (text.empty()) return false;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+RangeAsk askedRange(std::string_view header, std::size_t size, ByteRange& range) {
+    constexpr std::string_view kUnit = "bytes=";
+    if (header.size() < kUnit.size() || header.find(',') != std::string_view::npos) return RangeAsk::Whole;
+    for (std::size_t i = 0; i < kUnit.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(header[i])) != kUnit[i]) return RangeAsk::Whole;
+    std::string_view spec = header.substr(kUnit.size());
+    while (!spec.empty() && spec.front() == ' ') spec.remove_prefix(1);
+    while (!spec.empty() && spec.back() == ' ') spec.remove_suffix(1);
+    std::size_t dash = spec.find('-');
+    if (dash == std::string_view::npos) return RangeAsk::Whole;
+    std::string_view firstText = spec.substr(0, dash), lastText = spec.substr(dash + 1);
+    std::size_t first = 0, last = 0;
+    if (firstText.empty()) {
+        // The last N bytes.
+        if (!parseNumber(lastText, last)) return RangeAsk::Whole;
+        if (last == 0 || size == 0) return RangeAsk::Unsatisfiable;
+        range = {size > last ? size - last : 0, size - 1};
+        return RangeAsk::One;
+    }
+    if (!parseNumber(firstText, first)) return RangeAsk::Whole;
+    if (lastText.empty()) {
+        last = size == 0 ? 0 : size - 1;
+    } else if (!parseNumber(lastText, last) || last < first) {
+        return RangeAsk::Whole;
+    }
+    if (first >= size) return RangeAsk::Unsatisfiable;
+    range = {first, std::min(last, size - 1)};
+    return RangeAsk::One;
+}
+
 }  // namespace
 
 std::optional<ContentServer::Fault> ContentServer::parseFault(std::string_view name) {
@@ -29,10 +76,18 @@ std::optional<ContentServer::Fault> ContentServer::parseFault(std::string_view n
     if (name == "disconnect-midway") return Fault::DisconnectMidway;
     if (name == "http-500") return Fault::Http500;
     if (name == "slow") return Fault::Slow;
+    if (name == "stall") return Fault::Stall;
     return std::nullopt;
 }
 
-ContentServer::ContentServer(Options options) : m_options(std::move(options)), m_fault(m_options.fault) {}
+ContentServer::ContentServer(Options options)
+    : m_options(std::move(options)), m_fault(m_options.fault), m_random(m_options.seed) {}
+
+std::size_t ContentServer::cutPoint(std::size_t length) {
+    if (length <= 1) return 0;
+    std::lock_guard lock(m_randomMutex);
+    return std::uniform_int_distribution<std::size_t>(0, length - 1)(m_random);
+}
 
 ContentServer::~ContentServer() {
     stop();
@@ -79,6 +134,7 @@ bool ContentServer::start(std::string& error) {
     m_server->set_keep_alive_timeout(1);
     m_stopping = false;
     m_server->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+        ++m_answers;
         const Fault fault = m_fault;
         if (fault == Fault::Http500) {
             res.status = 500;
@@ -87,22 +143,52 @@ bool ContentServer::start(std::string& error) {
         }
         auto file = resolve(req.path);
         std::error_code sizeError;
-        const std::uintmax_t size = file ? std::filesystem::file_size(*file, sizeError) : 0;
+        const std::size_t size = file ? static_cast<std::size_t>(std::filesystem::file_size(*file, sizeError)) : 0;
         if (!file || sizeError) {
             res.status = 404;
             res.set_content("not found\n", "text/plain");
             return;
         }
-        // Streams the file; the Content-Length is always the file's size, also when a fault cuts the body short.
+        // The HTTP library cuts the body to req.ranges on its own but takes the header's ranges unchecked (a range
+        // past the end would read past the file), so the handler puts the one range it serves, or none, in their
+        // place. The request object is the library's own, handed to the handler as const only.
+        auto& ranges = const_cast<httplib::Request&>(req).ranges;
+        ByteRange range{0, size == 0 ? 0 : size - 1};
+        const RangeAsk ask = askedRange(req.get_header_value("Range"), size, range);
+        ranges.clear();
+        if (ask == RangeAsk::Unsatisfiable) {
+            res.status = 416;
+            res.set_header("Content-Range", "bytes */" + std::to_string(size));
+            res.set_content("range not satisfiable\n", "text/plain");
+            return;
+        }
+        if (ask == RangeAsk::One) {
+            ranges.emplace_back(static_cast<ssize_t>(range.first), static_cast<ssize_t>(range.last));
+            res.status = 206;
+        }
+        res.set_header("Accept-Ranges", "bytes");
+        // Streams the file; the announced length is always the whole answer's, also when a fault cuts it short.
+        const std::size_t bodyLength = size == 0 ? 0 : range.last - range.first + 1;
+        const std::size_t cutAt = fault == Fault::DisconnectMidway || fault == Fault::Stall
+                                      ? range.first + cutPoint(bodyLength)
+                                      : std::numeric_limits<std::size_t>::max();
+        // A slow answer comes in kSlowPieces pieces (of at least kSlowChunkBytes), so a big bundle is slow too but
+        // never takes minutes.
+        const std::size_t piece =
+            fault == Fault::Slow ? std::max(kSlowChunkBytes, (bodyLength + kSlowPieces - 1) / kSlowPieces) : 64 * 1024;
         auto stream = std::make_shared<std::ifstream>(*file, std::ios::binary);
         res.set_content_provider(
-            static_cast<std::size_t>(size), contentTypeOf(*file),
-            [this, stream, size, fault](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            size, contentTypeOf(*file),
+            [this, stream, fault, cutAt, piece](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                 if (m_stopping) return false;
-                if (fault == Fault::DisconnectMidway && offset >= size / 2) return false;
-                std::size_t want = std::min<std::size_t>(length, fault == Fault::Slow ? kSlowChunkBytes : 64 * 1024);
-                if (fault == Fault::DisconnectMidway) want = std::min<std::size_t>(want, size / 2 - offset);
-                if (fault == Fault::Slow) std::this_thread::sleep_for(std::chrono::milliseconds(kSlowPauseMs));
+                if (offset >= cutAt) {
+                    if (fault == Fault::Stall) pause(kStallMs);
+                    return false;
+                }
+                std::size_t want = std::min(length, piece);
+                want = std::min(want, cutAt - offset);
+                if (fault == Fault::Slow) pause(kSlowPauseMs);
+                if (m_stopping) return false;
                 std::vector<char> chunk(want);
                 stream->seekg(static_cast<std::streamoff>(offset));
                 stream->read(chunk.data(), static_cast<std::streamsize>(want));
@@ -122,6 +208,13 @@ bool ContentServer::start(std::string& error) {
     // stop() reaches only a server whose accept loop already runs.
     while (!m_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
+}
+
+void ContentServer::pause(int ms) const {
+    // In short steps, so that stop() is never held up by a slow or stalled answer.
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!m_stopping && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 20)));
 }
 
 void ContentServer::stop() {

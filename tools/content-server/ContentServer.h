@@ -1,12 +1,17 @@
 #pragma once
 // The game's content server: plain files under a root folder over HTTP, loopback only unless told otherwise.
 // Every path segment of a request is checked as a file name and the resolved file must lie inside the root, so no
-// request reaches anything else. Faults can be switched on for tests: cut every answer off halfway, answer 500 to
-// everything, or send slowly.
+// request reaches anything else. A request may ask for one byte range (206 with its Content-Range, 416 when the
+// range starts past the end); a request for several ranges gets the whole file. Faults can be switched on for tests:
+// cut every answer off at a random byte (drawn from the seeded source of the server), answer 500 to everything, send
+// slowly (in 20 pieces 0.1 s apart), or stall (send up to a random byte, then nothing for kStallMs, then drop the connection).
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -19,19 +24,22 @@ namespace glamora {
 
 class ContentServer {
 public:
-    enum class Fault { None, DisconnectMidway, Http500, Slow };
-    // Slow sends kSlowChunkBytes every kSlowPauseMs.
+    enum class Fault { None, DisconnectMidway, Http500, Slow, Stall };
+    // Slow sends an answer in kSlowPieces pieces of at least kSlowChunkBytes, one every kSlowPauseMs.
+    static constexpr std::size_t kSlowPieces = 20;
     static constexpr std::size_t kSlowChunkBytes = 16 * 1024;
     static constexpr int kSlowPauseMs = 100;
+    static constexpr int kStallMs = 2000;
 
     struct Options {
         std::filesystem::path root;
         std::string host = "127.0.0.1";
         int port = 0;  // 0: any free port
         Fault fault = Fault::None;
+        std::uint64_t seed = 1;  // where the cuts of disconnect-midway and stall fall
     };
 
-    // "none", "disconnect-midway", "http-500", "slow".
+    // "none", "disconnect-midway", "http-500", "slow", "stall".
     static std::optional<Fault> parseFault(std::string_view name);
 
     explicit ContentServer(Options options);
@@ -46,9 +54,16 @@ public:
     // "http://<host>:<port>"
     std::string url() const;
     void setFault(Fault fault) { m_fault = fault; }
+    Fault fault() const { return m_fault; }
+    // Answers begun since the start (every GET that reached a file or a fault).
+    std::size_t answerCount() const { return m_answers; }
 
 private:
     std::optional<std::filesystem::path> resolve(const std::string& requestPath) const;
+    // A byte in [0, length): where a cut answer stops.
+    std::size_t cutPoint(std::size_t length);
+    // Sleeps ms, or less when the server stops meanwhile.
+    void pause(int ms) const;
 
     Options m_options;
     std::filesystem::path m_root;  // canonical
@@ -56,6 +71,9 @@ private:
     std::thread m_thread;
     std::atomic<Fault> m_fault;
     std::atomic<bool> m_stopping{false};
+    std::atomic<std::size_t> m_answers{0};
+    std::mutex m_randomMutex;
+    std::mt19937_64 m_random;
     int m_port = 0;
 };
 

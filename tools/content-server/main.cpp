@@ -1,4 +1,5 @@
-// glamora-content-server --root DIR --port N [--host H] [--fault none|disconnect-midway|http-500|slow]
+// glamora-content-server --root DIR --port N [--host H] [--fault none|disconnect-midway|http-500|slow|stall]
+//                        [--seed N]
 // Serves the content folder until interrupted. Port 0 picks a free one; the first line printed names the address.
 #include <signal.h>
 
@@ -15,7 +16,11 @@ int main(int argc, char** argv) {
     app.add_option("--root", root, "folder to serve")->required();
     app.add_option("--port", port, "port to listen on (0 picks a free one)")->check(CLI::Range(0, 65535));
     app.add_option("--host", host, "address to listen on (loopback unless told otherwise)");
-    app.add_option("--fault", faultName, "none, disconnect-midway, http-500 or slow (16 KiB every 100 ms)");
+    std::uint64_t seed = 1;
+    app.add_option("--fault", faultName,
+                   "none, disconnect-midway (cut at a random byte), http-500, slow (20 pieces of at least 16 KiB, 100 ms "
+                   "apart) or stall (up to a random byte, then 2 s of nothing, then cut)");
+    app.add_option("--seed", seed, "seed of the random cut points");
     CLI11_PARSE(app, argc, argv);
 
     auto fault = glamora::ContentServer::parseFault(faultName);
@@ -30,7 +35,7 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    glamora::ContentServer server({root, host, port, *fault});
+    glamora::ContentServer server({root, host, port, *fault, seed});
     std::string error;
     if (!server.start(error)) {
         std::cerr << "glamora-content-server: " << error << "\n";

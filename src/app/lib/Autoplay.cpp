@@ -19,8 +19,24 @@
 
 namespace {
 
-// The events a player can play without downloads, taken in turn.
-constexpr std::array<const char*, 2> kEventNames = {"Party", "Concert"};
+// Every event with content, in the board's order, taken in turn: its name as the start handler spells it, the
+// board's field for its card, the spelling of its unlock handler, its dress-up scene. Five of them come as table
+// bundles that the versus screen downloads (or loads from the cache) behind its loading overlay.
+struct EventRow {
+    const char* name;
+    const char* entry;
+    const char* unlock;
+    const char* scene;
+};
+constexpr std::array<EventRow, 7> kEvents = {{
+    {"Party", "Event_Party", "Party", "MakeupScene_Party"},
+    {"PhotoShoot", "Event_Photoshoot", "Photoshoot", "MakeupScene_PhotoShoot"},
+    {"Concert", "Event_Concert", "Concert", "MakeupScene_Concert"},
+    {"Indian", "Event_Indian", "Indian", "MakeupScene_Indian"},
+    {"Wedding", "Event_Wedding", "Wedding", "MakeupScene_Wedding"},
+    {"Halloween", "Event_Halloween", "Halloween", "MakeupScene_Halloween"},
+    {"Christmas", "Event_Christmas", "Christmas", "MakeupScene_Christmas"},
+}};
 
 // The spa's stages in their order: the stage button, then what the tool does (a drag through its targets or a rub
 // over the face), or nothing for the timed stages that run by themselves.
@@ -72,7 +88,7 @@ Autoplay::Autoplay(ScenarioRunner& hands, std::uint64_t seed, std::ostream& out,
 int Autoplay::run(int matches) {
     int index = m_ledger.matches();
     bool allRight = true;
-    std::array<int, kEventNames.size()> played{};
+    std::array<int, kEvents.size()> played{};
     try {
         m_step = "opening the main menu";
         act("open MainScene");
@@ -88,7 +104,7 @@ int Autoplay::run(int matches) {
         m_bestScore = store().getInt("HIGH_SCORE", 0);
         for (; index < matches; ++index) {
             Result r = playMatch(index);
-            for (std::size_t e = 0; e < kEventNames.size(); ++e) played[e] += r.event == kEventNames[e];
+            for (std::size_t e = 0; e < kEvents.size(); ++e) played[e] += r.event == kEvents[e].name;
             std::string differences;
             bool right = checkTotals(differences);
             allRight = allRight && right;
@@ -102,9 +118,11 @@ int Autoplay::run(int matches) {
         return 1;
     }
     std::int64_t gems = store().getInt("TOTAL_GEMS", 0);
-    m_out << "autoplay: " << matches << " matches (Party " << played[0] << ", Concert " << played[1] << "), " << m_won
-          << " won, " << m_games - m_won << " lost; gems " << m_ledger.startGems() << " + " << m_ledger.rewards()
-          << " won - " << m_ledger.spends() << " spent = " << m_ledger.balance() << ", stored " << gems << "; "
+    m_out << "autoplay: " << matches << " matches (";
+    for (std::size_t e = 0; e < kEvents.size(); ++e) m_out << (e ? ", " : "") << kEvents[e].name << " " << played[e];
+    m_out << "), " << m_won << " won, " << m_games - m_won << " lost; gems " << m_ledger.startGems() << " + "
+          << m_ledger.rewards() << " won - " << m_ledger.spends() << " spent = " << m_ledger.balance() << ", stored "
+          << gems << "; "
           << (allRight ? "every stored total right" : "stored totals wrong") << "; "
           << static_cast<long long>(glamora::Engine::get().time()) << " virtual seconds\n";
     return allRight ? 0 : 1;
@@ -164,24 +182,20 @@ Autoplay::Result Autoplay::playMatch(int index) {
 }
 
 const Autoplay::Event& Autoplay::chooseEvent(int index) {
-    static const std::array<Event, kEventNames.size()> kEvents = {{
-        {"Party", "Event_Party", "MakeupScene_Party"},
-        {"Concert", "Event_Concert", "MakeupScene_Concert"},
-    }};
     m_step = "choosing an event";
     waitFor([this] { return shown("@EventsLockUnlock.Event_Party/StartGame"); });
     // The event whose turn it is, else the next one that is open or can be bought.
     for (std::size_t k = 0; k < kEvents.size(); ++k) {
-        const Event& event = kEvents[(static_cast<std::size_t>(index) + k) % kEvents.size()];
+        const EventRow& event = kEvents[(static_cast<std::size_t>(index) + k) % kEvents.size()];
         std::string card = std::string("@EventsLockUnlock.") + event.entry;
-        if (shown(card + "/StartGame")) return event;
+        if (shown(card + "/StartGame")) return m_event = {event.name, event.entry, event.scene};
         int price = number(card + "/Gems/Text");
         if (number("@EventsLockUnlock.txt_Gems") < price) continue;
         m_step = std::string("buying ") + event.name;
         step({false, price, event.name},
-             [this, &event] { act(std::string("click on:EventsLockUnlock.Buy_Event_") + event.name + "_ThroughGems"); },
+             [this, &event] { act(std::string("click on:EventsLockUnlock.Buy_Event_") + event.unlock + "_ThroughGems"); },
              [this, card] { return shown(card + "/StartGame"); });
-        return event;
+        return m_event = {event.name, event.entry, event.scene};
     }
     throw Stuck{"no event is open or affordable"};
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Plays whole matches headless, as a player would, only through what is on screen: taps, drags and rubs on the
 // elements a player sees (the scenario runner's hands), and decisions from what the screens show (the balance, a
-// card's lock and price, an item's padlock, the scores). Each match: an event in turn (Party, Concert) — bought with
-// gems when it is locked and the balance allows, otherwise the other one —, the spa to its end, the versus draw, a
+// card's lock and price, an item's padlock, the scores). Each match: an event in turn (the seven with content, in the
+// board's order) — bought with gems when it is locked and the balance allows, otherwise the next one that is open or
+// affordable; the five downloadable ones wait behind the loading overlay for their table bundle —, the spa to its end, the versus draw, a
 // random outfit of unlocked items, the preview, Submit, the judging, collect, home.
 //
 // It prints one line per match (event, both scores, result, gems after) and a summary, and keeps its own ledger
@@ -26,6 +27,10 @@ class ScenarioRunner;
 class Autoplay {
 public:
     static constexpr double kStuckSeconds = 60;
+    // The balance a fresh autoplay folder starts with: the price of every event with content but the free party
+    // (1450 + 1750 + 3350 + 3500 + 2250 + 5000), which a player would gather over many days of matches and wheel
+    // spins, so that a run of 30 matches can buy and play all seven events in turn.
+    static constexpr int kFreshPurse = 17300;
 
     Autoplay(ScenarioRunner& hands, std::uint64_t seed, std::ostream& out, AutoplayLedger ledger = {});
 
@@ -78,6 +83,7 @@ private:
     std::mt19937_64 m_random;
     std::ostream& m_out;
     std::string m_step;  // what the player is doing, for a failure
+    Event m_event{};     // the event of the match under way
 
     // ---- the ledger ----
     // Summed in 64 bits: the ledger says what the balance should be, even beyond what the store can hold.

@@ -1,5 +1,7 @@
 #include "app/lib/CommandLine.h"
 
+#include "engine/net/ContentAddress.h"
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
@@ -39,6 +41,14 @@ const CLI::Validator kSeed(
     },
     "N");
 
+// The content address: an http or https address with a host.
+const CLI::Validator kWebAddress(
+    [](std::string& text) {
+        return glamora::isWebAddress(text) ? std::string()
+                                           : "takes an http:// or https:// address, not '" + text + "'";
+    },
+    "URL");
+
 }  // namespace
 
 CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
@@ -57,7 +67,10 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
         ->expected(2)
         ->type_name("SCENE FILE");
     app.add_flag("--offline", options.offline, "Behave as if the network were unreachable");
-    app.add_option("--content-url", options.contentUrl, "Address of the downloadable content");
+    app.add_option("--content-url", options.contentUrl,
+                   "Address of the content folder the game downloads its table and content bundles from (default: "
+                   "the content server a script or the autoplay starts)")
+        ->check(kWebAddress);
     app.add_option("--autoplay", options.autoplay, "Play N whole matches through the UI, as a player would")
         ->check(kNotNegative);
     app.add_option("--ledger", options.ledger,

@@ -19,7 +19,7 @@ struct CommandLine {
     std::string screenshotScene;  // with screenshotFile: render this scene headless and write a PNG
     std::string screenshotFile;
     bool offline = false;
-    std::string contentUrl;  // empty: the built-in content address
+    std::string contentUrl;  // the content base address; empty: the server a script or the autoplay starts
     std::optional<int> autoplay;
     std::string ledger;  // with autoplay: its durable ledger, resumed from when it is there
     // The local ad networks: whether they have ads, how long a load takes, whether every load fails.

@@ -1,5 +1,6 @@
 #include "app/lib/ElementProbe.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -23,6 +24,18 @@ ElementProbe::Reading number(double v) {
     std::ostringstream out;
     out << v;
     return {out.str(), v};
+}
+
+// "#rrggbbaa", lower case, as layouts write colours.
+std::string colorText(glamora::Color c) {
+    static const char* digits = "0123456789abcdef";
+    std::string out = "#";
+    for (float v : {c.r, c.g, c.b, c.a}) {
+        const int byte = static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+        out += digits[byte >> 4];
+        out += digits[byte & 15];
+    }
+    return out;
 }
 
 ElementProbe::Reading flag(bool b) {
@@ -72,6 +85,10 @@ const char* ElementProbe::name(ElementProperty property) {
             return "world-y";
         case ElementProperty::Sibling:
             return "sibling";
+        case ElementProperty::Color:
+            return "color";
+        case ElementProperty::Children:
+            return "children";
     }
     return "?";
 }
@@ -115,6 +132,14 @@ ElementProbe::Reading ElementProbe::read(const Element& element, ElementProperty
             return number(element.worldPosition().y);
         case ElementProperty::Sibling:
             return number(element.siblingIndex());
+        case ElementProperty::Color:
+            return {colorText(need<Image>(element, "Image").color()), std::nullopt};
+        case ElementProperty::Children: {
+            // Those on their way out this frame no longer count.
+            int live = 0;
+            for (const auto& child : element.children()) live += child->isDestroyed() ? 0 : 1;
+            return number(live);
+        }
     }
     return {};
 }

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <thread>
 
+#include "ads/AdsManager.h"
 #include "app/lib/Autoplay.h"
 #include "app/lib/GameComponents.h"
 #include "app/lib/LaunchPages.h"
@@ -21,13 +22,16 @@
 #include "backend/sdl/SdlBackend.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
-#include "engine/net/Reachability.h"
 #include "engine/core/Log.h"
+#include "engine/net/ContentAddress.h"
+#include "engine/net/Reachability.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
+#include "content/AssetsLoadingScript.h"
 #include "services/AdNetworks.h"
+#include "shell/SoundManager.h"
 #include "state/MatchState.h"
 
 namespace {
@@ -110,9 +114,8 @@ int GameApp::main(const std::vector<std::string>& args, std::ostream& out, std::
 }
 
 int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& err) {
-    // Nothing in this build downloads content yet: the content screens will read the address.
-    if (!options.contentUrl.empty())
-        out << "glamora: --content-url takes effect once the game downloads content; nothing does yet\n";
+    // Relative content names in layouts and list files are joined to this address when a download starts.
+    glamora::ContentAddress::setBase(options.contentUrl);
     if (!options.script.empty() && options.dataDir.empty()) {
         err << "glamora: --script needs --data-dir, so that a script never touches the player's own saved game\n";
         return CommandLine::kUsageError;
@@ -129,7 +132,8 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
             return 1;
         }
         glamora::Paths::setDataRoot(*folder);
-        out << "glamora: autoplay plays in a fresh folder, " << folder->string() << " (--data-dir chooses one)\n";
+        out << "glamora: autoplay plays in a fresh folder, " << folder->string() << ", starting with "
+            << Autoplay::kFreshPurse << " gems (--data-dir chooses a folder and plays with its balance)\n";
     }
     if (options.seed) glamora::Random::seed(*options.seed);
     MatchState::reset();
@@ -157,6 +161,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     std::unique_ptr<glamora::SdlBackend> window;
     std::unique_ptr<LaunchPages> launchPages;  // outlives the engine that takes them
     if (!headless) {
+        glamora::SdlBackend::keepBusLauncherOut();  // before the page decoders start
         // The menu's pages decode while the window opens.
         launchPages = std::make_unique<LaunchPages>(config.assetDir, kLaunchScene);
         glamora::SdlBackendOptions windowOptions;
@@ -183,15 +188,26 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     }
 
     ScriptBackend backend(config.assetDir);
-    Engine engine(backend, config);
+    auto engine = std::make_unique<Engine>(backend, config);
     // With no window there is nobody to tell but the caller, and a run that cannot save is no run to trust.
-    if (!engine.prefs().writeProblem().empty()) {
-        err << saveProblem(engine) << "\n";
+    if (!engine->prefs().writeProblem().empty()) {
+        err << saveProblem(*engine) << "\n";
         return CommandLine::kUsageError;
     }
-    engine.reachability().setOffline(options.offline);
+    engine->reachability().setOffline(options.offline);
     if (script) {
         ScenarioRunner runner(backend, glamora::Paths::dataRoot());
+        // A new launch of the app on the same saved data: the persistent objects and the run's own values go.
+        runner.setRelaunch([&] {
+            engine.reset();
+            MatchState::reset();
+            SoundManager::resetInstance();
+            AdsManager::resetInstance();
+            AssetsLoadingScript::resetInstance();
+            backend.headless().headlessAudio().resetOneShots();
+            engine = std::make_unique<Engine>(backend, config);
+            engine->reachability().setOffline(options.offline);
+        });
         return runner.runFile(options.script, err);
     }
     if (options.autoplay) {
@@ -205,15 +221,26 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
             }
             ledger = std::move(*opened);
         }
+        // A fresh folder of its own starts with the gems that buy every event (a given folder keeps its balance).
+        if (options.dataDir.empty()) engine->prefs().setInt("TOTAL_GEMS", Autoplay::kFreshPurse);
         ScenarioRunner hands(backend, glamora::Paths::dataRoot());
+        // With no content address given, the autoplay serves the build's own content folder itself.
+        if (options.contentUrl.empty()) {
+            std::string error;
+            if (hands.startContentServer({}, error))
+                out << "glamora: autoplay downloads its content from " << glamora::ContentAddress::base() << "\n";
+            else
+                err << "glamora: the autoplay's content server did not start (" << error
+                    << "), so nothing can be downloaded; --content-url gives another address\n";
+        }
         return Autoplay(hands, options.seed.value_or(1), out, std::move(ledger)).run(*options.autoplay);
     }
     if (screenshot) {
-        if (!openNow(engine, options.screenshotScene)) {
+        if (!openNow(*engine, options.screenshotScene)) {
             err << "glamora: the scene " << options.screenshotScene << " is not there or did not open\n";
             return 2;
         }
-        runVirtual(engine, kScreenshotSeconds);
+        runVirtual(*engine, kScreenshotSeconds);
         if (!backend.renderer().capture(options.screenshotFile)) {
             err << "glamora: could not write " << options.screenshotFile << "\n";
             return 1;
@@ -221,10 +248,10 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         out << "glamora: wrote " << options.screenshotScene << " to " << options.screenshotFile << "\n";
         return 0;
     }
-    launch(engine);
-    runVirtual(engine, kHeadlessSeconds);
-    const std::string& scene = engine.scenes().activeSceneName();
-    out << "glamora: played " << engine.frameCount() << " frames headless; the open scene is "
+    launch(*engine);
+    runVirtual(*engine, kHeadlessSeconds);
+    const std::string& scene = engine->scenes().activeSceneName();
+    out << "glamora: played " << engine->frameCount() << " frames headless; the open scene is "
         << (scene.empty() ? "none" : scene) << "\n";
     return 0;
 }

@@ -46,10 +46,14 @@
 
 // downloadable content
 #include "content/AssetsLoadingScript.h"
+#include "content/DLC.h"
+#include "content/DLCButton.h"
+#include "content/DLCCatalog.h"
 
 // support panel, star effects, gallery
 #include "contact/ContactUs.h"
 #include "effects/BackgroundEffects.h"
+#include "effects/Showcase.h"
 #include "effects/StarSpawner.h"
 
 void GameComponents::registerAll() {
@@ -103,9 +107,13 @@ void GameComponents::registerAll() {
 
     // ---- downloadable content ----
     ComponentRegistry::add<AssetsLoadingScript>();
+    ComponentRegistry::add<DLCCatalog>();
+    ComponentRegistry::add<DLC>();
+    ComponentRegistry::add<DLCButton>();
 
     // ---- support panel, star effects, gallery ----
     ComponentRegistry::add<StarSpawner>();
     ComponentRegistry::add<BackgroundEffects>();
+    ComponentRegistry::add<Showcase>();
     ComponentRegistry::add<ContactUs>();
 }

@@ -14,7 +14,8 @@ enum class ElementProperty {
     Shown,  // true / false
     Text,
     Name,
-    Sprite,  // texts
+    Sprite,
+    Color,  // texts
     Alpha,
     Fill,
     Value,
@@ -23,7 +24,8 @@ enum class ElementProperty {
     Y,
     WorldX,
     WorldY,
-    Sibling,  // numbers
+    Sibling,
+    Children,  // numbers
 };
 
 struct ScenarioCommand {
@@ -45,12 +47,14 @@ struct ScenarioCommand {
         Rub,            // target, target2, count = drag events
         Type,           // target, text
         Back,           // the back key (Esc, the phone's back button)
+        Relaunch,       // the game ends and starts again on the same data
         Network,        // flag = online
         AdsFill,        // word = network, text = placement, flag = fill on
         AdsResult,      // word = complete | skip | fail
         ServerStart,    // text = folder (may be empty)
         ServerStop,
         ServerFault,  // word = kind
+        BundleLoad,   // text = bundle file
         SoundsReset,
         LogsReset,
         Screenshot,        // text = file

@@ -94,6 +94,8 @@ ElementProperty toProperty(const Word& w) {
         {"world-x", ElementProperty::WorldX},
         {"world-y", ElementProperty::WorldY},
         {"sibling", ElementProperty::Sibling},
+        {"color", ElementProperty::Color},
+        {"children", ElementProperty::Children},
     };
     auto it = names.find(w.text);
     if (w.quoted || it == names.end()) fail("unknown property '" + w.text + "'");
@@ -105,7 +107,8 @@ bool isBoolProperty(ElementProperty p) {
            p == ElementProperty::Shown;
 }
 bool isTextProperty(ElementProperty p) {
-    return p == ElementProperty::Text || p == ElementProperty::Name || p == ElementProperty::Sprite;
+    return p == ElementProperty::Text || p == ElementProperty::Name || p == ElementProperty::Sprite ||
+           p == ElementProperty::Color;
 }
 
 // The words of a line, read from the front.
@@ -277,10 +280,17 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
             c.kind = Kind::ServerStop;
         } else {
             c.kind = Kind::ServerFault;
-            c.word = oneOf(words.next("fault kind"), {"none", "disconnect-midway", "http-500", "slow"}, "the fault");
+            c.word = oneOf(words.next("fault kind"), {"none", "disconnect-midway", "http-500", "slow", "stall"},
+                           "the fault");
         }
+    } else if (verb == "bundle") {
+        oneOf(words.next("'load'"), {"load"}, "bundle");
+        c.kind = Kind::BundleLoad;
+        c.text = words.next("bundle file").text;
     } else if (verb == "back") {
         c.kind = Kind::Back;
+    } else if (verb == "relaunch") {
+        c.kind = Kind::Relaunch;
     } else if (verb == "sounds" || verb == "logs") {
         oneOf(words.next("'reset'"), {"reset"}, (verb + "'s word").c_str());
         c.kind = verb == "sounds" ? Kind::SoundsReset : Kind::LogsReset;

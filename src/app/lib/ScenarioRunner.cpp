@@ -6,19 +6,25 @@
 #include <ostream>
 #include <sstream>
 
+#include "ContentServer.h"
 #include "app/lib/ElementProbe.h"
 #include "app/lib/FileGlob.h"
 #include "app/lib/ScenarioFailure.h"
 #include "app/lib/ScenarioParser.h"
 #include "app/lib/ScriptBackend.h"
 #include "app/lib/TargetResolver.h"
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/Element.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
+#include "engine/net/ContentAddress.h"
+#include "engine/net/Downloads.h"
 #include "engine/net/Reachability.h"
 #include "engine/physics/Collider.h"
+#include "engine/resources/LoadedBundle.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/AudioSource.h"
@@ -86,16 +92,46 @@ private:
     Vec2 m_offset;
 };
 
-[[noreturn]] void notYet(const char* what) {
-    ScenarioFailure::unusable(std::string(what) + " is not available yet in this build");
-}
-
 }  // namespace
 
 ScenarioRunner::ScenarioRunner(ScriptBackend& backend, std::filesystem::path dataDir)
     : m_backend(backend), m_dataDir(std::move(dataDir)) {
     // In scripts a shown ad ends at once, watched to the end unless "ads result" says otherwise.
     if (auto* ads = glamora::AdNetworks::current()) ads->setEndAtOnce(glamora::AdEnd::Complete);
+}
+
+ScenarioRunner::~ScenarioRunner() {
+    m_server.reset();
+    if (m_startedServer) glamora::ContentAddress::setBase(m_contentBaseBefore);
+}
+
+std::filesystem::path ScenarioRunner::defaultContentFolder() {
+    return glamora::Paths::assetDir() / "content";
+}
+
+bool ScenarioRunner::startContentServer(const std::filesystem::path& root, std::string& error) {
+    m_server.reset();
+    glamora::ContentServer::Options options;
+    options.root = root.empty() ? defaultContentFolder() : root;
+    options.port = m_serverPort;
+    m_server = std::make_unique<glamora::ContentServer>(options);
+    if (!m_server->start(error) && m_serverPort != 0) {
+        // The old port was taken meanwhile: any free one will do.
+        options.port = 0;
+        m_server = std::make_unique<glamora::ContentServer>(options);
+        error.clear();
+        m_server->start(error);
+    }
+    if (!error.empty()) {
+        m_server.reset();
+        return false;
+    }
+    if (!m_startedServer) m_contentBaseBefore = glamora::ContentAddress::base();
+    m_startedServer = true;
+    m_serverPort = m_server->port();
+    glamora::ContentAddress::setBase(m_server->url());
+    glamora::Log::info("content: serving " + options.root.string() + " at " + m_server->url());
+    return true;
 }
 
 int ScenarioRunner::runFile(const std::string& file, std::ostream& err) {
@@ -111,6 +147,7 @@ int ScenarioRunner::runFile(const std::string& file, std::ostream& err) {
     }
     std::stringstream text;
     text << in.rdbuf();
+    m_scriptDir = std::filesystem::absolute(file, ec).parent_path();
     return run(text.str(), file, err);
 }
 
@@ -139,11 +176,26 @@ int ScenarioRunner::run(std::string_view script, const std::string& fileName, st
 
 void ScenarioRunner::frames(long long count) {
     for (long long i = 0; i < count; ++i) {
-        // On virtual time the display network's start-up thread takes no time: its notice is always in before the
-        // next frame, however busy the machine, so a script sees the same frames every run.
-        if (auto* ads = glamora::AdNetworks::current()) ads->display().waitForInitialization();
+        settleBackgroundWork();
         Engine::get().frame(static_cast<float>(m_frameSeconds));
     }
+}
+
+void ScenarioRunner::settleBackgroundWork() {
+    // On virtual time the display network's start-up thread and a bundle load take no time: their results are always
+    // in before the next frame, however busy the machine, so a script sees the same frames every run.
+    if (auto* ads = glamora::AdNetworks::current()) ads->display().waitForInitialization();
+    glamora::BackgroundWork::waitUntilIdle();
+    // A transfer, too, ends between two frames; only one from a slow server moves on by one piece a frame, so that
+    // a script can watch its progress and act in the middle of it.
+    auto& downloads = Engine::get().downloads();
+    if (downloads.activeCount() == 0) return;
+    using Wait = glamora::Downloads::Wait;
+    const bool slow = m_server && m_server->fault() == glamora::ContentServer::Fault::Slow;
+    if (!downloads.waitForTransfers(slow ? Wait::UntilProgress : Wait::UntilDone, kTransferWait))
+        glamora::Log::warning("scenario: a transfer went on for more than " +
+                              std::to_string(kTransferWait.count() / 1000) +
+                              " s of real time; the frames go on without waiting for it");
 }
 
 void ScenarioRunner::waitSeconds(double seconds) {
@@ -210,6 +262,10 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case Kind::Back:
             pointer(glamora::InputEvent::Kind::Back, {});
             break;
+        case Kind::Relaunch:
+            if (!m_relaunch) ScenarioFailure::unusable("this run cannot relaunch the game");
+            m_relaunch();
+            break;
         case Kind::Network:
             glamora::Engine::get().reachability().setOffline(!c.flag);
             break;
@@ -222,7 +278,11 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case Kind::ServerStart:
         case Kind::ServerStop:
         case Kind::ServerFault:
-            notYet("the content server");
+            server(c);
+            break;
+        case Kind::BundleLoad:
+            loadBundle(c.text);
+            break;
         case Kind::ExpectReminders: {
             auto n = NotificationsHandler::service().pending().size();
             if (n != std::size_t(c.count)) ScenarioFailure::expectation(std::to_string(n) + " pending reminders");
@@ -274,6 +334,32 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
             break;
         }
     }
+}
+
+void ScenarioRunner::server(const ScenarioCommand& c) {
+    if (c.kind == Kind::ServerStart) {
+        std::filesystem::path root;
+        if (!c.text.empty()) root = std::filesystem::path(c.text).is_relative() ? m_scriptDir / c.text : std::filesystem::path(c.text);
+        std::string error;
+        if (!startContentServer(root, error)) ScenarioFailure::unusable("the content server did not start: " + error);
+        return;
+    }
+    if (!m_server) ScenarioFailure::unusable("no content server is running (\"server start\" starts one)");
+    if (c.kind == Kind::ServerStop) {
+        // The content address stays on the stopped server: downloads now find nobody there, as when a server is down.
+        m_server.reset();
+        return;
+    }
+    m_server->setFault(*glamora::ContentServer::parseFault(c.word));
+}
+
+void ScenarioRunner::loadBundle(const std::string& file) {
+    std::filesystem::path path(file);
+    if (path.is_relative()) path = defaultContentFolder() / path;
+    auto bundle = glamora::LoadedBundle::loadFromFile(path);
+    bundle->wait();
+    if (!bundle->isLoaded()) ScenarioFailure::expectation(bundle->error());
+    m_bundles.push_back(std::move(bundle));
 }
 
 void ScenarioRunner::adsFill(const ScenarioCommand& c) {

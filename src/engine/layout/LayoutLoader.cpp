@@ -237,9 +237,12 @@ struct PendingComponent {
 // (fields may name elements anywhere in it).
 class LayoutLoader::Build {
 public:
-    Build(std::string fileName, std::string layoutDir, Sprites* sprites, AudioClips* clips,
-          std::vector<const Scene*> lookup)
-        : m_context(std::move(fileName), sprites, clips), m_layoutDir(std::move(layoutDir)) {
+    Build(std::string fileName, std::string layoutDir, std::shared_ptr<const PrefabShelf> shelf,
+          PrefabShelf::Owner owner, Sprites* sprites, AudioClips* clips, std::vector<const Scene*> lookup)
+        : m_context(std::move(fileName), sprites, clips),
+          m_layoutDir(std::move(layoutDir)),
+          m_shelf(std::move(shelf)),
+          m_owner(owner) {
         m_context.setLookup(std::move(lookup));
     }
 
@@ -488,7 +491,8 @@ private:
 
     // ---- prefabs ----
 
-    // The parsed file, read once per build; nullptr (and an error) when there is none or it is broken.
+    // The parsed prefab, read once per build, looked up as PrefabShelf says (the layout's own bundle, the layout
+    // folder, any loaded bundle); nullptr (and an error) when there is none or it is broken.
     const json* cachedPrefab(const std::string& name, const std::string& path) {
         if (!isSafeFileName(name)) {
             m_context.error(path, "\"" + name + "\" is not a prefab name");
@@ -498,7 +502,14 @@ private:
         if (it == m_prefabs.end()) {
             CachedPrefab cached;
             std::string file = m_layoutDir + "/prefabs/" + name + ".json";
-            if (auto text = readFileText(file)) {
+            std::optional<std::string> text;
+            auto brought = m_shelf->find(name, m_owner);
+            if (!brought && !(text = readFileText(file))) brought = m_shelf->findAny(name);
+            if (brought) {
+                file = brought->source;
+                text = brought->text;
+            }
+            if (text) {
                 try {
                     cached.parsed = parseBounded(*text);
                     if (!cached.parsed.is_object()) cached.problem = "prefab " + file + " is not a JSON object";
@@ -835,6 +846,8 @@ private:
 
     LayoutContext m_context;
     std::string m_layoutDir;
+    std::shared_ptr<const PrefabShelf> m_shelf;
+    PrefabShelf::Owner m_owner;
     json m_layout;
     std::map<std::string, CachedPrefab, std::less<>> m_prefabs;
     std::map<std::string, Style, std::less<>> m_styles;
@@ -851,7 +864,10 @@ private:
 };
 
 LayoutLoader::LayoutLoader(std::string layoutDir, Sprites* sprites, AudioClips* clips)
-    : m_layoutDir(std::move(layoutDir)), m_sprites(sprites), m_clips(clips) {}
+    : m_layoutDir(std::move(layoutDir)),
+      m_prefabShelf(std::make_shared<PrefabShelf>()),
+      m_sprites(sprites),
+      m_clips(clips) {}
 
 LayoutLoader::~LayoutLoader() = default;
 
@@ -883,16 +899,17 @@ std::optional<LayoutLoader::Roots> LayoutLoader::load(std::string_view text, std
 }
 
 std::optional<LayoutLoader::Roots> LayoutLoader::build(nlohmann::json layout, std::string_view fileName,
-                                                       const std::vector<const Scene*>& lookup) {
-    auto b = expand(std::move(layout), fileName, lookup);
+                                                       const std::vector<const Scene*>& lookup,
+                                                       PrefabShelf::Owner owner) {
+    auto b = expand(std::move(layout), fileName, lookup, owner);
     while (!construct(*b, SIZE_MAX)) {
     }
     return finish(*b);
 }
 
 LayoutLoader::BuildPtr LayoutLoader::expand(nlohmann::json layout, std::string_view fileName,
-                                            const std::vector<const Scene*>& lookup) const {
-    BuildPtr b(new Build(std::string(fileName), m_layoutDir, m_sprites, m_clips, lookup));
+                                            const std::vector<const Scene*>& lookup, PrefabShelf::Owner owner) const {
+    BuildPtr b(new Build(std::string(fileName), m_layoutDir, m_prefabShelf, owner, m_sprites, m_clips, lookup));
     b->context().holdLog();
     b->expandLayout(std::move(layout));
     return b;
@@ -935,7 +952,7 @@ Element* LayoutLoader::instantiate(std::string_view prefabName, Element& parent)
     std::string file = "prefabs/" + std::string(prefabName) + ".json";
     std::vector<const Scene*> lookup;
     if (Scene* s = parent.scene()) lookup.push_back(s);
-    Build b(file, m_layoutDir, m_sprites, m_clips, lookup);
+    Build b(file, m_layoutDir, m_prefabShelf, PrefabShelf::kNoOwner, m_sprites, m_clips, lookup);
     b.expandPrefab(prefabName);
     if (!b.failed()) b.construct(SIZE_MAX);
     if (!b.failed()) b.setFields(SIZE_MAX);

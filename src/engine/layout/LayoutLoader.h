@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/layout/PrefabShelf.h"
+
 namespace glamora {
 
 class Element;
@@ -23,7 +25,8 @@ class LayoutLoader {
 public:
     using Roots = std::vector<std::unique_ptr<Element>>;
 
-    // Prefabs are read from <layoutDir>/prefabs/<Name>.json. sprites and clips may be null (no asset lookups).
+    // Prefabs come from loaded bundles (prefabs()), else from <layoutDir>/prefabs/<Name>.json. sprites and clips
+    // may be null (no asset lookups).
     LayoutLoader(std::string layoutDir, Sprites* sprites, AudioClips* clips);
     ~LayoutLoader();
 
@@ -32,8 +35,10 @@ public:
                               const std::vector<const Scene*>& lookup = {});
     // Parsing alone (nullopt and logged when it is not JSON), then building a parsed layout in one go.
     std::optional<nlohmann::json> parse(std::string_view text, std::string_view fileName);
+    // owner: the bundle the layout came from, whose prefabs are looked up first.
     std::optional<Roots> build(nlohmann::json layout, std::string_view fileName,
-                               const std::vector<const Scene*>& lookup = {});
+                               const std::vector<const Scene*>& lookup = {},
+                               PrefabShelf::Owner owner = PrefabShelf::kNoOwner);
     // A prefab instantiated under parent at run time (its behaviours wake when parent is live); nullptr on error.
     Element* instantiate(std::string_view prefabName, Element& parent);
 
@@ -49,7 +54,8 @@ public:
                                                    std::string& error);
     // Works out repeats, prefabs, parameters and styles; reads files but touches no engine object, so any thread
     // may run it. Its errors are reported by finish().
-    BuildPtr expand(nlohmann::json layout, std::string_view fileName, const std::vector<const Scene*>& lookup) const;
+    BuildPtr expand(nlohmann::json layout, std::string_view fileName, const std::vector<const Scene*>& lookup,
+                    PrefabShelf::Owner owner = PrefabShelf::kNoOwner) const;
     // Makes up to budget more elements and their components, then (once all exist) sets the fields of up to
     // budget components (main thread); true once all is done or the build has failed. The tree stays detached and
     // asleep.
@@ -62,9 +68,12 @@ public:
 
     // The errors of the last load, each "<file>: <JSON path>: <what>".
     const std::vector<std::string>& errors() const { return m_errors; }
+    // The prefabs loaded bundles brought.
+    PrefabShelf& prefabs() { return *m_prefabShelf; }
 
 private:
     std::string m_layoutDir;
+    std::shared_ptr<PrefabShelf> m_prefabShelf;  // shared with builds expanding on workers
     Sprites* m_sprites;
     AudioClips* m_clips;
     std::vector<std::string> m_errors;

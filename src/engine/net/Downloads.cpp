@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/net/ContentAddress.h"
 #include "engine/net/Reachability.h"
 
 namespace glamora {
@@ -34,12 +35,6 @@ namespace {
 
 CURLM* multiOf(void* p) {
     return static_cast<CURLM*>(p);
-}
-
-bool isWebAddress(const std::string& url) {
-    std::string head = url.substr(0, 8);
-    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
-    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
 }
 
 }  // namespace
@@ -130,6 +125,28 @@ void Downloads::poll() {
     }
 }
 
+bool Downloads::waitForTransfers(Wait until, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    auto received = [this] {
+        std::size_t bytes = 0;
+        for (const auto& t : m_transfers) bytes += t->body.size();
+        return bytes;
+    };
+    const std::size_t transfersBefore = m_transfers.size();
+    const std::size_t bytesBefore = received();
+    for (;;) {
+        poll();
+        if (m_transfers.empty()) return true;
+        if (until == Wait::UntilProgress && (m_transfers.size() < transfersBefore || received() > bytesBefore))
+            return true;
+        auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return false;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        curl_multi_poll(multiOf(m_multi), nullptr, 0, static_cast<int>(std::min<long long>(left.count() + 1, 50)),
+                        nullptr);
+    }
+}
+
 void Downloads::finish(Transfer& t, int curlCode) {
     DownloadRequest& request = *t.request;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &request.m_httpStatus);
@@ -142,6 +159,12 @@ void Downloads::finish(Transfer& t, int curlCode) {
         error += " (" + request.url() + ")";
     } else if (request.m_httpStatus >= 400) {
         error = "HTTP " + std::to_string(request.m_httpStatus) + " from " + request.url();
+    } else if (curl_off_t length = -1;
+               curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0 &&
+               static_cast<curl_off_t>(t.body.size()) != length) {
+        // A connection cut before the announced end is never a whole file, whatever the transfer layer said.
+        error = "the answer from " + request.url() + " ended after " + std::to_string(t.body.size()) + " of " +
+                std::to_string(length) + " bytes";
     }
     if (error.empty())
         request.m_bytes = std::move(t.body);

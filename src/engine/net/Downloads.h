@@ -1,7 +1,9 @@
 #pragma once
 // The game's web downloads: HTTP(S) into memory on the libcurl multi interface, advanced by poll() once per frame
 // so the frame loop never waits on the network. Only http and https are allowed (file:// reads would block inside
-// one poll). A request that nobody holds any more is dropped.
+// one poll). A request that nobody holds any more is dropped. An answer shorter than the length its server announced
+// is an error, never a file.
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -34,6 +36,12 @@ public:
     // Moves every transfer on without blocking and fills in the requests; call once per frame.
     void poll();
     std::size_t activeCount() const { return m_transfers.size(); }
+
+    // For runs on virtual time, where a transfer must take no game time: waits in real time (at most limit) until
+    // every running transfer has finished, or with UntilProgress until one has finished or received more of its
+    // body. Polls as it waits. False when the limit ran out first.
+    enum class Wait { UntilDone, UntilProgress };
+    bool waitForTransfers(Wait until, std::chrono::milliseconds limit);
 
     const Settings& settings() const { return m_settings; }
     void setSettings(const Settings& settings) { m_settings = settings; }

@@ -3,9 +3,11 @@
 #include <zip.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/resources/ResourceName.h"
 
 namespace glamora {
 
@@ -19,8 +21,16 @@ bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-// Reads a list of entry paths from the manifest; each must be a safe path to a file of the bundle ending in tail.
-bool readPathList(const nlohmann::json& manifest, const char* key, bool required, std::string_view tail,
+// The name a listed file goes by: its stem ("scenes/MakeupScene_Wedding.json" -> "MakeupScene_Wedding").
+std::string stemOf(std::string_view path) {
+    auto slash = path.rfind('/');
+    std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return std::string(file.substr(0, file.size() - 5));
+}
+
+// Reads a list of entry paths from the manifest; each must be a safe path to a file of the bundle ending in
+// ".json" (directly under folder when one is given), and no two may share a stem (the name the engine knows it by).
+bool readPathList(const nlohmann::json& manifest, const char* key, bool required, std::string_view folder,
                   std::vector<std::string>& out, std::string& error) {
     auto it = manifest.find(key);
     if (it == manifest.end()) {
@@ -31,17 +41,25 @@ bool readPathList(const nlohmann::json& manifest, const char* key, bool required
         error = std::string("manifest.json: \"") + key + "\" is not a list";
         return false;
     }
+    std::set<std::string> stems;
     for (std::size_t i = 0; i < it->size(); ++i) {
         const auto& item = (*it)[i];
+        const std::string where = std::string("manifest.json: ") + key + "[" + std::to_string(i) + "]";
         if (!item.is_string()) {
-            error = std::string("manifest.json: ") + key + "[" + std::to_string(i) + "] is not a text";
+            error = where + " is not a text";
             return false;
         }
         const std::string& path = item.get_ref<const std::string&>();
-        if (!AssetBundle::isSafeEntryPath(path) || !endsWith(path, tail) || path.size() == tail.size() ||
-            endsWith(path, std::string("/") + std::string(tail))) {
-            error = std::string("manifest.json: ") + key + "[" + std::to_string(i) + "] \"" + path + "\" is not a " +
-                    std::string(tail) + " file path inside the bundle";
+        const std::string stem = endsWith(path, ".json") ? stemOf(path) : std::string();
+        const bool inFolder = folder.empty() || (path.rfind(folder, 0) == 0 && path.size() > folder.size() &&
+                                                 path.find('/', folder.size()) == std::string::npos);
+        if (!AssetBundle::isSafeEntryPath(path) || !isSafeFileName(stem) || !inFolder) {
+            error = where + " \"" + path + "\" is not a " + (folder.empty() ? "" : std::string(folder) + "<name>") +
+                    ".json file path inside the bundle";
+            return false;
+        }
+        if (!stems.insert(stem).second) {
+            error = where + " \"" + path + "\": a second " + key + " entry named \"" + stem + "\"";
             return false;
         }
         out.push_back(path);
@@ -121,6 +139,7 @@ void AssetBundle::unload() {
     m_bytes = {};
     m_entries.clear();
     m_scenePaths.clear();
+    m_prefabPaths.clear();
     m_atlasPaths.clear();
 }
 
@@ -195,13 +214,17 @@ bool AssetBundle::readManifest(std::string& error) {
         return false;
     }
     m_name = name->get<std::string>();
-    if (!readPathList(manifest, "scenes", true, ".json", m_scenePaths, error) ||
-        !readPathList(manifest, "atlases", false, ".json", m_atlasPaths, error))
+    if (!readPathList(manifest, "scenes", true, "", m_scenePaths, error) ||
+        !readPathList(manifest, "prefabs", false, "prefabs/", m_prefabPaths, error) ||
+        !readPathList(manifest, "atlases", false, "", m_atlasPaths, error))
         return false;
-    for (const auto& path : m_scenePaths) {
-        if (!contains(path)) {
-            error = "manifest.json lists the scene \"" + path + "\", which the bundle does not hold";
-            return false;
+    for (const auto* list : {&m_scenePaths, &m_prefabPaths}) {
+        for (const auto& path : *list) {
+            if (!contains(path)) {
+                error = std::string("manifest.json lists the ") + (list == &m_scenePaths ? "scene" : "prefab") + " \"" +
+                        path + "\", which the bundle does not hold";
+                return false;
+            }
         }
     }
     for (const auto& path : m_atlasPaths) {

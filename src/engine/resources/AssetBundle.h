@@ -1,6 +1,8 @@
 #pragma once
-// A loaded asset bundle: a zip archive with a root manifest.json that lists its scenes (layout paths) and atlases
-// (index JSON with a PNG of the same stem beside it). Scene names are the scene files' stems.
+// A bundle archive as read: a zip with a root manifest.json that lists its scenes (layout paths), the prefabs they
+// use (prefabs/<Name>.json) and its atlases (index JSON with a PNG of the same stem beside it). Scene, prefab and
+// atlas names are the files' stems, each unique within its list. (LoadedBundle puts what a bundle holds into the
+// engine; this class only reads and checks the archive.)
 //
 // Bundles come from downloads and caches, so the reader takes nothing on trust: at most kMaxEntries entries,
 // kMaxEntryBytes per entry and kMaxTotalBytes in all (as declared, and again while reading), no absolute paths, no
@@ -47,6 +49,7 @@ public:
     const std::string& name() const { return m_name; }
     const std::string& origin() const { return m_origin; }
     const std::vector<std::string>& scenePaths() const { return m_scenePaths; }
+    const std::vector<std::string>& prefabPaths() const { return m_prefabPaths; }
     const std::vector<std::string>& atlasPaths() const { return m_atlasPaths; }
     bool contains(std::string_view path) const;
     // An entry's bytes, or none (logged with the bundle and the entry) when it is missing or fails to read.
@@ -70,6 +73,7 @@ private:
     std::string m_origin;
     std::string m_name;
     std::vector<std::string> m_scenePaths;
+    std::vector<std::string> m_prefabPaths;
     std::vector<std::string> m_atlasPaths;
     std::unordered_map<std::string, Entry> m_entries;
 };

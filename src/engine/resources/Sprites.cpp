@@ -158,20 +158,35 @@ bool Sprites::contains(std::string_view name) {
 
 bool Sprites::loadAtlas(std::string_view atlasName, std::string_view indexJson, std::vector<std::uint8_t> png,
                         std::string_view source) {
+    if (auto it = m_atlases.find(atlasName); it != m_atlases.end() && it->second.fromBundle) {
+        ++it->second.bundleLoads;
+        return true;
+    }
     auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(png));
-    return addAtlas(
-        std::string(atlasName), indexJson, source, [bytes] { return *bytes; }, "");
+    if (!addAtlas(
+            std::string(atlasName), indexJson, source, [bytes] { return *bytes; }, ""))
+        return false;
+    Atlas& atlas = m_atlases.find(atlasName)->second;
+    atlas.fromBundle = true;
+    atlas.bundleLoads = 1;
+    return true;
 }
 
 void Sprites::unloadAtlas(std::string_view atlasName) {
     auto it = m_atlases.find(atlasName);
     if (it == m_atlases.end()) return;
+    if (it->second.fromBundle && --it->second.bundleLoads > 0) return;
     it->second.page->unload();
     m_atlases.erase(it);
 }
 
 bool Sprites::isAtlasLoaded(std::string_view atlasName) const {
     return m_atlases.count(atlasName) != 0;
+}
+
+bool Sprites::isBundleAtlas(std::string_view atlasName) const {
+    auto it = m_atlases.find(atlasName);
+    return it != m_atlases.end() && it->second.fromBundle;
 }
 
 std::vector<std::string> Sprites::spriteNames(std::string_view atlasName) {

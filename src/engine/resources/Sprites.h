@@ -33,11 +33,15 @@ public:
     SpriteRef find(std::string_view name);
     bool contains(std::string_view name);
 
-    // An atlas from a bundle: its index (FORMATS: atlas index) and its page's PNG. source names it in messages.
+    // An atlas from a bundle: its index (FORMATS: atlas index) and its page's PNG. source names it in messages. It
+    // replaces a built-in atlas of that name. Several bundles may bring the same atlas (two content bundles built
+    // together): the first one's stays, and each load is matched by an unload; the last unload takes it away.
     bool loadAtlas(std::string_view atlasName, std::string_view indexJson, std::vector<std::uint8_t> png,
                    std::string_view source);
     void unloadAtlas(std::string_view atlasName);
     bool isAtlasLoaded(std::string_view atlasName) const;
+    // Whether the atlas of that name came from a bundle (loadAtlas) rather than the asset folder.
+    bool isBundleAtlas(std::string_view atlasName) const;
     // The sprite names of an atlas, sorted (loads a built-in atlas when needed).
     std::vector<std::string> spriteNames(std::string_view atlasName);
 
@@ -58,6 +62,8 @@ private:
     struct Atlas {
         std::shared_ptr<AtlasPage> page;
         std::map<std::string, std::shared_ptr<const SpriteData>, std::less<>> sprites;
+        bool fromBundle = false;
+        int bundleLoads = 0;  // loadAtlas calls not yet matched by unloadAtlas
     };
     Atlas* atlas(std::string_view atlasName);
     bool addAtlas(const std::string& atlasName, std::string_view indexJson, std::string_view source,

@@ -13,9 +13,10 @@ namespace glamora {
 
 // A scene asked for and not yet swapped in. Opened at once, it goes through every stage at the next deferred-work
 // point. In the background, one stage a frame: read; parsed and expanded (on a worker thread, started at the read
-// and taken at the next frame, or in real time at the first frame it is ready); then built kBuildBudget elements a frame, and once the last are made its fields
-// set and the scene swapped in, in that same frame (built elements never wait outside a scene, where colliders and
-// sources would already exist, so the tree stays detached and asleep until the swap).
+// and taken at the next frame, or in real time at the first frame it is ready); then built kBuildBudget elements a
+// frame, and once the last are made its fields set and the scene swapped in, in that same frame (built elements never
+// wait outside a scene, where colliders and sources would already exist, so the tree stays detached and asleep until
+// the swap).
 struct SceneManager::Pending {
     enum class Stage { Requested, Read, Parsed };
     struct Expanded {
@@ -27,6 +28,7 @@ struct SceneManager::Pending {
     bool background = false;
     Stage stage = Stage::Requested;
     std::string source;
+    PrefabShelf::Owner owner = PrefabShelf::kNoOwner;
     std::future<Expanded> expanding;
     LayoutLoader::BuildPtr build;
 };
@@ -47,8 +49,9 @@ SceneManager::~SceneManager() {
     unloadAll();
 }
 
-void SceneManager::registerScene(std::string name, std::string layoutText, std::string source) {
-    m_registered[std::move(name)] = {std::move(layoutText), std::move(source)};
+void SceneManager::registerScene(std::string name, std::string layoutText, std::string source,
+                                 PrefabShelf::Owner owner) {
+    m_registered[std::move(name)] = {std::move(layoutText), std::move(source), owner};
 }
 
 void SceneManager::unregisterScene(std::string_view name) {
@@ -65,10 +68,12 @@ std::vector<std::string> SceneManager::sceneNames() const {
     return names;
 }
 
-bool SceneManager::readLayout(const std::string& name, std::string& text, std::string& source) const {
+bool SceneManager::readLayout(const std::string& name, std::string& text, std::string& source,
+                              PrefabShelf::Owner& owner) const {
     auto it = m_registered.find(name);
     if (it == m_registered.end()) return false;
     source = it->second.path;
+    owner = it->second.owner;
     if (!it->second.text.empty()) {
         text = it->second.text;
         return true;
@@ -120,10 +125,10 @@ void SceneManager::applyPending() {
     std::vector<const Scene*> lookup{m_persistent.get()};
     if (!p.background) {
         std::string text;
-        if (!readLayout(p.name, text, p.source)) return fail();
+        if (!readLayout(p.name, text, p.source, p.owner)) return fail();
         auto layout = m_loader.parse(text, p.source);
         if (!layout) return fail();
-        auto built = m_loader.build(std::move(*layout), p.source, lookup);
+        auto built = m_loader.build(std::move(*layout), p.source, lookup, p.owner);
         if (!built) return fail();
         auto pending = std::move(m_pending);
         swapIn(pending->name, std::move(*built));
@@ -132,13 +137,15 @@ void SceneManager::applyPending() {
     switch (p.stage) {
         case Pending::Stage::Requested: {
             std::string text;
-            if (!readLayout(p.name, text, p.source)) return fail();
-            p.expanding = std::async(std::launch::async, [this, text = std::move(text), source = p.source, lookup] {
-                Pending::Expanded out;
-                auto layout = LayoutLoader::parseText(text, source, out.parseError);
-                if (layout) out.build = m_loader.expand(std::move(*layout), source, lookup);
-                return out;
-            });
+            if (!readLayout(p.name, text, p.source, p.owner)) return fail();
+            p.expanding = std::async(std::launch::async,
+                                     [this, text = std::move(text), source = p.source, lookup, owner = p.owner] {
+                                         Pending::Expanded out;
+                                         auto layout = LayoutLoader::parseText(text, source, out.parseError);
+                                         if (layout)
+                                             out.build = m_loader.expand(std::move(*layout), source, lookup, owner);
+                                         return out;
+                                     });
             p.stage = Pending::Stage::Read;
             p.op->m_progress = 0.3f;
             return;

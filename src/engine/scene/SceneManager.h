@@ -36,7 +36,9 @@ public:
     SceneManager& operator=(const SceneManager&) = delete;
 
     // ---- registry ----
-    void registerScene(std::string name, std::string layoutText, std::string source);
+    // owner: the bundle that brings the scene (its prefabs are looked up first when the scene is built).
+    void registerScene(std::string name, std::string layoutText, std::string source,
+                       PrefabShelf::Owner owner = PrefabShelf::kNoOwner);
     void unregisterScene(std::string_view name);
     bool hasScene(std::string_view name) const;
     std::vector<std::string> sceneNames() const;
@@ -78,11 +80,12 @@ private:
     struct Registered {
         std::string text;  // the layout text, or empty to read path
         std::string path;  // file path or bundle path, for messages
+        PrefabShelf::Owner owner = PrefabShelf::kNoOwner;
     };
     struct Pending;
     void swapIn(std::string name, LayoutLoader::Roots roots);
     void discard(LayoutLoader::BuildPtr build);
-    bool readLayout(const std::string& name, std::string& text, std::string& source) const;
+    bool readLayout(const std::string& name, std::string& text, std::string& source, PrefabShelf::Owner& owner) const;
 
     std::string m_layoutDir;
     LayoutLoader m_loader;

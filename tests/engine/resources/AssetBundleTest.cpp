@@ -8,7 +8,6 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/resources/AssetBundle.h"
-#include "engine/resources/AssetBundleLoader.h"
 #include "support/TempDir.h"
 #include "support/ZipBuilder.h"
 
@@ -88,6 +87,19 @@ TEST(AssetBundle, RefusesBundlesThatBreakTheRules) {
     cases.push_back({"atlas without picture",
                      manifestOnly(R"({"format":1,"name":"x","scenes":[],"atlases":["scenes/A.json"]})"),
                      "scenes/A.png"});
+    cases.push_back({"prefab in a subfolder",
+                     manifestOnly(R"({"format":1,"name":"x","scenes":[],"prefabs":["prefabs/a/B.json"]})"),
+                     "prefabs[0] \"prefabs/a/B.json\" is not a prefabs/<name>.json"});
+    cases.push_back({"prefab listed but missing",
+                     manifestOnly(R"({"format":1,"name":"x","scenes":[],"prefabs":["prefabs/B.json"]})"),
+                     "lists the prefab \"prefabs/B.json\", which the bundle does not hold"});
+    cases.push_back({"prefabs not a list", manifestOnly(R"({"format":1,"name":"x","scenes":[],"prefabs":{}})"),
+                     "\"prefabs\" is not a list"});
+    cases.push_back({"two atlases of one name",
+                     manifestOnly(R"({"format":1,"name":"x","scenes":[],"atlases":["a/t.json","b/t.json"]})"),
+                     "a second atlases entry named \"t\""});
+    cases.push_back({"scene with an empty name", manifestOnly(R"({"format":1,"name":"x","scenes":["scenes/.json"]})"),
+                     "scenes[0]"});
     cases.push_back({"parent path", with("../prefs.db", "x"), "unsafe path \"../prefs.db\""});
     cases.push_back({"nested parent path", with("scenes/../../x.json", "x"), "unsafe path"});
     cases.push_back({"absolute path", with("/etc/cron.d/x", "x"), "unsafe path"});
@@ -158,32 +170,21 @@ TEST(AssetBundle, ADamagedEntryFailsToReadAndTheRestStillReads) {
     EXPECT_EQ(text(bundle->read("scenes/StarShowcase.json")), R"({"name":"StarShowcase"})");
 }
 
-TEST(AssetBundle, LoadsFromAFileInTheBackground) {
+TEST(AssetBundle, LoadsFromAFileThatMayGoOnceLoaded) {
     TempDir dir;
     const auto path = dir.path() / "photoshoot.scnbox";
     ASSERT_TRUE(Files::writeAtomically(path, validBundle().build()));
 
     std::string error;
-    auto direct = AssetBundle::loadFromFile(path, error);
-    ASSERT_TRUE(direct) << error;
-    EXPECT_EQ(direct->origin(), path.string());
-
-    AssetBundleLoader loader(path);
-    AssetBundleLoader missing(dir.path() / "missing.scnbox");
-    EXPECT_FALSE(loader.isDone());  // done only through a poll on the main thread
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!(loader.poll() && missing.poll()) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(loader.isDone() && missing.isDone());
-
+    auto bundle = AssetBundle::loadFromFile(path, error);
+    ASSERT_TRUE(bundle) << error;
+    EXPECT_EQ(bundle->origin(), path.string());
     // The cache file may go away once the bundle is loaded.
     std::filesystem::remove(path);
-    auto bundle = loader.takeBundle();
-    ASSERT_TRUE(bundle) << loader.error();
     EXPECT_EQ(bundle->scenePaths().size(), 2u);
     EXPECT_EQ(text(bundle->read("scenes/StarShowcase.json")), R"({"name":"StarShowcase"})");
-    EXPECT_EQ(missing.takeBundle(), nullptr);
-    EXPECT_NE(missing.error().find("missing.scnbox"), std::string::npos);
+    EXPECT_EQ(AssetBundle::loadFromFile(dir.path() / "missing.scnbox", error), nullptr);
+    EXPECT_NE(error.find("missing.scnbox"), std::string::npos);
 }
 
 }  // namespace

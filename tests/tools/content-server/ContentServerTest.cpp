@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "ContentServer.h"
@@ -94,11 +95,124 @@ TEST_F(ContentServerTest, FaultsToOrder) {
     EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](float p) { return p > 0.2f && p < 0.8f; }));
 }
 
+TEST_F(ContentServerTest, AnswersOneByteRangeAndRefusesARangePastTheEnd) {
+    const std::size_t size = m_bundle.size();
+    const std::string all = std::to_string(size);
+    struct Case {
+        std::string range;
+        int status;
+        std::size_t first, last;  // the bytes sent, inclusive (206 and 200)
+        std::string contentRange;
+    } cases[] = {
+        {"bytes=0-9", 206, 0, 9, "bytes 0-9/" + all},
+        {"bytes=100-", 206, 100, size - 1, "bytes 100-" + std::to_string(size - 1) + "/" + all},
+        {"bytes=-5", 206, size - 5, size - 1, "bytes " + std::to_string(size - 5) + "-" + std::to_string(size - 1) + "/" + all},
+        {"bytes=-999999999", 206, 0, size - 1, "bytes 0-" + std::to_string(size - 1) + "/" + all},
+        {"bytes=" + std::to_string(size - 2) + "-999999999", 206, size - 2, size - 1,
+         "bytes " + std::to_string(size - 2) + "-" + std::to_string(size - 1) + "/" + all},
+        {"bytes=" + all + "-", 416, 0, 0, "bytes */" + all},
+        {"bytes=" + all + "-" + std::to_string(size + 10), 416, 0, 0, "bytes */" + all},
+        {"bytes=-0", 416, 0, 0, "bytes */" + all},
+        // several ranges: the whole file
+        {"bytes=0-0,5-6", 200, 0, size - 1, ""},
+    };
+    httplib::Client client("127.0.0.1", m_server.port());
+    for (const auto& c : cases) {
+        auto res = client.Get("/bundles/photoshoot.scnbox", {{"Range", c.range}});
+        ASSERT_TRUE(res) << c.range;
+        EXPECT_EQ(res->status, c.status) << c.range;
+        EXPECT_EQ(res->get_header_value("Content-Range"), c.contentRange) << c.range;
+        if (c.status == 416) continue;
+        std::vector<std::uint8_t> want(m_bundle.begin() + static_cast<std::ptrdiff_t>(c.first),
+                                       m_bundle.begin() + static_cast<std::ptrdiff_t>(c.last + 1));
+        EXPECT_EQ(std::vector<std::uint8_t>(res->body.begin(), res->body.end()), want) << c.range;
+    }
+    // The path checks hold for ranges too.
+    auto outside = client.Get("/../secret.txt", {{"Range", "bytes=0-3"}});
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(outside->status, 404);
+}
+
+// How many body bytes a client got before the answer ended, and whether it ended whole.
+std::pair<std::size_t, bool> receive(int port, const std::string& path) {
+    httplib::Client client("127.0.0.1", port);
+    std::size_t got = 0;
+    auto res = client.Get(path, [&](const char*, std::size_t n) {
+        got += n;
+        return true;
+    });
+    return {got, static_cast<bool>(res)};
+}
+
+TEST_F(ContentServerTest, ADisconnectCutsEachAnswerAtARandomByteDrawnFromTheSeed) {
+    auto cutsOf = [&](ContentServer& server) {
+        server.setFault(ContentServer::Fault::DisconnectMidway);
+        std::vector<std::size_t> cuts;
+        for (int i = 0; i < 8; ++i) {
+            auto [got, whole] = receive(server.port(), "/bundles/photoshoot.scnbox");
+            EXPECT_FALSE(whole);
+            EXPECT_LT(got, m_bundle.size());
+            cuts.push_back(got);
+        }
+        return cuts;
+    };
+    auto cuts = cutsOf(m_server);
+    EXPECT_GE(std::set<std::size_t>(cuts.begin(), cuts.end()).size(), 4u);
+    ContentServer again({m_dir.path() / "content"});
+    std::string error;
+    ASSERT_TRUE(again.start(error)) << error;
+    EXPECT_EQ(cutsOf(again), cuts);
+    ContentServer otherSeed({m_dir.path() / "content", "127.0.0.1", 0, ContentServer::Fault::None, 7});
+    ASSERT_TRUE(otherSeed.start(error)) << error;
+    EXPECT_NE(cutsOf(otherSeed), cuts);
+
+    // Through the game's downloads a cut answer is an error with no bytes, never a short file.
+    for (int i = 0; i < 8; ++i) {
+        auto cut = fetch("/bundles/photoshoot.scnbox");
+        EXPECT_TRUE(cut->hasError());
+        EXPECT_TRUE(cut->bytes().empty());
+    }
+    // A range is cut inside the range.
+    auto [got, whole] = [&] {
+        httplib::Client client("127.0.0.1", m_server.port());
+        std::size_t n = 0;
+        auto res = client.Get("/bundles/photoshoot.scnbox", {{"Range", "bytes=1000-1999"}},
+                              [&](const char*, std::size_t k) {
+                                  n += k;
+                                  return true;
+                              });
+        return std::pair<std::size_t, bool>{n, static_cast<bool>(res)};
+    }();
+    EXPECT_FALSE(whole);
+    EXPECT_LT(got, 1000u);
+}
+
+TEST_F(ContentServerTest, AStallSendsPartThenNothingAndTheDownloadGivesUp) {
+    m_server.setFault(ContentServer::Fault::Stall);
+    Downloads::Settings patient;
+    patient.lowSpeedBytesPerSecond = 1;
+    patient.lowSpeedSeconds = 1;
+    m_downloads.setSettings(patient);
+    auto started = std::chrono::steady_clock::now();
+    auto stalled = fetch("/bundles/photoshoot.scnbox");
+    EXPECT_TRUE(stalled->hasError());
+    EXPECT_TRUE(stalled->bytes().empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 8s);
+    // Stopping never waits out a stall.
+    std::thread client([&] { receive(m_server.port(), "/bundles/photoshoot.scnbox"); });
+    std::this_thread::sleep_for(100ms);
+    started = std::chrono::steady_clock::now();
+    m_server.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(ContentServer::kStallMs));
+    client.join();
+}
+
 TEST(ContentServerFaults, ParsesTheCommandLineNames) {
     EXPECT_EQ(ContentServer::parseFault("none"), ContentServer::Fault::None);
     EXPECT_EQ(ContentServer::parseFault("disconnect-midway"), ContentServer::Fault::DisconnectMidway);
     EXPECT_EQ(ContentServer::parseFault("http-500"), ContentServer::Fault::Http500);
     EXPECT_EQ(ContentServer::parseFault("slow"), ContentServer::Fault::Slow);
+    EXPECT_EQ(ContentServer::parseFault("stall"), ContentServer::Fault::Stall);
     EXPECT_EQ(ContentServer::parseFault("Slow"), std::nullopt);
 }
 

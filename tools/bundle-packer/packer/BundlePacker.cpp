@@ -74,6 +74,16 @@ fs::path atlasImage(const nlohmann::ordered_json& atlas, const fs::path& path) {
     return path.parent_path() / relative;
 }
 
+// Every prefab name the layout uses, at any depth, in document order.
+void collectPrefabNames(const nlohmann::ordered_json& j, std::vector<std::string>& out) {
+    if (j.is_object()) {
+        if (auto it = j.find("prefab"); it != j.end() && it->is_string()) out.push_back(it->get<std::string>());
+        for (const auto& [key, value] : j.items()) collectPrefabNames(value, out);
+    } else if (j.is_array()) {
+        for (const auto& value : j) collectPrefabNames(value, out);
+    }
+}
+
 struct Archive {
     std::map<std::string, std::string> entries;  // path in the archive -> bytes, sorted by path
     std::uintmax_t total = 0;
@@ -111,7 +121,9 @@ void write(const Archive& archive, const fs::path& out) {
             fail(name);
         }
         const auto i = static_cast<zip_uint64_t>(index);
-        if (zip_set_file_compression(zip, i, ZIP_CM_DEFLATE, 9) != 0 ||
+        // A PNG is compressed already: stored as it is, it reads back without a second inflate.
+        const bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+        if (zip_set_file_compression(zip, i, png ? ZIP_CM_STORE : ZIP_CM_DEFLATE, png ? 0 : 9) != 0 ||
             zip_file_set_dostime(zip, i, kDosTime, kDosDate, 0) != 0 ||
             zip_file_set_external_attributes(zip, i, 0, ZIP_OPSYS_UNIX, 0100644u << 16) != 0) {
             fail(name);
@@ -144,6 +156,44 @@ void BundlePacker::pack(const BundleContents& contents, const fs::path& out) {
         archive.add(entry, std::move(text), path);
         scenes.push_back(entry);
     }
+    // The prefabs: the given ones, then every one a packed layout names, found in the prefab folder.
+    std::vector<std::string> prefabs;
+    std::vector<std::pair<std::string, fs::path>> named;  // a prefab name and the file that names it
+    auto addPrefab = [&](const fs::path& path) {
+        const std::string stem = path.stem().string();
+        if (path.extension() != ".json" || !isPlainName(stem)) {
+            throw BundleError("prefab " + quoted(path) + " must be a <Name>.json file");
+        }
+        std::string text = readFile(path, "prefab");
+        const auto prefab = parseJson(text, path, "prefab");
+        if (!prefab.is_object()) throw BundleError("prefab " + quoted(path) + " is not a JSON object");
+        std::vector<std::string> uses;
+        collectPrefabNames(prefab, uses);
+        for (auto& name : uses) named.emplace_back(std::move(name), path);
+        const std::string entry = "prefabs/" + stem + ".json";
+        archive.add(entry, std::move(text), path);
+        prefabs.push_back(entry);
+    };
+    for (const fs::path& path : contents.prefabs) addPrefab(path);
+    for (const std::string& entry : scenes) {
+        std::vector<std::string> uses;
+        collectPrefabNames(nlohmann::ordered_json::parse(archive.entries.at(entry)), uses);
+        for (auto& name : uses) named.emplace_back(std::move(name), fs::path(entry));
+    }
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        const auto [name, user] = named[i];
+        if (archive.entries.contains("prefabs/" + name + ".json")) continue;
+        if (!isPlainName(name) || name.find('{') != std::string::npos) {
+            throw BundleError(quoted(user) + " names the prefab '" + name + "', which cannot be packed");
+        }
+        const fs::path file = contents.prefabDir / (name + ".json");
+        std::error_code ec;
+        if (contents.prefabDir.empty() || !fs::is_regular_file(file, ec)) {
+            throw BundleError(quoted(user) + " uses the prefab '" + name + "', which is neither given nor in " +
+                              quoted(contents.prefabDir));
+        }
+        addPrefab(file);
+    }
     for (const fs::path& path : contents.atlases) {
         const std::string stem = path.stem().string();
         if (path.extension() != ".json" || !isPlainName(stem)) {
@@ -168,11 +218,13 @@ void BundlePacker::pack(const BundleContents& contents, const fs::path& out) {
         atlases.push_back(entry);
     }
     std::sort(scenes.begin(), scenes.end());
+    std::sort(prefabs.begin(), prefabs.end());
     std::sort(atlases.begin(), atlases.end());
     nlohmann::ordered_json manifest;
     manifest["format"] = 1;
     manifest["name"] = contents.name;
     manifest["scenes"] = scenes;
+    if (!prefabs.empty()) manifest["prefabs"] = prefabs;
     manifest["atlases"] = atlases;
     archive.add("manifest.json", manifest.dump(2) + "\n", "manifest.json");
 

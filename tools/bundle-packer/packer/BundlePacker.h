@@ -1,6 +1,8 @@
 #pragma once
-// Packs scenes and atlases into a bundle archive the game downloads: a zip with manifest.json, scenes/<stem>.json,
-// atlases/<stem>.json and each atlas's picture beside it as atlases/<stem>.png. The archive is byte-for-byte the
+// Packs scenes, the prefabs they use and atlases into a bundle archive the game downloads: a zip with manifest.json,
+// scenes/<stem>.json, prefabs/<Name>.json, atlases/<stem>.json and each atlas's picture beside it as
+// atlases/<stem>.png. Every prefab a scene or a packed prefab names ("prefab": "Name", at any depth) is packed: the
+// given prefab files first, else <prefabDir>/<Name>.json, so a bundle never depends on the install's prefabs. The archive is byte-for-byte the
 // same for the same inputs (sorted entries, fixed times and permissions), so a rebuild does not change what the
 // content server hands out. Every input is checked first; a bad one throws BundleError naming the file and leaves
 // any existing output untouched.
@@ -20,6 +22,8 @@ struct BundleContents {
     std::string name;
     std::vector<std::filesystem::path> scenes;
     std::vector<std::filesystem::path> atlases;
+    std::vector<std::filesystem::path> prefabs;  // <Name>.json files, packed whether a scene names them or not
+    std::filesystem::path prefabDir;             // where the other prefabs that are named are found (may be empty)
 };
 
 class BundlePacker {

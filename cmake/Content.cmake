@@ -1,0 +1,38 @@
+# The content folder the game downloads from, packed at build time into the build's share/glamora/content/ (and
+# installed as share/glamora/content): the content server serves it, and any static HTTP server or CDN can serve
+# the same files.
+#   tables/<Name>.scnbox  the five downloadable events' dress-up screens: the scene, the dress-up prefabs and the
+#                         event's art (its stage, dresses and wear); the shared art (ui, doll, make-up, accessories)
+#                         comes with the game
+#   dlc/showcase.scnbox   the content button's bundle: ShowcaseScene
+#   dlc/winter.pack       a second content bundle: WinterShowcase
+#   dlc/list.txt          the content list, one "name<url>URL" line a bundle, URLs relative to the content base
+# Their layouts live in assets/layouts/content/, which is never a folder of built-in scenes.
+include(${CMAKE_SOURCE_DIR}/tools/bundle-packer/Bundle.cmake)
+set(content_layouts ${CMAKE_SOURCE_DIR}/assets/layouts/content)
+set(content_atlases ${GLAMORA_ASSET_DIR}/atlases)
+
+foreach(table PhotoShoot Indian Wedding Halloween Christmas)
+  # A build tree from before these screens moved into bundles still holds them as built-in scenes.
+  file(REMOVE ${GLAMORA_ASSET_DIR}/layouts/MakeupScene_${table}.json)
+  string(TOLOWER ${table} art)
+  glamora_add_bundle(NAME ${table} OUT tables/${table}.scnbox
+    SCENES ${content_layouts}/MakeupScene_${table}.json
+    # the dress-up screen makes its item buttons at run time: no layout names that prefab
+    PREFABS ${CMAKE_SOURCE_DIR}/assets/layouts/prefabs/ItemButton.json
+    ATLASES ${content_atlases}/${art}_stage.json ${content_atlases}/${art}_dresses.json
+            ${content_atlases}/${art}_wear.json
+    DEPENDS glamora_art)
+endforeach()
+
+glamora_add_bundle(NAME showcase OUT dlc/showcase.scnbox SCENES ${content_layouts}/ShowcaseScene.json
+  ATLASES ${content_atlases}/showcase.json DEPENDS glamora_art)
+glamora_add_bundle(NAME winter OUT dlc/winter.pack SCENES ${content_layouts}/WinterShowcase.json
+  ATLASES ${content_atlases}/showcase.json DEPENDS glamora_art)
+
+set(content_list ${GLAMORA_ASSET_DIR}/content/dlc/list.txt)
+add_custom_command(OUTPUT ${content_list}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/assets/content/dlc/list.txt ${content_list}
+  DEPENDS ${CMAKE_SOURCE_DIR}/assets/content/dlc/list.txt VERBATIM)
+add_custom_target(glamora_content_list ALL DEPENDS ${content_list})
+add_dependencies(glamora_assets glamora_content_list)

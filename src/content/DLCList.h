@@ -1,0 +1,35 @@
+#pragma once
+// The content list file the list screen downloads: plain text, one entry a line, each line the entry's display
+// name, the separator "<url>", then its download URL ("Winter Gala<url>dlc/winter.pack?v=2"). Empty lines are
+// dropped; text after a second "<url>" is ignored; a line without the separator has no URL and is skipped (and
+// logged). A line ending "\r\n" (a list saved on another system) reads as if it ended "\n".
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class DLCList {
+public:
+    static constexpr std::string_view kSeparator = "<url>";
+
+    struct Entry {
+        std::string name;
+        std::string url;
+    };
+    struct Parsed {
+        std::vector<Entry> entries;  // in file order
+        int skippedLines = 0;        // lines without the separator
+    };
+
+    // The content cache folder, shared by the list rows and the content buttons: the data path's "DLC" folder (the
+    // persistent data path's on Android).
+    static std::filesystem::path cacheDir();
+
+    // Whether a cached bundle that did not load is damaged in itself (it does not read as a bundle), rather than
+    // refused for a clash with one already loaded (the same scene from another bundle). Only damaged files are
+    // deleted, so that they can be downloaded again.
+    static bool isDamagedBundle(const std::filesystem::path& file);
+
+    // Never fails: any text gives some entries (perhaps none). Skipped lines are logged with their number.
+    static Parsed parse(std::string_view text);
+};

@@ -1,0 +1,15 @@
+#include "effects/Showcase.h"
+
+#include "platform/resources.h"
+#include "shell/LoadingScene.h"
+#include "shell/SoundManager.h"
+
+void Showcase::describe(glamora::Reflection& r) {
+    r.operation("Click_Home", &Showcase::Click_Home);
+}
+
+void Showcase::Click_Home() {
+    SoundManager::playClick();
+    LoadingScene::SceneName = "MainScene";
+    glamora::Engine::get().scenes().openInBackground("LoadingScene");
+}
