@@ -61,18 +61,17 @@ public:
         return prepared;
     }
     void endPreparingThread() override { m_inner.endPreparingThread(); }
-    glamora::TextureId uploadTexture(std::unique_ptr<glamora::PreparedTexture> prepared,
-                                     std::string_view name) override {
+    glamora::TextureId uploadTexture(glamora::PreparedTexture& prepared, std::string_view name) override {
         std::vector<std::uint8_t> png;
-        if (m_keepPng && prepared) {
+        if (m_keepPng) {
             std::lock_guard lock(m_mutex);
-            auto it = m_preparedPng.find(prepared.get());
+            auto it = m_preparedPng.find(&prepared);
             if (it != m_preparedPng.end()) {
                 png = std::move(it->second);
                 m_preparedPng.erase(it);
             }
         }
-        glamora::TextureId id = m_inner.uploadTexture(std::move(prepared), name);
+        glamora::TextureId id = m_inner.uploadTexture(prepared, name);
         if (m_keepPng && id) m_png[id] = std::move(png);
         return id;
     }
