@@ -6,14 +6,8 @@
 //   bench_cold_start [--runs N]
 // Needs a display (run under xvfb-run or with DISPLAY set).
 #include <SDL.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "ChildRun.h"
 #include "engine/core/Paths.h"
 
-extern char** environ;
-using Clock = std::chrono::steady_clock;
+using bench::median;
 
 namespace {
 
@@ -45,54 +39,13 @@ int childBare() {
     return 0;
 }
 
-// Starts args[0] with its output on a pipe and returns the milliseconds until a line containing `marker`, or -1.
-// The child is then stopped (it may be the game, which runs until closed).
+// The milliseconds from starting the program to its line containing `marker`; -1 (and what it said) when it never
+// wrote one.
 double timeToLine(const std::vector<std::string>& args, const char* marker) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);  // the game's log
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> copy = args;
-    std::vector<char*> argv;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    auto t0 = Clock::now();
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-        close(fds[0]);
-        return -1;
-    }
-    std::string got;
-    char buf[256];
-    double elapsed = -1;
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) {
-        got.append(buf, std::size_t(n));
-        if (got.find(marker) != std::string::npos) {
-            elapsed = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-            break;
-        }
-    }
-    kill(pid, SIGTERM);
-    while (read(fds[0], buf, sizeof buf) > 0) {
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (elapsed < 0)
-        std::fprintf(stderr, "cold_start: %s never said \"%s\":\n%s\n", args[0].c_str(), marker, got.c_str());
-    return elapsed;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    bench::ChildRun run = bench::runChild(args, marker);
+    if (!run.sawMarker)
+        std::fprintf(stderr, "cold_start: %s never said \"%s\":\n%s\n", args[0].c_str(), marker, run.output.c_str());
+    return run.msToMarker;
 }
 
 }  // namespace

@@ -6,24 +6,17 @@
 // The window rows need a display (run under xvfb-run); without one they are skipped.
 #include <SDL.h>
 #include <SDL_image.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "ChildRun.h"
 #include "app/lib/GameComponents.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
@@ -34,8 +27,8 @@
 #include "services/AdNetworks.h"
 #include "state/MatchState.h"
 
-extern char** environ;
 using namespace glamora;
+using bench::median;
 namespace fs = std::filesystem;
 
 namespace {
@@ -77,45 +70,9 @@ std::vector<ScreenTextures> texturesPerScreen(const fs::path& data) {
 // Runs args with output discarded until `marker` appears in it (or the child ends, for an empty marker), waits
 // kLingerMs more, stops it and returns its peak resident memory in MiB; -1 when it failed.
 double peakMiB(const std::vector<std::string>& args, const char* marker) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> copy = args;
-    std::vector<char*> argv;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-        close(fds[0]);
-        return -1;
-    }
-    std::string got;
-    char buf[256];
-    bool seen = !*marker;
-    ssize_t n;
-    while (!seen && (n = read(fds[0], buf, sizeof buf)) > 0) {
-        got.append(buf, std::size_t(n));
-        seen = got.find(marker) != std::string::npos;
-    }
-    if (*marker) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kLingerMs));
-        kill(pid, SIGTERM);
-    }
-    while (read(fds[0], buf, sizeof buf) > 0) {
-    }
-    close(fds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    if (!seen) std::fprintf(stderr, "memory: %s never said \"%s\"\n", args[0].c_str(), marker);
-    return seen ? usage.ru_maxrss / 1024.0 : -1;
+    bench::ChildRun run = bench::runChild(args, marker, kLingerMs);
+    if (!run.sawMarker) std::fprintf(stderr, "memory: %s never said \"%s\"\n", args[0].c_str(), marker);
+    return run.peakMiB;
 }
 
 // The bare program: a window, a renderer, the given PNG pages as textures, one frame drawn, then idle.
@@ -147,11 +104,6 @@ int childBare(int argc, char** argv) {
     }
     SDL_Quit();
     return 0;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 }  // namespace

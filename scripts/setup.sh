@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   librsvg2-dev libcairo2-dev libstb-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
-  libzip-dev zipcmp zipmerge ziptool
+  libzip-dev zipcmp zipmerge ziptool libdeflate-dev
   libcpp-httplib-dev libcli11-dev libspdlog-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-quicksand fonts-leckerli-one fonts-dejavu-core fonts-droid-fallback
@@ -25,7 +25,7 @@ arm64_packages=(
   crossbuild-essential-arm64 qemu-user-static binfmt-support
   libsdl2-dev:arm64 libsdl2-image-dev:arm64 libsdl2-ttf-dev:arm64 libsdl2-mixer-dev:arm64 libjack-dev:arm64
   libsqlite3-dev:arm64 libcurl4-openssl-dev:arm64 libzip-dev:arm64 libcpp-httplib-dev:arm64 libspdlog-dev:arm64
-  libgtest-dev:arm64 libgmock-dev:arm64 libbenchmark-dev:arm64 libstb-dev:arm64
+  libgtest-dev:arm64 libgmock-dev:arm64 libbenchmark-dev:arm64 libstb-dev:arm64 libdeflate-dev:arm64
 )
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"

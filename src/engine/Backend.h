@@ -61,9 +61,10 @@ public:
     }
     // Called on a thread that prepared textures as it ends: lets go of what the decoder kept for that thread.
     virtual void endPreparingThread() {}
-    // The other half, on the main thread: the texture of a prepared picture; 0 on failure.
-    virtual TextureId uploadTexture(std::unique_ptr<PreparedTexture> prepared, std::string_view debugName) {
-        return prepared ? loadTexture(prepared->png, debugName) : 0;
+    // The other half, on the main thread: the texture of a prepared picture; 0 on failure. The caller still owns
+    // the prepared picture (a large one is best let go of away from the main thread).
+    virtual TextureId uploadTexture(PreparedTexture& prepared, std::string_view debugName) {
+        return loadTexture(prepared.png, debugName);
     }
     virtual void unloadTexture(TextureId id) = 0;
     // Draws one frame and presents it (a window) or keeps it (headless, for capture).

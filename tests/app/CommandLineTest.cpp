@@ -181,4 +181,24 @@ TEST_F(CommandLineTest, ADisplayThatDoesNotAnswerGivesAHeadlessRunAndSaysSo) {
     EXPECT_NE(r.out.find("frames headless; the open scene is MainScene"), std::string::npos) << r.out;
 }
 
+TEST_F(CommandLineTest, AWindowedStartWithNoSessionBusForksNoBusLauncher) {
+    // The launcher D-Bus would run (found through PATH) is one that leaves a mark.
+    const std::string bin = m_dir.file("bin"), mark = m_dir.file("launched");
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin + "/dbus-launch") << "#!/bin/sh\ntouch '" << mark << "'\nexit 1\n";
+    std::filesystem::permissions(bin + "/dbus-launch", std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    ScopedEnv searched("PATH", bin + ":" + (path ? path : "/usr/bin:/bin"));
+    int n = 91;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) ++n;
+    ScopedEnv x("DISPLAY", ":" + std::to_string(n));  // SDL asks for the bus before it reaches the display
+    ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+    ScopedEnv driver("SDL_VIDEODRIVER", std::nullopt);
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+
+    auto r = runGame({"--data-dir", data()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(mark)) << "a bus launcher was forked out of the game";
+}
+
 }  // namespace

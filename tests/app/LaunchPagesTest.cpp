@@ -57,5 +57,25 @@ TEST(LaunchPages, DecodeTheNamedPagesAheadAndTheFirstFrameDrawsThem) {
     EXPECT_EQ(Log::countStartingWith("Sprites: the page"), 0u);
 }
 
+TEST(LaunchPages, CountEveryStringThatNamesASpriteOfAnAtlasThere) {
+    Log::reset();
+    test::TempDir assets;
+    auto red = makePng(8, 8, [](int, int) -> Uint32 { return 0xffff0000; });
+    for (const char* atlas : {"cards", "party", "ui"}) {
+        write(assets.path() / "atlases" / (std::string(atlas) + ".png"), std::string(red.begin(), red.end()));
+        write(assets.path() / "atlases" / (std::string(atlas) + ".json"),
+              std::string(R"({"image": ")") + atlas + R"(.png", "width": 8, "height": 8, "sprites": {}})");
+    }
+    // A prefab's field that the prefab completes per copy names its atlas as well as a plain sprite field does;
+    // a capital or a space in the atlas part, or an atlas not there, names none.
+    write(assets.path() / "layouts" / "Launch.json", R"({"elements": [
+        {"name": "Card", "prefab": "EventCard", "args": {"sprite": "cards/card_{card}"}},
+        {"name": "Pic", "components": [{"type": "Image", "sprite": "party/frock_3"}]},
+        {"name": "Notes", "components": [{"type": "Text", "text": "Ui/button"}, {"type": "Text", "text": "u i/b"},
+                                          {"type": "Text", "text": "gone/frock"}]}]})");
+    LaunchPages pages(assets.path().string(), "Launch");
+    EXPECT_EQ(pages.atlases(), (std::vector<std::string>{"cards", "party"}));
+}
+
 }  // namespace
 }  // namespace glamora

@@ -172,16 +172,20 @@ bool ContentServer::start(std::string& error) {
         const std::size_t cutAt = fault == Fault::DisconnectMidway || fault == Fault::Stall
                                       ? range.first + cutPoint(bodyLength)
                                       : std::numeric_limits<std::size_t>::max();
+        // A slow answer comes in kSlowPieces pieces (of at least kSlowChunkBytes), so a big bundle is slow too but
+        // never takes minutes.
+        const std::size_t piece =
+            fault == Fault::Slow ? std::max(kSlowChunkBytes, (bodyLength + kSlowPieces - 1) / kSlowPieces) : 64 * 1024;
         auto stream = std::make_shared<std::ifstream>(*file, std::ios::binary);
         res.set_content_provider(
             size, contentTypeOf(*file),
-            [this, stream, fault, cutAt](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            [this, stream, fault, cutAt, piece](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                 if (m_stopping) return false;
                 if (offset >= cutAt) {
                     if (fault == Fault::Stall) pause(kStallMs);
                     return false;
                 }
-                std::size_t want = std::min<std::size_t>(length, fault == Fault::Slow ? kSlowChunkBytes : 64 * 1024);
+                std::size_t want = std::min(length, piece);
                 want = std::min(want, cutAt - offset);
                 if (fault == Fault::Slow) pause(kSlowPauseMs);
                 if (m_stopping) return false;

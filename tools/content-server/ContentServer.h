@@ -4,7 +4,7 @@
 // request reaches anything else. A request may ask for one byte range (206 with its Content-Range, 416 when the
 // range starts past the end); a request for several ranges gets the whole file. Faults can be switched on for tests:
 // cut every answer off at a random byte (drawn from the seeded source of the server), answer 500 to everything, send
-// slowly, or stall (send up to a random byte, then nothing for kStallMs, then drop the connection).
+// slowly (in 20 pieces 0.1 s apart), or stall (send up to a random byte, then nothing for kStallMs, then drop the connection).
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -25,7 +25,8 @@ namespace glamora {
 class ContentServer {
 public:
     enum class Fault { None, DisconnectMidway, Http500, Slow, Stall };
-    // Slow sends kSlowChunkBytes every kSlowPauseMs.
+    // Slow sends an answer in kSlowPieces pieces of at least kSlowChunkBytes, one every kSlowPauseMs.
+    static constexpr std::size_t kSlowPieces = 20;
     static constexpr std::size_t kSlowChunkBytes = 16 * 1024;
     static constexpr int kSlowPauseMs = 100;
     static constexpr int kStallMs = 2000;

@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
     app.add_option("--host", host, "address to listen on (loopback unless told otherwise)");
     std::uint64_t seed = 1;
     app.add_option("--fault", faultName,
-                   "none, disconnect-midway (cut at a random byte), http-500, slow (16 KiB every 100 ms) or stall "
-                   "(up to a random byte, then 2 s of nothing, then cut)");
+                   "none, disconnect-midway (cut at a random byte), http-500, slow (20 pieces of at least 16 KiB, 100 ms "
+                   "apart) or stall (up to a random byte, then 2 s of nothing, then cut)");
     app.add_option("--seed", seed, "seed of the random cut points");
     CLI11_PARSE(app, argc, argv);
 

@@ -159,6 +159,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     std::unique_ptr<glamora::SdlBackend> window;
     std::unique_ptr<LaunchPages> launchPages;  // outlives the engine that takes them
     if (!headless) {
+        glamora::SdlBackend::keepBusLauncherOut();  // before the page decoders start
         // The menu's pages decode while the window opens.
         launchPages = std::make_unique<LaunchPages>(config.assetDir, kLaunchScene);
         glamora::SdlBackendOptions windowOptions;

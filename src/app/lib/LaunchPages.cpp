@@ -1,9 +1,9 @@
 #include "app/lib/LaunchPages.h"
 
 #include <SDL_image.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "backend/sdl/SdlRenderer.h"
@@ -15,9 +15,10 @@
 LaunchPages::LaunchPages(const std::string& assetDir, const std::string& scene)
     : m_loader([] { SDL_TLSCleanup(); }) {  // SDL keeps an error message per thread
     auto layout = glamora::readFileText(assetDir + "/layouts/" + scene + ".json");
-    if (!layout) return;  // the scene manager says so when it opens it
+    if (!layout) return;     // the scene manager says so when it opens it
     IMG_Init(IMG_INIT_PNG);  // before any worker decodes
-    // Every "atlas/stem" string whose atlas exists: sprite fields, and the names a behaviour picks among.
+    // Every "atlas/stem" string whose atlas exists: sprite fields, the names a behaviour picks among, and names a
+    // prefab completes ("events/card_{card}": the stem's {placeholder} is filled in per copy).
     std::vector<std::string> named;
     const std::string& text = *layout;
     for (std::size_t open = text.find('"'); open != std::string::npos;) {
@@ -28,7 +29,9 @@ LaunchPages::LaunchPages(const std::string& assetDir, const std::string& scene)
         auto isName = [](std::string_view part, bool lowerOnly) {
             return !part.empty() && std::all_of(part.begin(), part.end(), [lowerOnly](char c) {
                 bool upper = c >= 'A' && c <= 'Z';
-                return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || (!lowerOnly && upper);
+                bool placeholder = c == '{' || c == '}';
+                return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                       (!lowerOnly && (upper || placeholder));
             });
         };
         if (slash != std::string_view::npos && isName(s.substr(0, slash), true) && isName(s.substr(slash + 1), false))
@@ -51,8 +54,8 @@ LaunchPages::LaunchPages(const std::string& assetDir, const std::string& scene)
         m_loader.post([done, path, atlas] {
             std::vector<std::uint8_t> png = glamora::readFileBytes(path);
             if (png.empty()) glamora::Log::error("Sprites: the page of atlas \"" + atlas + "\" could not be read");
-            // Decoded for smooth sampling: the window's renderer is not known yet, and bled edges draw the same
-            // on the software renderer.
+            // Decoded for smooth sampling (the window's renderer is not known yet): a software renderer turns the
+            // pixels into its own order at upload, and bled edges draw the same there.
             done->set_value(png.empty() ? nullptr : glamora::SdlRenderer::decodePng(std::move(png), atlas, true));
         });
     }

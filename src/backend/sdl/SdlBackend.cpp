@@ -44,6 +44,11 @@ DisplayFacts displayFacts() {
 
 }  // namespace
 
+void SdlBackend::keepBusLauncherOut() {
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!bus || !*bus) setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/glamora-no-session-bus", 1);
+}
+
 std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options, std::string* whyNot) {
     auto fail = [whyNot](const std::string& reason) -> std::unique_ptr<SdlBackend> {
         Log::error("sdl: " + reason);

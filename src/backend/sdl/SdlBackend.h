@@ -36,6 +36,11 @@ public:
     // when SDL cannot: no display server answers, for instance. A window only SDL's offscreen or dummy driver could
     // give counts as none, unless SDL_VIDEODRIVER asks for that driver.
     static std::unique_ptr<SdlBackend> open(const SdlBackendOptions& options, std::string* whyNot = nullptr);
+    // Call before the process starts threads of its own when it will open a window: with a display but no session
+    // bus, SDL's video start-up has D-Bus fork a bus launcher out of the process, and a child forked beside running
+    // threads can hang on a lock one of them held. This gives D-Bus an address that fails at once (only when none
+    // is set): no launcher, no fork, and SDL goes on without D-Bus as it does wherever there is none.
+    static void keepBusLauncherOut();
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;

@@ -7,6 +7,7 @@
 
 #include "backend/sdl/SmallTriangles.h"
 #include "engine/core/Log.h"
+#include "engine/resources/PngPixels.h"
 
 namespace glamora {
 
@@ -36,17 +37,26 @@ SDL_Rect toPixels(const RectF& r) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-// Gives fully transparent pixels the colour of their visible neighbours (alpha stays 0). Textures are straight
+// Gives fully transparent pixels the colour of their visible neighbours (alpha stays 0). Alpha is the top byte of
+// each word in both orders we decode to (ARGB8888, and RGBA bytes on a little-endian machine); the colour
+// channels are averaged each on its own, so the order of the others does not matter. Textures are straight
 // alpha, so smooth sampling mixes an edge pixel with the black of the transparent pixel beside it and draws a dark
 // fringe round every shape; with the neighbour's colour there, the edge only fades. Reads only visible pixels and
-// writes only invisible ones, so one pass in place is enough.
+// writes only invisible ones, so one pass in place is enough. Most of a page is empty space far from any shape:
+// a column mask of the three rows around each row skips it quickly.
+static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN, "the bleed reads alpha from the top byte of RGBA pixels");
 void bleedIntoTransparent(SDL_Surface* s) {
     auto* px = static_cast<Uint32*>(s->pixels);
     const int stride = s->pitch / 4;
-    for (int y = 0; y < s->h; ++y)
+    std::vector<Uint8> seen(std::size_t(s->w) + 2);  // seen[x + 1]: column x has a visible pixel in rows y-1..y+1
+    for (int y = 0; y < s->h; ++y) {
+        const Uint32* above = px + std::ptrdiff_t(std::max(y - 1, 0)) * stride;
+        const Uint32* row = px + std::ptrdiff_t(y) * stride;
+        const Uint32* below = px + std::ptrdiff_t(std::min(y + 1, s->h - 1)) * stride;
+        for (int x = 0; x < s->w; ++x) seen[std::size_t(x) + 1] = ((above[x] | row[x] | below[x]) >> 24) != 0;
         for (int x = 0; x < s->w; ++x) {
             Uint32& p = px[y * stride + x];
-            if (p >> 24) continue;
+            if (p >> 24 || !(seen[std::size_t(x)] | seen[std::size_t(x) + 1] | seen[std::size_t(x) + 2])) continue;
             Uint32 r = 0, g = 0, b = 0, n = 0;
             for (int dy = -1; dy <= 1; ++dy) {
                 int ny = y + dy;
@@ -61,6 +71,7 @@ void bleedIntoTransparent(SDL_Surface* s) {
             }
             if (n) p = (r / n) << 16 | (g / n) << 8 | (b / n);
         }
+    }
 }
 
 }  // namespace
@@ -88,16 +99,50 @@ SdlRenderer::~SdlRenderer() {
 }
 
 namespace {
-// Decoded pixels as ARGB8888, what the software renderer blits fastest and every accelerated one takes as is.
+// Decoded pixels in the order their renderer takes fastest: RGBA bytes for an accelerated one (its own texture
+// format, uploaded without a conversion), ARGB8888 for the software renderer (its fastest blit).
 class SdlPixels final : public PreparedTexture {
 public:
     ~SdlPixels() override {
-        if (argb) SDL_FreeSurface(argb);
+        if (surface) SDL_FreeSurface(surface);
         if (decoded) SDL_FreeSurface(decoded);
     }
-    SDL_Surface* decoded = nullptr;  // what the PNG decoder made
-    SDL_Surface* argb = nullptr;     // the same pixels seen as ARGB8888, or a converted copy
+    PngPixels fast;                  // what the page decoder made, when it took the PNG
+    SDL_Surface* decoded = nullptr;  // else what SDL_image made
+    SDL_Surface* surface = nullptr;  // the pixels to upload: a view of one of those, or a converted copy
 };
+
+// Any PNG: surface stays null (and the log says why) when it cannot be read.
+void decodeWithSdlImage(const std::vector<std::uint8_t>& png, const std::string& name, Uint32 format,
+                        SdlPixels& pixels) {
+    SDL_RWops* rw = SDL_RWFromConstMem(png.data(), int(png.size()));
+    pixels.decoded = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
+    SDL_Surface* d = pixels.decoded;
+    if (!d) {
+        Log::error("renderer: cannot decode PNG '" + name + "': " + IMG_GetError());
+        return;
+    }
+    bool swapped = format == SDL_PIXELFORMAT_ARGB8888 && d->format->format == SDL_PIXELFORMAT_ABGR8888;
+    if (swapped && SDL_LockSurface(d) == 0) {
+        // The decoder's byte order: swap red and blue in place rather than keep a second copy of a large page.
+        for (int y = 0; y < d->h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(d->pixels) + std::ptrdiff_t(y) * d->pitch);
+            for (int x = 0; x < d->w; ++x) {
+                Uint32 p = row[x];
+                row[x] = (p & 0xff00ff00) | (p & 0xff) << 16 | (p >> 16 & 0xff);
+            }
+        }
+        SDL_UnlockSurface(d);
+    }
+    if (swapped || d->format->format == format) {
+        pixels.surface = SDL_CreateRGBSurfaceWithFormatFrom(d->pixels, d->w, d->h, 32, d->pitch, format);
+    } else {
+        pixels.surface = SDL_ConvertSurfaceFormat(d, format, 0);
+        SDL_FreeSurface(pixels.decoded);
+        pixels.decoded = nullptr;
+    }
+    if (!pixels.surface) Log::error("renderer: cannot convert PNG '" + name + "': " + SDL_GetError());
+}
 }  // namespace
 
 std::unique_ptr<PreparedTexture> SdlRenderer::prepareTexture(std::vector<std::uint8_t> png,
@@ -113,46 +158,40 @@ std::unique_ptr<PreparedTexture> SdlRenderer::decodePng(std::vector<std::uint8_t
         return nullptr;
     }
     auto pixels = std::make_unique<SdlPixels>();
-    SDL_RWops* rw = SDL_RWFromConstMem(png.data(), int(png.size()));
-    pixels->decoded = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
-    SDL_Surface* d = pixels->decoded;
-    if (!d) {
-        Log::error("renderer: cannot decode PNG '" + name + "': " + IMG_GetError());
-        return nullptr;
-    }
-    if (d->format->format == SDL_PIXELFORMAT_ABGR8888 && SDL_LockSurface(d) == 0) {
-        // The decoder's byte order: swap red and blue in place rather than keep a second copy of a large page.
-        for (int y = 0; y < d->h; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(d->pixels) + std::ptrdiff_t(y) * d->pitch);
-            for (int x = 0; x < d->w; ++x) {
-                Uint32 p = row[x];
-                row[x] = (p & 0xff00ff00) | (p & 0xff) << 16 | (p >> 16 & 0xff);
-            }
-        }
-        SDL_UnlockSurface(d);
-        pixels->argb =
-            SDL_CreateRGBSurfaceWithFormatFrom(d->pixels, d->w, d->h, 32, d->pitch, SDL_PIXELFORMAT_ARGB8888);
+    const auto order = smooth ? PngPixels::Order::Rgba : PngPixels::Order::Argb;
+    const Uint32 format = smooth ? Uint32(SDL_PIXELFORMAT_RGBA32) : Uint32(SDL_PIXELFORMAT_ARGB8888);
+    // Our own pages take the fast way; any other PNG (and a broken one, which SDL_image then names) the general one.
+    if (auto fast = PngPixels::decodeRgba(png, order)) {
+        pixels->fast = std::move(*fast);
+        pixels->surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels->fast.pixels.get(), pixels->fast.width,
+                                                             pixels->fast.height, 32, pixels->fast.width * 4, format);
+        if (!pixels->surface) Log::error("renderer: cannot convert PNG '" + name + "': " + SDL_GetError());
     } else {
-        pixels->argb = SDL_ConvertSurfaceFormat(d, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(pixels->decoded);
-        pixels->decoded = nullptr;
+        decodeWithSdlImage(png, name, format, *pixels);
     }
-    if (!pixels->argb) {
-        Log::error("renderer: cannot convert PNG '" + name + "': " + SDL_GetError());
-        return nullptr;
-    }
+    if (!pixels->surface) return nullptr;  // said where it failed
     // Nearest sampling (the software renderer) never mixes neighbours; smooth sampling needs the bleed.
-    if (smooth && SDL_LockSurface(pixels->argb) == 0) {
-        bleedIntoTransparent(pixels->argb);
-        SDL_UnlockSurface(pixels->argb);
+    if (smooth && SDL_LockSurface(pixels->surface) == 0) {
+        bleedIntoTransparent(pixels->surface);
+        SDL_UnlockSurface(pixels->surface);
     }
     return pixels;
 }
 
-TextureId SdlRenderer::uploadTexture(std::unique_ptr<PreparedTexture> prepared, std::string_view debugName) {
-    auto* pixels = dynamic_cast<SdlPixels*>(prepared.get());
-    if (!pixels) return prepared ? loadTexture(prepared->png, debugName) : 0;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, pixels->argb);
+TextureId SdlRenderer::uploadTexture(PreparedTexture& prepared, std::string_view debugName) {
+    auto* pixels = dynamic_cast<SdlPixels*>(&prepared);
+    if (!pixels) return loadTexture(prepared.png, debugName);
+    if (m_software && pixels->surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        // Decoded for a GPU before the renderer was known (a launch page): the software renderer blits ARGB.
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(pixels->surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (!argb) {
+            Log::error("renderer: cannot convert '" + std::string(debugName) + "': " + SDL_GetError());
+            return 0;
+        }
+        SDL_FreeSurface(pixels->surface);
+        pixels->surface = argb;
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, pixels->surface);
     if (!texture) {
         Log::error("renderer: cannot make a texture of '" + std::string(debugName) + "': " + SDL_GetError());
         return 0;
@@ -174,7 +213,8 @@ TextureId SdlRenderer::uploadTexture(std::unique_ptr<PreparedTexture> prepared, 
 }
 
 TextureId SdlRenderer::loadTexture(std::span<const std::uint8_t> png, std::string_view debugName) {
-    return uploadTexture(prepareTexture({png.begin(), png.end()}, debugName), debugName);
+    auto prepared = prepareTexture({png.begin(), png.end()}, debugName);
+    return prepared ? uploadTexture(*prepared, debugName) : 0;
 }
 
 void SdlRenderer::unloadTexture(TextureId id) {
@@ -350,16 +390,24 @@ void SdlRenderer::addText(const DrawCommand& cmd, SDL_Rect clip) {
         style.fill = toRgba(s.color) | 0xff;
         style.outline = toRgba(s.outlineColor);
     }
+    // A one-line text wholly above or below its clip (the labels of list items scrolled out of view) is not
+    // rasterised at all: whatever its words, its picture is at most about twice its font size tall (outline and
+    // padding included), placed in its box by the alignment.
+    float k = cmd.scale;
+    Vec2 c = m_fit.toOutput(cmd.center);
+    if (cmd.rotation == 0 && style.wrapPx == 0 && cmd.text.find('\n') == std::string_view::npos) {
+        float half = cmd.boxSize.y * scale * k / 2 + std::abs(s.shadowOffset.y * scale * k) +
+                     float(2 * style.sizePx + 4 * style.outlinePx + 4) * k;
+        if (c.y + half <= float(clip.y) || c.y - half >= float(clip.y + clip.h)) return;
+    }
     const SdlText::Texture* texture = m_text.find(cmd.text, style, m_frame);
     if (!texture) return;
 
     // The texture sits in the box by the alignment; the box's own scale and rotation apply about its centre.
-    float k = cmd.scale;
     float w = float(texture->width) * k, h = float(texture->height) * k;
     float bw = cmd.boxSize.x * scale * k, bh = cmd.boxSize.y * scale * k;
     float ox = s.hAlign == HAlign::Left ? -bw / 2 : s.hAlign == HAlign::Right ? bw / 2 - w : -w / 2;
     float oy = s.vAlign == VAlign::Top ? -bh / 2 : s.vAlign == VAlign::Bottom ? bh / 2 - h : -h / 2;
-    Vec2 c = m_fit.toOutput(cmd.center);
 
     Op op;
     op.kind = Op::Kind::Text;

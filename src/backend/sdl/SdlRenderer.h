@@ -34,7 +34,7 @@ public:
     // picture prepared smooth draws the same on the software renderer.
     static std::unique_ptr<PreparedTexture> decodePng(std::vector<std::uint8_t> png, std::string_view debugName,
                                                       bool smooth);
-    TextureId uploadTexture(std::unique_ptr<PreparedTexture> prepared, std::string_view debugName) override;
+    TextureId uploadTexture(PreparedTexture& prepared, std::string_view debugName) override;
     void endPreparingThread() override { SDL_TLSCleanup(); }  // SDL keeps an error message per thread
     void unloadTexture(TextureId id) override;
     void render(const DrawList& list) override;

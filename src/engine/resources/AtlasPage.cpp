@@ -66,7 +66,9 @@ bool AtlasPage::finish(bool wait) {
     std::unique_ptr<PreparedTexture> prepared = m_loading.get();
     m_failed = !prepared;  // said by the job
     if (prepared) {
-        m_texture = m_renderer->uploadTexture(std::move(prepared), m_atlasName);
+        m_texture = m_renderer->uploadTexture(*prepared, m_atlasName);
+        // A page's decoded pixels run to tens of megabytes: given back on a worker, the frame never waits for that.
+        if (m_loader) m_loader->post([gone = std::shared_ptr<PreparedTexture>(std::move(prepared))] {});
         m_failed = !m_texture;
         if (m_failed) Log::error("Sprites: the page of atlas \"" + m_atlasName + "\" could not be made a texture");
     }
