@@ -2,7 +2,6 @@
 // What the game loads: scenes (open at once or in the background, persistent objects), sprites and audio clips by
 // name, the built-in text resources and asset bundles (LoadedBundle: load one into the game, unload it again).
 #include "engine/resources/AssetBundle.h"
-#include "engine/resources/AssetBundleLoader.h"
 #include "engine/resources/AudioClipRef.h"
 #include "engine/resources/LoadedBundle.h"
 #include "engine/resources/SpriteRef.h"

@@ -16,7 +16,7 @@
 #include "engine/core/Paths.h"
 #include "engine/net/ContentAddress.h"
 #include "engine/net/Downloads.h"
-#include "engine/resources/AssetBundleLoader.h"
+#include "engine/resources/LoadedBundle.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -172,11 +172,11 @@ TEST_F(ScenarioServerTest, ABundleLoadOnItsWorkerIsDoneByTheNextFrame) {
     // A file that is no bundle still goes through the worker; the next frame sees it finished either way.
     ASSERT_TRUE(glamora::Files::writeAtomically(m_dir.path() / "cache/bad.scnbox", m_table));
     for (int i = 0; i < 5; ++i) {
-        glamora::AssetBundleLoader loader(m_dir.path() / "cache/bad.scnbox");
+        auto loader = glamora::LoadedBundle::loadFromFile(m_dir.path() / "cache/bad.scnbox");
         ASSERT_EQ(run("frames 1\n"), 0) << m_err;
         EXPECT_EQ(glamora::BackgroundWork::pendingCount(), 0u);
-        EXPECT_TRUE(loader.poll());
-        EXPECT_FALSE(loader.error().empty());
+        EXPECT_TRUE(loader->poll());
+        EXPECT_FALSE(loader->error().empty());
     }
 }
 

@@ -8,7 +8,6 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/resources/AssetBundle.h"
-#include "engine/resources/AssetBundleLoader.h"
 #include "support/TempDir.h"
 #include "support/ZipBuilder.h"
 
@@ -171,32 +170,21 @@ TEST(AssetBundle, ADamagedEntryFailsToReadAndTheRestStillReads) {
     EXPECT_EQ(text(bundle->read("scenes/StarShowcase.json")), R"({"name":"StarShowcase"})");
 }
 
-TEST(AssetBundle, LoadsFromAFileInTheBackground) {
+TEST(AssetBundle, LoadsFromAFileThatMayGoOnceLoaded) {
     TempDir dir;
     const auto path = dir.path() / "photoshoot.scnbox";
     ASSERT_TRUE(Files::writeAtomically(path, validBundle().build()));
 
     std::string error;
-    auto direct = AssetBundle::loadFromFile(path, error);
-    ASSERT_TRUE(direct) << error;
-    EXPECT_EQ(direct->origin(), path.string());
-
-    AssetBundleLoader loader(path);
-    AssetBundleLoader missing(dir.path() / "missing.scnbox");
-    EXPECT_FALSE(loader.isDone());  // done only through a poll on the main thread
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!(loader.poll() && missing.poll()) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(loader.isDone() && missing.isDone());
-
+    auto bundle = AssetBundle::loadFromFile(path, error);
+    ASSERT_TRUE(bundle) << error;
+    EXPECT_EQ(bundle->origin(), path.string());
     // The cache file may go away once the bundle is loaded.
     std::filesystem::remove(path);
-    auto bundle = loader.takeBundle();
-    ASSERT_TRUE(bundle) << loader.error();
     EXPECT_EQ(bundle->scenePaths().size(), 2u);
     EXPECT_EQ(text(bundle->read("scenes/StarShowcase.json")), R"({"name":"StarShowcase"})");
-    EXPECT_EQ(missing.takeBundle(), nullptr);
-    EXPECT_NE(missing.error().find("missing.scnbox"), std::string::npos);
+    EXPECT_EQ(AssetBundle::loadFromFile(dir.path() / "missing.scnbox", error), nullptr);
+    EXPECT_NE(error.find("missing.scnbox"), std::string::npos);
 }
 
 }  // namespace

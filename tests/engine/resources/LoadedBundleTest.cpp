@@ -116,6 +116,7 @@ TEST_F(LoadedBundleTest, LoadsFromAFileThatMayGoOnceLoaded) {
     const auto path = std::filesystem::path(dataDir()) / "stars.scnbox";
     ASSERT_TRUE(Files::writeAtomically(path, starsBundle().build()));
     auto bundle = LoadedBundle::loadFromFile(path);
+    EXPECT_FALSE(bundle->isDone()) << "done only through a poll on the main thread";
     bundle->wait();
     ASSERT_TRUE(bundle->isLoaded()) << bundle->error();
     EXPECT_EQ(bundle->origin(), path.string());
