@@ -19,6 +19,7 @@
 #include "app/lib/LaunchPages.h"
 #include "app/lib/ScenarioRunner.h"
 #include "app/lib/ScriptBackend.h"
+#include "backend/sdl/AndroidPaths.h"
 #include "backend/sdl/SdlBackend.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
@@ -123,6 +124,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         return CommandLine::kUsageError;
     }
     glamora::Paths::reset();
+    glamora::installAndroidPaths();  // the phone's folders (and its assets unpacked); nothing on the desktop
     if (!options.dataDir.empty()) {
         glamora::Paths::setDataRoot(options.dataDir);
     } else if (options.autoplay) {
