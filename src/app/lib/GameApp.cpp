@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -160,10 +161,15 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
 
     std::unique_ptr<glamora::SdlBackend> window;
     std::unique_ptr<LaunchPages> launchPages;  // outlives the engine that takes them
+    std::future<glamora::PreferenceStore> prefsOpening;
     if (!headless) {
         glamora::SdlBackend::keepBusLauncherOut();  // before the page decoders start
-        // The menu's pages decode while the window opens.
+        // The menu's pages decode, and the saved game opens (made and synced on a first launch), while the window
+        // opens.
         launchPages = std::make_unique<LaunchPages>(config.assetDir, kLaunchScene);
+        prefsOpening =
+            std::async(std::launch::async, [path = config.prefsPath] { return glamora::PreferenceStore(path); });
+        config.openPrefs = [&prefsOpening] { return prefsOpening.get(); };
         glamora::SdlBackendOptions windowOptions;
         windowOptions.assetDir = config.assetDir;
         std::string whyNot;
