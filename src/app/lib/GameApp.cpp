@@ -32,6 +32,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
 #include "content/AssetsLoadingScript.h"
+#include "content/DLCButton.h"
+#include "content/DLCCatalog.h"
 #include "services/AdNetworks.h"
 #include "shell/SoundManager.h"
 #include "state/MatchState.h"
@@ -215,6 +217,9 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         ScenarioRunner runner(backend, glamora::Paths::dataRoot());
         // A new launch of the app on the same saved data: the persistent objects and the run's own values go.
         runner.setRelaunch([&] {
+            // The content screens' bundles belong to the engine that loaded them.
+            DLCCatalog::resetLoaded();
+            DLCButton::resetLoaded();
             engine.reset();
             MatchState::reset();
             SoundManager::resetInstance();
