@@ -21,6 +21,7 @@
 #include "app/lib/LocalContent.h"
 #include "app/lib/ScenarioRunner.h"
 #include "app/lib/ScriptBackend.h"
+#include "backend/sdl/AndroidPaths.h"
 #include "backend/sdl/SdlBackend.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
@@ -125,6 +126,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         return CommandLine::kUsageError;
     }
     glamora::Paths::reset();
+    glamora::installAndroidPaths();  // the phone's folders (and its assets unpacked); nothing on the desktop
     if (!options.dataDir.empty()) {
         glamora::Paths::setDataRoot(options.dataDir);
     } else if (options.autoplay) {
