@@ -1,5 +1,6 @@
 #include "content/DLCButton.h"
 
+#include "content/DLCCatalog.h"
 #include "content/DLCList.h"
 #include "platform/resources.h"
 #include "platform/system.h"
@@ -29,6 +30,8 @@ glamora::Sequence DLCButton::LoadDLC() {
     std::error_code ec;
     std::filesystem::create_directories(dlcPath, ec);
     assetBundle.reset();  // unloads it with everything it brought
+    // A bundle is held once: those the content list kept for a scene opened from it (perhaps this one) go too.
+    DLCCatalog::unloadBundles();
     button = element().getComponent<glamora::Button>();
     buttonImage = element().getComponent<glamora::Image>();
     button->setInteractable(false);

@@ -4,6 +4,8 @@
 // downloadImage and the hint, and a press downloads dlcUrl with progress; once cached (also right after a download,
 // without leaving the screen) it shows availableImage and a press opens sceneName.
 //
+// A bundle is held only once: the start also lets go of the bundles the content list kept.
+//
 // Offline or an error during the transfer: nothing is written, the loading indicator goes, and the button is usable
 // again a second later. A cached file that does not load is deleted and the download is offered again. The cache
 // file is named after the URL's last segment without its extension ("dlc/showcase.scnbox" is cached as "showcase").

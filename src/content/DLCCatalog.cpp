@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/DLC.h"
+#include "content/DLCButton.h"
 #include "content/DLCList.h"
 #include "platform/resources.h"
 #include "platform/system.h"
@@ -23,7 +24,7 @@ void DLCCatalog::describe(glamora::Reflection& r) {
 }
 
 void DLCCatalog::resetLoaded() {
-    assetBundles.clear();
+    unloadBundles();
     main = nullptr;
 }
 
@@ -78,7 +79,9 @@ glamora::Sequence DLCCatalog::LoadDLC() {
         m_passAgain = false;
         std::error_code ec;
         std::filesystem::create_directories(dlcPath, ec);
-        assetBundles.clear();  // unloads each with everything it brought
+        unloadBundles();  // each with everything it brought
+        // A bundle is held once: the content buttons' shared one (perhaps one of this list) goes too.
+        DLCButton::resetLoaded();
         sceneNames.clear();
         for (const std::string& url : dlcUrls) {
             auto name = glamora::cacheFileNameOf(url);

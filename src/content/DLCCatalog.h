@@ -5,8 +5,10 @@
 //
 // Loading passes run one at a time: a pass asked for while one runs makes the running one start over once the file
 // it is reading is in, so the last request wins and a bundle is never held twice. A cached file that does not load
-// is skipped, deleted and logged, and its row offers the download again. The loaded bundles outlive the screen (a
-// scene opened from one needs it) and are unloaded by the next pass.
+// is skipped, deleted and logged, and its row offers the download again (one refused only because another loaded
+// bundle brought the same scene is skipped and kept). The loaded bundles outlive the screen (a scene opened from one
+// needs it); the next pass, or a content button's start, unloads them, and a pass also unloads the content buttons'
+// shared bundle, so that no bundle is ever held twice.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -59,7 +61,9 @@ public:
     // Whether a loading pass is running (tests, the scenario runner's waits).
     bool isLoading() const { return m_passRunning; }
 
-    // Unloads every held bundle (tests; a new run).
+    // Unloads every bundle the list loaded (a content button's start; tests).
+    static void unloadBundles() { assetBundles.clear(); }
+    // Unloads them and forgets the live screen (tests; a new run).
     static void resetLoaded();
 
     void describe(glamora::Reflection& r) override;

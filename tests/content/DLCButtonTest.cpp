@@ -102,6 +102,19 @@ TEST_F(DLCButtonTest, TwoUrlsThatDifferOnlyInTheirExtensionShareTheCacheFile) {
     EXPECT_EQ(content().filePath, cached("showcase"));
 }
 
+TEST_F(DLCButtonTest, ItsStartTakesOverABundleTheContentListKept) {
+    putInCache("showcase", bundle("showcase", {"Showcase"}));
+    putInCache("showcase.scnbox", bundle("showcase", {"Showcase"}));
+    DLCCatalog::assetBundles.push_back(LoadedBundle::loadFromFile(cached("showcase.scnbox")));
+    DLCCatalog::assetBundles.back()->wait();
+    ASSERT_TRUE(DLCCatalog::assetBundles.back()->isLoaded());
+    openButton(url("dlc/showcase.scnbox"));
+    ASSERT_TRUE(stepUntil([&] { return ready(); }));
+    EXPECT_TRUE(DLCCatalog::assetBundles.empty());
+    ASSERT_NE(DLCButton::assetBundle, nullptr);
+    EXPECT_TRUE(DLCButton::assetBundle->isLoaded());
+}
+
 TEST_F(DLCButtonTest, GoingOfflineMidwayWritesNothingAndTheButtonIsUsableASecondLater) {
     serve("dlc/showcase.scnbox", bundle("showcase", {"Showcase"}, 20 * ContentServer::kSlowChunkBytes));
     openButton(url("dlc/showcase.scnbox"));

@@ -175,6 +175,18 @@ TEST_F(DLCCatalogTest, ABundleRefusedForAClashWithAnotherIsSkippedButKept) {
     EXPECT_EQ(row(1).backGround->color().r, kDownloaded);
 }
 
+TEST_F(DLCCatalogTest, APassTakesOverABundleTheContentButtonHolds) {
+    serve("dlc/list.txt", "Showcase<url>" + url("dlc/showcase.scnbox"));
+    putInCache("showcase.scnbox", bundle("showcase", {"ShowcaseScene"}));
+    DLCButton::assetBundle = LoadedBundle::loadFromFile(cached("showcase.scnbox"));
+    DLCButton::assetBundle->wait();
+    ASSERT_TRUE(DLCButton::assetBundle->isLoaded());
+    openList();
+    ASSERT_TRUE(stepUntil([&] { return listed() && passDone(); }));
+    EXPECT_EQ(DLCButton::assetBundle, nullptr);
+    EXPECT_EQ(catalog().sceneNames, (std::vector<std::string>{"scenes/ShowcaseScene.json"}));
+}
+
 TEST_F(DLCCatalogTest, ADownloadThatEndsWithAnErrorWritesNothingAndOffersItAgain) {
     serve("dlc/list.txt", "Winter<url>" + url("dlc/winter.pack"));
     serve("dlc/winter.pack", bundle("winter", {"WinterA"}));
