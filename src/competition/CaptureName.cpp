@@ -15,6 +15,19 @@ std::int64_t daysFromYearOne(int year, int month, int day) {
     return sinceMarchOfYearZero - 306;
 }
 
+// The date of a day counted from 1 January of the year 1 (the inverse of daysFromYearOne).
+void dateOfDay(std::int64_t days, int& year, int& month, int& day) {
+    std::int64_t z = days + 306;  // days since 1 March of the year 0
+    std::int64_t era = z / 146'097;
+    std::int64_t dayOfEra = z - era * 146'097;
+    std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1'460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
+    std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    std::int64_t m = (5 * dayOfYear + 2) / 153;  // from March
+    day = static_cast<int>(dayOfYear - (153 * m + 2) / 5 + 1);
+    month = static_cast<int>(m < 10 ? m + 3 : m - 9);
+    year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+}
+
 }  // namespace
 
 LocalTime CaptureName::localNow() {
@@ -47,4 +60,31 @@ std::int64_t CaptureName::ticksOf(const LocalTime& time) {
 
 std::string CaptureName::fileName(const LocalTime& time) {
     return std::to_string(ticksOf(time)) + ".png";
+}
+
+LocalTime CaptureName::fromTicks(std::int64_t ticks) {
+    constexpr std::int64_t kTicksPerSecond = 10'000'000;
+    LocalTime time;
+    if (ticks < 0) return time;
+    const std::int64_t seconds = ticks / kTicksPerSecond;
+    dateOfDay(seconds / 86'400, time.year, time.month, time.day);
+    const std::int64_t ofDay = seconds % 86'400;
+    time.hour = static_cast<int>(ofDay / 3'600);
+    time.minute = static_cast<int>(ofDay % 3'600 / 60);
+    time.second = static_cast<int>(ofDay % 60);
+    time.ticks = ticks % kTicksPerSecond;
+    return time;
+}
+
+std::optional<std::int64_t> CaptureName::ticksOfFileName(std::string_view name) {
+    constexpr std::string_view kExtension = ".png";
+    if (name.size() <= kExtension.size() || !name.ends_with(kExtension)) return std::nullopt;
+    const std::string_view digits = name.substr(0, name.size() - kExtension.size());
+    if (digits.size() > 18) return std::nullopt;  // beyond any date the camera can write, and int64's reach
+    std::int64_t ticks = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        ticks = ticks * 10 + (c - '0');
+    }
+    return ticks;
 }

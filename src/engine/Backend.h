@@ -59,6 +59,13 @@ public:
         (void)debugName;
         return std::make_unique<PreparedTexture>(std::move(png));
     }
+    // As prepareTexture, scaled to exactly size (px) on the way: a big picture shown small (a capture's thumbnail)
+    // then holds only the pixels it shows. Renderers without pixels of their own keep the whole picture.
+    virtual std::unique_ptr<PreparedTexture> prepareScaledTexture(std::vector<std::uint8_t> png, Vec2 size,
+                                                                  std::string_view debugName) {
+        (void)size;
+        return prepareTexture(std::move(png), debugName);
+    }
     // Called on a thread that prepared textures as it ends: lets go of what the decoder kept for that thread.
     virtual void endPreparingThread() {}
     // The other half, on the main thread: the texture of a prepared picture; 0 on failure. The caller still owns

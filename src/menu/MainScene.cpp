@@ -65,6 +65,7 @@ void MainScene::describe(glamora::Reflection& r) {
     r.operation("MusicOnOff", &MainScene::MusicOnOff);
     r.operation("PrivacyPolicy", &MainScene::PrivacyPolicy);
     r.operation("Click_SpinnerWindow", &MainScene::Click_SpinnerWindow);
+    r.operation("Click_MyLooks", &MainScene::Click_MyLooks);
 }
 
 void MainScene::start() {
@@ -204,6 +205,11 @@ void MainScene::Click_SpinnerWindow(glamora::Element* panel) {
     SoundManager::play(&SoundManager::Play_PopUp);
     SoundManager::playClick();
     show(panel, true);
+}
+
+void MainScene::Click_MyLooks() {
+    SoundManager::playClick();
+    glamora::Engine::get().scenes().openInBackground("MyLooks");
 }
 
 // ---- helpers ----

@@ -87,6 +87,10 @@ public:
     // ---- wheel ----
     void Click_SpinnerWindow(glamora::Element* panel);
 
+    // ---- gallery ----
+    // Opens the "My looks" gallery of the result screen's captures.
+    void Click_MyLooks();
+
     void describe(glamora::Reflection& r) override;
     void start() override;
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/lib/GameComponents.h"
@@ -400,6 +401,23 @@ TEST(CaptureName, CountsHundredNanosecondTicksOfLocalTimeSinceTheYearOne) {
               864'000'000'000);
     EXPECT_EQ(CaptureName::ticksOf({2026, 12, 18, 9, 45, 0, 1234567}), 639331839001234567);
     EXPECT_LT(CaptureName::ticksOf({2026, 12, 31, 23, 59, 59, 9999999}), CaptureName::ticksOf({2027, 1, 1, 0, 0, 0, 0}));
+}
+
+// The gallery reads a capture's date back from its name.
+TEST(CaptureName, ReadsTheLocalTimeBackFromTicksAndFileNames) {
+    const LocalTime times[] = {{1, 1, 1, 0, 0, 0, 0},          {2024, 2, 29, 23, 59, 59, 9999999},
+                               {2024, 3, 1, 0, 0, 0, 0},       {2026, 12, 18, 9, 45, 0, 1234567},
+                               {2100, 2, 28, 12, 0, 0, 0},     {2000, 12, 31, 18, 30, 5, 42}};
+    for (const LocalTime& t : times) {
+        const LocalTime back = CaptureName::fromTicks(CaptureName::ticksOf(t));
+        EXPECT_EQ(std::tie(back.year, back.month, back.day, back.hour, back.minute, back.second, back.ticks),
+                  std::tie(t.year, t.month, t.day, t.hour, t.minute, t.second, t.ticks))
+            << t.year << "-" << t.month << "-" << t.day;
+    }
+    EXPECT_EQ(CaptureName::ticksOfFileName("639331839000000000.png"), 639331839000000000);
+    for (const char* notOurs : {"holiday.png", "639331839000000000.jpg", ".png", "-5.png", "12a4.png",
+                                "6393318390000000001234.png", "639331839000000000.png.part"})
+        EXPECT_FALSE(CaptureName::ticksOfFileName(notOurs)) << notOurs;
 }
 
 TEST(CaptureName, LocalNowGrowsWithTheClock) {

@@ -55,6 +55,7 @@
 #include "effects/BackgroundEffects.h"
 #include "effects/Showcase.h"
 #include "effects/StarSpawner.h"
+#include "gallery/MyLooks.h"
 
 void GameComponents::registerAll() {
     using glamora::ComponentRegistry;
@@ -116,4 +117,5 @@ void GameComponents::registerAll() {
     ComponentRegistry::add<BackgroundEffects>();
     ComponentRegistry::add<Showcase>();
     ComponentRegistry::add<ContactUs>();
+    ComponentRegistry::add<MyLooks>();
 }

@@ -58,6 +58,8 @@ struct ScenarioCommand {
         SoundsReset,
         LogsReset,
         Screenshot,        // text = file
+        FileCopy,          // word = source (from the script's folder), text = destination (in the data folder)
+        FileWrite,         // word = destination (in the data folder), text = the file's text
         ExpectElement,     // target, property, text = expected, tolerance
         ExpectPref,        // word = key, text = expected
         ExpectPrefAbsent,  // word = key

@@ -297,6 +297,17 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
     } else if (verb == "screenshot") {
         c.kind = Kind::Screenshot;
         c.text = words.next("file name").text;
+    } else if (verb == "file") {
+        const std::string& what = oneOf(words.next("copy or write"), {"copy", "write"}, "file");
+        if (what == "copy") {
+            c.kind = Kind::FileCopy;
+            c.word = words.next("source file").text;
+            c.text = words.next("destination file").text;
+        } else {
+            c.kind = Kind::FileWrite;
+            c.word = words.next("destination file").text;
+            c.text = words.next("text").text;
+        }
     } else if (verb == "expect") {
         parseExpect(words, c);
     } else {

@@ -16,6 +16,7 @@
 #include "engine/core/BackgroundWork.h"
 #include "engine/core/Element.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -297,6 +298,10 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case Kind::Screenshot:
             screenshot(c.text);
             break;
+        case Kind::FileCopy:
+        case Kind::FileWrite:
+            file(c);
+            break;
         case Kind::ExpectElement:
             expectElement(c);
             break;
@@ -453,13 +458,33 @@ void ScenarioRunner::expectMusic(const ScenarioCommand& c) {
     if (c.word != state) ScenarioFailure::expectation(std::string("the music is ") + state);
 }
 
-void ScenarioRunner::screenshot(const std::string& file) {
+std::filesystem::path ScenarioRunner::inDataFolder(const std::string& file, const char* what) const {
     std::filesystem::path path(file);
     if (path.is_relative()) {
         for (const auto& part : path)
-            if (part == "..") ScenarioFailure::unusable("a screenshot stays inside the data folder: " + file);
+            if (part == "..") ScenarioFailure::unusable(std::string(what) + " stays inside the data folder: " + file);
         path = m_dataDir / path;
     }
+    return path;
+}
+
+void ScenarioRunner::file(const ScenarioCommand& c) {
+    const bool copy = c.kind == ScenarioCommand::Kind::FileCopy;
+    const std::filesystem::path path = inDataFolder(copy ? c.text : c.word, "a file the script writes");
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (copy) {
+        const std::filesystem::path source = m_scriptDir / c.word;
+        std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec)
+            ScenarioFailure::unusable("cannot copy " + source.string() + " to " + path.string() + ": " + ec.message());
+    } else if (!glamora::Files::writeAtomically(path, c.text)) {
+        ScenarioFailure::unusable("cannot write " + path.string());
+    }
+}
+
+void ScenarioRunner::screenshot(const std::string& file) {
+    const std::filesystem::path path = inDataFolder(file, "a screenshot");
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     if (!m_backend.renderer().capture(path.string()))

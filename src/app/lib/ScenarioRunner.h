@@ -60,6 +60,10 @@ private:
     void adsFill(const ScenarioCommand& c);
     void adsResult(const ScenarioCommand& c);
     void screenshot(const std::string& file);
+    // file copy / file write: puts a file into the data folder (captures, a damaged file) as the game would find it.
+    void file(const ScenarioCommand& c);
+    // A file name of the script's, inside the data folder (what the game writes lands there too).
+    std::filesystem::path inDataFolder(const std::string& file, const char* what) const;
     void server(const ScenarioCommand& c);
     // Loads a bundle file (relative: from the build's content folder) into the game, as the game's own loaders do.
     void loadBundle(const std::string& file);

@@ -178,6 +178,28 @@ std::unique_ptr<PreparedTexture> SdlRenderer::decodePng(std::vector<std::uint8_t
     return pixels;
 }
 
+std::unique_ptr<PreparedTexture> SdlRenderer::prepareScaledTexture(std::vector<std::uint8_t> png, Vec2 size,
+                                                                   std::string_view debugName) {
+    const int width = int(std::lround(size.x)), height = int(std::lround(size.y));
+    auto prepared = decodePng(std::move(png), debugName, !m_software);
+    auto* pixels = dynamic_cast<SdlPixels*>(prepared.get());
+    if (!pixels || width <= 0 || height <= 0 || (pixels->surface->w == width && pixels->surface->h == height))
+        return prepared;
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, pixels->surface->format->format);
+    if (!scaled || SDL_SoftStretchLinear(pixels->surface, nullptr, scaled, nullptr) != 0) {
+        Log::error("renderer: cannot scale '" + std::string(debugName) + "': " + SDL_GetError());
+        if (scaled) SDL_FreeSurface(scaled);
+        return nullptr;
+    }
+    // The full-size pixels go at once: only the small copy is kept until the upload.
+    SDL_FreeSurface(pixels->surface);
+    if (pixels->decoded) SDL_FreeSurface(pixels->decoded);
+    pixels->decoded = nullptr;
+    pixels->fast = PngPixels{};
+    pixels->surface = scaled;
+    return prepared;
+}
+
 TextureId SdlRenderer::uploadTexture(PreparedTexture& prepared, std::string_view debugName) {
     auto* pixels = dynamic_cast<SdlPixels*>(&prepared);
     if (!pixels) return loadTexture(prepared.png, debugName);

@@ -34,6 +34,8 @@ public:
     // picture prepared smooth draws the same on the software renderer.
     static std::unique_ptr<PreparedTexture> decodePng(std::vector<std::uint8_t> png, std::string_view debugName,
                                                       bool smooth);
+    std::unique_ptr<PreparedTexture> prepareScaledTexture(std::vector<std::uint8_t> png, Vec2 size,
+                                                          std::string_view debugName) override;
     TextureId uploadTexture(PreparedTexture& prepared, std::string_view debugName) override;
     void endPreparingThread() override { SDL_TLSCleanup(); }  // SDL keeps an error message per thread
     void unloadTexture(TextureId id) override;

@@ -9,12 +9,13 @@
 namespace glamora {
 
 AtlasPage::AtlasPage(std::string atlasName, Vec2 size, Renderer* renderer,
-                     std::function<std::vector<std::uint8_t>()> readPng, PageLoader* loader)
+                     std::function<std::vector<std::uint8_t>()> readPng, PageLoader* loader, bool scaleToSize)
     : m_atlasName(std::move(atlasName)),
       m_size(size),
       m_renderer(renderer),
       m_readPng(std::move(readPng)),
-      m_loader(loader) {}
+      m_loader(loader),
+      m_scaleToSize(scaleToSize) {}
 
 AtlasPage::~AtlasPage() {
     unload();
@@ -38,14 +39,16 @@ void AtlasPage::start() {
     auto done = std::make_shared<std::promise<std::unique_ptr<PreparedTexture>>>();
     m_loading = done->get_future();
     // The job holds what it reads by value: the page may be released or gone before it runs.
-    auto job = [done, read = m_readPng, renderer = m_renderer, name = m_atlasName] {
+    auto job = [done, read = m_readPng, renderer = m_renderer, name = m_atlasName,
+                scaleTo = m_scaleToSize ? m_size : Vec2{}] {
         std::vector<std::uint8_t> png = read ? read() : std::vector<std::uint8_t>{};
         if (png.empty()) {
             Log::error("Sprites: the page of atlas \"" + name + "\" could not be read");
             done->set_value(nullptr);
             return;
         }
-        auto prepared = renderer->prepareTexture(std::move(png), name);
+        auto prepared = scaleTo.x > 0 ? renderer->prepareScaledTexture(std::move(png), scaleTo, name)
+                                       : renderer->prepareTexture(std::move(png), name);
         if (!prepared) Log::error("Sprites: the page of atlas \"" + name + "\" could not be made a texture");
         done->set_value(std::move(prepared));
     };

@@ -22,9 +22,10 @@ class PreparedTexture;
 class AtlasPage {
 public:
     // readPng gives the page's PNG bytes (from the asset folder or a bundle; called on a worker, so it must only
-    // read); empty when it cannot. Without a loader the page loads on the spot.
+    // read); empty when it cannot. Without a loader the page loads on the spot. With scaleToSize the picture is
+    // scaled to the page's size as it decodes (a big picture kept small), else it is the page's size already.
     AtlasPage(std::string atlasName, Vec2 size, Renderer* renderer, std::function<std::vector<std::uint8_t>()> readPng,
-              PageLoader* loader = nullptr);
+              PageLoader* loader = nullptr, bool scaleToSize = false);
     ~AtlasPage();
     AtlasPage(const AtlasPage&) = delete;
     AtlasPage& operator=(const AtlasPage&) = delete;
@@ -37,6 +38,8 @@ public:
     TextureId poll();
     bool isLoaded() const { return m_texture != 0; }
     bool isLoading() const { return m_loading.valid(); }
+    // The page was tried and could not be read, decoded or made a texture.
+    bool hasFailed() const { return m_failed; }
     // Takes a decode started elsewhere (before the engine existed) as this page's loading; ignored when the page is
     // in or loading already.
     void adopt(std::future<std::unique_ptr<PreparedTexture>> loading);
@@ -59,6 +62,7 @@ private:
     PageLoader* m_loader;
     std::future<std::unique_ptr<PreparedTexture>> m_loading;
     TextureId m_texture = 0;
+    bool m_scaleToSize = false;
     bool m_failed = false;
     bool m_unloaded = false;
 };

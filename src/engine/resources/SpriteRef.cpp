@@ -21,6 +21,10 @@ Vec2 SpriteRef::pageSize() const {
     return m_data && m_data->page ? m_data->page->size() : Vec2{};
 }
 
+bool SpriteRef::failed() const {
+    return m_data && m_data->page && m_data->page->hasFailed();
+}
+
 bool SpriteRef::hasBorder() const {
     return m_data && (m_data->border[0] > 0 || m_data->border[1] > 0 || m_data->border[2] > 0 || m_data->border[3] > 0);
 }

@@ -38,6 +38,8 @@ public:
     TextureId pollTexture() const;
     // The page's size in px (for texture coordinates).
     Vec2 pageSize() const;
+    // The picture was tried and cannot be drawn (its file or page could not be read or decoded).
+    bool failed() const;
     RectF rect() const { return m_data ? m_data->rect : RectF{}; }
     Vec2 offset() const { return m_data ? m_data->offset : Vec2{}; }
     Vec2 sourceSize() const { return m_data ? m_data->sourceSize : Vec2{}; }

@@ -3,6 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "engine/Backend.h"
 #include "engine/core/Log.h"
@@ -38,11 +42,17 @@ bool Sprites::adoptPage(std::string_view atlasName, std::future<std::unique_ptr<
 }
 
 bool Sprites::anyLoading() const {
-    return std::any_of(m_atlases.begin(), m_atlases.end(), [](const auto& a) { return a.second.page->isLoading(); });
+    return std::any_of(m_atlases.begin(), m_atlases.end(), [](const auto& a) { return a.second.page->isLoading(); }) ||
+           std::any_of(m_pictures.begin(), m_pictures.end(), [](const auto& picture) {
+               auto page = picture.lock();
+               return page && page->isLoading();
+           });
 }
 
 void Sprites::finishLoading() {
     for (auto& [name, atlas] : m_atlases) atlas.page->finish(true);
+    for (const auto& picture : m_pictures)
+        if (auto page = picture.lock()) page->finish(true);
 }
 
 void Sprites::releaseUnused() {
@@ -65,7 +75,56 @@ std::vector<std::string> Sprites::loadedAtlases() const {
 std::size_t Sprites::textureBytes() const {
     std::size_t bytes = 0;
     for (const auto& [name, atlas] : m_atlases) bytes += atlas.page->textureBytes();
+    for (const auto& picture : m_pictures)
+        if (auto page = picture.lock()) bytes += page->textureBytes();
     return bytes;
+}
+
+namespace {
+
+// The pixel size a PNG's header gives (the signature, then the IHDR chunk); nullopt when it is no PNG.
+std::optional<Vec2> pngHeaderSize(const std::string& path) {
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::uint8_t header[24] = {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+    if (!std::equal(kSignature, kSignature + 8, header) || !std::equal(header + 12, header + 16, "IHDR"))
+        return std::nullopt;
+    auto bigEndian = [&](int at) {
+        return std::uint32_t(header[at]) << 24 | std::uint32_t(header[at + 1]) << 16 |
+               std::uint32_t(header[at + 2]) << 8 | header[at + 3];
+    };
+    return Vec2{float(bigEndian(16)), float(bigEndian(20))};
+}
+
+}  // namespace
+
+SpriteRef Sprites::loadPicture(const std::string& path, Vec2 maxSize) {
+    const std::optional<Vec2> size = pngHeaderSize(path);
+    if (!size) {
+        Log::error("Sprites: " + path + " is not a PNG picture that can be read");
+        return {};
+    }
+    if (size->x < 1 || size->y < 1 || size->x > kMaxPictureSide || size->y > kMaxPictureSide) {
+        Log::error("Sprites: " + path + " claims a size of " + std::to_string(int(size->x)) + " x " +
+                   std::to_string(int(size->y)) + " px, which no picture of the game has");
+        return {};
+    }
+    // Scaled to fit, never up; at least a pixel each way.
+    const float scale = std::min({1.0f, maxSize.x / size->x, maxSize.y / size->y});
+    const Vec2 shown{std::max(1.0f, std::round(size->x * scale)), std::max(1.0f, std::round(size->y * scale))};
+    const std::string name = "picture/" + std::filesystem::path(path).filename().string();
+    auto page = std::make_shared<AtlasPage>(
+        name, shown, m_renderer, [path] { return readFileBytes(path); }, &m_loader,
+        shown.x != size->x || shown.y != size->y);
+    std::erase_if(m_pictures, [](const auto& picture) { return picture.expired(); });
+    m_pictures.push_back(page);
+    auto data = std::make_shared<SpriteData>();
+    data->name = name;
+    data->rect = {0, 0, shown.x, shown.y};
+    data->sourceSize = shown;
+    data->page = std::move(page);
+    return SpriteRef(std::move(data));
 }
 
 Sprites::Atlas* Sprites::atlas(std::string_view atlasName) {

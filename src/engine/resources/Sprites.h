@@ -45,6 +45,14 @@ public:
     // The sprite names of an atlas, sorted (loads a built-in atlas when needed).
     std::vector<std::string> spriteNames(std::string_view atlasName);
 
+    // A picture in a PNG file of its own (a screen capture) as a sprite named "picture/<file name>", scaled down on
+    // decoding to fit within maxSize px (keeping its shape) when it is bigger. Only the file's header is read here;
+    // the pixels decode on the page loader's workers when the sprite is first drawn, and SpriteRef::failed() then
+    // tells a file that would not decode. Empty (logged) when the file cannot be read, is no PNG or is larger than
+    // kMaxPictureSide either way. Not kept in the registry: the texture goes with the last SpriteRef to it.
+    SpriteRef loadPicture(const std::string& path, Vec2 maxSize);
+    static constexpr int kMaxPictureSide = 8192;
+
     // A built-in atlas's page decoded elsewhere, begun before there was a renderer (see AtlasPage::adopt); false when
     // there is no such atlas.
     bool adoptPage(std::string_view atlasName, std::future<std::unique_ptr<PreparedTexture>> loading);
@@ -54,7 +62,7 @@ public:
     void finishLoading();
     // Releases the texture of every page none of whose sprites is held outside this registry.
     void releaseUnused();
-    // The bytes the loaded pages' textures hold, and which atlases those are.
+    // The bytes the loaded pages' textures hold (pictures included), and which atlases those are.
     std::size_t textureBytes() const;
     std::vector<std::string> loadedAtlases() const;
 
@@ -73,6 +81,7 @@ private:
     std::string m_assetDir;
     PageLoader m_loader;
     std::map<std::string, Atlas, std::less<>> m_atlases;
+    std::vector<std::weak_ptr<AtlasPage>> m_pictures;  // those loadPicture made, while any is held
     std::set<std::string, std::less<>> m_missing;  // built-in atlases that could not be read, logged once
 };
 

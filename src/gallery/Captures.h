@@ -1,0 +1,26 @@
+#pragma once
+// The result screen's captures as the "My looks" gallery sees them: the pictures the camera wrote into
+// <data root>/Screenshots, each named by its local time in ticks (CaptureName). Files are outside input: a name the
+// camera did not make is not a capture and is left alone; a capture's bytes are only read when it is shown.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct Capture {
+    std::filesystem::path file;
+    std::int64_t ticks = 0;  // when it was taken, local time (CaptureName)
+};
+
+namespace Captures {
+
+std::filesystem::path folder();
+// Every capture in the folder, newest first; none when the folder is missing or cannot be read.
+std::vector<Capture> list();
+// Deletes the capture's file; false (logged) when it is still there afterwards.
+bool remove(const Capture& capture);
+// "18 December 2026, 09:45" and "18 Dec 2026", the date a capture was taken.
+std::string dateText(std::int64_t ticks);
+std::string shortDateText(std::int64_t ticks);
+
+}  // namespace Captures

@@ -1,0 +1,159 @@
+#include "gallery/MyLooks.h"
+
+#include <map>
+#include <string>
+
+#include "platform/input.h"
+#include "platform/system.h"
+#include "shell/SoundManager.h"
+
+void MyLooks::describe(glamora::Reflection& r) {
+    r.field("scroll_Looks", &MyLooks::scroll_Looks);
+    r.field("Grid", &MyLooks::Grid);
+    r.field("txt_Count", &MyLooks::txt_Count);
+    r.field("Empty", &MyLooks::Empty);
+    r.field("Viewer", &MyLooks::Viewer);
+    r.field("img_Look", &MyLooks::img_Look);
+    r.field("LookBroken", &MyLooks::LookBroken);
+    r.field("txt_Date", &MyLooks::txt_Date);
+    r.field("ConfirmDelete", &MyLooks::ConfirmDelete);
+    r.operation("Click_Home", &MyLooks::Click_Home);
+    r.operation("Click_Look", &MyLooks::Click_Look);
+    r.operation("Click_CloseLook", &MyLooks::Click_CloseLook);
+    r.operation("Click_Delete", &MyLooks::Click_Delete);
+    r.operation("Click_ConfirmDelete", &MyLooks::Click_ConfirmDelete);
+    r.operation("Click_KeepLook", &MyLooks::Click_KeepLook);
+}
+
+void MyLooks::start() {
+    Viewer->setActive(false);
+    ConfirmDelete->setActive(false);
+    fill();
+}
+
+void MyLooks::update(float) {
+    for (const Cell& cell : m_cells)
+        if (!cell.broken->activeSelf() && cell.picture->sprite().failed()) showBroken(*cell.picture, *cell.broken);
+    if (Viewer->activeSelf() && !LookBroken->activeSelf() && img_Look->sprite().failed())
+        showBroken(*img_Look, *LookBroken);
+}
+
+void MyLooks::showBroken(glamora::Image& picture, glamora::Element& broken) {
+    picture.setSprite({});
+    picture.element().setActive(false);
+    broken.setActive(true);
+}
+
+// ---- the grid ----
+
+void MyLooks::fill() {
+    // Pictures still wanted are kept, so a deletion does not decode the others again.
+    std::map<std::filesystem::path, glamora::SpriteRef> kept;
+    for (std::size_t i = 0; i < m_cells.size(); ++i) {
+        kept[m_captures[i].file] = m_cells[i].picture->sprite();
+        // Out of sight and out of the way of the new cells' names until it goes at the end of the frame.
+        m_cells[i].element->setName("Deleted");
+        m_cells[i].element->setActive(false);
+        m_cells[i].element->destroy();
+    }
+    m_cells.clear();
+
+    std::vector<Capture> all = Captures::list();
+    const std::size_t total = all.size();
+    if (all.size() > kMaxShown) all.resize(kMaxShown);
+    m_captures = std::move(all);
+
+    Empty->setActive(m_captures.empty());
+    scroll_Looks->element().setActive(!m_captures.empty());
+    if (total == 0)
+        txt_Count->setText("");
+    else if (total > m_captures.size())
+        txt_Count->setText("Your " + std::to_string(m_captures.size()) + " newest of " + std::to_string(total) +
+                           " looks");
+    else
+        txt_Count->setText(total == 1 ? "1 look" : std::to_string(total) + " looks");
+
+    auto& sprites = glamora::Engine::get().sprites();
+    for (std::size_t i = 0; i < m_captures.size(); ++i) {
+        glamora::Element* element = glamora::Engine::get().scenes().loader().instantiate(kThumbPrefab, *Grid);
+        if (!element) return;  // logged by the loader
+        element->setName("Look_" + std::to_string(i));
+        const int column = static_cast<int>(i % kColumns), row = static_cast<int>(i / kColumns);
+        element->setAnchorMin({0.5f, 1});
+        element->setAnchorMax({0.5f, 1});
+        element->setPivot({0.5f, 1});
+        element->setSizeDelta(kCellSize);
+        element->setAnchoredPosition({(column - (kColumns - 1) / 2.0f) * (kCellSize.x + kCellGap.x),
+                                      -(kCellGap.y + row * (kCellSize.y + kCellGap.y))});
+        Cell cell{element, element->find("Picture")->getComponent<glamora::Image>(), element->find("Broken")};
+        element->find("Date")->getComponent<glamora::Text>()->setText(Captures::shortDateText(m_captures[i].ticks));
+        auto reuse = kept.find(m_captures[i].file);
+        glamora::SpriteRef picture = reuse != kept.end() && reuse->second
+                                         ? reuse->second
+                                         : sprites.loadPicture(m_captures[i].file.string(), kThumbPixels);
+        cell.broken->setActive(false);
+        cell.picture->setSprite(picture);
+        if (!picture) showBroken(*cell.picture, *cell.broken);
+        m_cells.push_back(cell);
+    }
+    const int rows = static_cast<int>((m_captures.size() + kColumns - 1) / kColumns);
+    Grid->setSizeDelta({Grid->sizeDelta().x, kCellGap.y + rows * (kCellSize.y + kCellGap.y)});
+    if (m_captures.size() <= kColumns) Grid->setAnchoredPosition({Grid->anchoredPosition().x, 0});
+}
+
+void MyLooks::Click_Home() {
+    SoundManager::playClick();
+    glamora::Engine::get().scenes().openInBackground("MainScene");
+}
+
+// ---- one look, large ----
+
+void MyLooks::Click_Look() {
+    glamora::Element* pressed = glamora::Input::currentSelection();
+    for (std::size_t i = 0; i < m_cells.size(); ++i) {
+        if (m_cells[i].element != pressed) continue;
+        SoundManager::playClick();
+        m_open = i;
+        glamora::SpriteRef picture =
+            glamora::Engine::get().sprites().loadPicture(m_captures[i].file.string(), kLargePixels);
+        img_Look->element().setActive(true);
+        img_Look->setSprite(picture);
+        LookBroken->setActive(false);
+        if (!picture) showBroken(*img_Look, *LookBroken);
+        txt_Date->setText(Captures::dateText(m_captures[i].ticks));
+        Viewer->setActive(true);
+        return;
+    }
+}
+
+void MyLooks::Click_CloseLook() {
+    SoundManager::playClick();
+    closeLook();
+}
+
+void MyLooks::closeLook() {
+    // The large picture's texture goes with its last reference.
+    img_Look->setSprite({});
+    Viewer->setActive(false);
+    ConfirmDelete->setActive(false);
+    m_open = npos;
+}
+
+void MyLooks::Click_Delete() {
+    SoundManager::playClick();
+    ConfirmDelete->setActive(true);
+}
+
+void MyLooks::Click_KeepLook() {
+    SoundManager::playClick();
+    ConfirmDelete->setActive(false);
+}
+
+void MyLooks::Click_ConfirmDelete() {
+    SoundManager::playClick();
+    if (m_open >= m_captures.size()) return;
+    // Listed again whether the file went or not (that is logged): the grid shows what is in the folder.
+    Captures::remove(m_captures[m_open]);
+    closeLook();
+    fill();
+}

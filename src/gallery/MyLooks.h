@@ -1,0 +1,71 @@
+#pragma once
+// The "My looks" gallery, reached from the main menu: the result screen's captures, newest first, in a scrolling
+// grid of thumbnails with the star effects behind. Tapping one shows it large with the date it was taken; from there
+// it can be deleted after a confirmation (its file goes). An empty gallery says how to fill it. Captures are outside
+// input: one that cannot be read or decoded shows a placeholder. Thumbnails decode scaled down to their cell and at
+// most kMaxShown of them are shown, so the screen keeps within its texture budget; the pictures' textures go with
+// the screen (or with the large view when it closes).
+#include <cstddef>
+#include <vector>
+
+#include "gallery/Captures.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+class MyLooks : public glamora::Behaviour {
+    GLAMORA_COMPONENT(MyLooks)
+public:
+    // ---- layout fields ----
+    glamora::ScrollView* scroll_Looks = nullptr;
+    glamora::Element* Grid = nullptr;  // the scroll view's content: one LookThumb per capture, "Look_0" the newest
+    glamora::Text* txt_Count = nullptr;
+    glamora::Element* Empty = nullptr;   // how to fill the gallery
+    glamora::Element* Viewer = nullptr;  // one capture large
+    glamora::Image* img_Look = nullptr;
+    glamora::Element* LookBroken = nullptr;  // the viewer's placeholder for a capture that does not show
+    glamora::Text* txt_Date = nullptr;
+    glamora::Element* ConfirmDelete = nullptr;
+
+    // ---- operations (buttons) ----
+    void Click_Home();
+    void Click_Look();  // a thumbnail: the current selection says which
+    void Click_CloseLook();
+    void Click_Delete();  // asks first
+    void Click_ConfirmDelete();
+    void Click_KeepLook();
+
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    static constexpr const char* kThumbPrefab = "LookThumb";
+    static constexpr int kColumns = 3;
+    static constexpr std::size_t kMaxShown = 60;
+    static constexpr glamora::Vec2 kCellSize{290, 540};
+    static constexpr glamora::Vec2 kCellGap{25, 30};
+    // Pixels a picture decodes to at most: a thumbnail fills its cell's picture, the large view its frame.
+    static constexpr glamora::Vec2 kThumbPixels{254, 446};
+    static constexpr glamora::Vec2 kLargePixels{900, 1600};
+
+    // The captures in the grid, newest first, and which one the large view shows (none: npos).
+    const std::vector<Capture>& shown() const { return m_captures; }
+    std::size_t openLook() const { return m_open; }
+
+    void describe(glamora::Reflection& r) override;
+    // Lists the captures and fills the grid.
+    void start() override;
+    // Puts the placeholder over any picture that turned out not to decode.
+    void update(float dt) override;
+
+private:
+    struct Cell {
+        glamora::Element* element;
+        glamora::Image* picture;
+        glamora::Element* broken;
+    };
+    void fill();
+    void closeLook();
+    static void showBroken(glamora::Image& picture, glamora::Element& broken);
+
+    std::vector<Capture> m_captures;
+    std::vector<Cell> m_cells;
+    std::size_t m_open = npos;
+};

@@ -1,0 +1,85 @@
+// The "My looks" gallery's texture budget: thumbnails are made only for the newest captures it shows, the large
+// view's picture goes when it closes, and every picture's texture goes with the screen. The rest of the gallery
+// (order, dates, deletion, damaged captures, the empty state) is played in tests/scenarios/gallery_my_looks.scn.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "gallery/MyLooks.h"
+#include "support/GameFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class MyLooksTest : public glamora::test::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        for (const char* file :
+             {"layouts/prefabs/LookThumb.json", "layouts/prefabs/MenuWindow.json", "layouts/shared/styles.json"})
+            writeAsset(file, readText(fs::path(GLAMORA_ASSET_DIR_FOR_TESTS) / file));
+        restart();
+    }
+    // n captures a minute apart, the newest first in time order of their names.
+    void addCaptures(int n) {
+        const fs::path folder = fs::path(dataDir()) / "Screenshots";
+        fs::create_directories(folder);
+        const fs::path picture = fs::path(GLAMORA_TEST_DATA) / ".." / "scenarios" / "captures" / "gala.png";
+        for (int i = 0; i < n; ++i)
+            fs::copy_file(picture, folder / (std::to_string(639331839000000000LL + i * 600'000'000LL) + ".png"));
+    }
+    bool openGallery() {
+        return loadLayout(readText(fs::path(GLAMORA_ASSET_DIR_FOR_TESTS) / "layouts/MyLooks.json"), "MyLooks");
+    }
+    // Textures once every picture asked for is in (they decode on the page loader's workers).
+    std::size_t textures() {
+        engine().sprites().finishLoading();
+        return backend().headlessRenderer().textureCount();
+    }
+};
+
+TEST_F(MyLooksTest, ShowsTheNewestCapturesOnlyAndTheirTexturesGoWithTheScreen) {
+    addCaptures(MyLooks::kMaxShown + 2);
+    ASSERT_TRUE(openGallery());
+    step(3);
+    auto& gallery = *get("Canvas").getComponent<MyLooks>();
+    ASSERT_EQ(gallery.shown().size(), MyLooks::kMaxShown);
+    EXPECT_EQ(gallery.shown().front().ticks, 639331839000000000LL + (MyLooks::kMaxShown + 1) * 600'000'000LL);
+    EXPECT_EQ(get("Canvas/Count").getComponent<glamora::Text>()->text(), "Your 60 newest of 62 looks");
+    EXPECT_EQ(find("Canvas/Frame/Looks/Grid/Look_60"), nullptr);
+    // Scrolling through the whole grid draws every thumbnail: one texture each, and no more.
+    for (int i = 0; i < 50; ++i) {
+        get("Canvas/Frame/Looks").getComponent<glamora::ScrollView>()->scrollBy({0, 300});
+        step();
+    }
+    EXPECT_EQ(textures(), MyLooks::kMaxShown);
+
+    // The large view holds one picture more while it is open.
+    get("Canvas/Frame/Looks").getComponent<glamora::ScrollView>()->setNormalizedPosition({0, 1});
+    step();
+    click("Canvas/Frame/Looks/Grid/Look_0");
+    stepSeconds(0.5f);  // the frame has popped in
+    EXPECT_TRUE(get("Canvas/Viewer").activeSelf());
+    EXPECT_EQ(textures(), MyLooks::kMaxShown + 1);
+    ASSERT_TRUE(expectReachable("Canvas/Viewer/Frame/Close"));
+    click("Canvas/Viewer/Frame/Close");
+    step(2);
+    EXPECT_EQ(textures(), MyLooks::kMaxShown);
+
+    ASSERT_TRUE(loadLayout(R"({"elements": [{"name": "Elsewhere"}]})", "Elsewhere"));
+    step(2);
+    EXPECT_EQ(textures(), 0u);
+}
+
+}  // namespace
