@@ -25,7 +25,7 @@ seed() {
     bundle_reader) cp build/release/share/glamora/content/*.scnbox "$2"/ 2>/dev/null || true ;;
     scenario_parser) cp tests/scenarios/*.scn "$2"/ ;;
     content_list) cp fuzz/seeds/content_list/* tests/data/content-catalog/dlc/list.txt "$2"/
-                  cp build/release/share/glamora/content/dlc/list.txt "$2"/ 2>/dev/null || true ;;
+                  cp build/release/share/glamora/content/dlc/list.txt "$2"/game_list.txt 2>/dev/null || true ;;
     *) ;;
   esac
 }

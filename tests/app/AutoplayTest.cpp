@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ads/AdsManager.h"
+#include "app/lib/Autoplay.h"
 #include "app/lib/CommandLine.h"
 #include "app/lib/GameApp.h"
 #include "content/AssetsLoadingScript.h"
@@ -84,6 +86,29 @@ TEST_F(AutoplayTest, FiveMatchesEndWithTheStoredTotalsRight) {
     EXPECT_EQ(store.getInt("Total_GAME", 0), 5);
     EXPECT_EQ(store.getInt("Total_Won", 0) * 250 + (5 - store.getInt("Total_Won", 0)) * 80,
               store.getInt("TOTAL_GEMS", 0));
+}
+
+TEST_F(AutoplayTest, SevenMatchesBuyAndPlayEveryEventInTurnWithTheTablesFromItsOwnServer) {
+    // The gems for every event but the free party; the five table bundles come from the server it starts.
+    {
+        glamora::PreferenceStore store(data() + "/prefs.sqlite");
+        store.setInt("TOTAL_GEMS", Autoplay::kFreshPurse);
+    }
+    Outcome r = autoplay(7, 5);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("glamora: autoplay downloads its content from http://127.0.0.1:"), std::string::npos) << r.out;
+    const char* events[] = {"Party", "PhotoShoot", "Concert", "Indian", "Wedding", "Halloween", "Christmas"};
+    auto matches = lines(r.out, "match ");
+    ASSERT_EQ(matches.size(), 7u) << r.out;
+    for (std::size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(matches[i].rfind("match " + std::to_string(i + 1) + "/7: " + events[i] + ", ", 0), 0u) << matches[i];
+    auto summary = lines(r.out, "autoplay: 7 matches (Party 1, PhotoShoot 1, Concert 1, Indian 1, Wedding 1, "
+                                "Halloween 1, Christmas 1), ");
+    ASSERT_EQ(summary.size(), 1u) << r.out;
+    EXPECT_NE(summary[0].find(" - 17300 spent = "), std::string::npos) << summary[0];
+    EXPECT_NE(summary[0].find("every stored total right; "), std::string::npos) << summary[0];
+    for (const char* table : {"PhotoShoot", "Indian", "Wedding", "Halloween", "Christmas"})
+        EXPECT_TRUE(std::filesystem::exists(data() + "/assetbundles/" + table + ".scnbox")) << table;
 }
 
 TEST_F(AutoplayTest, AStoreThatDoesNotKeepTheRewardIsReportedAndExitsOne) {

@@ -176,6 +176,8 @@ Autoplay::Result Autoplay::playMatch(int index) {
     act("click on:Competition.Click_Home");
     waitFor([this] { return scene() == "MainScene" && shown("@EventsLockUnlock.Event_Party/StartGame"); });
     record(m_ledger.matchEnded());
+    // The headless audio keeps every sound played for scripts to count; a long run lets go of each match's.
+    act("sounds reset");
     return r;
 }
 

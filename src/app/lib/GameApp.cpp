@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -18,6 +19,7 @@
 #include "app/lib/LaunchPages.h"
 #include "app/lib/ScenarioRunner.h"
 #include "app/lib/ScriptBackend.h"
+#include "backend/sdl/AndroidPaths.h"
 #include "backend/sdl/SdlBackend.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
@@ -29,6 +31,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
 #include "content/AssetsLoadingScript.h"
+#include "content/DLCButton.h"
+#include "content/DLCCatalog.h"
 #include "services/AdNetworks.h"
 #include "shell/SoundManager.h"
 #include "state/MatchState.h"
@@ -120,6 +124,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         return CommandLine::kUsageError;
     }
     glamora::Paths::reset();
+    glamora::installAndroidPaths();  // the phone's folders (and its assets unpacked); nothing on the desktop
     if (!options.dataDir.empty()) {
         glamora::Paths::setDataRoot(options.dataDir);
     } else if (options.autoplay) {
@@ -158,10 +163,15 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
 
     std::unique_ptr<glamora::SdlBackend> window;
     std::unique_ptr<LaunchPages> launchPages;  // outlives the engine that takes them
+    std::future<glamora::PreferenceStore> prefsOpening;
     if (!headless) {
         glamora::SdlBackend::keepBusLauncherOut();  // before the page decoders start
-        // The menu's pages decode while the window opens.
+        // The menu's pages decode, and the saved game opens (made and synced on a first launch), while the window
+        // opens.
         launchPages = std::make_unique<LaunchPages>(config.assetDir, kLaunchScene);
+        prefsOpening =
+            std::async(std::launch::async, [path = config.prefsPath] { return glamora::PreferenceStore(path); });
+        config.openPrefs = [&prefsOpening] { return prefsOpening.get(); };
         glamora::SdlBackendOptions windowOptions;
         windowOptions.assetDir = config.assetDir;
         std::string whyNot;
@@ -197,6 +207,9 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         ScenarioRunner runner(backend, glamora::Paths::dataRoot());
         // A new launch of the app on the same saved data: the persistent objects and the run's own values go.
         runner.setRelaunch([&] {
+            // The content screens' bundles belong to the engine that loaded them.
+            DLCCatalog::resetLoaded();
+            DLCButton::resetLoaded();
             engine.reset();
             MatchState::reset();
             SoundManager::resetInstance();

@@ -31,7 +31,9 @@ constexpr int kMaxDeferredRounds = 64;
 struct Engine::Systems {
     Systems(Backend& backend, const EngineConfig& config)
         : input(&backend),
-          prefs(config.prefsPath.empty() ? std::string(":memory:") : config.prefsPath),
+          prefs(config.openPrefs
+                    ? config.openPrefs()
+                    : PreferenceStore(config.prefsPath.empty() ? std::string(":memory:") : config.prefsPath)),
           sprites(&backend.renderer(), config.assetDir),
           clips(&backend.audio(), config.assetDir),
           scenes(config.assetDir, &sprites, &clips) {

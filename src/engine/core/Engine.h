@@ -16,12 +16,14 @@
 //     Clock clock = Clock::realTime(Engine::kMaxFrameDelta);
 //     while (!engine.quitRequested()) engine.frame(clock.nextDelta());
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Backend.h"
 #include "engine/core/Object.h"
+#include "engine/storage/PreferenceStore.h"
 
 namespace glamora {
 
@@ -34,7 +36,6 @@ class Tweens;
 class Scheduler;
 class Sprites;
 class AudioClips;
-class PreferenceStore;
 class Reachability;
 class Downloads;
 struct DrawList;
@@ -47,6 +48,9 @@ struct EngineConfig {
     // opened in the background) is waited for over later frames, never within one. Off (tests, scripts,
     // screenshots), it is always in by the next frame, so every run takes the same frames.
     bool realTime = false;
+    // The preference store, opened elsewhere (the game opens it while its window opens: on a first launch that is
+    // the file made and synced); empty: opened here from prefsPath.
+    std::function<PreferenceStore()> openPrefs = nullptr;
 };
 
 class Engine {

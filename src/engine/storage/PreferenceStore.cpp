@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -330,6 +331,8 @@ PreferenceStore::PreferenceStore(const std::string& path) : m_impl(new Impl) {
     if (int rc = m_impl->openCopyOf(path); rc != SQLITE_OK)
         Log::error("Preference store: cannot open a memory store either: " + describe(nullptr, rc));
 }
+
+PreferenceStore::PreferenceStore(PreferenceStore&& other) noexcept : m_impl(std::exchange(other.m_impl, nullptr)) {}
 
 PreferenceStore::~PreferenceStore() {
     delete m_impl;

@@ -19,6 +19,9 @@ public:
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
+    // Handed over once opened (the game opens its store on another thread while the window opens); the store moved
+    // from is used no more.
+    PreferenceStore(PreferenceStore&& other) noexcept;
 
     std::optional<int> getInt(std::string_view key) const;
     std::optional<std::string> getString(std::string_view key) const;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <random>
 #include <set>
@@ -112,6 +113,23 @@ TEST(PreferenceStore, KeepsValuesAcrossReopening) {
     }
     PreferenceStore store(path);
     EXPECT_EQ(store.getInt("TOTAL_GEMS"), 330);
+    EXPECT_EQ(store.getString("Event_PartyHasBuyed"), "TRUE");
+}
+
+TEST(PreferenceStore, OpenedOnAnotherThreadAndHandedOverItSavesAsEver) {
+    TempDir dir;
+    const std::string path = dir.file("prefs.db");
+    auto opening = std::async(std::launch::async, [&path] { return PreferenceStore(path); });
+    {
+        PreferenceStore store = opening.get();
+        EXPECT_EQ(store.path(), path);
+        EXPECT_EQ(store.writeProblem(), "");
+        EXPECT_TRUE(store.setInt("TOTAL_GEMS", 80));
+        PreferenceStore::Transaction purchase(store);
+        store.setString("Event_PartyHasBuyed", "TRUE");
+    }
+    PreferenceStore store(path);
+    EXPECT_EQ(store.getInt("TOTAL_GEMS"), 80);
     EXPECT_EQ(store.getString("Event_PartyHasBuyed"), "TRUE");
 }
 
