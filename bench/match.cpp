@@ -226,9 +226,14 @@ bool play(int matches, bool window, bool memory, Run& run) {
         last = Clock::now();  // the measuring above is no part of the next frame
     };
 
-    // Enough gems for the events that are bought, so every event is played from the second match on.
-    engine.prefs().setInt("TOTAL_GEMS", 20000);
+    // As the autoplay in a fresh folder: the gems that buy every event, and the build's content served beside it,
+    // so the events in turn include the downloaded ones (their bundle loads among the frames).
+    engine.prefs().setInt("TOTAL_GEMS", Autoplay::kFreshPurse);
     ScenarioRunner hands(backend, data);
+    std::string serverError;
+    if (!hands.startContentServer({}, serverError))
+        std::fprintf(stderr, "bench_match: no content server (%s); downloaded events cannot be played\n",
+                     serverError.c_str());
     std::ostringstream out;
     int code = Autoplay(hands, 5, out).run(matches);
     std::string text = out.str();
