@@ -12,7 +12,8 @@
 #   scripts/bench.sh [MATCHES]      default: 2 matches drawn for the frame rows (Party, then PhotoShoot, a downloaded
 #                                   event; about 10 minutes on a quiet machine); MEMORY_MATCHES (default 7: every
 #                                   event once) for the memory rows
-# Needs a release build. Without a display it starts a virtual one (xvfb-run) for the cold start.
+# FRAME_SIZE=540x960 draws the frame rows at the desktop window's size (a quarter of the pixels: faster on a busy
+# machine). Needs a release build. Without a display it starts a virtual one (xvfb-run) for the cold start.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$root/build/release/bin
@@ -36,7 +37,7 @@ echo "| what | ours | reference | ratio | budget | met |"
 echo "|---|---|---|---|---|---|"
 
 # Frames of every screen and the switches between them, headless with the software renderer at the canvas size.
-SDL_VIDEODRIVER=dummy "$bin/bench_match" --rows --matches "$matches" 2>"$log/match.err" ||
+SDL_VIDEODRIVER=dummy "$bin/bench_match" --rows --matches "$matches" --size "${FRAME_SIZE:-1080x1920}" 2>"$log/match.err" ||
   { cat "$log/match.err" >&2; echo "bench: bench_match failed" >&2; exit 1; }
 # Memory per event: enough matches that every event is played.
 SDL_VIDEODRIVER=dummy "$bin/bench_match" --rows --memory --matches "${MEMORY_MATCHES:-7}" 2>"$log/memory.err" ||
@@ -87,6 +88,6 @@ fi
 
 echo
 echo "load average at the end $(load)."
-echo "Frame rows: headless, SDL's software renderer at 1080x1920, the bare replay of every fourth frame; a frame is"
+echo "Frame rows: headless, SDL's software renderer at ${FRAME_SIZE:-1080x1920}, the bare replay of every fourth frame; a frame is"
 echo "update + draw; own work is the frame minus SDL's drawing. Switch rows: the longest frame from 30 frames before"
 echo "the new screen's first frame to 10 after, against the median frame of the whole run (the launch left out)."
