@@ -14,9 +14,11 @@
 #include <thread>
 
 #include "ads/AdsManager.h"
+#include "ContentServer.h"
 #include "app/lib/Autoplay.h"
 #include "app/lib/GameComponents.h"
 #include "app/lib/LaunchPages.h"
+#include "app/lib/LocalContent.h"
 #include "app/lib/ScenarioRunner.h"
 #include "app/lib/ScriptBackend.h"
 #include "backend/sdl/AndroidPaths.h"
@@ -181,6 +183,16 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
             headless = true;
             launchPages.reset();
         }
+    }
+    // With no content address given, a window or the headless demo serves the build's or the install's own content
+    // folder from inside the game (a script starts its server with "server start", the autoplay its own).
+    std::unique_ptr<glamora::ContentServer> localContent;
+    if (options.contentUrl.empty() && !script && !screenshot && !options.autoplay) {
+        std::string error;
+        localContent = LocalContent::start({}, 0, error);
+        if (!localContent)
+            glamora::Log::warning("content: no content address (--content-url) and no content folder to serve (" +
+                                  error + "): the downloaded events and extra scenes cannot be fetched");
     }
     if (!headless) {
         config.realTime = true;
