@@ -29,6 +29,7 @@
 #include "engine/core/Paths.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/ScrollView.h"
+#include "support/Replay.h"
 
 using namespace glamora;
 using Clock = std::chrono::steady_clock;
@@ -188,35 +189,17 @@ void buildDrawList(const Screen& s, int frame, TextureId atlas, DrawList& list) 
 // ---- the bare side: plain SDL calls ------------------------------------------------------------------------
 
 struct Bare {
-    SDL_Window* window = nullptr;
-    SDL_Surface* surface = nullptr;
+    bench::BareTarget target;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* atlas = nullptr;
-    bool software = true;
     std::vector<SDL_Texture*> texts;
     std::vector<SDL_FPoint> textSizes;
 
     bool open(bool headless, bool software, int w, int h, const std::vector<std::uint8_t>& png, const Screen& s,
               const std::string& fontPath) {
-        if (headless) {
-            surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-            renderer = SDL_CreateSoftwareRenderer(surface);
-        } else {
-            window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                      SDL_WINDOW_ALLOW_HIGHDPI);
-            if (!window) return false;
-            renderer = SDL_CreateRenderer(window, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
-        }
-        if (!renderer) return false;
-        SDL_Surface* decoded = IMG_LoadTyped_RW(SDL_RWFromConstMem(png.data(), int(png.size())), 1, "PNG");
-        SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-        atlas = SDL_CreateTextureFromSurface(renderer, argb);
-        SDL_SetTextureBlendMode(atlas, SDL_BLENDMODE_BLEND);
-        // The same sampling as the game's textures: smooth where the renderer is accelerated.
-        SDL_SetTextureScaleMode(atlas, software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-        this->software = software;
-        SDL_FreeSurface(decoded);
-        SDL_FreeSurface(argb);
+        if (!target.open(headless, software, w, h)) return false;
+        renderer = target.renderer;
+        atlas = target.texture(png);
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer, &ow, &oh);
         float scale = std::min(ow / 1080.f, oh / 1920.f);
@@ -235,12 +218,8 @@ struct Bare {
     void close() {
         for (SDL_Texture* t : texts)
             if (t) SDL_DestroyTexture(t);
-        texts.clear();
-        textSizes.clear();
         if (atlas) SDL_DestroyTexture(atlas);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-        if (surface) SDL_FreeSurface(surface);
+        target.close();
         *this = {};
     }
     void frame(const Screen& s, int frame) {
@@ -291,10 +270,7 @@ struct Bare {
             else
                 SDL_RenderCopyF(renderer, texts[i], nullptr, &dst);
         }
-        if (window)
-            SDL_RenderPresent(renderer);
-        else
-            SDL_RenderFlush(renderer);
+        target.present();
     }
 };
 
@@ -376,35 +352,12 @@ bool writeBenchAssets(const std::filesystem::path& dir, const std::filesystem::p
     return true;
 }
 
-// Forwards to the SDL renderer and keeps the time spent drawing, so the engine's own share can be told apart.
-class TimedRenderer final : public Renderer {
-public:
-    explicit TimedRenderer(Renderer& inner) : m_inner(inner) {}
-    TextureId loadTexture(std::span<const std::uint8_t> png, std::string_view name) override {
-        return m_inner.loadTexture(png, name);
-    }
-    void unloadTexture(TextureId id) override { m_inner.unloadTexture(id); }
-    void render(const DrawList& list) override {
-        auto t0 = Clock::now();
-        m_inner.render(list);
-        m_spent += Clock::now() - t0;
-    }
-    bool capture(const std::string& path) override { return m_inner.capture(path); }
-    Vec2 measureText(std::string_view text, const TextStyle& style, float wrap) override {
-        return m_inner.measureText(text, style, wrap);
-    }
-    Clock::duration takeSpent() { return std::exchange(m_spent, {}); }
-
-private:
-    Renderer& m_inner;
-    Clock::duration m_spent{};
-};
-
+// The SDL backend with its drawing timed (bench::TimedRenderer), so the engine's own share can be told apart.
 class TimedBackend final : public Backend {
 public:
     explicit TimedBackend(SdlBackend& inner) : m_inner(inner), m_renderer(inner.renderer()) {}
     Renderer& renderer() override { return m_renderer; }
-    TimedRenderer& timed() { return m_renderer; }
+    bench::TimedRenderer& timed() { return m_renderer; }
     Audio& audio() override { return m_inner.audio(); }
     void pollEvents(std::vector<InputEvent>& out) override { m_inner.pollEvents(out); }
     void startTextInput(RectF r) override { m_inner.startTextInput(r); }
@@ -413,125 +366,13 @@ public:
 
 private:
     SdlBackend& m_inner;
-    TimedRenderer m_renderer;
-};
-
-// One recorded frame of the engine's output, ready for plain SDL calls: each picture as a copy (a source rect in
-// the atlas, a destination rect, an angle), each text as a copy of its pre-rasterised texture.
-struct RecordedFrame {
-    struct Blit {
-        bool clipped;
-        SDL_Rect clip;
-        bool text;
-        SDL_Rect src;  // pictures
-        SDL_FRect dst;
-        double angle;
-        Uint8 alpha;
-        std::string label;  // texts
-    };
-    std::vector<Blit> blits;
-};
-
-void record(const DrawList& list, const CanvasFit& fit, RecordedFrame& out) {
-    for (const DrawCommand& c : list.commands) {
-        RectF r = fit.toOutputRect(c.clip);
-        SDL_Rect clip{int(r.x), int(r.y), int(r.w), int(r.h)};
-        if (c.kind == DrawCommand::Kind::Text) {
-            Vec2 p = fit.toOutput(c.center);
-            out.blits.push_back({c.clipped, clip, true, {}, {p.x, p.y, 0, 0}, c.rotation, 255, std::string(c.text)});
-            continue;
-        }
-        // The walk draws a picture as a fan of four corners: bottom-left, top-left, top-right, bottom-right.
-        for (std::uint32_t i = 0; i + 6 <= c.indexCount; i += 6) {
-            const std::uint32_t* k = &list.indices[c.firstIndex + i];
-            const Vertex &v0 = list.vertices[k[0]], &v1 = list.vertices[k[1]], &v2 = list.vertices[k[2]],
-                         &v3 = list.vertices[k[5]];
-            Vec2 p0 = fit.toOutput(v0.position), p1 = fit.toOutput(v1.position), p3 = fit.toOutput(v3.position),
-                 p2 = fit.toOutput(v2.position);
-            float w = std::hypot(p3.x - p0.x, p3.y - p0.y), h = std::hypot(p1.x - p0.x, p1.y - p0.y);
-            Vec2 centre{(p0.x + p2.x) / 2, (p0.y + p2.y) / 2};
-            double angle = std::atan2(p3.y - p0.y, p3.x - p0.x) * 180 / 3.14159265358979;
-            float u0 = std::min(v0.uv.x, v2.uv.x), u1 = std::max(v0.uv.x, v2.uv.x);
-            float t0 = std::min(v0.uv.y, v2.uv.y), t1 = std::max(v0.uv.y, v2.uv.y);
-            SDL_Rect src{int(std::lround(u0 * kAtlasSize)), int(std::lround(t0 * kAtlasSize)),
-                         int(std::lround((u1 - u0) * kAtlasSize)), int(std::lround((t1 - t0) * kAtlasSize))};
-            out.blits.push_back({c.clipped, clip, false, src, {centre.x - w / 2, centre.y - h / 2, w, h},
-                                 std::abs(angle) < 1e-3 ? 0.0 : angle,
-                                 Uint8(std::clamp(v0.color.a, 0.f, 1.f) * 255 + 0.5f), {}});
-        }
-    }
-}
-
-struct BareReplay {
-    Bare base;  // window, renderer and atlas
-    std::map<std::string, SDL_Texture*> texts;
-    std::map<std::string, SDL_FPoint> sizes;
-
-    bool open(bool headless, bool software, int w, int h, const std::vector<std::uint8_t>& png,
-              const std::vector<RecordedFrame>& frames, const std::string& fontPath) {
-        Screen none;
-        if (!base.open(headless, software, w, h, png, none, fontPath)) return false;
-        int ow = 0, oh = 0;
-        SDL_GetRendererOutputSize(base.renderer, &ow, &oh);
-        TTF_Font* f = TTF_OpenFont(fontPath.c_str(), int(std::lround(42 * std::min(ow / 1080.f, oh / 1920.f))));
-        for (const auto& frame : frames)
-            for (const auto& b : frame.blits)
-                if (b.text && !texts.count(b.label)) {
-                    SDL_Surface* t = f ? TTF_RenderUTF8_Blended(f, b.label.c_str(), {255, 255, 255, 255}) : nullptr;
-                    texts[b.label] = t ? SDL_CreateTextureFromSurface(base.renderer, t) : nullptr;
-                    if (texts[b.label])
-                        SDL_SetTextureScaleMode(texts[b.label], software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-                    sizes[b.label] = t ? SDL_FPoint{float(t->w), float(t->h)} : SDL_FPoint{};
-                    if (t) SDL_FreeSurface(t);
-                }
-        if (f) TTF_CloseFont(f);
-        return true;
-    }
-    void close() {
-        for (auto& [k, t] : texts)
-            if (t) SDL_DestroyTexture(t);
-        texts.clear();
-        base.close();
-    }
-    void frame(const RecordedFrame& f) {
-        SDL_Renderer* r = base.renderer;
-        SDL_RenderSetClipRect(r, nullptr);
-        SDL_SetRenderDrawColor(r, 20, 12, 25, 255);
-        SDL_RenderClear(r);
-        for (const auto& b : f.blits) {
-            SDL_RenderSetClipRect(r, b.clipped ? &b.clip : nullptr);
-            SDL_Texture* t = b.text ? texts[b.label] : base.atlas;
-            if (!t) continue;
-            SDL_FRect dst = b.dst;
-            if (b.text) {
-                SDL_FPoint size = sizes[b.label];
-                dst = {b.dst.x - size.x / 2, b.dst.y - size.y / 2, size.x, size.y};
-            } else {
-                SDL_SetTextureAlphaMod(t, b.alpha);
-            }
-            const SDL_Rect* src = b.text ? nullptr : &b.src;
-            if (b.angle != 0)
-                SDL_RenderCopyExF(r, t, src, &dst, b.angle, nullptr, SDL_FLIP_NONE);
-            else
-                SDL_RenderCopyF(r, t, src, &dst);
-        }
-        if (base.window)
-            SDL_RenderPresent(r);
-        else
-            SDL_RenderFlush(r);
-    }
+    bench::TimedRenderer m_renderer;
 };
 
 // ---- measuring ---------------------------------------------------------------------------------------------
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-double ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
+using bench::median;
+using bench::ms;
 
 struct Row {
     std::string name;
@@ -556,25 +397,28 @@ bool runEngineRow(const char* name, bool headless, bool software, int w, int h, 
     Engine engine(backend, {assetDir, ":memory:", true});
     engine.scenes().registerScene("BenchHeavy", heavyLayout(), "bench/render_frame.cpp");
     engine.scenes().open("BenchHeavy");
-    std::vector<RecordedFrame> recorded;
+    std::vector<bench::RecordedFrame> recorded;
     for (int f = 0; f < frames + 20; ++f) {
         engine.frame(1.f / 60);
         if (f < 20) continue;
         recorded.emplace_back();
-        record(engine.drawList(), sdl->sdlRenderer().fit(), recorded.back());
+        bench::record(engine.drawList(), sdl->sdlRenderer().fit(), [](TextureId) { return Vec2{kAtlasSize, kAtlasSize}; },
+                      recorded.back());
     }
     if (engine.scenes().activeSceneName() != "BenchHeavy") {
         std::fprintf(stderr, "%s: the heavy layout did not open\n", name);
         return false;
     }
-    BareReplay bare;
-    if (!bare.open(headless, software, w, h, png, recorded, assetDir + "/fonts/text.ttf")) {
+    // Every picture of the heavy layout is on the one bench atlas.
+    bench::BareReplay bare;
+    if (!bare.open(headless, software, w, h, assetDir + "/fonts", [&png](TextureId) { return &png; })) {
         bare.close();
         return false;
     }
+    for (const bench::RecordedFrame& frame : recorded) bare.prepare(frame);
     std::vector<double> frameTimes, ownTimes, bareTimes;
     backend.timed().takeSpent();
-    for (const RecordedFrame& frame : recorded) {
+    for (const bench::RecordedFrame& frame : recorded) {
         auto t0 = Clock::now();
         engine.frame(1.f / 60);
         auto total = Clock::now() - t0;

@@ -12,10 +12,13 @@ include(${CMAKE_SOURCE_DIR}/tools/bundle-packer/Bundle.cmake)
 set(content_layouts ${CMAKE_SOURCE_DIR}/assets/layouts/content)
 set(content_atlases ${GLAMORA_ASSET_DIR}/atlases)
 
+# What comes only in the bundles is left out of the install (the build tree keeps it for the tests).
+set(GLAMORA_BUNDLED_ONLY PATTERN "layouts/content" EXCLUDE)
 foreach(table PhotoShoot Indian Wedding Halloween Christmas)
   # A build tree from before these screens moved into bundles still holds them as built-in scenes.
   file(REMOVE ${GLAMORA_ASSET_DIR}/layouts/MakeupScene_${table}.json)
   string(TOLOWER ${table} art)
+  list(APPEND GLAMORA_BUNDLED_ONLY REGEX "/atlases/${art}_(stage|dresses|wear)\\.(json|png)$" EXCLUDE)
   glamora_add_bundle(NAME ${table} OUT tables/${table}.scnbox
     SCENES ${content_layouts}/MakeupScene_${table}.json
     # the dress-up screen makes its item buttons at run time: no layout names that prefab

@@ -6,6 +6,7 @@
 #   scripts/soak.sh [MATCHES] [PRESET]     default: 1000 matches on the release build
 #   scripts/soak.sh 200 asan               the sanitizer build: the run must end with no sanitizer report
 # Under the sanitizers the memory figures are printed but not judged (their allocator keeps freed memory aside).
+# SOAK_SAMPLES=FILE appends every sample ("MATCHES_DONE RSS_KB") to FILE.
 set -euo pipefail
 matches=${1:-1000}
 preset=${2:-release}
@@ -29,6 +30,7 @@ at_base="" peak_after=0 first=""
 while kill -0 "$pid" 2>/dev/null; do
   done_matches=$(grep -c '^match ' "$log" || true)
   rss=$(rss_kb)
+  [ -z "${SOAK_SAMPLES:-}" ] || [ -z "$rss" ] || echo "$done_matches $rss" >>"$SOAK_SAMPLES"
   if [ -n "$rss" ] && [ "$done_matches" -ge 1 ]; then
     [ -n "$first" ] || first=$rss
     if [ "$done_matches" -ge "$base" ]; then

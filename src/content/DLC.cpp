@@ -49,11 +49,12 @@ glamora::Sequence DLC::Transfer(std::shared_ptr<glamora::DownloadRequest> reques
         progressBar->setValue(request->progress());
         co_await glamora::nextFrame();
     }
-    DLCCatalog& catalog = *DLCCatalog::main;  // alive: this row is one of its rows
-    catalog.removeDownload(bundleUrl);
+    DLCCatalog* catalog = DLCCatalog::main;  // the screen this row is on; it goes with it
+    if (!catalog) co_return;
+    catalog->removeDownload(bundleUrl);
     if (request->hasError())
         glamora::Log::error("DLC: " + request->error());
     else
         glamora::Files::writeAtomically(filePath, request->bytes());
-    catalog.ShowDLC();
+    catalog->ShowDLC();
 }

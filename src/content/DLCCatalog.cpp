@@ -104,8 +104,9 @@ glamora::Sequence DLCCatalog::LoadDLC() {
             assetBundles.push_back(std::move(m_loading));
         }
         m_loading.reset();
+        // One frame for what was loaded to settle; a pass asked for meanwhile starts this one over too.
+        if (!m_passAgain) co_await glamora::nextFrame();
     } while (m_passAgain);
-    co_await glamora::nextFrame();
     m_passRunning = false;
     if (deleted) refreshAfterPass();
     if (sceneContainer->activeInHierarchy()) ShowScenes();

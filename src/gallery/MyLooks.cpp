@@ -97,8 +97,8 @@ void MyLooks::fill() {
         m_cells.push_back(cell);
     }
     const int rows = static_cast<int>((m_captures.size() + kColumns - 1) / kColumns);
+    // The scroll view brings a grid that shrank back inside its limits.
     Grid->setSizeDelta({Grid->sizeDelta().x, kCellGap.y + rows * (kCellSize.y + kCellGap.y)});
-    if (m_captures.size() <= kColumns) Grid->setAnchoredPosition({Grid->anchoredPosition().x, 0});
 }
 
 void MyLooks::Click_Home() {

@@ -7,16 +7,22 @@
 #include <sstream>
 
 #include "ContentServer.h"
+#include "app/lib/GameApp.h"
 #include "app/lib/GameComponents.h"
+#include "app/lib/LocalContent.h"
 #include "app/lib/ScenarioRunner.h"
 #include "app/lib/ScriptBackend.h"
 #include "engine/core/BackgroundWork.h"
 #include "engine/core/Engine.h"
+#include "content/AssetsLoadingScript.h"
 #include "engine/core/Files.h"
+#include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/net/ContentAddress.h"
 #include "engine/net/Downloads.h"
 #include "engine/resources/LoadedBundle.h"
+#include "shell/SoundManager.h"
+#include "state/MatchState.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -197,6 +203,34 @@ TEST(BackgroundWork, WaitsForEveryPendingJob) {
     EXPECT_EQ(finished, 3);
     EXPECT_EQ(glamora::BackgroundWork::pendingCount(), 0u);
     for (auto& w : workers) w.join();
+}
+
+}  // namespace
+
+namespace {
+
+// A game run given no content address serves its own content folder from inside; one given an address uses it.
+TEST(LocalContent, ARunWithoutAContentAddressServesTheGamesOwnContentFolder) {
+    glamora::test::TempDir dir;
+    auto runGame = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args{"glamora", "--headless", "--data-dir", (dir.path() / "data").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        glamora::Log::reset();
+        std::ostringstream out, err;
+        int code = GameApp::main(args, out, err);
+        MatchState::reset();
+        SoundManager::resetInstance();
+        AssetsLoadingScript::resetInstance();
+        EXPECT_EQ(code, 0) << err.str();
+    };
+    runGame({});
+    EXPECT_EQ(glamora::Log::countStartingWith("content: serving " + LocalContent::defaultFolder().string() +
+                                              " at http://127.0.0.1:"),
+              1u);
+    runGame({"--content-url", "http://content.example/glamora/"});
+    EXPECT_EQ(glamora::Log::countStartingWith("content: serving"), 0u);
+    EXPECT_EQ(ContentAddress::base(), "http://content.example/glamora");
+    ContentAddress::reset();
 }
 
 }  // namespace

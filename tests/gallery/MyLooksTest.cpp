@@ -42,11 +42,9 @@ protected:
     bool openGallery() {
         return loadLayout(readText(fs::path(GLAMORA_ASSET_DIR_FOR_TESTS) / "layouts/MyLooks.json"), "MyLooks");
     }
-    // Textures once every picture asked for is in (they decode on the page loader's workers).
-    std::size_t textures() {
-        engine().sprites().finishLoading();
-        return backend().headlessRenderer().textureCount();
-    }
+    std::size_t textures() { return backend().headlessRenderer().textureCount(); }
+    // Waits for a picture to be in, as drawing it frame after frame would.
+    static void load(const glamora::Image& image) { (void)image.sprite().texture(); }
 };
 
 TEST_F(MyLooksTest, ShowsTheNewestCapturesOnlyAndTheirTexturesGoWithTheScreen) {
@@ -58,19 +56,18 @@ TEST_F(MyLooksTest, ShowsTheNewestCapturesOnlyAndTheirTexturesGoWithTheScreen) {
     EXPECT_EQ(gallery.shown().front().ticks, 639331839000000000LL + (MyLooks::kMaxShown + 1) * 600'000'000LL);
     EXPECT_EQ(get("Canvas/Count").getComponent<glamora::Text>()->text(), "Your 60 newest of 62 looks");
     EXPECT_EQ(find("Canvas/Frame/Looks/Grid/Look_60"), nullptr);
-    // Scrolling through the whole grid draws every thumbnail: one texture each, and no more.
-    for (int i = 0; i < 50; ++i) {
-        get("Canvas/Frame/Looks").getComponent<glamora::ScrollView>()->scrollBy({0, 300});
-        step();
-    }
+    // The thumbnails come in as they are drawn: one texture each once all of them are, and no more.
+    step(2);
+    EXPECT_LE(textures(), MyLooks::kMaxShown);
+    for (std::size_t i = 0; i < MyLooks::kMaxShown; ++i)
+        load(*get("Canvas/Frame/Looks/Grid/Look_" + std::to_string(i) + "/Picture").getComponent<glamora::Image>());
     EXPECT_EQ(textures(), MyLooks::kMaxShown);
 
     // The large view holds one picture more while it is open.
-    get("Canvas/Frame/Looks").getComponent<glamora::ScrollView>()->setNormalizedPosition({0, 1});
-    step();
     click("Canvas/Frame/Looks/Grid/Look_0");
     stepSeconds(0.5f);  // the frame has popped in
     EXPECT_TRUE(get("Canvas/Viewer").activeSelf());
+    load(*get("Canvas/Viewer/Frame/Picture").getComponent<glamora::Image>());
     EXPECT_EQ(textures(), MyLooks::kMaxShown + 1);
     ASSERT_TRUE(expectReachable("Canvas/Viewer/Frame/Close"));
     click("Canvas/Viewer/Frame/Close");

@@ -141,6 +141,8 @@ Autoplay::Result Autoplay::playMatch(int index) {
     m_step = "the versus draw";
     waitFor([this] { return scene() == "VSScene" && shown("@NewMatch.Start_Button"); });
     act("click @NewMatch.Start_Button");
+    // A downloadable event's dress-up screen opens once its table bundle is in (downloaded or from the cache).
+    m_step = std::string("opening ") + event.scene;
     waitFor([this, &event] { return scene() == event.scene && shown("@MakeupScene"); });
 
     dress();
@@ -176,6 +178,8 @@ Autoplay::Result Autoplay::playMatch(int index) {
     act("click on:Competition.Click_Home");
     waitFor([this] { return scene() == "MainScene" && shown("@EventsLockUnlock.Event_Party/StartGame"); });
     record(m_ledger.matchEnded());
+    // The headless audio keeps every sound played for scripts to count; a long run lets go of each match's.
+    act("sounds reset");
     return r;
 }
 

@@ -14,11 +14,14 @@
 #include <thread>
 
 #include "ads/AdsManager.h"
+#include "ContentServer.h"
 #include "app/lib/Autoplay.h"
 #include "app/lib/GameComponents.h"
 #include "app/lib/LaunchPages.h"
+#include "app/lib/LocalContent.h"
 #include "app/lib/ScenarioRunner.h"
 #include "app/lib/ScriptBackend.h"
+#include "backend/sdl/AndroidPaths.h"
 #include "backend/sdl/SdlBackend.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
@@ -30,6 +33,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
 #include "content/AssetsLoadingScript.h"
+#include "content/DLCButton.h"
+#include "content/DLCCatalog.h"
 #include "services/AdNetworks.h"
 #include "shell/SoundManager.h"
 #include "state/MatchState.h"
@@ -121,6 +126,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         return CommandLine::kUsageError;
     }
     glamora::Paths::reset();
+    glamora::installAndroidPaths();  // the phone's folders (and its assets unpacked); nothing on the desktop
     if (!options.dataDir.empty()) {
         glamora::Paths::setDataRoot(options.dataDir);
     } else if (options.autoplay) {
@@ -178,6 +184,16 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
             launchPages.reset();
         }
     }
+    // With no content address given, a window or the headless demo serves the build's or the install's own content
+    // folder from inside the game (a script starts its server with "server start", the autoplay its own).
+    std::unique_ptr<glamora::ContentServer> localContent;
+    if (options.contentUrl.empty() && !script && !screenshot && !options.autoplay) {
+        std::string error;
+        localContent = LocalContent::start({}, 0, error);
+        if (!localContent)
+            glamora::Log::warning("content: no content address (--content-url) and no content folder to serve (" +
+                                  error + "): the downloaded events and extra scenes cannot be fetched");
+    }
     if (!headless) {
         config.realTime = true;
         Engine engine(*window, config);
@@ -203,6 +219,9 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         ScenarioRunner runner(backend, glamora::Paths::dataRoot());
         // A new launch of the app on the same saved data: the persistent objects and the run's own values go.
         runner.setRelaunch([&] {
+            // The content screens' bundles belong to the engine that loaded them.
+            DLCCatalog::resetLoaded();
+            DLCButton::resetLoaded();
             engine.reset();
             MatchState::reset();
             SoundManager::resetInstance();

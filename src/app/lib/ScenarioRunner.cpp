@@ -9,6 +9,7 @@
 #include "ContentServer.h"
 #include "app/lib/ElementProbe.h"
 #include "app/lib/FileGlob.h"
+#include "app/lib/LocalContent.h"
 #include "app/lib/ScenarioFailure.h"
 #include "app/lib/ScenarioParser.h"
 #include "app/lib/ScriptBackend.h"
@@ -106,32 +107,14 @@ ScenarioRunner::~ScenarioRunner() {
     if (m_startedServer) glamora::ContentAddress::setBase(m_contentBaseBefore);
 }
 
-std::filesystem::path ScenarioRunner::defaultContentFolder() {
-    return glamora::Paths::assetDir() / "content";
-}
-
 bool ScenarioRunner::startContentServer(const std::filesystem::path& root, std::string& error) {
     m_server.reset();
-    glamora::ContentServer::Options options;
-    options.root = root.empty() ? defaultContentFolder() : root;
-    options.port = m_serverPort;
-    m_server = std::make_unique<glamora::ContentServer>(options);
-    if (!m_server->start(error) && m_serverPort != 0) {
-        // The old port was taken meanwhile: any free one will do.
-        options.port = 0;
-        m_server = std::make_unique<glamora::ContentServer>(options);
-        error.clear();
-        m_server->start(error);
-    }
-    if (!error.empty()) {
-        m_server.reset();
-        return false;
-    }
-    if (!m_startedServer) m_contentBaseBefore = glamora::ContentAddress::base();
+    const std::string before = glamora::ContentAddress::base();
+    m_server = LocalContent::start(root, m_serverPort, error);
+    if (!m_server) return false;
+    if (!m_startedServer) m_contentBaseBefore = before;
     m_startedServer = true;
     m_serverPort = m_server->port();
-    glamora::ContentAddress::setBase(m_server->url());
-    glamora::Log::info("content: serving " + options.root.string() + " at " + m_server->url());
     return true;
 }
 
@@ -360,7 +343,7 @@ void ScenarioRunner::server(const ScenarioCommand& c) {
 
 void ScenarioRunner::loadBundle(const std::string& file) {
     std::filesystem::path path(file);
-    if (path.is_relative()) path = defaultContentFolder() / path;
+    if (path.is_relative()) path = LocalContent::defaultFolder() / path;
     auto bundle = glamora::LoadedBundle::loadFromFile(path);
     bundle->wait();
     if (!bundle->isLoaded()) ScenarioFailure::expectation(bundle->error());

@@ -44,8 +44,6 @@ public:
     // How "relaunch" ends the game and starts it again on the same data folder (the program that made the engine
     // knows how); without one the command is not available.
     void setRelaunch(std::function<void()> relaunch) { m_relaunch = std::move(relaunch); }
-    // The build's content folder: <assets>/content.
-    static std::filesystem::path defaultContentFolder();
 
 private:
     void execute(const ScenarioCommand& c);

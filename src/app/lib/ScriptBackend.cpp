@@ -28,15 +28,25 @@ glamora::TextureId ScriptBackend::OnDemandRenderer::loadTexture(std::span<const 
         glamora::Log::error("headless: texture '" + std::string(debugName) + "' has no bytes");
         return 0;
     }
-    m_textures.push_back({std::vector<std::uint8_t>(png.begin(), png.end()), std::string(debugName), 0});
+    Texture texture{std::vector<std::uint8_t>(png.begin(), png.end()), std::string(debugName), 0};
+    // A slot an unloaded texture left is taken again, so a long run's table does not grow with every page load.
+    if (!m_freeIds.empty()) {
+        glamora::TextureId id = m_freeIds.back();
+        m_freeIds.pop_back();
+        m_textures[id - 1] = std::move(texture);
+        return id;
+    }
+    m_textures.push_back(std::move(texture));
     return static_cast<glamora::TextureId>(m_textures.size());
 }
 
 void ScriptBackend::OnDemandRenderer::unloadTexture(glamora::TextureId id) {
     if (id == 0 || id > m_textures.size()) return;
     Texture& t = m_textures[id - 1];
+    if (t.png.empty() && !t.uploaded && t.name.empty()) return;  // unloaded already
     if (t.uploaded && m_owner.m_sdl) m_owner.m_sdl->renderer().unloadTexture(t.uploaded);
     t = Texture{};
+    m_freeIds.push_back(id);
 }
 
 glamora::TextureId ScriptBackend::OnDemandRenderer::upload(glamora::TextureId id) {

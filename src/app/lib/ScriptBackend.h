@@ -52,6 +52,7 @@ private:
         ScriptBackend& m_owner;
         const glamora::DrawList* m_last = nullptr;
         std::vector<Texture> m_textures;  // by id - 1
+        std::vector<glamora::TextureId> m_freeIds;
     };
 
     // The software renderer, opened on first need; nullptr when SDL cannot start.

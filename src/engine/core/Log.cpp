@@ -12,6 +12,8 @@ void Log::write(LogLevel level, std::string_view text) {
     LogLevel printLevel;
     {
         std::lock_guard lock(s_mutex);
+        // A long session (a game left running, a soak) keeps the newest lines only; the oldest go in a block.
+        if (s_lines.size() >= kRecordedLines) s_lines.erase(s_lines.begin(), s_lines.begin() + kRecordedLines / 10);
         s_lines.push_back({level, std::string(text)});
         printLevel = s_printLevel;
     }

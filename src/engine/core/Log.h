@@ -25,6 +25,9 @@ public:
     static void warning(std::string_view text) { write(LogLevel::Warning, text); }
     static void error(std::string_view text) { write(LogLevel::Error, text); }
 
+    // The record keeps at most this many lines: past it, the oldest tenth is dropped.
+    static constexpr std::size_t kRecordedLines = 20000;
+
     // The recorded lines since the last reset (any thread may write; read on the main thread).
     static std::vector<LogLine> lines();
     static std::size_t countStartingWith(std::string_view prefix);

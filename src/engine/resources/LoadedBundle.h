@@ -3,8 +3,8 @@
 // (the archive is read, checked, and every listed scene, prefab and atlas read out of it); the main thread then
 // polls, or a timed sequence awaits it, and the poll that finds the worker done puts the contents in place:
 //   - its scenes are registered with the scene manager under their file stems, so they open by name;
-//   - its prefabs join the layout loader's prefab lookup (a bundle scene finds its own bundle's first, then any
-//     loaded bundle's, then the asset folder's), for its scenes and for run-time instances alike;
+//   - its prefabs join the layout loader's prefab lookup (PrefabShelf: a bundle scene finds its own bundle's first,
+//     then the asset folder's, then any loaded bundle's), for its scenes and for run-time instances alike;
 //   - its atlases are loaded into Sprites, so their sprites are found like built-in ones.
 // unload() (and the destructor) takes every one of those away again, the atlases' textures included. A bundle
 // that does not load (unreadable, damaged, beyond the reader's bounds, a scene name already registered) is failed
@@ -21,7 +21,9 @@
 //
 // On virtual time (tests, scripts: the engine not on real time) a poll in any frame after the one that started the
 // load waits for the worker, and a script run waits for it before each frame (BackgroundWork), so a script sees the
-// same frames on a busy machine as on an idle one; in real time a poll never blocks. Use one from the main thread only, while the engine that was running when it started lives.
+// same frames on a busy machine as on an idle one; in real time a poll never blocks. Use one from the main thread
+// only. It belongs to the engine that was running when it started: once that engine has gone, it fails or unloads
+// without touching anything.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>

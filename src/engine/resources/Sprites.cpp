@@ -28,11 +28,16 @@ Sprites::Sprites(Renderer* renderer, std::string assetDir)
       m_assetDir(std::move(assetDir)),
       m_loader([renderer] {
           if (renderer) renderer->endPreparingThread();
-      }) {}
+      }),
+      m_pictureLoader([renderer] {
+          if (renderer) renderer->endPreparingThread();
+      }, kPictureWorkers) {}
 
 Sprites::~Sprites() {
     // Pages may outlive the registry in SpriteRefs; none may call the renderer after this.
     for (auto& [name, atlas] : m_atlases) atlas.page->unload();
+    for (const auto& picture : m_pictures)
+        if (auto page = picture.lock()) page->unload();
 }
 
 bool Sprites::adoptPage(std::string_view atlasName, std::future<std::unique_ptr<PreparedTexture>> loading) {
@@ -42,17 +47,11 @@ bool Sprites::adoptPage(std::string_view atlasName, std::future<std::unique_ptr<
 }
 
 bool Sprites::anyLoading() const {
-    return std::any_of(m_atlases.begin(), m_atlases.end(), [](const auto& a) { return a.second.page->isLoading(); }) ||
-           std::any_of(m_pictures.begin(), m_pictures.end(), [](const auto& picture) {
-               auto page = picture.lock();
-               return page && page->isLoading();
-           });
+    return std::any_of(m_atlases.begin(), m_atlases.end(), [](const auto& a) { return a.second.page->isLoading(); });
 }
 
 void Sprites::finishLoading() {
     for (auto& [name, atlas] : m_atlases) atlas.page->finish(true);
-    for (const auto& picture : m_pictures)
-        if (auto page = picture.lock()) page->finish(true);
 }
 
 void Sprites::releaseUnused() {
@@ -115,7 +114,7 @@ SpriteRef Sprites::loadPicture(const std::string& path, Vec2 maxSize) {
     const Vec2 shown{std::max(1.0f, std::round(size->x * scale)), std::max(1.0f, std::round(size->y * scale))};
     const std::string name = "picture/" + std::filesystem::path(path).filename().string();
     auto page = std::make_shared<AtlasPage>(
-        name, shown, m_renderer, [path] { return readFileBytes(path); }, &m_loader,
+        name, shown, m_renderer, [path] { return readFileBytes(path); }, &m_pictureLoader,
         shown.x != size->x || shown.y != size->y);
     std::erase_if(m_pictures, [](const auto& picture) { return picture.expired(); });
     m_pictures.push_back(page);

@@ -47,18 +47,22 @@ public:
 
     // A picture in a PNG file of its own (a screen capture) as a sprite named "picture/<file name>", scaled down on
     // decoding to fit within maxSize px (keeping its shape) when it is bigger. Only the file's header is read here;
-    // the pixels decode on the page loader's workers when the sprite is first drawn, and SpriteRef::failed() then
-    // tells a file that would not decode. Empty (logged) when the file cannot be read, is no PNG or is larger than
+    // the pixels decode on the page loader's workers when the sprite is first drawn and show from the first frame
+    // after (no frame waits for them, unlike atlas pages: a gallery opens at once and its pictures come in as they
+    // are ready); SpriteRef::failed() then tells a file that would not decode. Empty (logged) when the file cannot be read, is no PNG or is larger than
     // kMaxPictureSide either way. Not kept in the registry: the texture goes with the last SpriteRef to it.
     SpriteRef loadPicture(const std::string& path, Vec2 maxSize);
     static constexpr int kMaxPictureSide = 8192;
+    // Pictures decode on workers of their own, so an atlas page that a frame waits for never queues behind a
+    // gallery's worth of captures.
+    static constexpr unsigned kPictureWorkers = 2;
 
     // A built-in atlas's page decoded elsewhere, begun before there was a renderer (see AtlasPage::adopt); false when
     // there is no such atlas.
     bool adoptPage(std::string_view atlasName, std::future<std::unique_ptr<PreparedTexture>> loading);
-    // Whether a page asked for is still being read or decoded.
+    // Whether an atlas page asked for is still being read or decoded (pictures from files do not count).
     bool anyLoading() const;
-    // Uploads every page asked for, waiting for those still decoding (they decode side by side).
+    // Uploads every atlas page asked for, waiting for those still decoding (they decode side by side).
     void finishLoading();
     // Releases the texture of every page none of whose sprites is held outside this registry.
     void releaseUnused();
@@ -80,6 +84,7 @@ private:
     Renderer* m_renderer;
     std::string m_assetDir;
     PageLoader m_loader;
+    PageLoader m_pictureLoader;
     std::map<std::string, Atlas, std::less<>> m_atlases;
     std::vector<std::weak_ptr<AtlasPage>> m_pictures;  // those loadPicture made, while any is held
     std::set<std::string, std::less<>> m_missing;  // built-in atlases that could not be read, logged once

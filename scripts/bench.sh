@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Every speed and memory budget of the game in one table, each figure beside its reference measured in the same
+# run (the machines are shared and noisy: ratios and medians). The rows come from the benchmarks in bench/:
+#   bench_match          whole matches through the screens: each screen's frame beside the bare SDL replay of it,
+#                        the game's own share, the longest frame, the scene switches; per event the peak resident
+#                        memory and the textures of one screen (--memory)
+#   glamora --autoplay   a whole match headless against real time
+#   bench_cold_start     start to the real main menu beside a bare SDL window drawing one frame
+#   bench_layout_build   a 2,000-element layout from prefabs beside inlined, and its background open
+#
+#   scripts/bench.sh [MATCHES]      default: 1 match drawn for the frame rows (about 5 minutes on a quiet machine)
+# Needs a release build. Without a display it starts a virtual one (xvfb-run) for the cold start.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin=$root/build/release/bin
+matches=${1:-1}
+[ -x "$bin/bench_match" ] || { echo "bench: build the release preset first (no $bin/bench_match)" >&2; exit 2; }
+if [ -z "${DISPLAY:-}" ] && [ -z "${BENCH_IN_XVFB:-}" ]; then
+  command -v xvfb-run >/dev/null || { echo "bench: no display and no xvfb-run (scripts/setup.sh installs it)" >&2; exit 2; }
+  BENCH_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+export SDL_AUDIODRIVER=dummy
+log=$(mktemp -d "${TMPDIR:-/tmp}/glamora-bench.XXXXXX")
+trap 'rm -rf "$log"' EXIT
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+
+row() { printf '| %s | %s | %s | %s | %s | %s |\n' "$@"; }
+judge() { awk -v v="$1" -v b="$2" 'BEGIN { print (v <= b) ? "yes" : "NO" }'; }
+
+echo "glamora benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load average at the start $(load)"
+echo
+echo "| what | ours | reference | ratio | budget | met |"
+echo "|---|---|---|---|---|---|"
+
+# Frames of every screen and the switches between them, headless with the software renderer at the canvas size.
+SDL_VIDEODRIVER=dummy "$bin/bench_match" --rows --matches "$matches" 2>"$log/match.err" ||
+  { cat "$log/match.err" >&2; echo "bench: bench_match failed" >&2; exit 1; }
+# Memory per event: enough matches that every event is played.
+SDL_VIDEODRIVER=dummy "$bin/bench_match" --rows --memory --matches "${MEMORY_MATCHES:-3}" 2>"$log/memory.err" ||
+  { cat "$log/memory.err" >&2; echo "bench: bench_match --memory failed" >&2; exit 1; }
+
+# A whole match headless (no drawing, virtual time) against the real time it stands for.
+start=$(date +%s%N)
+SDL_VIDEODRIVER=dummy "$bin/glamora" --headless --autoplay 5 --seed 2 --data-dir "$log/autoplay" >"$log/autoplay.out" 2>/dev/null
+wall_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+virtual_s=$(sed -n 's/.*; \([0-9]*\) virtual seconds$/\1/p' "$log/autoplay.out")
+speed=$(awk -v v="$virtual_s" -v w="$wall_ms" 'BEGIN { printf "%.0f", v * 1000 / w }')
+row "5 whole matches headless (${virtual_s} s of play)" "${wall_ms} ms" "real time ${virtual_s} s" "${speed}x faster" \
+  ">= 200x" "$(awk -v s="$speed" 'BEGIN { print (s >= 200) ? "yes" : "NO" }')"
+
+# Cold start, in a window.
+if "$bin/bench_cold_start" --runs "${COLD_RUNS:-7}" >"$log/cold.out" 2>"$log/cold.err"; then
+  bare=$(awk '/^bare SDL/ { print $NF }' "$log/cold.out")
+  ours=$(awk '/^glamora/ { print $NF }' "$log/cold.out")
+  ratio=$(awk -v o="$ours" -v b="$bare" 'BEGIN { printf "%.2f", o / b }')
+  row "cold start to the real main menu, window (median of ${COLD_RUNS:-7})" "${ours} ms" "bare SDL window ${bare} ms" \
+    "${ratio}x" "<= 2x" "$(judge "$ratio" 2)"
+else
+  row "cold start to the real main menu" "failed: $(head -c 200 "$log/cold.err")" "-" "-" "<= 2x" "NO"
+fi
+
+# A 2,000-element layout: from prefabs beside written out, and its background open.
+SDL_VIDEODRIVER=dummy "$bin/bench_layout_build" >"$log/layout.out" 2>&1 || true
+prefab=$(sed -n 's/^load with prefabs: \([0-9.]*\) ms.*/\1/p' "$log/layout.out")
+inline=$(sed -n 's/^load written out: *\([0-9.]*\) ms.*/\1/p' "$log/layout.out")
+if [ -n "$prefab" ] && [ -n "$inline" ]; then
+  ratio=$(awk -v p="$prefab" -v i="$inline" 'BEGIN { printf "%.2f", p / i }')
+  row "2,000-element layout built from prefabs" "${prefab} ms" "written out ${inline} ms" "${ratio}x" "<= 1.3x" \
+    "$(judge "$ratio" 1.3)"
+fi
+read -r longest median_frame < <(sed -n 's/^background open: longest frame \([0-9.]*\) ms, median frame \([0-9.]*\) ms.*/\1 \2/p' "$log/layout.out") || true
+if [ -n "${longest:-}" ]; then
+  ratio=$(awk -v l="$longest" -v m="$median_frame" 'BEGIN { printf "%.2f", l / m }')
+  row "its background open, longest frame" "${longest} ms" "median ${median_frame} ms" "${ratio}x" "<= 3x" \
+    "$(judge "$ratio" 3)"
+fi
+
+echo
+echo "load average at the end $(load)."
+echo "Frame rows: headless, SDL's software renderer at 1080x1920, the bare replay of every fourth frame; a frame is"
+echo "update + draw; own work is the frame minus SDL's drawing. Switch rows: the longest frame from 30 frames before"
+echo "the new screen's first frame to 10 after, against the median frame of the whole run (the launch left out)."
