@@ -4,15 +4,15 @@
 // Replay.h: the same pictures from the same PNG pages as plain SDL copies, on an SDL renderer of the same kind), so
 // both sides meet the same moment of a busy machine.
 //
-//   bench_match [--matches N] [--window] [--memory] [--rows]
+//   bench_match [--matches N] [--size WxH] [--window] [--memory] [--rows]
 //
 // Frames (default): per screen the median frame (update + draw) beside the bare replay's, the ratio (budget 1.3x)
 // and the game's own share (the frame minus SDL's drawing; budget 10%); the longest frame of the whole run beside
 // its median (budget 3x: switches, page loads and bundle loads are all in it); each kind of scene switch (the
 // longest frame from 30 frames before the new screen's first frame to 10 after).
-// Memory (--memory, nothing kept for a replay, one frame in ten drawn): per event the peak resident memory during
+// Memory (--memory, nothing kept for a replay, one frame in thirty drawn): per event the peak resident memory during
 // its matches (budget 150 MB) and the most texture memory any one of its screens held (budget 100 MB).
-// The headless software renderer draws a 1080x1920 frame; --window draws in a 540x960 window with the display's
+// The headless software renderer draws a 1080x1920 frame (--size another); --window draws in a 540x960 window with the display's
 // default renderer (needs a display: xvfb-run). --rows prints only the table rows (scripts/bench.sh joins them).
 #include <unistd.h>
 
@@ -127,7 +127,7 @@ std::string fmt(const char* f, double v) {
     return b;
 }
 
-bool play(int matches, bool window, bool memory, Run& run) {
+bool play(int matches, bool window, bool memory, int width, int height, Run& run) {
     fs::path data = fs::temp_directory_path() / ("glamora_bench_match_" + std::to_string(getpid()));
     fs::remove_all(data);
     fs::create_directories(data);
@@ -141,13 +141,13 @@ bool play(int matches, bool window, bool memory, Run& run) {
     options.assetDir = Paths::assetDir().string();
     options.headless = !window;
     options.softwareRenderer = !window;
-    options.width = window ? 540 : 1080;
-    options.height = window ? 960 : 1920;
+    options.width = width;
+    options.height = height;
     options.vsync = false;
     auto sdl = SdlBackend::open(options);
     if (!sdl) return false;
     bench::TimedRenderer timed(sdl->renderer(), !memory);
-    if (memory) timed.drawEvery = 10;
+    if (memory) timed.drawEvery = 30;
     DrawingBackend backend(options.assetDir, timed);
     EngineConfig config;
     config.assetDir = options.assetDir;
@@ -226,9 +226,14 @@ bool play(int matches, bool window, bool memory, Run& run) {
         last = Clock::now();  // the measuring above is no part of the next frame
     };
 
-    // Enough gems for the events that are bought, so every event is played from the second match on.
-    engine.prefs().setInt("TOTAL_GEMS", 20000);
+    // As the autoplay in a fresh folder: the gems that buy every event, and the build's content served beside it,
+    // so the events in turn include the downloaded ones (their bundle loads among the frames).
+    engine.prefs().setInt("TOTAL_GEMS", Autoplay::kFreshPurse);
     ScenarioRunner hands(backend, data);
+    std::string serverError;
+    if (!hands.startContentServer({}, serverError))
+        std::fprintf(stderr, "bench_match: no content server (%s); downloaded events cannot be played\n",
+                     serverError.c_str());
     std::ostringstream out;
     int code = Autoplay(hands, 5, out).run(matches);
     std::string text = out.str();
@@ -256,19 +261,22 @@ bool play(int matches, bool window, bool memory, Run& run) {
 
 int main(int argc, char** argv) {
     int matches = 4;
+    int width = 1080, height = 1920;
     bool window = false, memory = false, rowsOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--matches") && i + 1 < argc) matches = std::atoi(argv[++i]);
         if (!std::strcmp(argv[i], "--window")) window = true;
         if (!std::strcmp(argv[i], "--memory")) memory = true;
         if (!std::strcmp(argv[i], "--rows")) rowsOnly = true;
+        if (!std::strcmp(argv[i], "--size") && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &width, &height);
     }
     Log::setPrintLevel(LogLevel::Off);
     Run run;
-    if (!play(matches, window, memory, run)) return 1;
-    const char* where = window ? "window 540x960" : "software 1080x1920";
+    if (window) width = 540, height = 960;
+    if (!play(matches, window, memory, width, height, run)) return 1;
+    std::string where = (window ? "window " : "software ") + std::to_string(width) + "x" + std::to_string(height);
     if (!rowsOnly) {
-        std::printf("bench_match: %d matches and a wheel spin, %s; %s\n\n", matches, where,
+        std::printf("bench_match: %d matches and a wheel spin, %s; %s\n\n", matches, where.c_str(),
                     run.autoplaySummary.c_str());
         std::printf("| what | ours | reference | ratio | budget | met |\n|---|---|---|---|---|---|\n");
     }

@@ -6,14 +6,18 @@
 #                        memory and the textures of one screen (--memory)
 #   glamora --autoplay   a whole match headless against real time
 #   bench_cold_start     start to the real main menu beside a bare SDL window drawing one frame
+#   bench_bundle_load    each bundle loaded while a screen runs, and its unload
 #   bench_layout_build   a 2,000-element layout from prefabs beside inlined, and its background open
 #
-#   scripts/bench.sh [MATCHES]      default: 1 match drawn for the frame rows (about 5 minutes on a quiet machine)
-# Needs a release build. Without a display it starts a virtual one (xvfb-run) for the cold start.
+#   scripts/bench.sh [MATCHES]      default: 2 matches drawn for the frame rows (Party, then PhotoShoot, a downloaded
+#                                   event; about 10 minutes on a quiet machine); MEMORY_MATCHES (default 7: every
+#                                   event once) for the memory rows
+# FRAME_SIZE=540x960 draws the frame rows at the desktop window's size (a quarter of the pixels: faster on a busy
+# machine). Needs a release build. Without a display it starts a virtual one (xvfb-run) for the cold start.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$root/build/release/bin
-matches=${1:-1}
+matches=${1:-2}
 [ -x "$bin/bench_match" ] || { echo "bench: build the release preset first (no $bin/bench_match)" >&2; exit 2; }
 if [ -z "${DISPLAY:-}" ] && [ -z "${BENCH_IN_XVFB:-}" ]; then
   command -v xvfb-run >/dev/null || { echo "bench: no display and no xvfb-run (scripts/setup.sh installs it)" >&2; exit 2; }
@@ -33,10 +37,10 @@ echo "| what | ours | reference | ratio | budget | met |"
 echo "|---|---|---|---|---|---|"
 
 # Frames of every screen and the switches between them, headless with the software renderer at the canvas size.
-SDL_VIDEODRIVER=dummy "$bin/bench_match" --rows --matches "$matches" 2>"$log/match.err" ||
+SDL_VIDEODRIVER=dummy "$bin/bench_match" --rows --matches "$matches" --size "${FRAME_SIZE:-1080x1920}" 2>"$log/match.err" ||
   { cat "$log/match.err" >&2; echo "bench: bench_match failed" >&2; exit 1; }
 # Memory per event: enough matches that every event is played.
-SDL_VIDEODRIVER=dummy "$bin/bench_match" --rows --memory --matches "${MEMORY_MATCHES:-3}" 2>"$log/memory.err" ||
+SDL_VIDEODRIVER=dummy "$bin/bench_match" --rows --memory --matches "${MEMORY_MATCHES:-7}" 2>"$log/memory.err" ||
   { cat "$log/memory.err" >&2; echo "bench: bench_match --memory failed" >&2; exit 1; }
 
 # A whole match headless (no drawing, virtual time) against the real time it stands for.
@@ -59,6 +63,13 @@ else
   row "cold start to the real main menu" "failed: $(head -c 200 "$log/cold.err")" "-" "-" "<= 2x" "NO"
 fi
 
+# Each bundle loaded while a dress-up screen runs (bench_bundle_load): start to loaded beside reading its file, and
+# the longest frame of the load against a 60 fps frame (its headless frames draw nothing).
+SDL_VIDEODRIVER=dummy "$bin/bench_bundle_load" >"$log/bundle.out" 2>&1 || true
+awk '$1 ~ /\.(scnbox|pack)$/ {
+  printf "| bundle load %s (%.1f MB, %d frames, main thread %s ms, longest frame %s ms) | %s ms | read alone %s ms | %.1fx | longest frame <= 3 frames of 60 fps (50 ms) | %s |\n",
+    $1, $2, $5, $6, $7, $4, $3, ($3 > 0 ? $4 / $3 : 0), ($7 <= 50 ? "yes" : "NO") }' "$log/bundle.out"
+
 # A 2,000-element layout: from prefabs beside written out, and its background open.
 SDL_VIDEODRIVER=dummy "$bin/bench_layout_build" >"$log/layout.out" 2>&1 || true
 prefab=$(sed -n 's/^load with prefabs: \([0-9.]*\) ms.*/\1/p' "$log/layout.out")
@@ -77,6 +88,6 @@ fi
 
 echo
 echo "load average at the end $(load)."
-echo "Frame rows: headless, SDL's software renderer at 1080x1920, the bare replay of every fourth frame; a frame is"
+echo "Frame rows: headless, SDL's software renderer at ${FRAME_SIZE:-1080x1920}, the bare replay of every fourth frame; a frame is"
 echo "update + draw; own work is the frame minus SDL's drawing. Switch rows: the longest frame from 30 frames before"
 echo "the new screen's first frame to 10 after, against the median frame of the whole run (the launch left out)."

@@ -23,6 +23,10 @@ seed=${KILL_RUN_SEED:-$$}
 RANDOM=$seed
 work=$(mktemp -d "${TMPDIR:-/tmp}/glamora-kill-run.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# The game and its assets copied first, so a rebuild of the tree during the run cannot change what is played.
+mkdir -p "$work/game/bin"
+cp "$game" "$work/game/bin/" && cp -a "$(dirname "$game")/../share" "$work/game/"
+game=$work/game/bin/$(basename "$game")
 data=$work/data ledger=$work/ledger.txt check=$work/check
 mkdir -p "$data"
 echo "kill-run: $kills kills at 0..$max_delay_ms ms, seed $seed, in $work"
