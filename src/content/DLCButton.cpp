@@ -44,10 +44,7 @@ glamora::Sequence DLCButton::LoadDLC() {
         co_await glamora::until(&DLCButton::isBundleDone, this);
         if (m_loading->isLoaded()) {
             assetBundle = std::move(m_loading);
-        } else if (DLCList::isDamagedBundle(filePath)) {
-            glamora::Log::error("DLCButton: the cached " + filePath.filename().string() +
-                                " does not load; deleted, so it can be downloaded again");
-            std::filesystem::remove(filePath, ec);
+        } else if (DLCList::deleteIfDamaged(filePath, "DLCButton")) {
             downloaded = false;
         }
         m_loading.reset();

@@ -94,12 +94,7 @@ glamora::Sequence DLCCatalog::LoadDLC() {
             co_await glamora::until(&DLCCatalog::isBundleDone, this);
             if (m_passAgain) break;
             if (!m_loading->isLoaded()) {
-                if (DLCList::isDamagedBundle(file)) {
-                    glamora::Log::error("DLC: the cached " + file.filename().string() +
-                                        " does not load; deleted, so it can be downloaded again");
-                    std::filesystem::remove(file, ec);
-                    deleted = true;
-                }
+                if (DLCList::deleteIfDamaged(file, "DLC")) deleted = true;
                 continue;
             }
             for (const std::string& path : m_loading->scenePaths()) sceneNames.push_back(path);

@@ -11,9 +11,14 @@ std::filesystem::path DLCList::cacheDir() {
 #endif
 }
 
-bool DLCList::isDamagedBundle(const std::filesystem::path& file) {
+bool DLCList::deleteIfDamaged(const std::filesystem::path& file, std::string_view who) {
     std::string error;
-    return glamora::AssetBundle::loadFromFile(file, error) == nullptr;
+    if (glamora::AssetBundle::loadFromFile(file, error)) return false;
+    glamora::Log::error(std::string(who) + ": the cached " + file.filename().string() +
+                        " does not load; deleted, so it can be downloaded again");
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    return true;
 }
 
 DLCList::Parsed DLCList::parse(std::string_view text) {

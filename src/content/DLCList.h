@@ -25,10 +25,10 @@ public:
     // persistent data path's on Android).
     static std::filesystem::path cacheDir();
 
-    // Whether a cached bundle that did not load is damaged in itself (it does not read as a bundle), rather than
-    // refused for a clash with one already loaded (the same scene from another bundle). Only damaged files are
-    // deleted, so that they can be downloaded again.
-    static bool isDamagedBundle(const std::filesystem::path& file);
+    // A cached bundle that did not load: deletes it (logged under `who`) when it is damaged in itself (it does not
+    // read as a bundle), so that it can be downloaded again, and keeps it when it was only refused for a clash with
+    // one already loaded (the same scene from another bundle). Whether it was deleted.
+    static bool deleteIfDamaged(const std::filesystem::path& file, std::string_view who);
 
     // Never fails: any text gives some entries (perhaps none). Skipped lines are logged with their number.
     static Parsed parse(std::string_view text);
