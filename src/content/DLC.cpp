@@ -3,6 +3,7 @@
 #include "content/DLCCatalog.h"
 #include "content/DLCList.h"
 #include "platform/system.h"
+#include "shell/SoundManager.h"
 
 void DLC::describe(glamora::Reflection& r) {
     r.field("backGround", &DLC::backGround);
@@ -38,6 +39,7 @@ void DLC::Init(std::string dlcName, std::string dlcUrl) {
 
 void DLC::Download() {
     if (filePath.empty() || !DLCCatalog::main || DLCCatalog::main->runningDownload(bundleUrl)) return;
+    SoundManager::playClick();
     downloadButton->setInteractable(false);
     auto request = glamora::Engine::get().downloads().start(glamora::contentUrl(bundleUrl));
     DLCCatalog::main->addDownload(bundleUrl, request);

@@ -5,6 +5,7 @@
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "shell/ButtonExtension.h"
+#include "shell/SoundManager.h"
 
 void DLCButton::describe(glamora::Reflection& r) {
     r.field("availableImage", &DLCButton::availableImage);
@@ -70,10 +71,12 @@ void DLCButton::SetDownloadIamge() {
 }
 
 void DLCButton::LoadScene(std::string scene) {
+    SoundManager::playClick();
     glamora::Engine::get().scenes().open(scene);
 }
 
 void DLCButton::Download() {
+    SoundManager::playClick();
     if (!glamora::Engine::get().reachability().isReachable()) return;
     if (dlcUrl.empty()) {
         glamora::Log::error("Dlc url is empty");

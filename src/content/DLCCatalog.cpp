@@ -8,6 +8,7 @@
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "shell/ButtonExtension.h"
+#include "shell/SoundManager.h"
 
 void DLCCatalog::describe(glamora::Reflection& r) {
     r.field("dlcListUrl", &DLCCatalog::dlcListUrl);
@@ -16,6 +17,7 @@ void DLCCatalog::describe(glamora::Reflection& r) {
     r.field("sceneContainer", &DLCCatalog::sceneContainer);
     r.field("sceneTemplate", &DLCCatalog::sceneTemplate);
     r.optionalField("statusText", &DLCCatalog::statusText);
+    r.optionalField("sceneHint", &DLCCatalog::sceneHint);
     r.field("spacing", &DLCCatalog::spacing);
     r.operation("ShowDLC", &DLCCatalog::ShowDLC);
     r.operation("ShowScenes", &DLCCatalog::ShowScenes);
@@ -150,9 +152,11 @@ void DLCCatalog::ShowScenes() {
         copy->setActive(true);
     }
     stack(*sceneContainer);
+    if (sceneHint) sceneHint->setActive(sceneNames.empty());
 }
 
 void DLCCatalog::LoadAssetBundleScene(std::string sceneName) {
+    SoundManager::playClick();
     glamora::Engine::get().scenes().open(sceneName);
 }
 

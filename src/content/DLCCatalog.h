@@ -32,6 +32,7 @@ public:
     glamora::Element* sceneContainer = nullptr;    // the scene buttons' container (a scroll view's content)
     std::string sceneTemplate = "DLCSceneButton";  // the scene button prefab, with a Text among its children
     glamora::Text* statusText = nullptr;           // optional: what the player is waiting for, or what went wrong
+    glamora::Element* sceneHint = nullptr;         // optional: shown on the scene panel while it has no scene
     float spacing = 24;                            // between rows and between scene buttons
 
     // ---- state ----

@@ -2,11 +2,13 @@
 
 #include "platform/resources.h"
 #include "platform/scene.h"
+#include "shell/SoundManager.h"
 
 void SceneButton::describe(glamora::Reflection& r) {
     r.operation("LoadScene", &SceneButton::LoadScene);
 }
 
 void SceneButton::LoadScene(std::string sceneName) {
+    SoundManager::playClick();
     glamora::Engine::get().scenes().open(sceneName);
 }
