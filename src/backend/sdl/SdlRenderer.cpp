@@ -349,22 +349,35 @@ bool SdlRenderer::addCopy(const std::uint32_t* i, TextureId texture, SDL_Rect cl
         if (p->color.r != color.r || p->color.g != color.g || p->color.b != color.b || p->color.a != color.a)
             return false;
 
-    const SDL_FPoint &a = v[0]->position, &c = v[2]->position;
-    const float x0 = std::min(a.x, c.x), x1 = std::max(a.x, c.x), y0 = std::min(a.y, c.y), y1 = std::max(a.y, c.y);
-    if (!(x1 > x0 && y1 > y0)) return false;
-    // Each corner of the rect once; the texture coordinate constant along each edge.
-    float us[2] = {}, vs[2] = {};  // [left, right], [top, bottom]
-    bool corners[4] = {}, haveU[2] = {}, haveV[2] = {};
+    // Its corners by texture coordinate, alike within a hundredth of a texel (a turned picture's corners come a
+    // rounding error apart); a plain colour has no texels to tell apart.
+    const Vec2 size = texture ? textureSize(texture) : Vec2{1, 1};
+    float u0 = v[0]->tex_coord.x, u1 = u0, t0 = v[0]->tex_coord.y, t1 = t0;
     for (const SDL_Vertex* p : v) {
-        const int col = p->position.x == x0 ? 0 : p->position.x == x1 ? 1 : -1;
-        const int row = p->position.y == y0 ? 0 : p->position.y == y1 ? 1 : -1;
-        if (col < 0 || row < 0 || corners[row * 2 + col]) return false;
-        corners[row * 2 + col] = true;
-        if (haveU[col] && us[col] != p->tex_coord.x) return false;
-        if (haveV[row] && vs[row] != p->tex_coord.y) return false;
-        us[col] = p->tex_coord.x, vs[row] = p->tex_coord.y;
-        haveU[col] = haveV[row] = true;
+        u0 = std::min(u0, p->tex_coord.x), u1 = std::max(u1, p->tex_coord.x);
+        t0 = std::min(t0, p->tex_coord.y), t1 = std::max(t1, p->tex_coord.y);
     }
+    auto near = [](float a, float b, float texels) { return std::abs(a - b) * texels < 1e-2f; };
+    const SDL_Vertex* corner[4] = {};  // top-left, top-right, bottom-left, bottom-right of the picture
+    for (const SDL_Vertex* p : v) {
+        const float u = p->tex_coord.x, t = p->tex_coord.y;
+        const int col = near(u, u0, size.x) ? 0 : near(u, u1, size.x) ? 1 : -1;
+        const int row = near(t, t0, size.y) ? 0 : near(t, t1, size.y) ? 1 : -1;
+        if (col < 0 || row < 0 || corner[row * 2 + col]) return false;
+        corner[row * 2 + col] = p;
+    }
+    // A rectangle, upright or turned, not sheared or mirrored: square corners, the fourth where the others put it.
+    const SDL_FPoint o = corner[0]->position, far = corner[3]->position;
+    const float wx = corner[1]->position.x - o.x, wy = corner[1]->position.y - o.y;
+    const float hx = corner[2]->position.x - o.x, hy = corner[2]->position.y - o.y;
+    const float w = std::hypot(wx, wy), h = std::hypot(hx, hy);
+    if (!(w > 0 && h > 0)) return false;
+    if (std::abs(wx * hx + wy * hy) > 1e-3f * w * h || wx * hy - wy * hx <= 0) return false;
+    if (std::abs(o.x + wx + hx - far.x) > 1e-2f || std::abs(o.y + wy + hy - far.y) > 1e-2f) return false;
+    const bool upright = wx > 0 && std::abs(wy) < 1e-3f && std::abs(hx) < 1e-3f;
+    // Turned, only the software renderer gains by a copy: it turns a whole texture far faster than it fills
+    // triangles (a spinning burst, a tilted sticker).
+    if (!upright && !(m_software && texture)) return false;
 
     Op op;
     op.kind = Op::Kind::Copy;
@@ -372,23 +385,27 @@ bool SdlRenderer::addCopy(const std::uint32_t* i, TextureId texture, SDL_Rect cl
     op.texture = texture;
     op.color = color;
     if (texture) {
-        // Upright and unmirrored, over whole texels: SDL's copy takes its source in whole texels.
-        Vec2 size = textureSize(texture);
-        float sx0 = us[0] * size.x, sx1 = us[1] * size.x, sy0 = vs[0] * size.y, sy1 = vs[1] * size.y;
+        // Over whole texels: SDL's copy takes its source in whole texels.
+        const float sx0 = u0 * size.x, sx1 = u1 * size.x, sy0 = t0 * size.y, sy1 = t1 * size.y;
         auto whole = [](float t) { return std::abs(t - std::round(t)) < 1e-2f; };
-        if (!(sx1 > sx0 && sy1 > sy0) || !whole(sx0) || !whole(sx1) || !whole(sy0) || !whole(sy1)) return false;
+        if (!whole(sx0) || !whole(sx1) || !whole(sy0) || !whole(sy1)) return false;
         op.src = {int(std::lround(sx0)), int(std::lround(sy0)), int(std::lround(sx1 - sx0)),
                   int(std::lround(sy1 - sy0))};
+        if (op.src.w <= 0 || op.src.h <= 0) return false;
     }
     if (color.a == 0) return true;  // nothing to see
-    if (m_software) {
+    if (!upright) {
+        op.dst = {(o.x + far.x - w) / 2, (o.y + far.y - h) / 2, w, h};
+        op.center = {w / 2, h / 2};
+        op.angle = std::atan2(wy, wx) * 180 / 3.14159265358979;
+    } else if (m_software) {
         // The software renderer draws to whole pixels, cutting the fraction off each corner, triangles and
         // copies alike: cut it here, so a copy covers the very pixels the picture's triangles would.
-        float px0 = std::trunc(x0), px1 = std::trunc(x1), py0 = std::trunc(y0), py1 = std::trunc(y1);
+        float px0 = std::trunc(o.x), px1 = std::trunc(far.x), py0 = std::trunc(o.y), py1 = std::trunc(far.y);
         if (px1 <= px0 || py1 <= py0) return true;
         op.dst = {px0, py0, px1 - px0, py1 - py0};
     } else {
-        op.dst = {x0, y0, x1 - x0, y1 - y0};
+        op.dst = {o.x, o.y, far.x - o.x, far.y - o.y};
     }
     m_ops.push_back(op);
     return true;
@@ -487,7 +504,10 @@ void SdlRenderer::drawOps() {
             // Geometry ignores the texture's modulation; copies set theirs every time.
             SDL_SetTextureColorMod(t, op.color.r, op.color.g, op.color.b);
             SDL_SetTextureAlphaMod(t, op.color.a);
-            SDL_RenderCopyF(m_renderer, t, &op.src, &op.dst);
+            if (op.angle == 0)
+                SDL_RenderCopyF(m_renderer, t, &op.src, &op.dst);
+            else
+                SDL_RenderCopyExF(m_renderer, t, &op.src, &op.dst, op.angle, &op.center, SDL_FLIP_NONE);
             continue;
         }
         if (op.kind == Op::Kind::Geometry) {

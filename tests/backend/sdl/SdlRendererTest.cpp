@@ -213,6 +213,59 @@ TEST_F(SdlRendererTest, CopiedPicturesMatchTheSameQuadsDrawnAsTriangles) {
     }
 }
 
+TEST_F(SdlRendererTest, TurnedPicturesMatchTheSameQuadsDrawnAsTriangles) {
+    // A turned quad goes out as SDL's copy with rotation; four triangles round its centre stay triangles. The
+    // picture must land in the same place, turned the same way: the same ink within a pixel or two at the edges
+    // (the two sample differently), the same colours where the halves of the texture differ most.
+    auto texel = [](int x, int y) -> Uint32 { return 0xff000000u | (x < 32 ? 0xff0000u : 0x00ff00u) | Uint32(y * 8); };
+    auto png = makePng(64, 32, texel);
+    for (float degrees : {30.0f, 90.0f, 180.0f, 300.0f}) {
+        TextureId tex = renderer().loadTexture(png, "halves");
+        std::string shots[2];
+        const RectF rect{340, 800, 400, 200};
+        const Vec2 centre{rect.x + rect.w / 2, rect.y + rect.h / 2};
+        for (int asTriangles = 0; asTriangles < 2; ++asTriangles) {
+            m_list.clear();
+            addQuad(m_list, rect, {1, 1, 1, 1}, tex);
+            const float a = degrees * 3.14159265f / 180, cs = std::cos(a), sn = std::sin(a);
+            for (Vertex& v : m_list.vertices) {
+                const Vec2 d{v.position.x - centre.x, v.position.y - centre.y};
+                v.position = {centre.x + d.x * cs - d.y * sn, centre.y + d.x * sn + d.y * cs};
+            }
+            if (asTriangles) {
+                Vertex mid = m_list.vertices[0];
+                mid.position = centre;
+                mid.uv = {0.5f, 0.5f};
+                m_list.vertices.push_back(mid);
+                m_list.indices.clear();
+                for (std::uint32_t k : {4u, 0u, 1u, 4u, 1u, 2u, 4u, 2u, 3u, 4u, 3u, 0u}) m_list.indices.push_back(k);
+                m_list.commands.back().indexCount = 12;
+            }
+            renderer().render(m_list);
+            shots[asTriangles] = shot(asTriangles ? "triangles.png" : "copy.png");
+        }
+        Picture copy(shots[0]), triangles(shots[1]);
+        ASSERT_TRUE(copy.ok() && triangles.ok()) << degrees;
+        SDL_Rect inkCopy = copy.bounds([&](std::uint32_t p) { return p != kClearRgb; });
+        SDL_Rect inkTriangles = triangles.bounds([&](std::uint32_t p) { return p != kClearRgb; });
+        ASSERT_GT(inkCopy.w, 0) << degrees;
+        EXPECT_NEAR(inkCopy.x, inkTriangles.x, 2) << degrees;
+        EXPECT_NEAR(inkCopy.y, inkTriangles.y, 2) << degrees;
+        EXPECT_NEAR(inkCopy.w, inkTriangles.w, 3) << degrees;
+        EXPECT_NEAR(inkCopy.h, inkTriangles.h, 3) << degrees;
+        // A quarter of the way along the picture's width from either end: the red half, then the green one.
+        const float a = degrees * 3.14159265f / 180;
+        for (float along : {-0.25f, 0.25f}) {
+            const int x = int(std::lround((centre.x + along * rect.w * std::cos(a)) / 2));
+            const int y = int(std::lround((centre.y + along * rect.w * std::sin(a)) / 2));
+            EXPECT_EQ(red(copy.rgb(x, y)) > 200, along < 0) << degrees << " at " << along;
+            EXPECT_EQ(red(copy.rgb(x, y)) > 200, red(triangles.rgb(x, y)) > 200) << degrees << " at " << along;
+            EXPECT_EQ(green(copy.rgb(x, y)) > 200, green(triangles.rgb(x, y)) > 200) << degrees << " at " << along;
+        }
+        renderer().unloadTexture(tex);
+    }
+}
+
 TEST_F(SdlRendererTest, LetterboxesTheCanvasInAWideOutput) {
     open(1000, 1000);  // canvas 562.5 x 1000 px, bars of 218.75 px left and right
     addQuad(m_list, {0, 0, 100, 100}, {1, 0, 0, 1});
