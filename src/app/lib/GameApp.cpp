@@ -208,6 +208,8 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     }
 
     ScriptBackend backend(config.assetDir);
+    // The autoplay takes no pictures: its frames build no draw list and decode no atlas pages.
+    if (options.autoplay && !script && !screenshot) config.render = false;
     auto engine = std::make_unique<Engine>(backend, config);
     // With no window there is nobody to tell but the caller, and a run that cannot save is no run to trust.
     if (!engine->prefs().writeProblem().empty()) {
