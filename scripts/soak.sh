@@ -17,8 +17,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 work=$(mktemp -d "${TMPDIR:-/tmp}/glamora-soak.XXXXXX")
-own_folder() { sed -n 's/^glamora: autoplay plays in a fresh folder, \(.*\) (--data-dir chooses one)$/\1/p' "$log" | head -n 1; }
-trap 'f=$(own_folder 2>/dev/null || true); [ -z "$f" ] || rm -rf "$f"; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 # The game and its assets copied first, so a rebuild of the tree during the run cannot change what is played.
 mkdir -p "$work/game/bin"
 cp "$game" "$work/game/bin/" && cp -a "$(dirname "$game")/../share" "$work/game/"
@@ -29,7 +28,7 @@ base=${SOAK_BASELINE:-100}
 
 start=$(date +%s%N)
 # No --data-dir: the autoplay then plays in a fresh folder of its own with the gems that buy every event, so every
-# event is in play from the first matches on (the folder is removed at the end).
+# event is in play from the first matches on (the game removes that folder when it ends).
 "$game" --headless --autoplay "$matches" --seed 11 >"$log" 2>&1 &
 pid=$!
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true; }

@@ -83,6 +83,18 @@ void runRealTime(Engine& engine, const glamora::SdlBackend& window) {
     }
 }
 
+// A folder removed with everything in it when the run ends (empty: none).
+struct ScratchFolder {
+    std::filesystem::path path;
+    ScratchFolder() = default;
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder() {
+        std::error_code error;
+        if (!path.empty()) std::filesystem::remove_all(path, error);
+    }
+};
+
 // A new folder of its own under the system's temporary folder.
 std::optional<std::filesystem::path> autoplayFolder() {
     std::error_code error;
@@ -126,19 +138,21 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         return CommandLine::kUsageError;
     }
     glamora::Paths::reset();
+    ScratchFolder scratchFolder;  // declared before the engine, so it goes after the engine has closed the store
     glamora::installAndroidPaths();  // the phone's folders (and its assets unpacked); nothing on the desktop
     if (!options.dataDir.empty()) {
         glamora::Paths::setDataRoot(options.dataDir);
     } else if (options.autoplay) {
-        // Autoplay never plays on the player's own saved game.
+        // Autoplay never plays on the player's own saved game; its own scratch folder goes when it ends.
         auto folder = autoplayFolder();
         if (!folder) {
             err << "glamora: no folder could be made for the autoplay; give one with --data-dir\n";
             return 1;
         }
         glamora::Paths::setDataRoot(*folder);
-        out << "glamora: autoplay plays in a fresh folder, " << folder->string() << ", starting with "
-            << Autoplay::kFreshPurse << " gems (--data-dir chooses a folder and plays with its balance)\n";
+        scratchFolder.path = *folder;
+        out << "glamora: autoplay plays in a fresh folder, " << folder->string() << ", removed at the end, starting with "
+            << Autoplay::kFreshPurse << " gems (--data-dir chooses a folder to keep and plays with its balance)\n";
     }
     if (options.seed) glamora::Random::seed(*options.seed);
     MatchState::reset();
@@ -258,7 +272,11 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
                 err << "glamora: the autoplay's content server did not start (" << error
                     << "), so nothing can be downloaded; --content-url gives another address\n";
         }
-        return Autoplay(hands, options.seed.value_or(1), out, std::move(ledger)).run(*options.autoplay);
+        // The game's own log would run between the match lines: only problems are printed (all is recorded).
+        glamora::Log::setPrintLevel(glamora::LogLevel::Warning);
+        int result = Autoplay(hands, options.seed.value_or(1), out, std::move(ledger)).run(*options.autoplay);
+        glamora::Log::setPrintLevel(glamora::LogLevel::Info);
+        return result;
     }
     if (screenshot) {
         if (!openNow(*engine, options.screenshotScene)) {

@@ -3,6 +3,9 @@
 #include "engine/core/Engine.h"
 
 #include <cassert>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Element.h"
@@ -26,6 +29,15 @@ namespace {
 Engine* s_engine = nullptr;
 // Deferred work may cause more (an onDestroy that destroys another element); this bounds the rounds.
 constexpr int kMaxDeferredRounds = 64;
+
+// Atlas pages come and go with the screens as blocks of megabytes (PNG bytes, decoded pixels, textures). The C
+// library would raise its threshold for handing blocks straight back to the system after the first such block is
+// freed, and then keep every later one in its heap: a match's resident memory grew by the pages of each screen
+// played. Fixed here, before any page is read (the engine's static start-up), every big block goes back when freed.
+#if defined(__GLIBC__)
+constexpr int kReturnedBlockBytes = 128 * 1024;
+[[maybe_unused]] const bool s_bigBlocksReturned = mallopt(M_MMAP_THRESHOLD, kReturnedBlockBytes) == 1;
+#endif
 }  // namespace
 
 struct Engine::Systems {
