@@ -44,12 +44,12 @@ RangeAsk askedRange(std::string_view header, std::size_t size, ByteRange& range)
     if (header.size() < kUnit.size() || header.find(',') != std::string_view::npos) return RangeAsk::Whole;
     for (std::size_t i = 0; i < kUnit.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(header[i])) != kUnit[i]) return RangeAsk::Whole;
-    std::string_view spec = header.substr(kUnit.size());
-    while (!spec.empty() && spec.front() == ' ') spec.remove_prefix(1);
-    while (!spec.empty() && spec.back() == ' ') spec.remove_suffix(1);
-    std::size_t dash = spec.find('-');
+    std::string_view asked = header.substr(kUnit.size());
+    while (!asked.empty() && asked.front() == ' ') asked.remove_prefix(1);
+    while (!asked.empty() && asked.back() == ' ') asked.remove_suffix(1);
+    std::size_t dash = asked.find('-');
     if (dash == std::string_view::npos) return RangeAsk::Whole;
-    std::string_view firstText = spec.substr(0, dash), lastText = spec.substr(dash + 1);
+    std::string_view firstText = asked.substr(0, dash), lastText = asked.substr(dash + 1);
     std::size_t first = 0, last = 0;
     if (firstText.empty()) {
         // The last N bytes.
