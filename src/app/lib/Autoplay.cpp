@@ -110,7 +110,7 @@ int Autoplay::run(int matches) {
             allRight = allRight && right;
             m_out << "match " << index + 1 << "/" << matches << ": " << r.event << ", you " << r.player << ", rival "
                   << r.opponent << ", " << (r.won ? "won" : "lost") << " +" << r.reward << ", gems " << r.gemsAfter
-                  << (right ? "" : ", stored totals wrong: " + differences) << "\n";
+                  << (right ? "" : ", stored totals wrong: " + differences) << std::endl;  // a progress line: out at once
         }
     } catch (const Stuck& stuck) {
         m_out << "autoplay: match " << index + 1 << " stuck on " << (scene().empty() ? "no screen" : scene())
