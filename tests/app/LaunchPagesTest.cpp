@@ -36,7 +36,7 @@ TEST(LaunchPages, DecodeTheNamedPagesAheadAndTheFirstFrameDrawsThem) {
         {"name": "Note", "components": [{"type": "Text", "text": "no/atlas"}]}]})");
 
     LaunchPages pages(assets.path().string(), "Launch");
-    EXPECT_EQ(pages.atlases(), (std::vector<std::string>{"party"}));
+    EXPECT_EQ(pages.pages(), (std::vector<std::string>{"party"}));
 
     SdlBackendOptions options;
     options.assetDir = assetDir();
@@ -57,24 +57,36 @@ TEST(LaunchPages, DecodeTheNamedPagesAheadAndTheFirstFrameDrawsThem) {
     EXPECT_EQ(Log::countStartingWith("Sprites: the page"), 0u);
 }
 
-TEST(LaunchPages, CountEveryStringThatNamesASpriteOfAnAtlasThere) {
+TEST(LaunchPages, DecodeOnlyThePagesOfTheSpritesTheLayoutNames) {
     Log::reset();
     test::TempDir assets;
     auto red = makePng(8, 8, [](int, int) -> Uint32 { return 0xffff0000; });
-    for (const char* atlas : {"cards", "party", "ui"}) {
-        write(assets.path() / "atlases" / (std::string(atlas) + ".png"), std::string(red.begin(), red.end()));
-        write(assets.path() / "atlases" / (std::string(atlas) + ".json"),
-              std::string(R"({"image": ")") + atlas + R"(.png", "width": 8, "height": 8, "sprites": {}})");
-    }
-    // A prefab's field that the prefab completes per copy names its atlas as well as a plain sprite field does;
-    // a capital or a space in the atlas part, or an atlas not there, names none.
+    auto sprite = [](const char* name, int page) {
+        return std::string("\"") + name + R"(": {"page": )" + std::to_string(page) + R"(, "x": 0, "y": 0, "w": 8, "h": 8})";
+    };
+    auto atlas = [&](const std::string& name, int pageCount, const std::string& sprites) {
+        std::string pages;
+        for (int i = 0; i < pageCount; ++i) {
+            std::string image = name + (i ? "-" + std::to_string(i) : "") + ".png";
+            write(assets.path() / "atlases" / image, std::string(red.begin(), red.end()));
+            pages += (i ? ", " : "") + (R"({"image": ")" + image + R"(", "width": 8, "height": 8})");
+        }
+        write(assets.path() / "atlases" / (name + ".json"), R"({"pages": [)" + pages + R"(], "sprites": {)" + sprites + "}}");
+    };
+    atlas("cards", 3, sprite("cards/card_party", 1) + ", " + sprite("cards/card_wedding", 2) + ", " +
+                          sprite("cards/locked", 0));
+    atlas("party", 2, sprite("party/frock_3", 1) + ", " + sprite("party/frock_4", 0));
+    atlas("ui", 1, sprite("ui/button", 0));
+    // A prefab's field that the prefab completes per copy stands for every sprite that fits it, as a plain sprite
+    // field stands for its sprite; a capital or a space in the atlas part, an atlas not there, or a sprite no atlas
+    // has, names none.
     write(assets.path() / "layouts" / "Launch.json", R"({"elements": [
         {"name": "Card", "prefab": "EventCard", "args": {"sprite": "cards/card_{card}"}},
         {"name": "Pic", "components": [{"type": "Image", "sprite": "party/frock_3"}]},
         {"name": "Notes", "components": [{"type": "Text", "text": "Ui/button"}, {"type": "Text", "text": "u i/b"},
-                                          {"type": "Text", "text": "gone/frock"}]}]})");
+                                          {"type": "Text", "text": "gone/frock"}, {"type": "Text", "text": "party/none"}]}]})");
     LaunchPages pages(assets.path().string(), "Launch");
-    EXPECT_EQ(pages.atlases(), (std::vector<std::string>{"cards", "party"}));
+    EXPECT_EQ(pages.pages(), (std::vector<std::string>{"cards-1", "cards-2", "party-1"}));
 }
 
 }  // namespace

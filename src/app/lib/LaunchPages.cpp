@@ -8,6 +8,7 @@
 
 #include "backend/sdl/SdlRenderer.h"
 #include "engine/core/Log.h"
+#include "engine/resources/AtlasIndex.h"
 #include "engine/resources/FileBytes.h"
 #include "engine/resources/ResourceName.h"
 #include "engine/resources/Sprites.h"
@@ -17,9 +18,9 @@ LaunchPages::LaunchPages(const std::string& assetDir, const std::string& scene)
     auto layout = glamora::readFileText(assetDir + "/layouts/" + scene + ".json");
     if (!layout) return;     // the scene manager says so when it opens it
     IMG_Init(IMG_INIT_PNG);  // before any worker decodes
-    // Every "atlas/stem" string whose atlas exists: sprite fields, the names a behaviour picks among, and names a
-    // prefab completes ("events/card_{card}": the stem's {placeholder} is filled in per copy).
-    std::vector<std::string> named;
+    // Every "atlas/stem" string: sprite fields, the names a behaviour picks among, and names a prefab completes
+    // ("events/card_{card}": the stem's {placeholder} is filled in per copy, so it stands for every stem that fits).
+    std::vector<std::pair<std::string, std::string>> named;
     const std::string& text = *layout;
     for (std::size_t open = text.find('"'); open != std::string::npos;) {
         std::size_t close = text.find('"', open + 1);
@@ -35,33 +36,68 @@ LaunchPages::LaunchPages(const std::string& assetDir, const std::string& scene)
             });
         };
         if (slash != std::string_view::npos && isName(s.substr(0, slash), true) && isName(s.substr(slash + 1), false))
-            named.emplace_back(s.substr(0, slash));
+            named.emplace_back(s.substr(0, slash), s);
         open = text.find('"', close + 1);
     }
-    for (const std::string& atlas : named) {
-        if (std::find(m_atlases.begin(), m_atlases.end(), atlas) != m_atlases.end()) continue;
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
+    // Only the pages those sprites are on: an atlas cut into pages decodes no more than the launch screen draws.
+    for (std::size_t first = 0; first < named.size();) {
+        const std::string atlas = named[first].first;
+        std::size_t end = first;
+        while (end < named.size() && named[end].first == atlas) ++end;
         auto index = glamora::readFileText(assetDir + "/atlases/" + atlas + ".json");
-        if (!index) continue;
-        nlohmann::json j = nlohmann::json::parse(*index, nullptr, false);
-        auto image = j.is_object() ? j.find("image") : j.end();
-        if (!j.is_object() || image == j.end() || !image->is_string() ||
-            !glamora::isSafeFileName(image->get<std::string>()))
-            continue;  // Sprites says what is wrong with it when it reads it
-        m_atlases.push_back(atlas);
-        std::string path = assetDir + "/atlases/" + image->get<std::string>();
-        auto done = std::make_shared<std::promise<std::unique_ptr<glamora::PreparedTexture>>>();
-        m_decodes.push_back(done->get_future());
-        m_loader.post([done, path, atlas] {
-            std::vector<std::uint8_t> png = glamora::readFileBytes(path);
-            if (png.empty()) glamora::Log::error("Sprites: the page of atlas \"" + atlas + "\" could not be read");
-            // Decoded for smooth sampling (the window's renderer is not known yet): a software renderer turns the
-            // pixels into its own order at upload, and bled edges draw the same there.
-            done->set_value(png.empty() ? nullptr : glamora::SdlRenderer::decodePng(std::move(png), atlas, true));
-        });
+        nlohmann::json j = index ? nlohmann::json::parse(*index, nullptr, false) : nlohmann::json();
+        std::string why;
+        auto pages = j.is_object() ? glamora::atlasPagesOf(j, why) : std::nullopt;
+        auto sprites = j.is_object() ? j.find("sprites") : j.end();
+        if (!pages || sprites == j.end() || !sprites->is_object()) {  // Sprites says what is wrong when it reads it
+            first = end;
+            continue;
+        }
+        std::vector<bool> wanted(pages->size(), false);
+        for (std::size_t n = first; n < end; ++n) {
+            const std::string& name = named[n].second;
+            const std::size_t open = name.find('{'), close = name.rfind('}');
+            for (auto& [spriteName, sprite] : sprites->items()) {
+                const bool fits =
+                    open == std::string::npos || close == std::string::npos || close < open
+                        ? spriteName == name
+                        : spriteName.size() >= open + (name.size() - close - 1) &&
+                              spriteName.compare(0, open, name, 0, open) == 0 &&
+                              spriteName.compare(spriteName.size() - (name.size() - close - 1), std::string::npos,
+                                                 name, close + 1) == 0;
+                if (!fits || !sprite.is_object()) continue;
+                if (auto page = glamora::spritePageOf(sprite, pages->size())) wanted[*page] = true;
+            }
+        }
+        for (std::size_t page = 0; page < pages->size(); ++page) {
+            if (!wanted[page]) continue;
+            const std::string image = (*pages)[page].image;
+            m_pages.push_back({atlas, page, image.substr(0, image.rfind('.'))});
+            std::string path = assetDir + "/atlases/" + image;
+            auto done = std::make_shared<std::promise<std::unique_ptr<glamora::PreparedTexture>>>();
+            m_decodes.push_back(done->get_future());
+            m_loader.post([done, path, atlas] {
+                std::vector<std::uint8_t> png = glamora::readFileBytes(path);
+                if (png.empty()) glamora::Log::error("Sprites: a page of atlas \"" + atlas + "\" could not be read");
+                // Decoded for smooth sampling (the window's renderer is not known yet): a software renderer turns
+                // the pixels into its own order at upload, and bled edges draw the same there.
+                done->set_value(png.empty() ? nullptr : glamora::SdlRenderer::decodePng(std::move(png), atlas, true));
+            });
+        }
+        first = end;
     }
 }
 
 void LaunchPages::handTo(glamora::Sprites& sprites) {
-    for (std::size_t i = 0; i < m_decodes.size(); ++i) sprites.adoptPage(m_atlases[i], std::move(m_decodes[i]));
+    for (std::size_t i = 0; i < m_decodes.size(); ++i)
+        sprites.adoptPage(m_pages[i].atlas, m_pages[i].page, std::move(m_decodes[i]));
     m_decodes.clear();
+}
+
+std::vector<std::string> LaunchPages::pages() const {
+    std::vector<std::string> names;
+    for (const auto& page : m_pages) names.push_back(page.name);
+    return names;
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/resources/AssetBundle.h"
+#include "engine/resources/AtlasIndex.h"
 #include "engine/resources/Sprites.h"
 #include "engine/scene/SceneManager.h"
 
@@ -35,7 +36,7 @@ struct LoadedBundle::Contents {
         std::string name;
         std::string path;
         std::string index;
-        std::vector<std::uint8_t> png;
+        Sprites::PageImages pages;  // by the file names the index gives them
     };
     std::string name;
     std::vector<Text> scenes;
@@ -69,8 +70,24 @@ struct LoadedBundle::Contents {
         for (const auto& path : bundle.atlasPaths()) {
             Atlas atlas{stemOf(path), path, {}, {}};
             std::vector<std::uint8_t> index;
-            if (!entry(path, index) || !entry(path.substr(0, path.size() - 5) + ".png", atlas.png)) return false;
+            if (!entry(path, index)) return false;
             atlas.index = textOf(index);
+            // Each page's picture sits beside the index under the name the index gives it.
+            std::string why;
+            const auto pages = atlasPagesOf(nlohmann::json::parse(atlas.index, nullptr, false), why);
+            if (!pages) {
+                error = "atlas \"" + path + "\": " + why;
+                return false;
+            }
+            const std::string folder = path.substr(0, path.rfind('/') + 1);
+            for (const auto& page : *pages) {
+                if (atlas.pages.count(page.image)) continue;
+                if (!bundle.contains(folder + page.image)) {
+                    error = "atlas \"" + path + "\" has the page \"" + page.image + "\", which the bundle does not hold";
+                    return false;
+                }
+                if (!entry(folder + page.image, atlas.pages[page.image])) return false;
+            }
             atlases.push_back(std::move(atlas));
         }
         return true;
@@ -157,7 +174,7 @@ void LoadedBundle::install(Contents& contents) {
     m_state = State::Loaded;
     m_name = contents.name;
     for (auto& atlas : contents.atlases) {
-        if (!sprites.loadAtlas(atlas.name, atlas.index, std::move(atlas.png), m_origin + ":" + atlas.path))
+        if (!sprites.loadAtlas(atlas.name, atlas.index, std::move(atlas.pages), m_origin + ":" + atlas.path))
             return fail("bundle " + m_origin + ": its atlas \"" + atlas.path + "\" is not a valid atlas index");
         m_atlasNames.push_back(atlas.name);
     }

@@ -10,6 +10,7 @@
 
 #include "engine/Backend.h"
 #include "engine/core/Log.h"
+#include "engine/resources/AtlasIndex.h"
 #include "engine/resources/AtlasPage.h"
 #include "engine/resources/FileBytes.h"
 #include "engine/resources/ResourceName.h"
@@ -35,45 +36,63 @@ Sprites::Sprites(Renderer* renderer, std::string assetDir)
 
 Sprites::~Sprites() {
     // Pages may outlive the registry in SpriteRefs; none may call the renderer after this.
-    for (auto& [name, atlas] : m_atlases) atlas.page->unload();
+    for (auto& [name, atlas] : m_atlases)
+        for (auto& page : atlas.pages) page->unload();
     for (const auto& picture : m_pictures)
         if (auto page = picture.lock()) page->unload();
 }
 
-bool Sprites::adoptPage(std::string_view atlasName, std::future<std::unique_ptr<PreparedTexture>> loading) {
+bool Sprites::adoptPage(std::string_view atlasName, std::size_t page,
+                        std::future<std::unique_ptr<PreparedTexture>> loading) {
     Atlas* a = atlas(atlasName);
-    if (a) a->page->adopt(std::move(loading));
-    return a != nullptr;
+    if (!a || page >= a->pages.size()) return false;
+    a->pages[page]->adopt(std::move(loading));
+    return true;
 }
 
 bool Sprites::anyLoading() const {
-    return std::any_of(m_atlases.begin(), m_atlases.end(), [](const auto& a) { return a.second.page->isLoading(); });
+    return std::any_of(m_atlases.begin(), m_atlases.end(), [](const auto& a) {
+        return std::any_of(a.second.pages.begin(), a.second.pages.end(), [](const auto& p) { return p->isLoading(); });
+    });
 }
 
 void Sprites::finishLoading() {
-    for (auto& [name, atlas] : m_atlases) atlas.page->finish(true);
+    for (auto& [name, atlas] : m_atlases)
+        for (auto& page : atlas.pages) page->finish(true);
 }
 
 void Sprites::releaseUnused() {
+    std::vector<const AtlasPage*> used;
     for (auto& [name, atlas] : m_atlases) {
-        AtlasPage& page = *atlas.page;
-        if (!page.isLoaded() && !page.isLoading()) continue;
-        bool used = std::any_of(atlas.sprites.begin(), atlas.sprites.end(),
-                                [](const auto& s) { return s.second.use_count() > 1; });
-        if (!used) page.release();
+        used.clear();
+        for (const auto& [spriteName, sprite] : atlas.sprites)
+            if (sprite.use_count() > 1) used.push_back(sprite->page.get());
+        for (auto& page : atlas.pages)
+            if ((page->isLoaded() || page->isLoading()) && std::find(used.begin(), used.end(), page.get()) == used.end())
+                page->release();
     }
 }
 
 std::vector<std::string> Sprites::loadedAtlases() const {
     std::vector<std::string> names;
     for (const auto& [name, atlas] : m_atlases)
-        if (atlas.page->isLoaded()) names.push_back(name);
+        if (std::any_of(atlas.pages.begin(), atlas.pages.end(), [](const auto& p) { return p->isLoaded(); }))
+            names.push_back(name);
+    return names;
+}
+
+std::vector<std::string> Sprites::loadedPages() const {
+    std::vector<std::string> names;
+    for (const auto& [name, atlas] : m_atlases)
+        for (const auto& page : atlas.pages)
+            if (page->isLoaded()) names.push_back(page->atlasName());
     return names;
 }
 
 std::size_t Sprites::textureBytes() const {
     std::size_t bytes = 0;
-    for (const auto& [name, atlas] : m_atlases) bytes += atlas.page->textureBytes();
+    for (const auto& [name, atlas] : m_atlases)
+        for (const auto& page : atlas.pages) bytes += page->textureBytes();
     for (const auto& picture : m_pictures)
         if (auto page = picture.lock()) bytes += page->textureBytes();
     return bytes;
@@ -141,7 +160,7 @@ Sprites::Atlas* Sprites::atlas(std::string_view atlasName) {
         Log::error("Sprites: no atlas \"" + name + "\" (" + dir + name + ".json)");
         return nullptr;
     }
-    if (!addAtlas(name, *text, dir + name + ".json", nullptr, dir)) {
+    if (!addAtlas(name, *text, dir + name + ".json", [dir](const std::string& image) { return readFileBytes(dir + image); })) {
         m_missing.insert(name);
         return nullptr;
     }
@@ -149,7 +168,7 @@ Sprites::Atlas* Sprites::atlas(std::string_view atlasName) {
 }
 
 bool Sprites::addAtlas(const std::string& atlasName, std::string_view indexJson, std::string_view source,
-                       std::function<std::vector<std::uint8_t>()> readPng, std::string_view imageDir) {
+                       const std::function<std::vector<std::uint8_t>(const std::string& image)>& readImage) {
     auto fail = [&](const std::string& why) {
         Log::error("Sprites: " + std::string(source) + ": " + why);
         return false;
@@ -158,20 +177,23 @@ bool Sprites::addAtlas(const std::string& atlasName, std::string_view indexJson,
     if (index.is_discarded() || !index.is_object()) return fail("not a JSON object");
     auto sprites = index.find("sprites");
     if (sprites == index.end() || !sprites->is_object()) return fail("no \"sprites\" object");
-    if (!readPng) {
-        auto image = index.find("image");
-        if (image == index.end() || !image->is_string() || !isSafeFileName(image->get<std::string>()))
-            return fail("\"image\" is not a plain file name");
-        std::string path = std::string(imageDir) + image->get<std::string>();
-        readPng = [path] { return readFileBytes(path); };
-    }
+    std::string why;
+    const auto pages = atlasPagesOf(index, why);
+    if (!pages) return fail(why);
     Atlas atlas;
-    atlas.page = std::make_shared<AtlasPage>(atlasName, Vec2{number(index, "width"), number(index, "height")},
-                                             m_renderer, std::move(readPng), &m_loader);
+    for (std::size_t i = 0; i < pages->size(); ++i) {
+        const std::string image = (*pages)[i].image;
+        // Messages name a page by its file's stem: "ui" for a one-page atlas, "ui-2" for its third page.
+        const std::string pageName = image.size() > 4 && image.ends_with(".png") ? image.substr(0, image.size() - 4) : image;
+        atlas.pages.push_back(std::make_shared<AtlasPage>(pageName, (*pages)[i].size, m_renderer,
+                                                          [readImage, image] { return readImage(image); }, &m_loader));
+    }
     for (auto& [name, s] : sprites->items()) {
         if (!s.is_object()) return fail("sprite \"" + name + "\" is not an object");
         if (name.rfind(atlasName + "/", 0) != 0 || name.size() == atlasName.size() + 1)
             return fail("sprite \"" + name + "\" is not named \"" + atlasName + "/<stem>\"");
+        const auto page = spritePageOf(s, atlas.pages.size());
+        if (!page) return fail("sprite \"" + name + "\" is on no page of the atlas");
         auto data = std::make_shared<SpriteData>();
         data->name = name;
         data->rect = {number(s, "x"), number(s, "y"), number(s, "w"), number(s, "h")};
@@ -182,10 +204,11 @@ bool Sprites::addAtlas(const std::string& atlasName, std::string_view indexJson,
             if (!b->is_array() || b->size() != 4) return fail("sprite \"" + name + "\": border is not [l, t, r, b]");
             for (int i = 0; i < 4; ++i) data->border[i] = (*b)[i].is_number() ? (*b)[i].get<float>() : 0.0f;
         }
-        data->page = atlas.page;
+        data->page = atlas.pages[*page];
         atlas.sprites.emplace(name, std::move(data));
     }
-    if (auto old = m_atlases.find(atlasName); old != m_atlases.end()) old->second.page->unload();
+    if (auto old = m_atlases.find(atlasName); old != m_atlases.end())
+        for (auto& page : old->second.pages) page->unload();
     m_atlases[atlasName] = std::move(atlas);
     m_missing.erase(atlasName);
     return true;
@@ -214,15 +237,26 @@ bool Sprites::contains(std::string_view name) {
     return a && a->sprites.count(name);
 }
 
-bool Sprites::loadAtlas(std::string_view atlasName, std::string_view indexJson, std::vector<std::uint8_t> png,
+bool Sprites::loadAtlas(std::string_view atlasName, std::string_view indexJson, PageImages images,
                         std::string_view source) {
     if (auto it = m_atlases.find(atlasName); it != m_atlases.end() && it->second.fromBundle) {
         ++it->second.bundleLoads;
         return true;
     }
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(png));
-    if (!addAtlas(
-            std::string(atlasName), indexJson, source, [bytes] { return *bytes; }, ""))
+    // Every page the index names must have come with it, so that a page never turns out missing when first drawn.
+    nlohmann::json index = nlohmann::json::parse(indexJson, nullptr, false);
+    std::string why;
+    if (const auto pages = atlasPagesOf(index, why))
+        for (const auto& page : *pages)
+            if (!images.count(page.image)) {
+                Log::error("Sprites: " + std::string(source) + ": no picture \"" + page.image + "\" for its page");
+                return false;
+            }
+    auto shared = std::make_shared<const PageImages>(std::move(images));
+    if (!addAtlas(std::string(atlasName), indexJson, source, [shared](const std::string& image) {
+            auto it = shared->find(image);
+            return it != shared->end() ? it->second : std::vector<std::uint8_t>{};
+        }))
         return false;
     Atlas& atlas = m_atlases.find(atlasName)->second;
     atlas.fromBundle = true;
@@ -234,7 +268,7 @@ void Sprites::unloadAtlas(std::string_view atlasName) {
     auto it = m_atlases.find(atlasName);
     if (it == m_atlases.end()) return;
     if (it->second.fromBundle && --it->second.bundleLoads > 0) return;
-    it->second.page->unload();
+    for (auto& page : it->second.pages) page->unload();
     m_atlases.erase(it);
 }
 

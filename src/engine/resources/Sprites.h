@@ -1,9 +1,10 @@
 #pragma once
 // Every sprite by its atlas-qualified name ("party/frock_3"). Built-in atlases are read from
-// <assetDir>/atlases/<atlas>.json the first time one of their sprites is asked for (the page only when a sprite is
-// first drawn, decoded on the page loader's workers); bundles add and remove theirs with loadAtlas/unloadAtlas. A
-// page that no sprite in use (held by an image or anything else) belongs to is released by releaseUnused, so a
-// screen's pages leave with it. An unknown name gives an empty SpriteRef and a log line naming it.
+// <assetDir>/atlases/<atlas>.json the first time one of their sprites is asked for (a page only when one of its
+// sprites is first drawn, decoded on the page loader's workers); bundles add and remove theirs with
+// loadAtlas/unloadAtlas. An atlas may have several pages (see AtlasIndex.h); a page that no sprite in use (held by an
+// image or anything else) is on is released by releaseUnused, so a screen's pages leave with it and a screen holds
+// only the pages it draws from. An unknown name gives an empty SpriteRef and a log line naming it.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -33,11 +34,13 @@ public:
     SpriteRef find(std::string_view name);
     bool contains(std::string_view name);
 
-    // An atlas from a bundle: its index (FORMATS: atlas index) and its page's PNG. source names it in messages. It
+    // The pictures of an atlas's pages by the file names its index gives them.
+    using PageImages = std::map<std::string, std::vector<std::uint8_t>, std::less<>>;
+    // An atlas from a bundle: its index (see AtlasIndex.h) and its pages' PNGs, each page's image among them (false
+    // and a log line when one is missing). source names it in messages. It
     // replaces a built-in atlas of that name. Several bundles may bring the same atlas (two content bundles built
     // together): the first one's stays, and each load is matched by an unload; the last unload takes it away.
-    bool loadAtlas(std::string_view atlasName, std::string_view indexJson, std::vector<std::uint8_t> png,
-                   std::string_view source);
+    bool loadAtlas(std::string_view atlasName, std::string_view indexJson, PageImages images, std::string_view source);
     void unloadAtlas(std::string_view atlasName);
     bool isAtlasLoaded(std::string_view atlasName) const;
     // Whether the atlas of that name came from a bundle (loadAtlas) rather than the asset folder.
@@ -57,9 +60,9 @@ public:
     // gallery's worth of captures.
     static constexpr unsigned kPictureWorkers = 2;
 
-    // A built-in atlas's page decoded elsewhere, begun before there was a renderer (see AtlasPage::adopt); false when
-    // there is no such atlas.
-    bool adoptPage(std::string_view atlasName, std::future<std::unique_ptr<PreparedTexture>> loading);
+    // A built-in atlas's page (by its place in the index) decoded elsewhere, begun before there was a renderer (see
+    // AtlasPage::adopt); false when there is no such atlas or page.
+    bool adoptPage(std::string_view atlasName, std::size_t page, std::future<std::unique_ptr<PreparedTexture>> loading);
     // Whether an atlas page asked for is still being read or decoded (pictures from files do not count).
     bool anyLoading() const;
     // Uploads every atlas page asked for, waiting for those still decoding (they decode side by side).
@@ -69,17 +72,19 @@ public:
     // The bytes the loaded pages' textures hold (pictures included), and which atlases those are.
     std::size_t textureBytes() const;
     std::vector<std::string> loadedAtlases() const;
+    // The loaded pages by their files' stems ("ui", "ui-3"), atlas by atlas.
+    std::vector<std::string> loadedPages() const;
 
 private:
     struct Atlas {
-        std::shared_ptr<AtlasPage> page;
+        std::vector<std::shared_ptr<AtlasPage>> pages;
         std::map<std::string, std::shared_ptr<const SpriteData>, std::less<>> sprites;
         bool fromBundle = false;
         int bundleLoads = 0;  // loadAtlas calls not yet matched by unloadAtlas
     };
     Atlas* atlas(std::string_view atlasName);
     bool addAtlas(const std::string& atlasName, std::string_view indexJson, std::string_view source,
-                  std::function<std::vector<std::uint8_t>()> readPng, std::string_view imageDir);
+                  const std::function<std::vector<std::uint8_t>(const std::string& image)>& readImage);
 
     Renderer* m_renderer;
     std::string m_assetDir;

@@ -58,7 +58,7 @@ TEST(SdlSprites, AtlasFromTheAssetFolderAndFromBundleBytesDrawAlike) {
     std::string bundleIndex = index;
     for (std::size_t at; (at = bundleIndex.find("\"demo/")) != std::string::npos;)
         bundleIndex.replace(at, 6, "\"event/");
-    ASSERT_TRUE(sprites.loadAtlas("event", bundleIndex, png, "bundles/event.scnbox"));
+    ASSERT_TRUE(sprites.loadAtlas("event", bundleIndex, {{"demo.png", png}}, "bundles/event.scnbox"));
 
     SpriteRef fromFolder = sprites.find("demo/wheel"), fromBundle = sprites.find("event/wheel");
     ASSERT_TRUE(fromFolder);
@@ -86,7 +86,7 @@ TEST(SdlSprites, AtlasFromTheAssetFolderAndFromBundleBytesDrawAlike) {
     std::string brokenIndex = index;
     for (std::size_t at; (at = brokenIndex.find("\"demo/")) != std::string::npos;)
         brokenIndex.replace(at, 6, "\"broken/");
-    sprites.loadAtlas("broken", brokenIndex, broken, "bundles/broken.scnbox");
+    sprites.loadAtlas("broken", brokenIndex, {{"demo.png", broken}}, "bundles/broken.scnbox");
     SpriteRef bad = sprites.find("broken/wheel");
     EXPECT_EQ(bad ? bad.texture() : 0u, 0u);
     EXPECT_GE(Log::countStartingWith("renderer: cannot decode PNG"), 1u);

@@ -39,6 +39,11 @@ constexpr const char* kPrefab = R"({"name": "Card", "components": [ {"type": "Im
 constexpr const char* kAtlas = R"({"image": "stars.png", "width": 64, "height": 32,
     "sprites": {"stars/big": {"x": 0, "y": 0, "w": 32, "h": 32}}})";
 
+// The same atlas cut into two pages, its sprite on the second.
+constexpr const char* kTwoPageAtlas = R"({"pages": [{"image": "stars.png", "width": 64, "height": 32},
+                                                    {"image": "stars-1.png", "width": 32, "height": 32}],
+    "sprites": {"stars/big": {"page": 1, "x": 0, "y": 0, "w": 32, "h": 32}}})";
+
 // The bundle's files, one of which a case may replace.
 ZipBuilder starsBundle(const std::string& replace = "", const std::string& with = "") {
     std::vector<std::pair<std::string, std::string>> files = {{"manifest.json", kManifest},
@@ -98,6 +103,18 @@ TEST_F(LoadedBundleTest, ItsSceneOpensByNameWithItsPrefabAndAtlasAndUnloadTakesA
     EXPECT_EQ(scenes().loader().instantiate("StarCard", get("Canvas")), nullptr);
     scenes().open("StarShow");
     EXPECT_EQ(Log::countStartingWith("SceneManager: no scene named \"StarShow\""), 1u);
+}
+
+TEST_F(LoadedBundleTest, AnAtlasOnSeveralPagesDrawsFromThePageOfItsSprite) {
+    auto bundle = load(starsBundle("atlases/stars.json", kTwoPageAtlas).add("atlases/stars-1.png", pngHeader(32, 32)).build());
+    ASSERT_TRUE(bundle->isLoaded()) << bundle->error();
+    openScene("StarShow");
+    Image* image = get("Canvas/Card").getComponent<Image>();
+    ASSERT_TRUE(image && image->sprite());
+    EXPECT_EQ(backend().headlessRenderer().textureCount(), 1u) << "only the page the screen draws from";
+    EXPECT_EQ(backend().headlessRenderer().textureSize(image->sprite().texture()), (Vec2{32, 32}));
+    bundle->unload();
+    expectNothingOfIt();
 }
 
 TEST_F(LoadedBundleTest, TheDestructorUnloadsEvenWhileTheWorkerIsReading) {
@@ -171,6 +188,12 @@ TEST_F(LoadedBundleTest, ABundleThatDoesNotLoadSaysWhyAndLeavesNothing) {
              .build(),
          "a second scenes entry named \"StarShow\""},
         {"a path that escapes", starsBundle().add("../../prefs.db", "x").build(), "unsafe path \"../../prefs.db\""},
+        {"an atlas page the bundle does not hold", starsBundle("atlases/stars.json", kTwoPageAtlas).build(),
+         "atlas \"atlases/stars.json\" has the page \"stars-1.png\", which the bundle does not hold"},
+        {"an atlas page outside the bundle's atlases",
+         starsBundle("atlases/stars.json", R"({"pages": [{"image": "../scenes/StarShow.json"}], "sprites": {}})")
+             .build(),
+         "atlas \"atlases/stars.json\": page 0 names no plain file as its \"image\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

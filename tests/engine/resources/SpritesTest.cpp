@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(SpritesTest, BundleAtlasesComeAndGoWithTheirTexture) {
-    ASSERT_TRUE(sprites().loadAtlas("party", kIndex, pngHeader(128, 64), "bundle party.scnbox"));
+    ASSERT_TRUE(sprites().loadAtlas("party", kIndex, {{"party.png", pngHeader(128, 64)}}, "bundle party.scnbox"));
     SpriteRef frock = sprites().find("party/frock_1");
     ASSERT_TRUE(frock);
     EXPECT_EQ(frock.rect().x, 10);
@@ -102,9 +102,60 @@ TEST_F(SpritesTest, BadNamesAndIndexesAreRefusedWithALogLine) {
     EXPECT_EQ(logCount("Sprites: bundle x: not a JSON object"), 1u);
     writeAsset("atlases/sneaky.json", R"({"image": "../../secret.png", "sprites": {}})");
     EXPECT_FALSE(sprites().contains("sneaky/x"));
-    EXPECT_FALSE(sprites().loadAtlas("party", R"({"sprites": {"other/frock_1": {}}})", {}, "bundle y"));
+    EXPECT_FALSE(sprites().loadAtlas("party", R"({"image": "party.png", "sprites": {"other/frock_1": {}}})",
+                                     {{"party.png", {}}}, "bundle y"));
     EXPECT_EQ(logCount("Sprites: bundle y: sprite \"other/frock_1\" is not named \"party/<stem>\""), 1u);
     EXPECT_EQ(logCount("Sprites: "), 6u);
+}
+
+// An atlas cut into pages: a screen holds only the pages of the sprites it draws.
+constexpr const char* kTwoPages = R"({"pages": [{"image": "wear.png", "width": 64, "height": 32},
+                                                 {"image": "wear-1.png", "width": 128, "height": 64}],
+    "sprites": {"wear/gloves_1": {"page": 0, "x": 0, "y": 0, "w": 64, "h": 32},
+                "wear/jacket_1": {"page": 1, "x": 0, "y": 0, "w": 128, "h": 64}}})";
+
+TEST_F(SpritesTest, AScreenHoldsOnlyThePagesItDrawsFrom) {
+    writeAsset("atlases/wear.json", kTwoPages);
+    std::vector<std::uint8_t> small = pngHeader(64, 32), large = pngHeader(128, 64);
+    writeAsset("atlases/wear.png", std::string(small.begin(), small.end()));
+    writeAsset("atlases/wear-1.png", std::string(large.begin(), large.end()));
+    const std::size_t smallBytes = 64 * 32 * 4, largeBytes = 128 * 64 * 4;
+    ASSERT_TRUE(loadLayout(R"({"elements": [{"name": "Pic", "rect": {"size": [200, 100]},
+        "components": [{"type": "Image", "sprite": "wear/jacket_1"}]}]})", "Jacket"));
+    EXPECT_EQ(sprites().textureBytes(), largeBytes) << "only the drawn sprite's page";
+    EXPECT_EQ(sprites().loadedPages(), (std::vector<std::string>{"wear-1"}));
+
+    SpriteRef gloves = sprites().find("wear/gloves_1");
+    EXPECT_NE(gloves.texture(), 0u);
+    EXPECT_EQ(gloves.pageSize(), (Vec2{64, 32}));
+    ASSERT_TRUE(loadLayout(R"({"elements": []})", "Empty"));
+    step(int(Engine::kReleaseEvery));
+    EXPECT_EQ(sprites().loadedPages(), (std::vector<std::string>{"wear"})) << "the held sprite keeps its page alone";
+    EXPECT_EQ(sprites().textureBytes(), smallBytes);
+    EXPECT_EQ(logCount("Sprites: "), 0u);
+}
+
+TEST_F(SpritesTest, APageThatIsNotThereRefusesTheAtlas) {
+    struct Case {
+        const char* index;
+        const char* log;
+    };
+    const Case cases[] = {
+        {R"({"pages": [], "sprites": {}})", "\"pages\" is not a list of pages"},
+        {R"({"pages": [{"image": "../up.png"}], "sprites": {}})", "page 0 names no plain file as its \"image\""},
+        {R"({"pages": [{"image": "wear.png"}], "sprites": {"wear/a": {"page": 1}}})",
+         "sprite \"wear/a\" is on no page of the atlas"},
+        {R"({"pages": [{"image": "wear.png"}], "sprites": {"wear/a": {"page": -1}}})",
+         "sprite \"wear/a\" is on no page of the atlas"},
+        {R"({"pages": [{"image": "wear.png"}, {"image": "wear-1.png"}], "sprites": {}})",
+         "no picture \"wear-1.png\" for its page"},
+    };
+    for (const Case& c : cases) {
+        Log::reset();
+        EXPECT_FALSE(sprites().loadAtlas("wear", c.index, {{"wear.png", pngHeader(8, 8)}}, "bundle w")) << c.index;
+        EXPECT_EQ(logCount(std::string("Sprites: bundle w: ") + c.log), 1u) << c.index;
+        EXPECT_FALSE(sprites().isAtlasLoaded("wear"));
+    }
 }
 
 }  // namespace
