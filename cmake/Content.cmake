@@ -18,20 +18,23 @@ foreach(table PhotoShoot Indian Wedding Halloween Christmas)
   # A build tree from before these screens moved into bundles still holds them as built-in scenes.
   file(REMOVE ${GLAMORA_ASSET_DIR}/layouts/MakeupScene_${table}.json)
   string(TOLOWER ${table} art)
-  list(APPEND GLAMORA_BUNDLED_ONLY REGEX "/atlases/${art}_(stage|dresses|wear)\\.(json|png)$" EXCLUDE)
+  # every page of those atlases: <atlas>.png, <atlas>-1.png, ...
+  list(APPEND GLAMORA_BUNDLED_ONLY REGEX "/atlases/${art}_(stage|dresses|wear)(\\.json|(-[0-9]+)?\\.png)$" EXCLUDE)
   glamora_add_bundle(NAME ${table} OUT tables/${table}.scnbox
     SCENES ${content_layouts}/MakeupScene_${table}.json
     # the dress-up screen makes its item buttons at run time: no layout names that prefab
     PREFABS ${CMAKE_SOURCE_DIR}/assets/layouts/prefabs/ItemButton.json
     ATLASES ${content_atlases}/${art}_stage.json ${content_atlases}/${art}_dresses.json
             ${content_atlases}/${art}_wear.json
-    DEPENDS glamora_art)
+    # the packer rewrites an atlas's page 0 whenever any of its pages changed
+    DEPENDS glamora_art ${content_atlases}/${art}_stage.png ${content_atlases}/${art}_dresses.png
+            ${content_atlases}/${art}_wear.png)
 endforeach()
 
 glamora_add_bundle(NAME showcase OUT dlc/showcase.scnbox SCENES ${content_layouts}/ShowcaseScene.json
-  ATLASES ${content_atlases}/showcase.json DEPENDS glamora_art)
+  ATLASES ${content_atlases}/showcase.json DEPENDS glamora_art ${content_atlases}/showcase.png)
 glamora_add_bundle(NAME winter OUT dlc/winter.pack SCENES ${content_layouts}/WinterShowcase.json
-  ATLASES ${content_atlases}/showcase.json DEPENDS glamora_art)
+  ATLASES ${content_atlases}/showcase.json DEPENDS glamora_art ${content_atlases}/showcase.png)
 
 set(content_list ${GLAMORA_ASSET_DIR}/content/dlc/list.txt)
 add_custom_command(OUTPUT ${content_list}

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Soak: many whole matches in one headless process. The autoplay plays them (its own ledger checks every stored
-# total after each match); this script samples the process's resident memory as it goes and checks that it grows
-# less than 5% after the first 100 matches (the largest sample after match 100 against the sample at match 100).
+# total after each match); this script samples the process's resident memory five times a second and checks that
+# it grows less than 5% after the first 100 matches: the median of the samples over the last 100 matches against the
+# median over matches 100-199. Medians of like windows, because within a match the memory swings by several MiB
+# (a table bundle read while it loads, a screen's layout while it is built) and a single sample against the
+# largest later one measures where a swing happened to be sampled, not growth. The windows' peaks are printed too.
 #
 #   scripts/soak.sh [MATCHES] [PRESET]     default: 1000 matches on the release build
 #   scripts/soak.sh 200 asan               the sanitizer build: the run must end with no sanitizer report
@@ -32,17 +35,14 @@ start=$(date +%s%N)
 "$game" --headless --autoplay "$matches" --seed 11 >"$log" 2>&1 &
 pid=$!
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true; }
-at_base="" peak_after=0 first=""
+samples=$work/samples first=""
 while kill -0 "$pid" 2>/dev/null; do
   done_matches=$(grep -c '^match ' "$log" || true)
   rss=$(rss_kb)
   [ -z "${SOAK_SAMPLES:-}" ] || [ -z "$rss" ] || echo "$done_matches $rss" >>"$SOAK_SAMPLES"
   if [ -n "$rss" ] && [ "$done_matches" -ge 1 ]; then
     [ -n "$first" ] || first=$rss
-    if [ "$done_matches" -ge "$base" ]; then
-      if [ -z "$at_base" ]; then at_base=$rss; fi
-      [ "$rss" -le "$peak_after" ] || peak_after=$rss
-    fi
+    echo "$done_matches $rss" >>"$samples"
   fi
   sleep 0.2
 done
@@ -55,11 +55,22 @@ echo "soak: $summary"
 reports=$(grep -c -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$log" || true)
 [ "$status" -eq 0 ] || { tail -n 30 "$log" >&2; echo "soak: FAILED: the game exited $status" >&2; exit 1; }
 [ "$reports" -eq 0 ] || { grep -E -A20 'Sanitizer|runtime error:' "$log" | head -n 60 >&2; echo "soak: FAILED: $reports sanitizer reports" >&2; exit 1; }
-[ -n "$at_base" ] || { echo "soak: FAILED: no memory sample at match $base" >&2; exit 1; }
-growth=$(awk -v a="$at_base" -v p="$peak_after" 'BEGIN { printf "%.2f", 100 * (p - a) / a }')
-awk -v f="$first" -v b="$base" -v a="$at_base" -v p="$peak_after" -v g="$growth" 'BEGIN {
-  printf "soak: resident memory after match 1 %.1f MiB, at match %d %.1f MiB, largest after it %.1f MiB: %+.2f%%\n",
-    f / 1024, b, a / 1024, p / 1024, g }'
+# "MEDIAN PEAK COUNT" of the samples taken while matches FROM..TO-1 were done.
+window() {
+  awk -v a="$1" -v b="$2" '$1 >= a && $1 < b { print $2 }' "$samples" 2>/dev/null | sort -n |
+    awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)], v[NR], NR; else print 0 0 0 }'
+}
+span=$(( base < (matches - base) / 2 ? base : (matches - base) / 2 ))
+[ "$span" -ge 1 ] || span=1
+read -r base_median base_peak base_count < <(window "$base" $((base + span)))
+read -r end_median end_peak end_count < <(window $((matches - span)) "$matches")
+[ "$base_count" -gt 0 ] || { echo "soak: FAILED: no memory sample while matches $base-$((base + span - 1)) were done" >&2; exit 1; }
+[ "$end_count" -gt 0 ] || { echo "soak: FAILED: no memory sample over the last $span matches" >&2; exit 1; }
+growth=$(awk -v a="$base_median" -v e="$end_median" 'BEGIN { printf "%.2f", 100 * (e - a) / a }')
+awk -v f="$first" -v b="$base" -v s="$span" -v m="$matches" -v bm="$base_median" -v bp="$base_peak" -v bn="$base_count" \
+    -v em="$end_median" -v ep="$end_peak" -v en="$end_count" -v g="$growth" 'BEGIN {
+  printf "soak: resident memory after match 1 %.1f MiB; matches %d-%d: median %.1f MiB, peak %.1f MiB (%d samples); last %d matches: median %.1f MiB, peak %.1f MiB (%d samples); growth of the median %+.2f%%\n",
+    f / 1024, b, b + s - 1, bm / 1024, bp / 1024, bn, s, em / 1024, ep / 1024, en, g }'
 echo "soak: sanitizer reports: $reports"
 if [ "$preset" != asan ]; then
   if awk -v g="$growth" 'BEGIN { exit !(g < 5) }'; then echo "soak: growth under 5% (pass)"; else echo "soak: FAILED: growth $growth% (target < 5%)" >&2; exit 1; fi

@@ -1,49 +1,119 @@
-// Every atlas the build made: its page is there with the size its index gives, and every sprite's rect lies inside
-// the page and inside its untrimmed source, apart from every other sprite (the 2 px gutter included), so no sprite
-// ever samples a neighbour.
+// Every atlas the build made: its pages are there with the sizes its index gives and nothing of an earlier pack
+// lingers beside them; every sprite's rect lies inside its page and inside its untrimmed source, apart from every
+// other sprite of the page (the 2 px gutter included), so no sprite ever samples a neighbour. The pages are cut the
+// way screens use them: a big picture alone on its page, the pictures of one group (and their thumbnails) never
+// spread over two pages. Packing again gives the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "support/PngSize.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using glamora::test::pngSize;
 
-const std::filesystem::path kAtlases = std::filesystem::path(GLAMORA_ASSET_DIR_FOR_TESTS) / "atlases";
+const fs::path kAtlases = fs::path(GLAMORA_ASSET_DIR_FOR_TESTS) / "atlases";
+constexpr long long kBigPicture = 512 * 256;  // px from which a picture has a page of its own
+constexpr int kSharedPageSide = 1024;         // the most a page that several groups share may measure
 
 struct Rect {
     std::string name;
     int x, y, w, h;
 };
 
+nlohmann::json readJson(const fs::path& path) {
+    std::ifstream in(path);
+    return nlohmann::json::parse(in);
+}
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string pageFile(const std::string& atlas, size_t page) {
+    return page == 0 ? atlas + ".png" : atlas + "-" + std::to_string(page) + ".png";
+}
+
+// The group a sprite shares its page with: its stem without a trailing "_<number>", thumbnails apart.
+std::string groupOf(const std::string& name) {
+    static const std::regex numbered("^(.*?)(_[0-9]+)?(_thumb)?$");
+    std::string stem = name.substr(name.find('/') + 1);
+    std::smatch m;
+    std::regex_match(stem, m, numbered);
+    return m[1].str() + (m[3].matched ? " thumbnails" : "");
+}
+
+TEST(AtlasTest, groupsAreTheStemsWithoutTheirNumbers) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"party_wear/gloves_3", "gloves"},
+        {"party_wear/gloves_3_thumb", "gloves thumbnails"},
+        {"makeup/closeEyes_0", "closeEyes"},
+        {"ui/btn_gold_pressed", "btn_gold_pressed"},
+        {"ui/btn_round_l", "btn_round_l"},
+    };
+    for (const auto& [name, group] : cases) EXPECT_EQ(groupOf(name), group) << name;
+}
+
 TEST(AtlasTest, everyPageMatchesItsIndexAndNoSpritesOverlap) {
     int atlases = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(kAtlases)) {
+    for (const auto& entry : fs::directory_iterator(kAtlases)) {
         if (entry.path().extension() != ".json") continue;
         ++atlases;
         std::string atlas = entry.path().stem().string();
         SCOPED_TRACE(atlas);
-        std::ifstream in(entry.path());
-        auto index = nlohmann::json::parse(in);
-        int pageW = index.at("width"), pageH = index.at("height");
-        EXPECT_EQ(index.at("image").get<std::string>(), atlas + ".png");
-        EXPECT_LE(pageW, 4096);
-        EXPECT_LE(pageH, 4096);
-        EXPECT_EQ(pngSize(kAtlases / (atlas + ".png")), std::make_pair(pageW, pageH));
+        auto index = readJson(entry.path());
+        ASSERT_TRUE(index.contains("pages")) << "an index without pages";
+        EXPECT_FALSE(index.contains("image"));
+        const auto& pages = index.at("pages");
+        ASSERT_FALSE(pages.empty());
+        std::vector<std::pair<int, int>> sizes;
+        for (size_t p = 0; p < pages.size(); ++p) {
+            int pageW = pages[p].at("width"), pageH = pages[p].at("height");
+            EXPECT_EQ(pages[p].at("image").get<std::string>(), pageFile(atlas, p));
+            EXPECT_TRUE(pageW > 0 && pageW <= 4096 && pageW % 128 == 0) << "page " << p << " is " << pageW << " wide";
+            EXPECT_TRUE(pageH > 0 && pageH <= 4096 && pageH % 128 == 0) << "page " << p << " is " << pageH << " high";
+            EXPECT_EQ(pngSize(kAtlases / pageFile(atlas, p)), std::make_pair(pageW, pageH)) << "page " << p;
+            sizes.emplace_back(pageW, pageH);
+        }
+        // No page of an earlier pack with more pages is left (a "<atlas>-<n>.png" beside its own index is another
+        // atlas's page 0).
+        for (const auto& file : fs::directory_iterator(kAtlases)) {
+            std::string name = file.path().filename().string();
+            std::smatch m;
+            if (std::regex_match(name, m, std::regex(atlas + "-([0-9]+)\\.png")) &&
+                !fs::exists(kAtlases / (atlas + "-" + m[1].str() + ".json"))) {
+                EXPECT_LT(std::stoul(m[1].str()), pages.size()) << name << " is left over from an earlier pack";
+            }
+        }
 
-        std::vector<Rect> rects;
+        std::vector<std::vector<Rect>> onPage(pages.size());
+        std::map<std::string, std::set<size_t>> groupPages;
+        std::vector<std::set<std::string>> pageGroups(pages.size());
         for (auto& [name, s] : index.at("sprites").items()) {
             EXPECT_EQ(name.rfind(atlas + "/", 0), 0u) << name << " is not named after its atlas";
+            ASSERT_TRUE(s.contains("page")) << name;
+            size_t page = s.at("page");
+            ASSERT_LT(page, pages.size()) << name << " is on a page the atlas lacks";
+            auto [pageW, pageH] = sizes[page];
             Rect r{name, s.at("x"), s.at("y"), s.at("w"), s.at("h")};
             EXPECT_TRUE(r.w > 0 && r.h > 0 && r.x >= 0 && r.y >= 0 && r.x + r.w <= pageW && r.y + r.h <= pageH)
-                << name << " lies outside the page";
+                << name << " lies outside its page";
             int ox = s.at("offsetX"), oy = s.at("offsetY"), sw = s.at("sourceW"), sh = s.at("sourceH");
             EXPECT_TRUE(ox >= 0 && oy >= 0 && ox + r.w <= sw && oy + r.h <= sh) << name << " lies outside its source";
             if (s.contains("border")) {
@@ -52,17 +122,82 @@ TEST(AtlasTest, everyPageMatchesItsIndexAndNoSpritesOverlap) {
                 EXPECT_LT(b[0].get<int>() + b[2].get<int>(), sw) << name;
                 EXPECT_LT(b[1].get<int>() + b[3].get<int>(), sh) << name;
             }
-            rects.push_back(r);
-        }
-        for (size_t i = 0; i < rects.size(); ++i)
-            for (size_t j = i + 1; j < rects.size(); ++j) {
-                const auto &a = rects[i], &b = rects[j];
-                bool apart =
-                    a.x + a.w + 2 <= b.x || b.x + b.w + 2 <= a.x || a.y + a.h + 2 <= b.y || b.y + b.h + 2 <= a.y;
-                EXPECT_TRUE(apart) << a.name << " and " << b.name << " overlap or touch";
+            onPage[page].push_back(r);
+            if (static_cast<long long>(r.w) * r.h >= kBigPicture) {
+                pageGroups[page].insert("big " + name);
+            } else {
+                groupPages[groupOf(name)].insert(page);
+                pageGroups[page].insert(groupOf(name));
             }
+        }
+        for (const auto& rects : onPage)
+            for (size_t i = 0; i < rects.size(); ++i)
+                for (size_t j = i + 1; j < rects.size(); ++j) {
+                    const auto &a = rects[i], &b = rects[j];
+                    bool apart =
+                        a.x + a.w + 2 <= b.x || b.x + b.w + 2 <= a.x || a.y + a.h + 2 <= b.y || b.y + b.h + 2 <= a.y;
+                    EXPECT_TRUE(apart) << a.name << " and " << b.name << " overlap or touch";
+                }
+        // The page rule.
+        for (const auto& [group, inPages] : groupPages)
+            EXPECT_EQ(inPages.size(), 1u) << "the group " << group << " is spread over " << inPages.size() << " pages";
+        for (size_t p = 0; p < pages.size(); ++p) {
+            const auto& groups = pageGroups[p];
+            bool big = std::any_of(groups.begin(), groups.end(), [](const std::string& g) { return g.rfind("big ", 0) == 0; });
+            if (big) {
+                EXPECT_EQ(onPage[p].size(), 1u) << "page " << p << " holds " << *groups.begin() << " and more";
+            }
+            if (groups.size() > 1) {
+                EXPECT_TRUE(sizes[p].first <= kSharedPageSide && sizes[p].second <= kSharedPageSide)
+                    << "page " << p << ", shared by " << groups.size() << " groups, is " << sizes[p].first << " x "
+                    << sizes[p].second;
+            }
+            EXPECT_TRUE(!onPage[p].empty() || pages.size() == 1) << "page " << p << " is empty";
+        }
     }
     EXPECT_GT(atlases, 0) << "no atlases in " << kAtlases;
 }
+
+#ifdef GLAMORA_ART_PACK_FOR_TESTS
+// Packing the doll again, into a folder where an earlier pack left more pages: the same bytes come out, the extra
+// pages go (another atlas's page of that kind of name stays), and page 0 is rewritten when only another page changed,
+// so whatever is made from the atlas is made again.
+TEST(AtlasTest, packingAgainGivesTheSameBytesAndRemovesStalePages) {
+    const fs::path list = fs::path(GLAMORA_ART_LISTS_FOR_TESTS) / "doll.list";
+    const auto built = readJson(kAtlases / "doll.json");
+    const size_t pages = built.at("pages").size();
+    ASSERT_GT(pages, 1u) << "the doll is expected on several pages";
+    const fs::path dir = fs::temp_directory_path() / ("glamora-atlas-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string stalePage = pageFile("doll", pages), farPage = pageFile("doll", pages + 7);
+    std::ofstream(dir / stalePage) << "old";
+    std::ofstream(dir / farPage) << "old";
+    std::ofstream(dir / pageFile("doll", pages + 1)) << "another atlas";
+    std::ofstream(dir / ("doll-" + std::to_string(pages + 1) + ".json")) << "{}";
+
+    std::string command = std::string("'") + GLAMORA_ART_PACK_FOR_TESTS + "' doll '" + list.string() + "' '" +
+                          dir.string() + "'";
+    if (built.contains("scale")) command += " --scale " + std::to_string(built.at("scale").get<double>());
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(readBytes(dir / "doll.json"), readBytes(kAtlases / "doll.json"));
+    for (size_t p = 0; p < pages; ++p)
+        EXPECT_EQ(readBytes(dir / pageFile("doll", p)), readBytes(kAtlases / pageFile("doll", p))) << "page " << p;
+    EXPECT_FALSE(fs::exists(dir / stalePage));
+    EXPECT_FALSE(fs::exists(dir / farPage));
+    EXPECT_TRUE(fs::exists(dir / pageFile("doll", pages + 1)));
+
+    // Only page 1 differs from what the pack makes: it is written again, and page 0's time moves with it.
+    std::ofstream(dir / pageFile("doll", 1)) << "damaged";
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(dir / "doll.png", longAgo);
+    fs::last_write_time(dir / "doll.json", longAgo);
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(readBytes(dir / pageFile("doll", 1)), readBytes(kAtlases / pageFile("doll", 1)));
+    EXPECT_GT(fs::last_write_time(dir / "doll.png"), longAgo);
+    EXPECT_EQ(fs::last_write_time(dir / "doll.json"), longAgo) << "an unchanged index is left alone";
+    fs::remove_all(dir);
+}
+#endif
 
 }  // namespace

@@ -122,8 +122,9 @@ TEST_P(CatalogueTest, everyItemIsADollLayerWithASquareThumbnail) {
         const int canvasW = static_cast<int>(std::lround(720 * scale)), canvasH = static_cast<int>(std::lround(1280 * scale));
         EXPECT_EQ(s.at("sourceW").get<int>(), canvasW) << name;
         EXPECT_EQ(s.at("sourceH").get<int>(), canvasH) << name;
-        EXPECT_LE(s.at("x").get<int>() + s.at("w").get<int>(), index.at("width").get<int>()) << name;
-        EXPECT_LE(s.at("y").get<int>() + s.at("h").get<int>(), index.at("height").get<int>()) << name;
+        const auto& page = index.at("pages").at(s.at("page").get<size_t>());
+        EXPECT_LE(s.at("x").get<int>() + s.at("w").get<int>(), page.at("width").get<int>()) << name;
+        EXPECT_LE(s.at("y").get<int>() + s.at("h").get<int>(), page.at("height").get<int>()) << name;
         EXPECT_LE(s.at("offsetX").get<int>() + s.at("w").get<int>(), canvasW) << name;
         EXPECT_LE(s.at("offsetY").get<int>() + s.at("h").get<int>(), canvasH) << name;
         std::string thumb = atlasName + "/" + name + "_thumb";

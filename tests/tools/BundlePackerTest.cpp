@@ -134,6 +134,39 @@ TEST_F(BundlePackerTest, APictureFromElsewhereIsPackedBesideItsIndex) {
     EXPECT_EQ(atlas["width"], 2);
 }
 
+// An atlas on several pages: every page goes in beside the index under the atlas's stem, in the index's order, and
+// the index names them so.
+TEST_F(BundlePackerTest, PacksEveryPageOfAnAtlasUnderItsStem) {
+    writeFile(m_dir / "art" / "built" / "party.png", kPng + "page 0");
+    writeFile(m_dir / "art" / "built" / "party-1.png", kPng + "page 1");
+    writeFile(m_dir / "art" / "built" / "other.png", kPng + "page 2");
+    writeFile(m_dir / "art" / "photoshoot.json", R"({"pages": [
+        {"image": "built/party.png", "width": 4, "height": 2}, {"image": "built/party-1.png", "width": 2, "height": 2},
+        {"image": "built/other.png", "width": 2, "height": 4}], "scale": 0.75,
+        "sprites": {"photoshoot/frock_1": {"page": 2, "x": 0, "y": 0, "w": 2, "h": 4}}})");
+    BundlePacker::pack(contents(), m_dir / "b.scnbox");
+    const auto entries = readArchive(m_dir / "b.scnbox");
+    EXPECT_EQ(entries.at("atlases/photoshoot.png").bytes, kPng + "page 0");
+    EXPECT_EQ(entries.at("atlases/photoshoot-1.png").bytes, kPng + "page 1");
+    EXPECT_EQ(entries.at("atlases/photoshoot-2.png").bytes, kPng + "page 2");
+    EXPECT_EQ(entries.size(), 7u) << "the index, three pages, the manifest and two scenes";
+    EXPECT_EQ(nlohmann::json::parse(entries.at("manifest.json").bytes)["atlases"],
+              nlohmann::json::parse(R"(["atlases/photoshoot.json"])"));
+    EXPECT_EQ(nlohmann::json::parse(entries.at("atlases/photoshoot.json").bytes), nlohmann::json::parse(R"({"pages": [
+        {"image": "photoshoot.png", "width": 4, "height": 2}, {"image": "photoshoot-1.png", "width": 2, "height": 2},
+        {"image": "photoshoot-2.png", "width": 2, "height": 4}], "scale": 0.75,
+        "sprites": {"photoshoot/frock_1": {"page": 2, "x": 0, "y": 0, "w": 2, "h": 4}}})"));
+
+    // Pages already named as in the bundle: the index goes in as it is, byte for byte.
+    const std::string named = R"({"pages": [{"image": "photoshoot.png"}, {"image": "photoshoot-1.png"}]})";
+    writeFile(m_dir / "art" / "photoshoot.json", named);
+    writeFile(m_dir / "art" / "photoshoot-1.png", kPng + "beside");
+    BundlePacker::pack(contents(), m_dir / "c.scnbox");
+    const auto same = readArchive(m_dir / "c.scnbox");
+    EXPECT_EQ(same.at("atlases/photoshoot.json").bytes, named);
+    EXPECT_EQ(same.at("atlases/photoshoot-1.png").bytes, kPng + "beside");
+}
+
 // A scene's prefabs come along, and the prefabs those name, from the prefab folder unless given.
 TEST_F(BundlePackerTest, PacksThePrefabsTheScenesUseFromThePrefabFolder) {
     writeFile(m_dir / "layouts" / "Showcase.json",
@@ -180,6 +213,39 @@ TEST_F(BundlePackerTest, RefusesBadInputsNamingTheFileAndWritesNothing) {
          "unsafe image path '../x.png'"},
         {"image absolute", [&](BundleContents&) { writeFile(art / "photoshoot.json", R"({"image": "/etc/x.png"})"); },
          "unsafe image path"},
+        {"page outside",
+         [&](BundleContents&) {
+             writeFile(art / "photoshoot.json", R"({"pages": [{"image": "photoshoot.png"}, {"image": "../x.png"}]})");
+         },
+         "unsafe image path '../x.png'"},
+        {"page with a backslash",
+         [&](BundleContents&) {
+             writeFile(art / "photoshoot.json", R"({"pages": [{"image": "photoshoot.png"}, {"image": "a\\b.png"}]})");
+         },
+         "unsafe image path"},
+        {"page with a control character",
+         [&](BundleContents&) {
+             writeFile(art / "photoshoot.json", R"({"pages": [{"image": "photo\nshoot.png"}]})");
+         },
+         "unsafe image path"},
+        {"page missing",
+         [&](BundleContents&) {
+             writeFile(art / "photoshoot.json", R"({"pages": [{"image": "photoshoot.png"}, {"image": "gone-1.png"}]})");
+         },
+         "gone-1.png' does not exist"},
+        {"page without image",
+         [&](BundleContents&) {
+             writeFile(art / "photoshoot.json", R"({"pages": [{"image": "photoshoot.png"}, {"width": 2}]})");
+         },
+         "page 1 names no \"image\""},
+        {"page not a PNG",
+         [&](BundleContents&) {
+             writeFile(art / "photoshoot-1.png", "GIF89a");
+             writeFile(art / "photoshoot.json", R"({"pages": [{"image": "photoshoot.png"}, {"image": "photoshoot-1.png"}]})");
+         },
+         "photoshoot-1.png' of atlas"},
+        {"no pages", [&](BundleContents&) { writeFile(art / "photoshoot.json", R"({"pages": []})"); },
+         "\"pages\" is not a list of pages"},
         {"two scenes of one name",
          [&](BundleContents& s) {
              writeFile(m_dir / "other" / "Showcase.json", "{}");

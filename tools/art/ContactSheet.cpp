@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -208,13 +209,18 @@ ContactSheet::~ContactSheet() = default;
 void ContactSheet::loadAtlas(const std::string& atlas) {
     if (m_pages.count(atlas)) return;
     std::string indexPath = m_atlasDir + "/" + atlas + ".json";
-    auto page = std::make_unique<Surface>(Surface::loadPng(m_atlasDir + "/" + atlas + ".png"));
+    std::vector<std::unique_ptr<Surface>> pages;
     try {
         auto index = nlohmann::json::parse(readFile(indexPath));
+        for (const auto& page : index.at("pages"))
+            pages.push_back(std::make_unique<Surface>(
+                Surface::loadPng(m_atlasDir + "/" + page.at("image").get<std::string>())));
         double scale = index.value("scale", 1.0);
         for (auto& [n, s] : index.at("sprites").items()) {
-            SpriteRef r{page.get(),      s.at("x"),       s.at("y"),       s.at("w"),       s.at("h"),
-                        s.at("offsetX"), s.at("offsetY"), s.at("sourceW"), s.at("sourceH"), std::nullopt};
+            size_t page = s.at("page");
+            if (page >= pages.size()) throw ArtError(indexPath, "'" + n + "' is on a page the atlas lacks");
+            SpriteRef r{pages[page].get(), s.at("x"),       s.at("y"),       s.at("w"),       s.at("h"),
+                        s.at("offsetX"),   s.at("offsetY"), s.at("sourceW"), s.at("sourceH"), std::nullopt};
             // Thumbnails keep their size in a scaled atlas.
             bool thumbnail = n.size() > 6 && n.compare(n.size() - 6, 6, "_thumb") == 0;
             if (!thumbnail && !s.contains("border")) r.scale = scale;
@@ -228,7 +234,7 @@ void ContactSheet::loadAtlas(const std::string& atlas) {
     } catch (const nlohmann::json::exception& e) {
         throw ArtError(indexPath, std::string("cannot read atlas index: ") + e.what());
     }
-    m_pages[atlas] = std::move(page);
+    m_pages[atlas] = std::move(pages);
 }
 
 const ContactSheet::SpriteRef& ContactSheet::sprite(const std::string& name) {
@@ -502,9 +508,18 @@ std::vector<ContactSheet::KitPage> ContactSheet::layoutKit(const std::vector<std
             return h;
         };
         if (y > kKitTop && y + kKitHeadingH + rowH(rows.front()) > bottom) newPage();
-        const auto& page = m_pages.at(atlas);
-        std::string detail = std::to_string(names.size()) + " sprites, page " + std::to_string(page->width()) +
-                             "\u00d7" + std::to_string(page->height());
+        const auto& atlasPages = m_pages.at(atlas);
+        std::string detail = std::to_string(names.size()) + " sprites, ";
+        if (atlasPages.size() == 1) {
+            const auto& page = *atlasPages.front();
+            detail += "page " + std::to_string(page.width()) + "\u00d7" + std::to_string(page.height());
+        } else {
+            double mpx = 0;
+            for (const auto& page : atlasPages) mpx += page->width() * static_cast<double>(page->height()) / 1e6;
+            char text[64];
+            std::snprintf(text, sizeof text, "%zu pages, %.1f Mpx", atlasPages.size(), mpx);
+            detail += text;
+        }
         heading(atlas, detail);
         for (auto& row : rows) {
             double h = rowH(row);

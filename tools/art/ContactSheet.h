@@ -47,7 +47,7 @@ private:
     std::vector<KitPage> layoutKit(const std::vector<std::string>& atlases);
 
     std::string m_atlasDir;
-    std::map<std::string, std::unique_ptr<Surface>> m_pages;
+    std::map<std::string, std::vector<std::unique_ptr<Surface>>> m_pages;  // atlas -> its pages
     std::map<std::string, SpriteRef> m_sprites;
     // The event whose wardrobe is being drawn.
     std::string m_event;

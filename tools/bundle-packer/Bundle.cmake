@@ -3,8 +3,9 @@
 # Packs a bundle at build time with glamora-pack-bundle. A relative OUT lands in the build's share/glamora/content/.
 # Every prefab the scenes (and the packed prefabs) name is packed too: the PREFABS given, else the one in PREFAB_DIR
 # (assets/layouts/prefabs unless said otherwise), so a bundle carries its own prefabs.
-# The bundle is rebuilt when a scene, prefab or atlas index changes; an atlas's picture is made with its index, so pass
-# the target or files that produce them (and any picture the packer reads) as DEPENDS. The bundle joins
+# The bundle is rebuilt when a scene, prefab or atlas index changes; an atlas's pages are made with its index, so pass
+# the target that produces them and the atlas's page 0 (<atlas>.png, rewritten whenever any of its pages changes)
+# as DEPENDS. The bundle joins
 # glamora_assets. Safe to include from anywhere, before or after tools/bundle-packer is added.
 include_guard(GLOBAL)
 

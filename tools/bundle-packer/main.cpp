@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     app.add_option("--name", contents.name, "bundle name written to the manifest")->required();
     app.add_option("--out", out, "the archive to write (.scnbox)")->required();
     app.add_option("--scene", contents.scenes, "a scene layout, <SceneName>.json (repeatable)")->required();
-    app.add_option("--atlas", contents.atlases, "an atlas index, <atlas>.json with its picture (repeatable)");
+    app.add_option("--atlas", contents.atlases, "an atlas index, <atlas>.json with its pages (repeatable)");
     app.add_option("--prefab", contents.prefabs, "a prefab, <Name>.json, packed whether named or not (repeatable)");
     app.add_option("--prefab-dir", contents.prefabDir, "where the other prefabs the layouts name are found");
     CLI11_PARSE(app, argc, argv);

@@ -58,20 +58,40 @@ bool isPlainName(const std::string& name) {
     });
 }
 
-// The picture an atlas names: relative to its JSON, never outside with "..", no backslashes or control characters.
-fs::path atlasImage(const nlohmann::ordered_json& atlas, const fs::path& path) {
-    const auto it = atlas.find("image");
-    if (!atlas.is_object() || it == atlas.end() || !it->is_string() || it->get<std::string>().empty()) {
+// A picture an atlas names: relative to its JSON, never outside with "..", no backslashes or control characters.
+fs::path atlasImage(const nlohmann::ordered_json& image, const fs::path& path) {
+    if (!image.is_string() || image.get<std::string>().empty())
+        throw BundleError("atlas " + quoted(path) + " names no \"image\"");
+    const std::string name = image.get<std::string>();
+    const fs::path relative(name);
+    const bool unsafe =
+        relative.is_absolute() || name.find('\\') != std::string::npos ||
+        std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }) ||
+        std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; });
+    if (unsafe) throw BundleError("atlas " + quoted(path) + " names an unsafe image path '" + name + "'");
+    return path.parent_path() / relative;
+}
+
+// Where an atlas names its pictures: each of its "pages", or the one "image" of an index written before atlases had
+// several pages.
+std::vector<nlohmann::ordered_json*> atlasImages(nlohmann::ordered_json& atlas, const fs::path& path) {
+    std::vector<nlohmann::ordered_json*> images;
+    if (!atlas.is_object()) throw BundleError("atlas " + quoted(path) + " names no \"image\"");
+    if (auto pages = atlas.find("pages"); pages != atlas.end()) {
+        if (!pages->is_array() || pages->empty())
+            throw BundleError("atlas " + quoted(path) + ": \"pages\" is not a list of pages");
+        for (auto& page : *pages) {
+            if (!page.is_object() || !page.contains("image"))
+                throw BundleError("atlas " + quoted(path) + ": page " + std::to_string(images.size()) +
+                                  " names no \"image\"");
+            images.push_back(&page["image"]);
+        }
+    } else if (atlas.contains("image")) {
+        images.push_back(&atlas["image"]);
+    } else {
         throw BundleError("atlas " + quoted(path) + " names no \"image\"");
     }
-    const std::string image = it->get<std::string>();
-    const fs::path relative(image);
-    const bool unsafe =
-        relative.is_absolute() || image.find('\\') != std::string::npos ||
-        std::any_of(image.begin(), image.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }) ||
-        std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; });
-    if (unsafe) throw BundleError("atlas " + quoted(path) + " names an unsafe image path '" + image + "'");
-    return path.parent_path() / relative;
+    return images;
 }
 
 // Every prefab name the layout uses, at any depth, in document order.
@@ -201,20 +221,28 @@ void BundlePacker::pack(const BundleContents& contents, const fs::path& out) {
         }
         std::string text = readFile(path, "atlas");
         nlohmann::ordered_json atlas = parseJson(text, path, "atlas");
-        const fs::path image = atlasImage(atlas, path);
-        std::string png = readFile(image, "picture of atlas " + quoted(path) + ",");
-        if (png.rfind("\x89PNG\r\n\x1a\n", 0) != 0) {
-            throw BundleError("picture " + quoted(image) + " of atlas " + quoted(path) + " is not a PNG file");
+        // In the bundle the pages sit beside their index under the same stem (<stem>.png, <stem>-1.png, ...); the
+        // index says so.
+        std::vector<std::pair<std::string, std::string>> pictures;  // name in the bundle -> bytes
+        bool renamed = false;
+        const auto images = atlasImages(atlas, path);
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            const fs::path image = atlasImage(*images[i], path);
+            std::string png = readFile(image, "picture of atlas " + quoted(path) + ",");
+            if (png.rfind("\x89PNG\r\n\x1a\n", 0) != 0) {
+                throw BundleError("picture " + quoted(image) + " of atlas " + quoted(path) + " is not a PNG file");
+            }
+            const std::string pictureName = i == 0 ? stem + ".png" : stem + "-" + std::to_string(i) + ".png";
+            if (*images[i] != pictureName) {
+                *images[i] = pictureName;
+                renamed = true;
+            }
+            pictures.emplace_back(pictureName, std::move(png));
         }
-        // In the bundle the picture sits beside its index under the same stem; the index says so.
-        const std::string pictureName = stem + ".png";
-        if (atlas["image"] != pictureName) {
-            atlas["image"] = pictureName;
-            text = atlas.dump(2) + "\n";
-        }
+        if (renamed) text = atlas.dump(2) + "\n";
         const std::string entry = "atlases/" + stem + ".json";
         archive.add(entry, std::move(text), path);
-        archive.add("atlases/" + pictureName, std::move(png), image);
+        for (auto& [name, png] : pictures) archive.add("atlases/" + name, std::move(png), path);
         atlases.push_back(entry);
     }
     std::sort(scenes.begin(), scenes.end());

@@ -1,7 +1,7 @@
 #pragma once
 // Packs scenes, the prefabs they use and atlases into a bundle archive the game downloads: a zip with manifest.json,
-// scenes/<stem>.json, prefabs/<Name>.json, atlases/<stem>.json and each atlas's picture beside it as
-// atlases/<stem>.png. Every prefab a scene or a packed prefab names ("prefab": "Name", at any depth) is packed: the
+// scenes/<stem>.json, prefabs/<Name>.json, atlases/<stem>.json and each atlas's pages beside it as
+// atlases/<stem>.png, atlases/<stem>-1.png, ... Every prefab a scene or a packed prefab names ("prefab": "Name", at any depth) is packed: the
 // given prefab files first, else <prefabDir>/<Name>.json, so a bundle never depends on the install's prefabs. The archive is byte-for-byte the
 // same for the same inputs (sorted entries, fixed times and permissions), so a rebuild does not change what the
 // content server hands out. Every input is checked first; a bad one throws BundleError naming the file and leaves
