@@ -76,6 +76,13 @@ public:
     virtual void unloadTexture(TextureId id) = 0;
     // Draws one frame and presents it (a window) or keeps it (headless, for capture).
     virtual void render(const DrawList& list) = 0;
+    // Makes the pictures of the list's texts ahead of the frame that draws them (a screen about to be shown),
+    // stopping once about budgetMs of work is done; true when every text the list draws is ready.
+    virtual bool prepareTexts(const DrawList& list, double budgetMs) {
+        (void)list;
+        (void)budgetMs;
+        return true;
+    }
     // Writes the last rendered frame as a PNG; false on failure.
     virtual bool capture(const std::string& path) = 0;
     // Pixel size of the text as it would be drawn (for layout that needs it); (0, 0) where no text engine exists.

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "backend/sdl/SmallTriangles.h"
@@ -411,7 +412,7 @@ bool SdlRenderer::addCopy(const std::uint32_t* i, TextureId texture, SDL_Rect cl
     return true;
 }
 
-void SdlRenderer::addText(const DrawCommand& cmd, SDL_Rect clip) {
+SdlText::Style SdlRenderer::textStyleOf(const DrawCommand& cmd) const {
     const TextStyle& s = cmd.style;
     float scale = m_fit.scale;
     SdlText::Style style;
@@ -429,16 +430,44 @@ void SdlRenderer::addText(const DrawCommand& cmd, SDL_Rect clip) {
         style.fill = toRgba(s.color) | 0xff;
         style.outline = toRgba(s.outlineColor);
     }
+    return style;
+}
+
+bool SdlRenderer::textMayShow(const DrawCommand& cmd, const SdlText::Style& style, SDL_Rect clip) const {
     // A one-line text wholly above or below its clip (the labels of list items scrolled out of view) is not
     // rasterised at all: whatever its words, its picture is at most about twice its font size tall (outline and
     // padding included), placed in its box by the alignment.
-    float k = cmd.scale;
-    Vec2 c = m_fit.toOutput(cmd.center);
-    if (cmd.rotation == 0 && style.wrapPx == 0 && cmd.text.find('\n') == std::string_view::npos) {
-        float half = cmd.boxSize.y * scale * k / 2 + std::abs(s.shadowOffset.y * scale * k) +
-                     float(2 * style.sizePx + 4 * style.outlinePx + 4) * k;
-        if (c.y + half <= float(clip.y) || c.y - half >= float(clip.y + clip.h)) return;
+    if (cmd.rotation != 0 || style.wrapPx != 0 || cmd.text.find('\n') != std::string_view::npos) return true;
+    const float scale = m_fit.scale, k = cmd.scale;
+    const Vec2 c = m_fit.toOutput(cmd.center);
+    float half = cmd.boxSize.y * scale * k / 2 + std::abs(cmd.style.shadowOffset.y * scale * k) +
+                 float(2 * style.sizePx + 4 * style.outlinePx + 4) * k;
+    return c.y + half > float(clip.y) && c.y - half < float(clip.y + clip.h);
+}
+
+bool SdlRenderer::prepareTexts(const DrawList& list, double budgetMs) {
+    updateFit();
+    const auto start = std::chrono::steady_clock::now();
+    for (const DrawCommand& cmd : list.commands) {
+        if (cmd.kind != DrawCommand::Kind::Text) continue;
+        SDL_Rect clip = clipFor(cmd);
+        if (clip.w <= 0 || clip.h <= 0) continue;
+        SdlText::Style style = textStyleOf(cmd);
+        if (!textMayShow(cmd, style, clip)) continue;
+        if (!m_text.has(cmd.text, style) &&
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs)
+            return false;
+        m_text.find(cmd.text, style, m_frame);  // made now, or marked as in use
     }
+    return true;
+}
+
+void SdlRenderer::addText(const DrawCommand& cmd, SDL_Rect clip) {
+    const TextStyle& s = cmd.style;
+    const float scale = m_fit.scale, k = cmd.scale;
+    const SdlText::Style style = textStyleOf(cmd);
+    if (!textMayShow(cmd, style, clip)) return;
+    const Vec2 c = m_fit.toOutput(cmd.center);
     const SdlText::Texture* texture = m_text.find(cmd.text, style, m_frame);
     if (!texture) return;
 

@@ -40,6 +40,7 @@ public:
     void endPreparingThread() override { SDL_TLSCleanup(); }  // SDL keeps an error message per thread
     void unloadTexture(TextureId id) override;
     void render(const DrawList& list) override;
+    bool prepareTexts(const DrawList& list, double budgetMs) override;
     bool capture(const std::string& path) override;
     Vec2 measureText(std::string_view text, const TextStyle& style, float wrapWidth) override;
 
@@ -68,6 +69,10 @@ private:
 
     void updateFit();
     void addText(const DrawCommand& cmd, SDL_Rect clip);
+    // The text engine's style for a text command at the output's scale.
+    SdlText::Style textStyleOf(const DrawCommand& cmd) const;
+    // False for a one-line text wholly outside its clip, which is never rasterised.
+    bool textMayShow(const DrawCommand& cmd, const SdlText::Style& style, SDL_Rect clip) const;
     // The quad of indices i[0..5] as one copy, when it is a plain picture; false to draw it as triangles.
     bool addCopy(const std::uint32_t* i, TextureId texture, SDL_Rect clip);
     void drawOps();

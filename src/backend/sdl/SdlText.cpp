@@ -329,6 +329,10 @@ SDL_Surface* SdlText::rasterise(std::string_view text, const Style& style) {
     return out;
 }
 
+bool SdlText::has(std::string_view text, const Style& style) const {
+    return m_entries.find(KeyView{text, style.font, style}) != m_entries.end();
+}
+
 const SdlText::Texture* SdlText::find(std::string_view text, const Style& style, std::uint64_t frame) {
     m_frame = frame;
     if (text.empty() || style.sizePx <= 0) return nullptr;

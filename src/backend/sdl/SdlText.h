@@ -51,6 +51,8 @@ public:
     // The texture for a text, made on first use; nullptr when there is nothing to draw (empty text, no font).
     // The pointer stays valid until evict() drops the entry.
     const Texture* find(std::string_view text, const Style& style, std::uint64_t frame);
+    // Whether find() has the text's texture already (nothing to rasterise).
+    bool has(std::string_view text, const Style& style) const;
     // Size in pixels of the text laid out as find() would draw it.
     Vec2 measure(std::string_view text, const Style& style);
     // Drops entries not used since `frame - keepFrames`.

@@ -64,6 +64,8 @@ struct Engine::Systems {
     SceneManager scenes;
     RenderWalk renderWalk;
     DrawList drawList;
+    RenderWalk showWalk;  // a background open's screen before it is shown
+    DrawList showList;
     std::vector<Element*> roots;
 };
 
@@ -73,6 +75,21 @@ Engine::Engine(Backend& backend, EngineConfig config) : m_backend(backend), m_co
     registerEngineComponents();
     m_systems = std::make_unique<Systems>(m_backend, m_config);
     m_systems->tweens.reportEndsTo(&m_systems->scheduler);
+    if (m_config.render) {
+        // A screen opened in the background goes on screen once what its first frame draws is ready: walked aside
+        // each frame (that starts its pages' decodes and uploads each page once decoded) and its texts drawn ahead a
+        // few at a time, over frames the open screen keeps running, so the swap's frame waits for nothing and
+        // uploads nothing (it is shown the frame after the last page came in).
+        m_systems->scenes.setReadyToShow([this](const LayoutLoader::Roots& roots) {
+            Systems& s = *m_systems;
+            std::vector<Element*> walk;
+            for (const auto& root : roots) walk.push_back(root.get());
+            for (const auto& root : s.scenes.persistent().roots()) walk.push_back(root.get());
+            s.showWalk.build(walk, s.showList);
+            const bool textsReady = m_backend.renderer().prepareTexts(s.showList, kTextAheadBudget);
+            return !s.showWalk.waiting() && !s.showWalk.uploaded() && textsReady;
+        });
+    }
 }
 
 Engine::~Engine() {
@@ -217,7 +234,7 @@ void Engine::renderFrame() {
     m_systems->renderWalk.build(m_systems->roots, m_systems->drawList);
     // Pictures whose pages this frame asked for first: wait for them (they decode side by side, off this thread)
     // and walk again, so no frame shows a screen with pictures missing.
-    if (m_systems->sprites.anyLoading()) {
+    if (m_systems->renderWalk.waiting()) {
         m_systems->sprites.finishLoading();
         m_systems->renderWalk.build(m_systems->roots, m_systems->drawList);
     }

@@ -57,6 +57,8 @@ class Engine {
 public:
     static constexpr float kFixedStep = 0.02f;
     static constexpr float kMaxFrameDelta = 0.1f;  // real-time frames are clamped to this
+    // Milliseconds a frame may spend drawing a screen-to-be's texts ahead (a sixth of a 60 fps frame).
+    static constexpr double kTextAheadBudget = 2.5;
     static constexpr std::uint64_t kReleaseEvery = 60;  // frames between sweeps for atlas pages no longer used
 
     Engine(Backend& backend, EngineConfig config);

@@ -65,8 +65,17 @@ Vec2 rayToEdge(const RectF& r, float degrees) {
 
 }  // namespace
 
+TextureId RenderWalk::textureOf(const SpriteRef& sprite) {
+    const bool wasIn = sprite.isLoaded();
+    const TextureId texture = sprite.pollTexture();
+    if (texture == 0 && sprite.isLoading()) m_waiting = true;
+    if (texture != 0 && !wasIn) m_uploaded = true;
+    return texture;
+}
+
 void RenderWalk::build(std::span<Element* const> roots, DrawList& out) {
     out.clear();
+    m_waiting = m_uploaded = false;
     m_out = &out;
     m_order.build(roots);
     for (const DrawOrder::Entry& entry : m_order.entries()) {
@@ -101,7 +110,7 @@ void RenderWalk::drawImage(const Image& image, const Button* button, const DrawO
     const Affine& m = entry.world;
     RectF rect = entry.rect;
     const SpriteRef& sprite = image.sprite();
-    TextureId texture = sprite ? sprite.pollTexture() : 0;
+    TextureId texture = sprite ? textureOf(sprite) : 0;
     if (sprite && texture == 0) return;  // a picture whose page cannot load draws nothing rather than a box
 
     Vec2 source = sprite ? sprite.sourceSize() : Vec2{rect.w, rect.h};
@@ -178,7 +187,7 @@ void RenderWalk::drawSliced(const Image& image, RectF rect, const Affine& m, Col
             if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
             UvMap map{{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, us[i], vs[j + 1], us[i + 1], vs[j]};
             const Vec2 quad[4] = {{xs[i], ys[j]}, {xs[i], ys[j + 1]}, {xs[i + 1], ys[j + 1]}, {xs[i + 1], ys[j]}};
-            addPolygon(quad, map, m, color, sprite.pollTexture(), entry);
+            addPolygon(quad, map, m, color, textureOf(sprite), entry);
         }
     }
 }
@@ -220,7 +229,7 @@ void RenderWalk::drawRadial(const Image& image, RectF rect, const UvMap& map, co
     m_scratch.push_back(rayToEdge(rect, start + sign * sweep));
 
     const Vec2 center{rect.x + rect.w / 2, rect.y + rect.h / 2};
-    const TextureId texture = image.sprite() ? image.sprite().pollTexture() : 0;
+    const TextureId texture = image.sprite() ? textureOf(image.sprite()) : 0;
     for (std::size_t i = 0; i + 1 < m_scratch.size(); ++i) {
         const Vec2 triangle[3] = {center, m_scratch[i], m_scratch[i + 1]};
         addPolygon(triangle, map, m, color, texture, entry);
@@ -249,7 +258,7 @@ void RenderWalk::drawText(const Text& text, const DrawOrder::Entry& entry) {
 
 void RenderWalk::drawParticles(const ParticleEffect& effect, const DrawOrder::Entry& entry) {
     if (effect.particles().empty()) return;
-    const TextureId texture = effect.sprite ? effect.sprite.pollTexture() : 0;
+    const TextureId texture = effect.sprite ? textureOf(effect.sprite) : 0;
     if (effect.sprite && texture == 0) return;
     UvMap map{{-0.5f, -0.5f, 1, 1}, 0, 0, 1, 1};
     if (effect.sprite) {

@@ -19,6 +19,7 @@ class Button;
 class Image;
 class Text;
 class ParticleEffect;
+class SpriteRef;
 
 class RenderWalk {
 public:
@@ -26,6 +27,10 @@ public:
     void build(std::span<Element* const> roots, DrawList& out);
     // The order of the last build (the pointer reuses it when it hit-tests in the same frame).
     const DrawOrder& order() const { return m_order; }
+    // Some picture of the last build was left out because its page is still being decoded (the build started it).
+    bool waiting() const { return m_waiting; }
+    // Some page the last build drew from came in during it (uploaded then).
+    bool uploaded() const { return m_uploaded; }
 
 private:
     // Maps local positions inside quad to texture coordinates (v0 at the quad's top).
@@ -48,12 +53,16 @@ private:
     // Vertices already appended; adds the fan's indices and extends or opens the command.
     void addFan(std::uint32_t firstVertex, std::uint32_t count, TextureId texture, const DrawOrder::Entry& entry);
     DrawCommand& openCommand(DrawCommand::Kind kind, TextureId texture, const DrawOrder::Entry& entry);
+    // The sprite's texture as the frame draws it (0 while its page loads, which sets m_waiting).
+    TextureId textureOf(const SpriteRef& sprite);
 
     DrawOrder m_order;
     DrawList* m_out = nullptr;
     std::vector<Vec2> m_polygon;
     std::vector<Vec2> m_clipped;
     std::vector<Vec2> m_scratch;
+    bool m_waiting = false;
+    bool m_uploaded = false;
 };
 
 }  // namespace glamora

@@ -21,6 +21,14 @@ Vec2 SpriteRef::pageSize() const {
     return m_data && m_data->page ? m_data->page->size() : Vec2{};
 }
 
+bool SpriteRef::isLoading() const {
+    return m_data && m_data->page && m_data->page->isLoading();
+}
+
+bool SpriteRef::isLoaded() const {
+    return m_data && m_data->page && m_data->page->isLoaded();
+}
+
 bool SpriteRef::failed() const {
     return m_data && m_data->page && m_data->page->hasFailed();
 }

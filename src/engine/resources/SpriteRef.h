@@ -38,6 +38,9 @@ public:
     TextureId pollTexture() const;
     // The page's size in px (for texture coordinates).
     Vec2 pageSize() const;
+    // Its page is being read or decoded (pollTexture reads 0 until it is in), or is in.
+    bool isLoading() const;
+    bool isLoaded() const;
     // The picture was tried and cannot be drawn (its file or page could not be read or decoded).
     bool failed() const;
     RectF rect() const { return m_data ? m_data->rect : RectF{}; }

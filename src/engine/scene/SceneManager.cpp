@@ -18,7 +18,7 @@ namespace glamora {
 // wait outside a scene, where colliders and sources would already exist, so the tree stays detached and asleep until
 // the swap).
 struct SceneManager::Pending {
-    enum class Stage { Requested, Read, Parsed };
+    enum class Stage { Requested, Read, Parsed, Built };
     struct Expanded {
         std::string parseError;  // why the text is not JSON; empty when it is
         LayoutLoader::BuildPtr build;
@@ -31,6 +31,8 @@ struct SceneManager::Pending {
     PrefabShelf::Owner owner = PrefabShelf::kNoOwner;
     std::future<Expanded> expanding;
     LayoutLoader::BuildPtr build;
+    LayoutLoader::Roots roots;  // built, waiting for its pages
+    std::chrono::steady_clock::time_point builtAt;
 };
 
 SceneManager::SceneManager(std::string assetDir, Sprites* sprites, AudioClips* clips)
@@ -170,8 +172,23 @@ void SceneManager::applyPending() {
             auto built = m_loader.finish(*p.build);
             discard(std::move(p.build));
             if (!built) return fail();
+            if (m_realTime && m_readyToShow) {
+                p.roots = std::move(*built);
+                p.builtAt = std::chrono::steady_clock::now();
+                p.stage = Pending::Stage::Built;
+                return applyPending();
+            }
             auto pending = std::move(m_pending);
             swapIn(pending->name, std::move(*built));
+            pending->op->m_progress = 1;
+            pending->op->m_done = true;
+            return;
+        }
+        case Pending::Stage::Built: {
+            // Whatever is not ready by then (a page that decodes slowly) the first frame waits for, as always.
+            if (!m_readyToShow(p.roots) && std::chrono::steady_clock::now() - p.builtAt < kLongestWaitToShow) return;
+            auto pending = std::move(m_pending);
+            swapIn(pending->name, std::move(pending->roots));
             pending->op->m_progress = 1;
             pending->op->m_done = true;
             return;

@@ -5,9 +5,12 @@
 // open scene keeps running and on screen while the new one is read (next frame), parsed and expanded off the main
 // thread (ready the frame after), then built a bounded number of elements a frame and swapped in at the
 // deferred-work point of the frame that makes the last ones (the third frame for a small scene), so no frame
-// carries a big layout whole. An unknown
-// name, or a layout that does not load, is logged and the open scene stays. Persistent objects live in their own
+// carries a big layout whole. In real time the built scene then waits, still off screen, until what its first frame
+// draws is ready (its atlas pages decoded and uploaded, its texts made; see setReadyToShow), at most
+// kLongestWaitToShow, so the swap's frame does not wait for them. An unknown name, or a layout that does
+// not load, is logged and the open scene stays. Persistent objects live in their own
 // scene, which no switch unloads.
+#include <chrono>
 #include <functional>
 #include <future>
 #include <map>
@@ -29,6 +32,8 @@ class SceneManager {
 public:
     // Elements a background open builds per frame.
     static constexpr std::size_t kBuildBudget = 200;
+    // How long a built background open may wait off screen for what its first frame draws (real time only).
+    static constexpr std::chrono::milliseconds kLongestWaitToShow{500};
 
     SceneManager(std::string assetDir, Sprites* sprites, AudioClips* clips);
     ~SceneManager();
@@ -46,6 +51,10 @@ public:
     // Real time: a background open's parsing, off the main thread, is waited for over frames; otherwise it is in by
     // the next frame, whatever it takes (frame-exact runs).
     void setRealTime(bool realTime) { m_realTime = realTime; }
+    // Real time: asked each frame about a background open's built roots before they are swapped in; starts making
+    // ready what they draw and says whether it is all ready (the engine's drawing sets it).
+    using ReadyToShow = std::function<bool(const LayoutLoader::Roots&)>;
+    void setReadyToShow(ReadyToShow ready) { m_readyToShow = std::move(ready); }
 
     // ---- opening ----
     void open(std::string_view name);
@@ -95,6 +104,7 @@ private:
     std::unique_ptr<Pending> m_pending;
     std::future<void> m_discarding;
     bool m_realTime = false;
+    ReadyToShow m_readyToShow;
 };
 
 }  // namespace glamora

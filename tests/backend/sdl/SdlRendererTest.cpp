@@ -437,6 +437,22 @@ TEST_F(SdlRendererTest, KeepsTextTexturesWhileDrawnAndDropsThemLater) {
     EXPECT_EQ(renderer().text().fontCount(), 0u);  // the font at that size too
 }
 
+TEST_F(SdlRendererTest, TextsMadeAheadAreTheOnesTheFrameDraws) {
+    TextStyle s = textStyle(60);
+    addText(m_list, "Party", {540, 300}, {800, 100}, s);
+    addText(m_list, "Wedding", {540, 600}, {800, 100}, s);
+    addText(m_list, "Scrolled away", {540, 960}, {800, 100}, s);
+    m_list.commands.back().clipped = true;
+    m_list.commands.back().clip = {0, 1500, 1080, 200};  // the text lies wholly above its clip
+    EXPECT_FALSE(renderer().prepareTexts(m_list, 0)) << "no time: nothing made, not ready";
+    EXPECT_EQ(renderer().text().size(), 0u);
+    EXPECT_TRUE(renderer().prepareTexts(m_list, 1000));
+    EXPECT_EQ(renderer().text().size(), 2u) << "the text outside its clip is never rasterised";
+    renderer().render(m_list);
+    EXPECT_EQ(renderer().text().size(), 2u) << "the frame drew what was made ahead";
+    EXPECT_TRUE(renderer().prepareTexts(m_list, 0)) << "all made: ready at no cost";
+}
+
 TEST_F(SdlRendererTest, SteadyFramesDoNotAllocate) {
     auto png = makePng(4, 4, [](int, int) -> Uint32 { return 0xff808080; });
     TextureId tex = renderer().loadTexture(png, "grey");

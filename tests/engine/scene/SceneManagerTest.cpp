@@ -7,6 +7,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
+#include "engine/resources/Sprites.h"
 #include "engine/scene/SceneManager.h"
 #include "support/EngineFixture.h"
 
@@ -182,6 +183,35 @@ TEST_F(Scenes, InRealTimeABackgroundOpenTakesItsParseWhenReadyAndStillSwapsInWho
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_EQ(scenes().activeSceneName(), "Big");
     EXPECT_EQ(get("Canvas").childCount(), 799u);
+}
+
+TEST_F(Scenes, InRealTimeABackgroundOpenShowsItsScreenOnlyOnceItsPagesAreIn) {
+    // A page of 128x64 (the headless renderer reads only the PNG header).
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                     0, 0, 0, 128, 0, 0, 0, 64, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(engine().sprites().loadAtlas("party", R"({"image": "party.png", "width": 128, "height": 64,
+        "sprites": {"party/frock_1": {"x": 0, "y": 0, "w": 30, "h": 50}}})", {{"party.png", png}}, "party.scnbox"));
+    scenes().registerScene("Dressed", R"({"elements": [{"name": "Frock", "rect": {"size": [30, 50]},
+        "components": [{"type": "Image", "sprite": "party/frock_1"}, {"type": "Text", "text": "Party"}]}]})",
+                           "layouts/Dressed.json");
+    scenes().setRealTime(true);
+    openScene("A");
+    const SpriteRef frock = engine().sprites().find("party/frock_1");
+    auto op = scenes().openInBackground("Dressed");
+    bool decodedBehindTheOldScreen = false;
+    for (int frame = 0; !op->isDone(); ++frame) {
+        step();
+        if (!op->isDone()) {
+            EXPECT_EQ(scenes().activeSceneName(), "A");
+            decodedBehindTheOldScreen |= frock.isLoaded();
+        }
+        ASSERT_LT(frame, 100000);
+    }
+    EXPECT_FALSE(op->failed());
+    EXPECT_EQ(scenes().activeSceneName(), "Dressed");
+    EXPECT_TRUE(decodedBehindTheOldScreen) << "the page came in while the old screen still showed";
+    EXPECT_NE(frock.pollTexture(), 0u);
+    EXPECT_EQ(backend().headlessRenderer().lastFrame().triangleCommands, 1u) << "its first frame drew the frock";
 }
 
 TEST_F(Scenes, APersistentElementThatGoesDuringABackgroundOpenIsNotLeftBound) {
