@@ -1,17 +1,23 @@
 #pragma once
 // An element the player moves with a finger: every drag event adds the pointer's movement, divided by the canvas's
-// scale factor, to its anchored position. No bounds and no snapping, so it sits exactly under the finger; beginning
-// and ending a drag do nothing. Derived spa pieces react to each move through onDragged.
+// scale factor, to its anchored position. No bounds and no snapping, so it sits exactly under the finger. Picking it
+// up brings it in front of its siblings (the other tools), so the piece in the hand is never drawn under one that
+// rests, and a piece that rests small in the tool tray grows to its working size in the hand; nothing else happens
+// at the beginning or end of a drag. Derived spa pieces react to each move through onDragged.
 #include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
-class DragFollower : public glamora::Behaviour, public glamora::DragHandler {
+class DragFollower : public glamora::Behaviour, public glamora::BeginDragHandler, public glamora::DragHandler {
 public:
+    static constexpr float kPickUpSeconds = 0.15f;
+
     // ---- layout fields ----
     glamora::Canvas* canvas = nullptr;  // the canvas that holds the element
 
     void describe(glamora::Reflection& r) override;
+    // Comes in front of its siblings and grows to full size.
+    void onBeginDrag(const glamora::PointerEvent& event) override;
     // Follows the pointer, then onDragged.
     void onDrag(const glamora::PointerEvent& event) override;
 

@@ -57,6 +57,11 @@ void SpaScene::start() {
 }
 
 void SpaScene::update(float dt) {
+    // Every stage, timed or worked with a tool, puts the bar away when its work is done: then its button is ticked.
+    if (m_runningStage && !ProgressBar->element().activeSelf()) {
+        if (Element* done = m_runningStage->element().find("done")) done->setActive(true);
+        m_runningStage = nullptr;
+    }
     // The stage that can be started next glows softly; done and waiting ones are dimmed by their buttons.
     m_glowTime += dt;
     float pulse = 0.65f + 0.35f * std::sin(m_glowTime * 4.0f);
@@ -134,11 +139,11 @@ void SpaScene::Click_Back() {
 void SpaScene::startStage() {
     SoundManager::playClick();
     SoundManager::play(&SoundManager::Play_PlayerMove);
-    // The button that started this stage is ticked off.
+    // The button that started this stage is ticked off once the stage's work is done (see update).
+    m_runningStage = nullptr;
     if (Element* pressed = glamora::Input::currentSelection())
         for (glamora::Button* button : AllScrollButton)
-            if (&button->element() == pressed)
-                if (Element* done = pressed->find("done")) done->setActive(true);
+            if (&button->element() == pressed) m_runningStage = button;
     for (glamora::Button* button : AllScrollButton) button->setInteractable(false);
     ProgressBar->element().setActive(true);
     progressFill().setFillAmount(0);
@@ -146,7 +151,12 @@ void SpaScene::startStage() {
 
 void SpaScene::startToolStage(Element& tool) {
     startStage();
+    // The tool leaves its tray slot over the resting ones, growing to its working size on the way; from now on the
+    // player can take hold of it (a resting tool's picture takes no presses, so no tool works out of turn).
+    tool.setAsLastSibling();
+    if (auto* picture = tool.getComponent<glamora::Image>()) picture->setRaycastTarget(true);
     Tweens::move(tool, toolInPos->worldPosition(), kToolInSeconds);
+    Tweens::scale(tool, {1, 1, 1}, kToolInSeconds);
 }
 
 glamora::Tween& SpaScene::popInAndFill(Element& picture) {
