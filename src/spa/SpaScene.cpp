@@ -151,8 +151,10 @@ void SpaScene::startStage() {
 
 void SpaScene::startToolStage(Element& tool) {
     startStage();
-    // The tool leaves its tray slot over the resting ones and grows to its working size on the way.
+    // The tool leaves its tray slot over the resting ones, growing to its working size on the way; from now on the
+    // player can take hold of it (a resting tool's picture takes no presses, so no tool works out of turn).
     tool.setAsLastSibling();
+    if (auto* picture = tool.getComponent<glamora::Image>()) picture->setRaycastTarget(true);
     Tweens::move(tool, toolInPos->worldPosition(), kToolInSeconds);
     Tweens::scale(tool, {1, 1, 1}, kToolInSeconds);
 }

@@ -5,11 +5,12 @@
 //
 //     soap, shower, lips (4 s), plucking, pimples, nose (4 s), mask, mask rinse, cucumbers (4 s), steam, shine
 //
-// A tool stage brings its tool from its slot in the tool tray to toolInPos in 0.5 s, over the resting tools and
-// growing to its working size on the way; the tool itself then follows the player,
-// fills the progress bar and unlocks the next button (its NextButton). A timed stage pops its picture in, fills the
-// bar in 4 s and then clears its blemish and unlocks its fixed successor. The next-scene button is hidden for the
-// party event until the last tool shows it; every other event may leave the spa at any time. Nothing is stored.
+// A tool stage brings its tool from its slot in the tool tray, where the player cannot take hold of it, to toolInPos
+// in 0.5 s, over the resting tools and growing to its working size on the way; the tool itself then follows the
+// player, fills the progress bar and unlocks the next button (its NextButton). A timed stage pops its picture in,
+// fills the bar in 4 s and then clears its blemish and unlocks its fixed successor. A stage's button is ticked when
+// its work is done. The next-scene button is hidden for the party event until the last tool shows it; every other
+// event may leave the spa at any time. Nothing is stored.
 #include <vector>
 
 #include "platform/scene.h"

@@ -14,7 +14,6 @@
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -50,13 +49,19 @@ std::string pageFile(const std::string& atlas, size_t page) {
     return page == 0 ? atlas + ".png" : atlas + "-" + std::to_string(page) + ".png";
 }
 
+bool allDigits(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The group a sprite shares its page with: its stem without a trailing "_<number>", thumbnails apart.
 std::string groupOf(const std::string& name) {
-    static const std::regex numbered("^(.*?)(_[0-9]+)?(_thumb)?$");
     std::string stem = name.substr(name.find('/') + 1);
-    std::smatch m;
-    std::regex_match(stem, m, numbered);
-    return m[1].str() + (m[3].matched ? " thumbnails" : "");
+    const std::string thumb = "_thumb";
+    bool thumbnail = stem.size() > thumb.size() && stem.compare(stem.size() - thumb.size(), thumb.size(), thumb) == 0;
+    if (thumbnail) stem.resize(stem.size() - thumb.size());
+    auto cut = stem.rfind('_');
+    if (cut != std::string::npos && cut > 0 && allDigits(stem.substr(cut + 1))) stem.resize(cut);
+    return stem + (thumbnail ? " thumbnails" : "");
 }
 
 TEST(AtlasTest, groupsAreTheStemsWithoutTheirNumbers) {
@@ -95,10 +100,10 @@ TEST(AtlasTest, everyPageMatchesItsIndexAndNoSpritesOverlap) {
         // atlas's page 0).
         for (const auto& file : fs::directory_iterator(kAtlases)) {
             std::string name = file.path().filename().string();
-            std::smatch m;
-            if (std::regex_match(name, m, std::regex(atlas + "-([0-9]+)\\.png")) &&
-                !fs::exists(kAtlases / (atlas + "-" + m[1].str() + ".json"))) {
-                EXPECT_LT(std::stoul(m[1].str()), pages.size()) << name << " is left over from an earlier pack";
+            if (name.rfind(atlas + "-", 0) != 0 || file.path().extension() != ".png") continue;
+            std::string number = name.substr(atlas.size() + 1, name.size() - atlas.size() - 5);
+            if (allDigits(number) && !fs::exists(kAtlases / (atlas + "-" + number + ".json"))) {
+                EXPECT_LT(std::stoul(number), pages.size()) << name << " is left over from an earlier pack";
             }
         }
 

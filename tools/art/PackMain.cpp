@@ -1,4 +1,4 @@
-// glamora_art_pack: an atlas's cached sprites to <atlas>.png + <atlas>.json.
+// glamora_art_pack: an atlas's cached sprites to <atlas>.json and its pages <atlas>.png, <atlas>-1.png, ...
 #include <cstdio>
 #include <cstdlib>
 #include <string>
