@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 
 #include <cassert>
+#include <chrono>
+#include <limits>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -85,7 +87,9 @@ Engine::Engine(Backend& backend, EngineConfig config) : m_backend(backend), m_co
             std::vector<Element*> walk;
             for (const auto& root : roots) walk.push_back(root.get());
             for (const auto& root : s.scenes.persistent().roots()) walk.push_back(root.get());
+            s.sprites.limitUploads(kUploadAheadBudget);
             s.showWalk.build(walk, s.showList);
+            s.sprites.limitUploads(std::numeric_limits<double>::infinity());
             const bool textsReady = m_backend.renderer().prepareTexts(s.showList, kTextAheadBudget);
             return !s.showWalk.waiting() && !s.showWalk.uploaded() && textsReady;
         });
@@ -233,9 +237,14 @@ void Engine::renderFrame() {
     m_systems->scenes.collectRoots(m_systems->roots);
     m_systems->renderWalk.build(m_systems->roots, m_systems->drawList);
     // Pictures whose pages this frame asked for first: wait for them (they decode side by side, off this thread)
-    // and walk again, so no frame shows a screen with pictures missing.
+    // and walk again, so no frame shows a screen with pictures missing. In real time the wait is bounded: a picture
+    // newly shown on an open screen (another category's buttons) whose page is not decoded by then shows a frame or
+    // two later, rather than the screen stopping for it. (A screen's first frame has its pages in already.)
     if (m_systems->renderWalk.waiting()) {
-        m_systems->sprites.finishLoading();
+        if (m_config.realTime)
+            m_systems->sprites.finishLoadingBy(std::chrono::steady_clock::now() + kLongestPageWait);
+        else
+            m_systems->sprites.finishLoading();
         m_systems->renderWalk.build(m_systems->roots, m_systems->drawList);
     }
     m_backend.renderer().render(m_systems->drawList);

@@ -15,6 +15,7 @@
 //     engine.scenes().open("LoadingScene");
 //     Clock clock = Clock::realTime(Engine::kMaxFrameDelta);
 //     while (!engine.quitRequested()) engine.frame(clock.nextDelta());
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,6 +60,10 @@ public:
     static constexpr float kMaxFrameDelta = 0.1f;  // real-time frames are clamped to this
     // Milliseconds a frame may spend drawing a screen-to-be's texts ahead (a sixth of a 60 fps frame).
     static constexpr double kTextAheadBudget = 2.5;
+    // Milliseconds a frame may spend uploading a screen-to-be's pages ahead (past it, the rest wait a frame).
+    static constexpr double kUploadAheadBudget = 4;
+    // Real time: the longest a frame waits for a page it draws to finish decoding.
+    static constexpr std::chrono::milliseconds kLongestPageWait{5};
     static constexpr std::uint64_t kReleaseEvery = 60;  // frames between sweeps for atlas pages no longer used
 
     Engine(Backend& backend, EngineConfig config);

@@ -63,13 +63,23 @@ void AtlasPage::adopt(std::future<std::unique_ptr<PreparedTexture>> loading) {
     m_loading = std::move(loading);
 }
 
+bool AtlasPage::finishBy(std::chrono::steady_clock::time_point deadline) {
+    if (!isLoading()) return true;
+    if (m_loading.wait_until(deadline) != std::future_status::ready) return false;
+    return finish(true);
+}
+
 bool AtlasPage::finish(bool wait) {
     if (!isLoading()) return true;
     if (!wait && m_loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    if (!wait && m_allowance && m_allowance->ms <= 0) return false;
     std::unique_ptr<PreparedTexture> prepared = m_loading.get();
     m_failed = !prepared;  // said by the job
     if (prepared) {
+        const auto start = std::chrono::steady_clock::now();
         m_texture = m_renderer->uploadTexture(*prepared, m_atlasName);
+        if (m_allowance)
+            m_allowance->ms -= std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         // A page's decoded pixels run to tens of megabytes: given back on a worker, the frame never waits for that.
         if (m_loader) m_loader->post([gone = std::shared_ptr<PreparedTexture>(std::move(prepared))] {});
         m_failed = !m_texture;

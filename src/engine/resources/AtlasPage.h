@@ -5,7 +5,9 @@
 // and loads again when next drawn; unloading (a bundle's atlas going away) is for good.
 #include <cstddef>
 #include <cstdint>
+#include <chrono>
 #include <functional>
+#include <limits>
 #include <future>
 #include <memory>
 #include <string>
@@ -18,6 +20,12 @@ namespace glamora {
 class Renderer;
 class PageLoader;
 class PreparedTexture;
+
+// What uploads may still cost on the main thread this frame, in ms (the engine limits the uploads made ahead for a
+// screen about to be shown, so that they spread over frames).
+struct UploadAllowance {
+    double ms = std::numeric_limits<double>::infinity();
+};
 
 class AtlasPage {
 public:
@@ -43,8 +51,13 @@ public:
     // Takes a decode started elsewhere (before the engine existed) as this page's loading; ignored when the page is
     // in or loading already.
     void adopt(std::future<std::unique_ptr<PreparedTexture>> loading);
-    // A loading page's upload, once decoded (waiting for that when wait is true). False while it still decodes.
+    // A loading page's upload, once decoded (waiting for that when wait is true). False while it still decodes, or
+    // (not waiting) while the upload allowance is spent.
     bool finish(bool wait);
+    // As finish(true), waiting for the decode no later than deadline; false when it is not done by then.
+    bool finishBy(std::chrono::steady_clock::time_point deadline);
+    // Uploads made without waiting count against this allowance (nullptr: no limit).
+    void limitUploadsBy(UploadAllowance* allowance) { m_allowance = allowance; }
     // Gives the texture back; the next texture() loads the page again.
     void release();
     // Gives the texture back; the page reads as 0 from then on and never loads again.
@@ -62,6 +75,7 @@ private:
     PageLoader* m_loader;
     std::future<std::unique_ptr<PreparedTexture>> m_loading;
     TextureId m_texture = 0;
+    UploadAllowance* m_allowance = nullptr;
     bool m_scaleToSize = false;
     bool m_failed = false;
     bool m_unloaded = false;

@@ -61,6 +61,11 @@ void Sprites::finishLoading() {
         for (auto& page : atlas.pages) page->finish(true);
 }
 
+void Sprites::finishLoadingBy(std::chrono::steady_clock::time_point deadline) {
+    for (auto& [name, atlas] : m_atlases)
+        for (auto& page : atlas.pages) page->finishBy(deadline);
+}
+
 void Sprites::releaseUnused() {
     std::vector<const AtlasPage*> used;
     for (auto& [name, atlas] : m_atlases) {
@@ -187,6 +192,7 @@ bool Sprites::addAtlas(const std::string& atlasName, std::string_view indexJson,
         const std::string pageName = image.size() > 4 && image.ends_with(".png") ? image.substr(0, image.size() - 4) : image;
         atlas.pages.push_back(std::make_shared<AtlasPage>(pageName, (*pages)[i].size, m_renderer,
                                                           [readImage, image] { return readImage(image); }, &m_loader));
+        atlas.pages.back()->limitUploadsBy(&m_uploads);
     }
     for (auto& [name, s] : sprites->items()) {
         if (!s.is_object()) return fail("sprite \"" + name + "\" is not an object");

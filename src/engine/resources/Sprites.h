@@ -7,6 +7,7 @@
 // only the pages it draws from. An unknown name gives an empty SpriteRef and a log line naming it.
 #include <cstddef>
 #include <cstdint>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <map>
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/resources/AtlasPage.h"
 #include "engine/resources/PageLoader.h"
 #include "engine/resources/SpriteRef.h"
 
@@ -67,6 +69,11 @@ public:
     bool anyLoading() const;
     // Uploads every atlas page asked for, waiting for those still decoding (they decode side by side).
     void finishLoading();
+    // As finishLoading, waiting no later than deadline: pages still decoding then stay loading.
+    void finishLoadingBy(std::chrono::steady_clock::time_point deadline);
+    // Limits what uploads made without waiting may cost from now on (a page over it stays loading until the limit
+    // is lifted or renewed); infinity lifts it.
+    void limitUploads(double ms) { m_uploads.ms = ms; }
     // Releases the texture of every page none of whose sprites is held outside this registry.
     void releaseUnused();
     // The bytes the loaded pages' textures hold (pictures included), and which atlases those are.
@@ -90,6 +97,7 @@ private:
     std::string m_assetDir;
     PageLoader m_loader;
     PageLoader m_pictureLoader;
+    UploadAllowance m_uploads;
     std::map<std::string, Atlas, std::less<>> m_atlases;
     std::vector<std::weak_ptr<AtlasPage>> m_pictures;  // those loadPicture made, while any is held
     std::set<std::string, std::less<>> m_missing;  // built-in atlases that could not be read, logged once

@@ -1,7 +1,10 @@
 // The sprite registry: built-in atlases read on first use, bundle atlases loaded and unloaded, names checked.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backend/headless/HeadlessRenderer.h"
@@ -133,6 +136,21 @@ TEST_F(SpritesTest, AScreenHoldsOnlyThePagesItDrawsFrom) {
     EXPECT_EQ(sprites().loadedPages(), (std::vector<std::string>{"wear"})) << "the held sprite keeps its page alone";
     EXPECT_EQ(sprites().textureBytes(), smallBytes);
     EXPECT_EQ(logCount("Sprites: "), 0u);
+}
+
+TEST_F(SpritesTest, UploadsWithoutWaitingStopOnceTheirAllowanceIsSpent) {
+    ASSERT_TRUE(sprites().loadAtlas("party", kIndex, {{"party.png", pngHeader(128, 64)}}, "bundle party.scnbox"));
+    const SpriteRef frock = sprites().find("party/frock_1");
+    sprites().limitUploads(0);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(frock.pollTexture(), 0u) << "decoded or not, nothing is uploaded past the allowance";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(frock.isLoading());
+    EXPECT_EQ(backend().headlessRenderer().textureCount(), 0u);
+    sprites().limitUploads(std::numeric_limits<double>::infinity());
+    for (int i = 0; i < 1000 && frock.pollTexture() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_NE(frock.pollTexture(), 0u) << "the limit lifted, the decoded page goes up";
 }
 
 TEST_F(SpritesTest, APageThatIsNotThereRefusesTheAtlas) {
