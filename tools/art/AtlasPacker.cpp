@@ -96,14 +96,6 @@ std::optional<std::pair<int, int>> smallestPage(std::vector<stbrp_rect>& rects, 
     return std::make_pair(pageW, pageH);
 }
 
-// Writes bytes unless the file holds them already; true when it wrote.
-bool writeIfChanged(const std::string& path, const std::string& bytes) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec) && readFile(path) == bytes) return false;
-    writeFileIfChanged(path, bytes);
-    return true;
-}
-
 // The rect a placed sprite takes on a page, its gutter included.
 stbrp_rect rectOf(const std::vector<Placed>& placed, size_t i) {
     stbrp_rect r{};
@@ -235,7 +227,7 @@ void AtlasPacker::pack(const std::string& atlas, std::vector<Entry> entries, con
         if (p == 0)
             firstPage = std::move(bytes);
         else
-            anyChanged |= writeIfChanged(outDir + "/" + pageFile(atlas, p), bytes);
+            anyChanged |= writeFileIfChanged(outDir + "/" + pageFile(atlas, p), bytes);
     }
     // Pages an earlier pack with more of them left; a file of such a name that is another atlas's page 0 stays.
     namespace fs = std::filesystem;
@@ -254,7 +246,7 @@ void AtlasPacker::pack(const std::string& atlas, std::vector<Entry> entries, con
     }
     for (const auto& file : stale) anyChanged |= fs::remove(file, ignored);
     const std::string firstPath = outDir + "/" + pageFile(atlas, 0);
-    if (!writeIfChanged(firstPath, *firstPage) && anyChanged)
+    if (!writeFileIfChanged(firstPath, *firstPage) && anyChanged)
         fs::last_write_time(firstPath, fs::file_time_type::clock::now(), ignored);
 
     nlohmann::ordered_json index = {{"pages", pageList}};

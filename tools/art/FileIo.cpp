@@ -16,19 +16,20 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
-void writeFileIfChanged(const std::string& path, const std::string& bytes) {
+bool writeFileIfChanged(const std::string& path, const std::string& bytes) {
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
         std::ifstream in(path, std::ios::binary);
         std::ostringstream s;
         s << in.rdbuf();
-        if (s.str() == bytes) return;
+        if (s.str() == bytes) return false;
     }
     auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw ArtError(path, "cannot write file");
+    return true;
 }
 
 }  // namespace glamora::art

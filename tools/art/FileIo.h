@@ -6,7 +6,7 @@
 namespace glamora::art {
 
 std::string readFile(const std::string& path);
-// Writes bytes to path (creating its folders) unless the file already holds exactly these bytes.
-void writeFileIfChanged(const std::string& path, const std::string& bytes);
+// Writes bytes to path (creating its folders) unless the file already holds exactly these bytes; true when it wrote.
+bool writeFileIfChanged(const std::string& path, const std::string& bytes);
 
 }  // namespace glamora::art
