@@ -15,7 +15,8 @@ namespace glamora {
 namespace {
 
 constexpr std::uint64_t kEvictEvery = 60;   // frames between sweeps of the text cache
-constexpr std::uint64_t kKeepUnused = 120;  // frames a text may go undrawn before its texture is dropped
+constexpr std::uint64_t kKeepUnused = 120;  // frames a text may go undrawn before its texture may be dropped
+constexpr std::size_t kKeepUnusedBytes = 4u << 20;  // texts' textures kept though undrawn, while they hold less
 
 Uint8 toByte(float v) {
     return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
@@ -275,7 +276,7 @@ SDL_Rect SdlRenderer::clipFor(const DrawCommand& cmd) const {
 void SdlRenderer::render(const DrawList& list) {
     updateFit();
     ++m_frame;
-    if (m_frame % kEvictEvery == 0) m_text.evict(m_frame, kKeepUnused);
+    if (m_frame % kEvictEvery == 0) m_text.evict(m_frame, kKeepUnused, kKeepUnusedBytes);
 
     m_clearColor = toSdl(list.clearColor);
     m_clearColor.a = 255;

@@ -383,7 +383,7 @@ Vec2 SdlText::measure(std::string_view text, const Style& style) {
     return {float(width + 2 * style.outlinePx), float(height + 2 * style.outlinePx)};
 }
 
-void SdlText::evict(std::uint64_t frame, std::uint64_t keepFrames) {
+void SdlText::evict(std::uint64_t frame, std::uint64_t keepFrames, std::size_t keepBytes) {
     // Fonts go too once no text has used them for a while (a window dragged through many sizes).
     for (auto it = m_fonts.begin(); it != m_fonts.end();) {
         if (it->second.lastUsed + keepFrames < frame) {
@@ -393,14 +393,24 @@ void SdlText::evict(std::uint64_t frame, std::uint64_t keepFrames) {
             ++it;
         }
     }
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (it->second.lastUsed + keepFrames < frame) {
-            if (it->second.texture.texture) SDL_DestroyTexture(it->second.texture.texture);
-            if (it->second.texture.shadow) SDL_DestroyTexture(it->second.texture.shadow);
-            it = m_entries.erase(it);
-        } else {
-            ++it;
-        }
+    // Texts a screen showed stay while the cache is small (the menu's labels when the player comes back to it);
+    // past keepBytes the longest unused go first.
+    auto bytesOf = [](const Entry& e) {
+        return std::size_t(e.texture.width) * std::size_t(e.texture.height) * (e.texture.shadow ? 8 : 4);
+    };
+    std::size_t total = 0;
+    std::vector<Entries::iterator> unused;
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        total += bytesOf(it->second);
+        if (it->second.lastUsed + keepFrames < frame) unused.push_back(it);
+    }
+    std::sort(unused.begin(), unused.end(), [](auto a, auto b) { return a->second.lastUsed < b->second.lastUsed; });
+    for (auto it : unused) {
+        if (total <= keepBytes) break;
+        total -= bytesOf(it->second);
+        if (it->second.texture.texture) SDL_DestroyTexture(it->second.texture.texture);
+        if (it->second.texture.shadow) SDL_DestroyTexture(it->second.texture.shadow);
+        m_entries.erase(it);
     }
 }
 

@@ -55,8 +55,9 @@ public:
     bool has(std::string_view text, const Style& style) const;
     // Size in pixels of the text laid out as find() would draw it.
     Vec2 measure(std::string_view text, const Style& style);
-    // Drops entries not used since `frame - keepFrames`.
-    void evict(std::uint64_t frame, std::uint64_t keepFrames);
+    // Drops entries not used since `frame - keepFrames`, the longest unused first, while all entries together hold
+    // more than keepBytes of texture.
+    void evict(std::uint64_t frame, std::uint64_t keepFrames, std::size_t keepBytes);
     std::size_t size() const { return m_entries.size(); }
     std::size_t fontCount() const { return m_fonts.size(); }
 
@@ -125,7 +126,8 @@ private:
     std::set<std::string, std::less<>> m_missingFonts;       // names that did not open, said once
     bool m_hasFallback = false;                              // fallback.ttf is there
     std::uint64_t m_frame = 0;                               // of the last find()
-    std::unordered_map<Key, Entry, KeyHash, KeyEqual> m_entries;
+    using Entries = std::unordered_map<Key, Entry, KeyHash, KeyEqual>;
+    Entries m_entries;
 };
 
 }  // namespace glamora

@@ -87,9 +87,7 @@ Engine::Engine(Backend& backend, EngineConfig config) : m_backend(backend), m_co
             std::vector<Element*> walk;
             for (const auto& root : roots) walk.push_back(root.get());
             for (const auto& root : s.scenes.persistent().roots()) walk.push_back(root.get());
-            s.sprites.limitUploads(kUploadAheadBudget);
             s.showWalk.build(walk, s.showList);
-            s.sprites.limitUploads(std::numeric_limits<double>::infinity());
             const bool textsReady = m_backend.renderer().prepareTexts(s.showList, kTextAheadBudget);
             return !s.showWalk.waiting() && !s.showWalk.uploaded() && textsReady;
         });
@@ -210,9 +208,19 @@ void Engine::frame(float dt) {
     m_systems->scheduler.resumeDue();
     m_systems->tweens.update(dt);
     const Scene* before = &m_systems->scenes.current();
+    // In real time what a frame uploads is bounded (a screen's first frame excepted: it shows whole), so pages
+    // coming in for a screen about to be shown, or for pictures newly shown on this one, spread over frames.
+    m_systems->sprites.limitUploads(m_config.realTime && m_framesOfScene > 0 ? kUploadBudget
+                                                                             : std::numeric_limits<double>::infinity());
     flushDeferred();
-    // Pages nothing holds any more (a closed screen's) go at once after a switch, else every so often.
-    if (&m_systems->scenes.current() != before || m_frameCount % kReleaseEvery == 0) m_systems->sprites.releaseUnused();
+    const bool switched = &m_systems->scenes.current() != before;
+    m_framesOfScene = switched ? 0 : m_framesOfScene + 1;
+    if (switched) m_systems->sprites.limitUploads(std::numeric_limits<double>::infinity());
+    // Pages nothing holds any more (a closed screen's) go after a switch, else every so often; in real time a
+    // frame gives back at most kReleaseBytes of them and the next frames the rest.
+    if (switched || m_frameCount % kReleaseEvery == 0) m_releaseDue = true;
+    if (m_releaseDue)
+        m_releaseDue = !m_systems->sprites.releaseUnused(m_config.realTime ? kReleaseBytes : SIZE_MAX);
     if (m_config.render) renderFrame();
     m_systems->scheduler.resumeEndOfFrame();
 }
@@ -241,7 +249,7 @@ void Engine::renderFrame() {
     // newly shown on an open screen (another category's buttons) whose page is not decoded by then shows a frame or
     // two later, rather than the screen stopping for it. (A screen's first frame has its pages in already.)
     if (m_systems->renderWalk.waiting()) {
-        if (m_config.realTime)
+        if (m_config.realTime && m_framesOfScene > 0)
             m_systems->sprites.finishLoadingBy(std::chrono::steady_clock::now() + kLongestPageWait);
         else
             m_systems->sprites.finishLoading();

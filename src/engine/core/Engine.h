@@ -60,10 +60,12 @@ public:
     static constexpr float kMaxFrameDelta = 0.1f;  // real-time frames are clamped to this
     // Milliseconds a frame may spend drawing a screen-to-be's texts ahead (a sixth of a 60 fps frame).
     static constexpr double kTextAheadBudget = 2.5;
-    // Milliseconds a frame may spend uploading a screen-to-be's pages ahead (past it, the rest wait a frame).
-    static constexpr double kUploadAheadBudget = 4;
-    // Real time: the longest a frame waits for a page it draws to finish decoding.
+    // Real time: milliseconds a frame may spend uploading pages (past it, the rest wait a frame), the longest it
+    // waits for a page it draws to finish decoding, and the page bytes it gives back at most (a screen's first
+    // frame waits for and uploads all it draws).
+    static constexpr double kUploadBudget = 4;
     static constexpr std::chrono::milliseconds kLongestPageWait{5};
+    static constexpr std::size_t kReleaseBytes = 24u << 20;
     static constexpr std::uint64_t kReleaseEvery = 60;  // frames between sweeps for atlas pages no longer used
 
     Engine(Backend& backend, EngineConfig config);
@@ -120,6 +122,8 @@ private:
     float m_deltaTime = 0;
     double m_fixedAccumulator = 0;
     std::uint64_t m_frameCount = 0;
+    std::uint64_t m_framesOfScene = 0;  // frames the open scene has been drawn before this one
+    bool m_releaseDue = false;          // unused pages are left to give back
     bool m_quit = false;
     std::vector<Handle<Element>> m_pendingDestroy;
     std::vector<InputEvent> m_events;

@@ -65,6 +65,7 @@ void AtlasPage::adopt(std::future<std::unique_ptr<PreparedTexture>> loading) {
 
 bool AtlasPage::finishBy(std::chrono::steady_clock::time_point deadline) {
     if (!isLoading()) return true;
+    if (m_allowance && m_allowance->ms <= 0) return false;
     if (m_loading.wait_until(deadline) != std::future_status::ready) return false;
     return finish(true);
 }

@@ -54,7 +54,8 @@ public:
     // A loading page's upload, once decoded (waiting for that when wait is true). False while it still decodes, or
     // (not waiting) while the upload allowance is spent.
     bool finish(bool wait);
-    // As finish(true), waiting for the decode no later than deadline; false when it is not done by then.
+    // As finish(true), waiting for the decode no later than deadline, within the upload allowance; false when it is
+    // not done by then or the allowance is spent.
     bool finishBy(std::chrono::steady_clock::time_point deadline);
     // Uploads made without waiting count against this allowance (nullptr: no limit).
     void limitUploadsBy(UploadAllowance* allowance) { m_allowance = allowance; }

@@ -66,16 +66,22 @@ void Sprites::finishLoadingBy(std::chrono::steady_clock::time_point deadline) {
         for (auto& page : atlas.pages) page->finishBy(deadline);
 }
 
-void Sprites::releaseUnused() {
+bool Sprites::releaseUnused(std::size_t maxBytes) {
     std::vector<const AtlasPage*> used;
+    std::size_t released = 0;
     for (auto& [name, atlas] : m_atlases) {
         used.clear();
         for (const auto& [spriteName, sprite] : atlas.sprites)
             if (sprite.use_count() > 1) used.push_back(sprite->page.get());
-        for (auto& page : atlas.pages)
-            if ((page->isLoaded() || page->isLoading()) && std::find(used.begin(), used.end(), page.get()) == used.end())
-                page->release();
+        for (auto& page : atlas.pages) {
+            if (!(page->isLoaded() || page->isLoading()) || std::find(used.begin(), used.end(), page.get()) != used.end())
+                continue;
+            if (released >= maxBytes) return false;
+            released += page->textureBytes();
+            page->release();
+        }
     }
+    return true;
 }
 
 std::vector<std::string> Sprites::loadedAtlases() const {

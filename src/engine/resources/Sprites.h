@@ -71,11 +71,12 @@ public:
     void finishLoading();
     // As finishLoading, waiting no later than deadline: pages still decoding then stay loading.
     void finishLoadingBy(std::chrono::steady_clock::time_point deadline);
-    // Limits what uploads made without waiting may cost from now on (a page over it stays loading until the limit
-    // is lifted or renewed); infinity lifts it.
+    // Limits what uploads made without waiting, or by finishLoadingBy, may cost from now on (a page over it stays
+    // loading until the limit is lifted or renewed); infinity lifts it.
     void limitUploads(double ms) { m_uploads.ms = ms; }
-    // Releases the texture of every page none of whose sprites is held outside this registry.
-    void releaseUnused();
+    // Releases the texture of every page none of whose sprites is held outside this registry, up to about maxBytes
+    // of them (each call goes on from where the last stopped); true when none is left to release.
+    bool releaseUnused(std::size_t maxBytes = SIZE_MAX);
     // The bytes the loaded pages' textures hold (pictures included), and which atlases those are.
     std::size_t textureBytes() const;
     std::vector<std::string> loadedAtlases() const;

@@ -433,8 +433,10 @@ TEST_F(SdlRendererTest, KeepsTextTexturesWhileDrawnAndDropsThemLater) {
     EXPECT_EQ(renderer().text().fontCount(), 1u);
     m_list.clear();
     for (int frame = 0; frame < 200; ++frame) renderer().render(m_list);
-    EXPECT_EQ(renderer().text().size(), 0u);
-    EXPECT_EQ(renderer().text().fontCount(), 0u);  // the font at that size too
+    EXPECT_EQ(renderer().text().size(), 1u) << "a small cache keeps a screen's texts for when it comes back";
+    EXPECT_EQ(renderer().text().fontCount(), 0u);  // the font at that size goes
+    renderer().text().evict(10'000, 120, 0);
+    EXPECT_EQ(renderer().text().size(), 0u) << "past the cache's size the texts go";
 }
 
 TEST_F(SdlRendererTest, TextsMadeAheadAreTheOnesTheFrameDraws) {

@@ -153,6 +153,19 @@ TEST_F(SpritesTest, UploadsWithoutWaitingStopOnceTheirAllowanceIsSpent) {
     EXPECT_NE(frock.pollTexture(), 0u) << "the limit lifted, the decoded page goes up";
 }
 
+TEST_F(SpritesTest, UnusedPagesCanGoBackAFewAtATime) {
+    writeAsset("atlases/wear.json", kTwoPages);
+    std::vector<std::uint8_t> small = pngHeader(64, 32), large = pngHeader(128, 64);
+    writeAsset("atlases/wear.png", std::string(small.begin(), small.end()));
+    writeAsset("atlases/wear-1.png", std::string(large.begin(), large.end()));
+    EXPECT_NE(sprites().find("wear/gloves_1").texture(), 0u);
+    EXPECT_NE(sprites().find("wear/jacket_1").texture(), 0u);
+    EXPECT_FALSE(sprites().releaseUnused(1)) << "one page given back, one left";
+    EXPECT_EQ(sprites().loadedPages().size(), 1u);
+    EXPECT_TRUE(sprites().releaseUnused(1));
+    EXPECT_TRUE(sprites().loadedPages().empty());
+}
+
 TEST_F(SpritesTest, APageThatIsNotThereRefusesTheAtlas) {
     struct Case {
         const char* index;
