@@ -86,6 +86,12 @@ public:
         m_spent += Clock::now() - t0;
         if (drawn) drawn(list);
     }
+    bool prepareTexts(const glamora::DrawList& list, double budgetMs) override {
+        auto t0 = Clock::now();
+        bool ready = m_inner.prepareTexts(list, budgetMs);
+        m_spent += Clock::now() - t0;
+        return ready;
+    }
     bool capture(const std::string& path) override { return m_inner.capture(path); }
     glamora::Vec2 measureText(std::string_view text, const glamora::TextStyle& style, float wrap) override {
         return m_inner.measureText(text, style, wrap);

@@ -210,12 +210,11 @@ void Engine::frame(float dt) {
     const Scene* before = &m_systems->scenes.current();
     // In real time what a frame uploads is bounded (a screen's first frame excepted: it shows whole), so pages
     // coming in for a screen about to be shown, or for pictures newly shown on this one, spread over frames.
-    m_systems->sprites.limitUploads(m_config.realTime && m_framesOfScene > 0 ? kUploadBudget
-                                                                             : std::numeric_limits<double>::infinity());
+    m_systems->sprites.limitUploads(boundedFrame() ? kUploadBudget : std::numeric_limits<double>::infinity());
     flushDeferred();
     const bool switched = &m_systems->scenes.current() != before;
     m_framesOfScene = switched ? 0 : m_framesOfScene + 1;
-    if (switched) m_systems->sprites.limitUploads(std::numeric_limits<double>::infinity());
+    if (switched && !boundedFrame()) m_systems->sprites.limitUploads(std::numeric_limits<double>::infinity());
     // Pages nothing holds any more (a closed screen's) go after a switch, else every so often; in real time a
     // frame gives back at most kReleaseBytes of them and the next frames the rest.
     if (switched || m_frameCount % kReleaseEvery == 0) m_releaseDue = true;
@@ -240,6 +239,10 @@ void Engine::flushDeferred() {
     destroyPending();
 }
 
+bool Engine::boundedFrame() const {
+    return m_config.realTime && (m_framesOfScene > 0 || m_systems->scenes.currentWasReadied());
+}
+
 void Engine::renderFrame() {
     m_systems->roots.clear();
     m_systems->scenes.collectRoots(m_systems->roots);
@@ -249,7 +252,7 @@ void Engine::renderFrame() {
     // newly shown on an open screen (another category's buttons) whose page is not decoded by then shows a frame or
     // two later, rather than the screen stopping for it. (A screen's first frame has its pages in already.)
     if (m_systems->renderWalk.waiting()) {
-        if (m_config.realTime && m_framesOfScene > 0)
+        if (boundedFrame())
             m_systems->sprites.finishLoadingBy(std::chrono::steady_clock::now() + kLongestPageWait);
         else
             m_systems->sprites.finishLoading();

@@ -61,8 +61,9 @@ public:
     // Milliseconds a frame may spend drawing a screen-to-be's texts ahead (a sixth of a 60 fps frame).
     static constexpr double kTextAheadBudget = 2.5;
     // Real time: milliseconds a frame may spend uploading pages (past it, the rest wait a frame), the longest it
-    // waits for a page it draws to finish decoding, and the page bytes it gives back at most (a screen's first
-    // frame waits for and uploads all it draws).
+    // waits for a page it draws to finish decoding, and the page bytes it gives back at most. A screen opened at
+    // once waits for and uploads all its first frame draws; one readied off screen has its layout's pages in, and
+    // what its first frame adds (pictures its behaviours pick as it comes on) comes in over the next frames.
     static constexpr double kUploadBudget = 4;
     static constexpr std::chrono::milliseconds kLongestPageWait{5};
     static constexpr std::size_t kReleaseBytes = 24u << 20;
@@ -114,6 +115,8 @@ private:
     struct Systems;
     void collectBehaviours();
     void renderFrame();
+    // Real time, and not the first frame of a screen opened at once: this frame's waits and uploads are bounded.
+    bool boundedFrame() const;
 
     Backend& m_backend;
     EngineConfig m_config;

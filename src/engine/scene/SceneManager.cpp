@@ -189,6 +189,7 @@ void SceneManager::applyPending() {
             if (!m_readyToShow(p.roots) && std::chrono::steady_clock::now() - p.builtAt < kLongestWaitToShow) return;
             auto pending = std::move(m_pending);
             swapIn(pending->name, std::move(pending->roots));
+            m_currentWasReadied = true;
             pending->op->m_progress = 1;
             pending->op->m_done = true;
             return;
@@ -203,6 +204,7 @@ void SceneManager::discard(LayoutLoader::BuildPtr build) {
 }
 
 void SceneManager::swapIn(std::string name, LayoutLoader::Roots roots) {
+    m_currentWasReadied = false;
     m_current->unload();
     m_current = std::make_unique<Scene>(std::move(name));
     for (auto& root : roots) m_current->adoptRoot(std::move(root));

@@ -55,6 +55,8 @@ public:
     // ready what they draw and says whether it is all ready (the engine's drawing sets it).
     using ReadyToShow = std::function<bool(const LayoutLoader::Roots&)>;
     void setReadyToShow(ReadyToShow ready) { m_readyToShow = std::move(ready); }
+    // The open scene waited off screen until it was ready (see setReadyToShow) before it was swapped in.
+    bool currentWasReadied() const { return m_currentWasReadied; }
 
     // ---- opening ----
     void open(std::string_view name);
@@ -105,6 +107,7 @@ private:
     std::future<void> m_discarding;
     bool m_realTime = false;
     ReadyToShow m_readyToShow;
+    bool m_currentWasReadied = false;
 };
 
 }  // namespace glamora
