@@ -64,9 +64,9 @@ public:
     // waits for a page it draws to finish decoding, and the page bytes it gives back at most. A screen opened at
     // once waits for and uploads all its first frame draws; one readied off screen has its layout's pages in, and
     // what its first frame adds (pictures its behaviours pick as it comes on) comes in over the next frames.
-    static constexpr double kUploadBudget = 4;
-    static constexpr std::chrono::milliseconds kLongestPageWait{5};
-    static constexpr std::size_t kReleaseBytes = 24u << 20;
+    static constexpr double kUploadBudget = 3;
+    static constexpr std::chrono::milliseconds kLongestPageWait{3};
+    static constexpr std::size_t kReleaseBytes = 16u << 20;
     static constexpr std::uint64_t kReleaseEvery = 60;  // frames between sweeps for atlas pages no longer used
 
     Engine(Backend& backend, EngineConfig config);

@@ -4,12 +4,10 @@
 
 namespace glamora {
 
-namespace {
-float number(const nlohmann::json& j, const char* key) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<float>() : 0.0f;
+float indexNumber(const nlohmann::json& entry, const char* key) {
+    auto it = entry.find(key);
+    return it != entry.end() && it->is_number() ? it->get<float>() : 0.0f;
 }
-}  // namespace
 
 std::optional<std::vector<AtlasPageEntry>> atlasPagesOf(const nlohmann::json& index, std::string& error) {
     std::vector<AtlasPageEntry> pages;
@@ -21,7 +19,7 @@ std::optional<std::vector<AtlasPageEntry>> atlasPagesOf(const nlohmann::json& in
                                                                      " names no plain file as its \"image\"";
             return false;
         }
-        pages.push_back({image->get<std::string>(), {number(page, "width"), number(page, "height")}});
+        pages.push_back({image->get<std::string>(), {indexNumber(page, "width"), indexNumber(page, "height")}});
         return true;
     };
     if (!index.is_object()) {

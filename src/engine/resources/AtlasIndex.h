@@ -17,6 +17,8 @@ struct AtlasPageEntry {
     Vec2 size;          // px
 };
 
+// A number field of an index entry; 0 when it is absent or no number.
+float indexNumber(const nlohmann::json& entry, const char* key);
 // The pages in order; nullopt (and why in error) when there are none or one names no plain file.
 std::optional<std::vector<AtlasPageEntry>> atlasPagesOf(const nlohmann::json& index, std::string& error);
 // The page a sprite entry is on (0 when it names none); nullopt when "page" is not one of the pageCount pages.

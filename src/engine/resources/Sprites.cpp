@@ -17,12 +17,6 @@
 
 namespace glamora {
 
-namespace {
-float number(const nlohmann::json& j, const char* key) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<float>() : 0.0f;
-}
-}  // namespace
 
 Sprites::Sprites(Renderer* renderer, std::string assetDir)
     : m_renderer(renderer),
@@ -208,9 +202,9 @@ bool Sprites::addAtlas(const std::string& atlasName, std::string_view indexJson,
         if (!page) return fail("sprite \"" + name + "\" is on no page of the atlas");
         auto data = std::make_shared<SpriteData>();
         data->name = name;
-        data->rect = {number(s, "x"), number(s, "y"), number(s, "w"), number(s, "h")};
-        data->offset = {number(s, "offsetX"), number(s, "offsetY")};
-        data->sourceSize = {number(s, "sourceW"), number(s, "sourceH")};
+        data->rect = {indexNumber(s, "x"), indexNumber(s, "y"), indexNumber(s, "w"), indexNumber(s, "h")};
+        data->offset = {indexNumber(s, "offsetX"), indexNumber(s, "offsetY")};
+        data->sourceSize = {indexNumber(s, "sourceW"), indexNumber(s, "sourceH")};
         if (data->sourceSize.x <= 0 || data->sourceSize.y <= 0) data->sourceSize = {data->rect.w, data->rect.h};
         if (auto b = s.find("border"); b != s.end()) {
             if (!b->is_array() || b->size() != 4) return fail("sprite \"" + name + "\": border is not [l, t, r, b]");
