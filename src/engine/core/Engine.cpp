@@ -215,10 +215,10 @@ void Engine::frame(float dt) {
     const bool switched = &m_systems->scenes.current() != before;
     m_framesOfScene = switched ? 0 : m_framesOfScene + 1;
     if (switched && !boundedFrame()) m_systems->sprites.limitUploads(std::numeric_limits<double>::infinity());
-    // Pages nothing holds any more (a closed screen's) go after a switch, else every so often; in real time a
-    // frame gives back at most kReleaseBytes of them and the next frames the rest.
+    // Pages nothing holds any more (a closed screen's) go after a switch, else every so often; in real time from
+    // the frame after the switch (the new screen's first frame has enough to do), at most kReleaseBytes a frame.
     if (switched || m_frameCount % kReleaseEvery == 0) m_releaseDue = true;
-    if (m_releaseDue)
+    if (m_releaseDue && !(switched && m_config.realTime))
         m_releaseDue = !m_systems->sprites.releaseUnused(m_config.realTime ? kReleaseBytes : SIZE_MAX);
     if (m_config.render) renderFrame();
     m_systems->scheduler.resumeEndOfFrame();
@@ -252,8 +252,10 @@ void Engine::renderFrame() {
     // newly shown on an open screen (another category's buttons) whose page is not decoded by then shows a frame or
     // two later, rather than the screen stopping for it. (A screen's first frame has its pages in already.)
     if (m_systems->renderWalk.waiting()) {
+        // (A readied screen's first frame waits for none: what it lacks its behaviours picked as it came on.)
         if (boundedFrame())
-            m_systems->sprites.finishLoadingBy(std::chrono::steady_clock::now() + kLongestPageWait);
+            m_systems->sprites.finishLoadingBy(std::chrono::steady_clock::now() +
+                                               (m_framesOfScene > 0 ? kLongestPageWait : std::chrono::milliseconds(0)));
         else
             m_systems->sprites.finishLoading();
         m_systems->renderWalk.build(m_systems->roots, m_systems->drawList);
