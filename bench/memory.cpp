@@ -61,7 +61,7 @@ std::vector<ScreenTextures> texturesPerScreen(const fs::path& data) {
         for (int i = 0; i < 70; ++i) engine.frame(1.f / 60);
         if (engine.scenes().activeSceneName() != scene) continue;  // moved on by itself, or did not open
         ScreenTextures row{scene, engine.sprites().textureBytes() / kMiB, {}};
-        for (const std::string& atlas : engine.sprites().loadedAtlases()) row.pages.push_back(atlas);
+        for (const std::string& page : engine.sprites().loadedPages()) row.pages.push_back(page);
         rows.push_back(row);
     }
     return rows;
