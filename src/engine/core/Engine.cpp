@@ -250,9 +250,9 @@ void Engine::renderFrame() {
     // Pictures whose pages this frame asked for first: wait for them (they decode side by side, off this thread)
     // and walk again, so no frame shows a screen with pictures missing. In real time the wait is bounded: a picture
     // newly shown on an open screen (another category's buttons) whose page is not decoded by then shows a frame or
-    // two later, rather than the screen stopping for it. (A screen's first frame has its pages in already.)
+    // two later, rather than the screen stopping for it. A readied screen's first frame has its layout's pages in
+    // and waits for none (what it lacks, its behaviours picked as it came on).
     if (m_systems->renderWalk.waiting()) {
-        // (A readied screen's first frame waits for none: what it lacks its behaviours picked as it came on.)
         if (boundedFrame())
             m_systems->sprites.finishLoadingBy(std::chrono::steady_clock::now() +
                                                (m_framesOfScene > 0 ? kLongestPageWait : std::chrono::milliseconds(0)));
