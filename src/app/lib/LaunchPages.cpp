@@ -55,19 +55,18 @@ LaunchPages::LaunchPages(const std::string& assetDir, const std::string& scene)
             first = end;
             continue;
         }
+        // A name with a {placeholder} fits every sprite with its text before and after the braces.
+        auto fits = [](std::string_view sprite, std::string_view name) {
+            const std::size_t open = name.find('{'), close = name.rfind('}');
+            if (open == std::string_view::npos || close == std::string_view::npos || close < open) return sprite == name;
+            const std::string_view before = name.substr(0, open), after = name.substr(close + 1);
+            return sprite.size() >= before.size() + after.size() && sprite.starts_with(before) &&
+                   sprite.ends_with(after);
+        };
         std::vector<bool> wanted(pages->size(), false);
         for (std::size_t n = first; n < end; ++n) {
-            const std::string& name = named[n].second;
-            const std::size_t open = name.find('{'), close = name.rfind('}');
             for (auto& [spriteName, sprite] : sprites->items()) {
-                const bool fits =
-                    open == std::string::npos || close == std::string::npos || close < open
-                        ? spriteName == name
-                        : spriteName.size() >= open + (name.size() - close - 1) &&
-                              spriteName.compare(0, open, name, 0, open) == 0 &&
-                              spriteName.compare(spriteName.size() - (name.size() - close - 1), std::string::npos,
-                                                 name, close + 1) == 0;
-                if (!fits || !sprite.is_object()) continue;
+                if (!fits(spriteName, named[n].second) || !sprite.is_object()) continue;
                 if (auto page = glamora::spritePageOf(sprite, pages->size())) wanted[*page] = true;
             }
         }

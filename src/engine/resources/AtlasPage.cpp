@@ -80,7 +80,8 @@ bool AtlasPage::finish(bool wait) {
         const auto start = std::chrono::steady_clock::now();
         m_texture = m_renderer->uploadTexture(*prepared, m_atlasName);
         if (m_allowance)
-            m_allowance->ms -= std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            m_allowance->ms -=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         // A page's decoded pixels run to tens of megabytes: given back on a worker, the frame never waits for that.
         if (m_loader) m_loader->post([gone = std::shared_ptr<PreparedTexture>(std::move(prepared))] {});
         m_failed = !m_texture;

@@ -3,12 +3,12 @@
 // on the page loader's workers (beside other pages and the main thread's work); the frame that asked waits for it
 // (see Sprites::finishLoading), and only the upload happens on the main thread. A page no open screen uses is released
 // and loads again when next drawn; unloading (a bundle's atlas going away) is for good.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <chrono>
 #include <functional>
-#include <limits>
 #include <future>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,8 +21,8 @@ class Renderer;
 class PageLoader;
 class PreparedTexture;
 
-// What uploads may still cost on the main thread this frame, in ms (the engine limits the uploads made ahead for a
-// screen about to be shown, so that they spread over frames).
+// What uploads may still cost on the main thread this frame, in ms (in real time the engine bounds a frame's
+// uploads, so that many pages coming in spread over frames).
 struct UploadAllowance {
     double ms = std::numeric_limits<double>::infinity();
 };
@@ -57,7 +57,8 @@ public:
     // As finish(true), waiting for the decode no later than deadline, within the upload allowance; false when it is
     // not done by then or the allowance is spent.
     bool finishBy(std::chrono::steady_clock::time_point deadline);
-    // Uploads made without waiting count against this allowance (nullptr: no limit).
+    // Every upload counts against this allowance; finish without waiting and finishBy stop once it is spent
+    // (nullptr: no limit).
     void limitUploadsBy(UploadAllowance* allowance) { m_allowance = allowance; }
     // Gives the texture back; the next texture() loads the page again.
     void release();

@@ -17,7 +17,6 @@
 
 namespace glamora {
 
-
 Sprites::Sprites(Renderer* renderer, std::string assetDir)
     : m_renderer(renderer),
       m_assetDir(std::move(assetDir)),
@@ -68,7 +67,8 @@ bool Sprites::releaseUnused(std::size_t maxBytes) {
         for (const auto& [spriteName, sprite] : atlas.sprites)
             if (sprite.use_count() > 1) used.push_back(sprite->page.get());
         for (auto& page : atlas.pages) {
-            if (!(page->isLoaded() || page->isLoading()) || std::find(used.begin(), used.end(), page.get()) != used.end())
+            if (!(page->isLoaded() || page->isLoading()) ||
+                std::find(used.begin(), used.end(), page.get()) != used.end())
                 continue;
             if (released >= maxBytes) return false;
             released += page->textureBytes();
@@ -165,21 +165,21 @@ Sprites::Atlas* Sprites::atlas(std::string_view atlasName) {
         Log::error("Sprites: no atlas \"" + name + "\" (" + dir + name + ".json)");
         return nullptr;
     }
-    if (!addAtlas(name, *text, dir + name + ".json", [dir](const std::string& image) { return readFileBytes(dir + image); })) {
+    if (!addAtlas(name, nlohmann::json::parse(*text, nullptr, false), dir + name + ".json",
+                  [dir](const std::string& image) { return readFileBytes(dir + image); })) {
         m_missing.insert(name);
         return nullptr;
     }
     return &m_atlases.find(name)->second;
 }
 
-bool Sprites::addAtlas(const std::string& atlasName, std::string_view indexJson, std::string_view source,
+bool Sprites::addAtlas(const std::string& atlasName, const nlohmann::json& index, std::string_view source,
                        const std::function<std::vector<std::uint8_t>(const std::string& image)>& readImage) {
     auto fail = [&](const std::string& why) {
         Log::error("Sprites: " + std::string(source) + ": " + why);
         return false;
     };
-    nlohmann::json index = nlohmann::json::parse(indexJson, nullptr, false);
-    if (index.is_discarded() || !index.is_object()) return fail("not a JSON object");
+    if (!index.is_object()) return fail("not a JSON object");
     auto sprites = index.find("sprites");
     if (sprites == index.end() || !sprites->is_object()) return fail("no \"sprites\" object");
     std::string why;
@@ -189,9 +189,10 @@ bool Sprites::addAtlas(const std::string& atlasName, std::string_view indexJson,
     for (std::size_t i = 0; i < pages->size(); ++i) {
         const std::string image = (*pages)[i].image;
         // Messages name a page by its file's stem: "ui" for a one-page atlas, "ui-2" for its third page.
-        const std::string pageName = image.size() > 4 && image.ends_with(".png") ? image.substr(0, image.size() - 4) : image;
-        atlas.pages.push_back(std::make_shared<AtlasPage>(pageName, (*pages)[i].size, m_renderer,
-                                                          [readImage, image] { return readImage(image); }, &m_loader));
+        const std::string pageName =
+            image.size() > 4 && image.ends_with(".png") ? image.substr(0, image.size() - 4) : image;
+        atlas.pages.push_back(std::make_shared<AtlasPage>(
+            pageName, (*pages)[i].size, m_renderer, [readImage, image] { return readImage(image); }, &m_loader));
         atlas.pages.back()->limitUploadsBy(&m_uploads);
     }
     for (auto& [name, s] : sprites->items()) {
@@ -250,7 +251,7 @@ bool Sprites::loadAtlas(std::string_view atlasName, std::string_view indexJson, 
         return true;
     }
     // Every page the index names must have come with it, so that a page never turns out missing when first drawn.
-    nlohmann::json index = nlohmann::json::parse(indexJson, nullptr, false);
+    const nlohmann::json index = nlohmann::json::parse(indexJson, nullptr, false);
     std::string why;
     if (const auto pages = atlasPagesOf(index, why))
         for (const auto& page : *pages)
@@ -259,7 +260,7 @@ bool Sprites::loadAtlas(std::string_view atlasName, std::string_view indexJson, 
                 return false;
             }
     auto shared = std::make_shared<const PageImages>(std::move(images));
-    if (!addAtlas(std::string(atlasName), indexJson, source, [shared](const std::string& image) {
+    if (!addAtlas(std::string(atlasName), index, source, [shared](const std::string& image) {
             auto it = shared->find(image);
             return it != shared->end() ? it->second : std::vector<std::uint8_t>{};
         }))

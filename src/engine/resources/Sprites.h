@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/resources/AtlasPage.h"
 #include "engine/resources/PageLoader.h"
 #include "engine/resources/SpriteRef.h"
@@ -91,7 +93,8 @@ private:
         int bundleLoads = 0;  // loadAtlas calls not yet matched by unloadAtlas
     };
     Atlas* atlas(std::string_view atlasName);
-    bool addAtlas(const std::string& atlasName, std::string_view indexJson, std::string_view source,
+    // index: the parsed index (anything else is refused with a log line naming source).
+    bool addAtlas(const std::string& atlasName, const nlohmann::json& index, std::string_view source,
                   const std::function<std::vector<std::uint8_t>(const std::string& image)>& readImage);
 
     Renderer* m_renderer;

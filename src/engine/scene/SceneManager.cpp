@@ -185,11 +185,13 @@ void SceneManager::applyPending() {
             return;
         }
         case Pending::Stage::Built: {
-            // Whatever is not ready by then (a page that decodes slowly) the first frame waits for, as always.
-            if (!m_readyToShow(p.roots) && std::chrono::steady_clock::now() - p.builtAt < kLongestWaitToShow) return;
+            // Shown unready after the longest wait (a page that decodes slowly), it is a screen opened at once:
+            // its first frame waits for what it draws, as always.
+            const bool ready = m_readyToShow(p.roots);
+            if (!ready && std::chrono::steady_clock::now() - p.builtAt < kLongestWaitToShow) return;
             auto pending = std::move(m_pending);
             swapIn(pending->name, std::move(pending->roots));
-            m_currentWasReadied = true;
+            m_currentWasReadied = ready;
             pending->op->m_progress = 1;
             pending->op->m_done = true;
             return;
