@@ -31,7 +31,7 @@ std::string pngHeader(int w, int h) {
     return b;
 }
 
-constexpr const char* kManifest = R"({"format": 1, "name": "stars",
+constexpr const char* kStarsManifest = R"({"format": 1, "name": "stars",
     "scenes": ["scenes/StarShow.json"], "prefabs": ["prefabs/StarCard.json"], "atlases": ["atlases/stars.json"]})";
 constexpr const char* kScene = R"({"elements": [
     {"name": "Canvas", "children": [ {"prefab": "StarCard"} ]}]})";
@@ -46,7 +46,7 @@ constexpr const char* kTwoPageAtlas = R"({"pages": [{"image": "stars.png", "widt
 
 // The bundle's files, one of which a case may replace.
 ZipBuilder starsBundle(const std::string& replace = "", const std::string& with = "") {
-    std::vector<std::pair<std::string, std::string>> files = {{"manifest.json", kManifest},
+    std::vector<std::pair<std::string, std::string>> files = {{"manifest.json", kStarsManifest},
                                                               {"scenes/StarShow.json", kScene},
                                                               {"prefabs/StarCard.json", kPrefab},
                                                               {"atlases/stars.json", kAtlas},
