@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "content/AssetsLoadingScript.h"
+#include "downloads/AssetsLoadingScript.h"
 #include "platform/scene.h"
 #include "platform/system.h"
 #include "platform/tween.h"

@@ -14,7 +14,7 @@
 #include "app/lib/ScriptBackend.h"
 #include "engine/core/BackgroundWork.h"
 #include "engine/core/Engine.h"
-#include "content/AssetsLoadingScript.h"
+#include "downloads/AssetsLoadingScript.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"

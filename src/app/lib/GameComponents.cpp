@@ -45,10 +45,10 @@
 #include "competition/NewMatch.h"
 
 // downloadable content
-#include "content/AssetsLoadingScript.h"
-#include "content/DLC.h"
-#include "content/DLCButton.h"
-#include "content/DLCCatalog.h"
+#include "downloads/AssetsLoadingScript.h"
+#include "downloads/DLC.h"
+#include "downloads/DLCButton.h"
+#include "downloads/DLCCatalog.h"
 
 // support panel, star effects, gallery
 #include "contact/ContactUs.h"

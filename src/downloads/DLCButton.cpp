@@ -1,7 +1,7 @@
-#include "content/DLCButton.h"
+#include "downloads/DLCButton.h"
 
-#include "content/DLCCatalog.h"
-#include "content/DLCList.h"
+#include "downloads/DLCCatalog.h"
+#include "downloads/DLCList.h"
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "shell/ButtonExtension.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "content/DLCButton.h"
+#include "downloads/DLCButton.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"

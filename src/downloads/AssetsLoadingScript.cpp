@@ -1,4 +1,4 @@
-#include "content/AssetsLoadingScript.h"
+#include "downloads/AssetsLoadingScript.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,10 +1,10 @@
-#include "content/DLCCatalog.h"
+#include "downloads/DLCCatalog.h"
 
 #include <algorithm>
 
-#include "content/DLC.h"
-#include "content/DLCButton.h"
-#include "content/DLCList.h"
+#include "downloads/DLC.h"
+#include "downloads/DLCButton.h"
+#include "downloads/DLCList.h"
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "shell/ButtonExtension.h"

@@ -1,7 +1,7 @@
-#include "content/DLC.h"
+#include "downloads/DLC.h"
 
-#include "content/DLCCatalog.h"
-#include "content/DLCList.h"
+#include "downloads/DLCCatalog.h"
+#include "downloads/DLCList.h"
 #include "platform/system.h"
 #include "shell/SoundManager.h"
 

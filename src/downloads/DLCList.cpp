@@ -1,4 +1,4 @@
-#include "content/DLCList.h"
+#include "downloads/DLCList.h"
 
 #include "platform/resources.h"
 #include "platform/system.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "content/DLC.h"
-#include "content/DLCCatalog.h"
+#include "downloads/DLC.h"
+#include "downloads/DLCCatalog.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"

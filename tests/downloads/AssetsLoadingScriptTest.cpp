@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ContentServer.h"
-#include "content/AssetsLoadingScript.h"
+#include "downloads/AssetsLoadingScript.h"
 #include "engine/core/AppInfo.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "content/DLCList.h"
+#include "downloads/DLCList.h"
 #include "platform/system.h"
 
 namespace {
