@@ -3,7 +3,7 @@
 #include "downloads/DLCCatalog.h"
 #include "downloads/DLCList.h"
 #include "platform/system.h"
-#include "shell/SoundManager.h"
+#include "sound/SoundManager.h"
 
 void DLC::describe(glamora::Reflection& r) {
     r.field("backGround", &DLC::backGround);

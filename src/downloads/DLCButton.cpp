@@ -4,8 +4,8 @@
 #include "downloads/DLCList.h"
 #include "platform/resources.h"
 #include "platform/system.h"
-#include "shell/ButtonExtension.h"
-#include "shell/SoundManager.h"
+#include "widgets/ButtonExtension.h"
+#include "sound/SoundManager.h"
 
 void DLCButton::describe(glamora::Reflection& r) {
     r.field("availableImage", &DLCButton::availableImage);

@@ -7,8 +7,8 @@
 #include "downloads/DLCList.h"
 #include "platform/resources.h"
 #include "platform/system.h"
-#include "shell/ButtonExtension.h"
-#include "shell/SoundManager.h"
+#include "widgets/ButtonExtension.h"
+#include "sound/SoundManager.h"
 
 void DLCCatalog::describe(glamora::Reflection& r) {
     r.field("dlcListUrl", &DLCCatalog::dlcListUrl);

@@ -4,9 +4,9 @@
 #include "platform/scene.h"
 #include "platform/system.h"
 #include "platform/ui.h"
-#include "shell/Effects.h"
-#include "shell/GemCounter.h"
-#include "shell/SoundManager.h"
+#include "widgets/Effects.h"
+#include "widgets/GemCounter.h"
+#include "sound/SoundManager.h"
 #include "state/GameConstants.h"
 #include "state/Prefs.h"
 

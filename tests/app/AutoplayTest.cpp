@@ -16,7 +16,7 @@
 #include "app/lib/GameApp.h"
 #include "downloads/AssetsLoadingScript.h"
 #include "engine/storage/PreferenceStore.h"
-#include "shell/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "state/MatchState.h"
 #include "support/TempDir.h"
 

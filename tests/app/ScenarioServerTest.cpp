@@ -21,7 +21,7 @@
 #include "engine/net/ContentAddress.h"
 #include "engine/net/Downloads.h"
 #include "engine/resources/LoadedBundle.h"
-#include "shell/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "state/MatchState.h"
 #include "support/TempDir.h"
 

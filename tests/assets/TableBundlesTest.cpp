@@ -24,7 +24,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "events/ItemCatalogue.h"
-#include "shell/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "state/GameConstants.h"
 #include "state/MatchState.h"
 #include "support/TempDir.h"

@@ -25,7 +25,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "shell/LoadingScene.h"
+#include "loading/LoadingScene.h"
 #include "state/MatchState.h"
 #include "support/StoreWriteKiller.h"
 #include "support/TempDir.h"

@@ -33,7 +33,7 @@
 #include "engine/resources/LoadedBundle.h"
 #include "engine/scene/SceneManager.h"
 #include "services/AdNetworks.h"
-#include "shell/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "state/MatchState.h"
 #include "support/TempDir.h"
 

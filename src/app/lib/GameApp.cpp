@@ -36,7 +36,7 @@
 #include "downloads/DLCButton.h"
 #include "downloads/DLCCatalog.h"
 #include "services/AdNetworks.h"
-#include "shell/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "state/MatchState.h"
 
 namespace {

@@ -34,7 +34,7 @@
 #include "engine/ui/ScrollView.h"
 #include "reminders/NotificationsHandler.h"
 #include "services/AdNetworks.h"
-#include "shell/SoundManager.h"
+#include "sound/SoundManager.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/LoadingScene.h"
+#include "loading/LoadingScene.h"
 
 #include <charconv>
 

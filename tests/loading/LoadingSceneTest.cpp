@@ -11,7 +11,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "services/AdNetworks.h"
-#include "shell/LoadingScene.h"
+#include "loading/LoadingScene.h"
 #include "support/AdFixture.h"
 
 namespace {

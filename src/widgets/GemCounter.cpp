@@ -1,4 +1,4 @@
-#include "shell/GemCounter.h"
+#include "widgets/GemCounter.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "shell/Effects.h"
+#include "widgets/Effects.h"
 
 #include <cmath>
 #include <memory>

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/AudioSource.h"
-#include "shell/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "support/GameFixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "shell/SceneButton.h"
+#include "widgets/SceneButton.h"
 
 #include "platform/resources.h"
 #include "platform/scene.h"
-#include "shell/SoundManager.h"
+#include "sound/SoundManager.h"
 
 void SceneButton::describe(glamora::Reflection& r) {
     r.operation("LoadScene", &SceneButton::LoadScene);

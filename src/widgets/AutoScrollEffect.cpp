@@ -1,4 +1,4 @@
-#include "shell/AutoScrollEffect.h"
+#include "widgets/AutoScrollEffect.h"
 
 #include "platform/scene.h"
 #include "platform/tween.h"

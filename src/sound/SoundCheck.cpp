@@ -1,8 +1,8 @@
-#include "shell/SoundCheck.h"
+#include "sound/SoundCheck.h"
 
 #include "platform/scene.h"
 #include "platform/system.h"
-#include "shell/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "state/Prefs.h"
 
 void SoundCheck::describe(glamora::Reflection& r) {

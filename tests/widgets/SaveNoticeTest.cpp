@@ -7,7 +7,7 @@
 
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Text.h"
-#include "shell/SaveNotice.h"
+#include "widgets/SaveNotice.h"
 #include "support/GameFixture.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "engine/tween/Ease.h"
 #include "engine/ui/Button.h"
-#include "shell/AutoScrollEffect.h"
-#include "shell/ButtonExtension.h"
-#include "shell/Effects.h"
+#include "widgets/AutoScrollEffect.h"
+#include "widgets/ButtonExtension.h"
+#include "widgets/Effects.h"
 #include "support/GameFixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "shell/SaveNotice.h"
+#include "widgets/SaveNotice.h"
 
-#include "shell/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "state/Prefs.h"
 
 void SaveNotice::describe(glamora::Reflection& r) {

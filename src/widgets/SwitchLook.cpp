@@ -1,4 +1,4 @@
-#include "shell/SwitchLook.h"
+#include "widgets/SwitchLook.h"
 
 #include <cmath>
 
