@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/render/DrawList.h"
+#include "engine/core/Values.h"
 
 namespace glamora {
 

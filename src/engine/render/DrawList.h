@@ -8,23 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Values.h"
+
 namespace glamora {
-
-struct Vec2 {
-    float x = 0, y = 0;
-};
-
-struct Color {
-    float r = 1, g = 1, b = 1, a = 1;
-};
-
-// Axis-aligned rectangle in canvas units.
-struct RectF {
-    float x = 0, y = 0, w = 0, h = 0;
-};
-
-// A texture the backend holds, made from one atlas page (or any PNG). 0 means "no texture": plain colour.
-using TextureId = std::uint32_t;
 
 struct Vertex {
     Vec2 position;  // canvas units
