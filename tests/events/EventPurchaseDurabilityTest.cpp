@@ -65,7 +65,7 @@ void seedGems(const TempDir& dir) {
 }
 
 TEST(EventPurchaseDurability, AKillAtAnyWriteOfAPurchaseKeepsItWholeOrUndone) {
-    ASSERT_EQ(EventsLockUnlock::kEvents[kConcert].flagKey, &GameConstants::Event_ConcertHasBuyed);
+    ASSERT_EQ(EventsLockUnlock::kEvents[kConcert].key, GameConstants::Event_ConcertHasBuyed);
     StoreWriteKiller::install();
     struct Uninstall {
         ~Uninstall() { StoreWriteKiller::uninstall(); }
