@@ -17,7 +17,7 @@
 #include "competition/CaptureName.h"
 #include "competition/Competition.h"
 #include "competition/MatchFixture.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/scene/SceneManager.h"

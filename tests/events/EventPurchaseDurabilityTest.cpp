@@ -10,7 +10,7 @@
 
 #include "app/lib/GameComponents.h"
 #include "backend/headless/HeadlessBackend.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Paths.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"

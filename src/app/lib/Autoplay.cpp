@@ -14,7 +14,7 @@
 #include "app/lib/ScenarioTarget.h"
 #include "app/lib/TargetResolver.h"
 #include "engine/core/Element.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
 

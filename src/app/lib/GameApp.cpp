@@ -24,7 +24,7 @@
 #include "backend/sdl/AndroidPaths.h"
 #include "backend/sdl/SdlBackend.h"
 #include "engine/core/Clock.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/net/ContentAddress.h"
 #include "engine/net/Reachability.h"

@@ -1,6 +1,6 @@
 #include "engine/net/Downloads.h"
 #include "engine/net/Reachability.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 
 #include <cassert>
 #include <chrono>
@@ -16,7 +16,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/DrawList.h"
+#include "engine/device/DrawList.h"
 #include "engine/render/RenderWalk.h"
 #include "engine/resources/AudioClips.h"
 #include "engine/resources/Sprites.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render/DrawList.h"
+#include "engine/device/DrawList.h"
 
 namespace glamora {
 

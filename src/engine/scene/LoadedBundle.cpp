@@ -1,8 +1,8 @@
-#include "engine/resources/LoadedBundle.h"
+#include "engine/scene/LoadedBundle.h"
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/resources/AssetBundle.h"
 #include "engine/resources/AtlasIndex.h"

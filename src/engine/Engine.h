@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Backend.h"
+#include "engine/device/Backend.h"
 #include "engine/core/Object.h"
 #include "engine/storage/PreferenceStore.h"
 
