@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backend/headless/HeadlessRenderer.h"
@@ -285,6 +286,20 @@ TEST_F(LoadedBundleTest, ATimedSequenceAwaitsTheLoadFrameExactly) {
     EXPECT_EQ(waiter.loadedOn, waiter.startedOn + 1);
     EXPECT_TRUE(scenes().hasScene("StarShow"));
     waiter.bundle.reset();
+    expectNothingOfIt();
+}
+
+// The same on a quick worker: a load done before the frame that started it ends still comes in on the next frame,
+// so what a script sees never depends on how fast the machine unpacked the bundle.
+TEST_F(LoadedBundleTest, OnVirtualTimeAQuickLoadStillComesInOnTheNextFrame) {
+    auto bundle = LoadedBundle::loadFromBytes(starsBundle().build(), "stars.scnbox");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the worker is long done
+    EXPECT_FALSE(bundle->poll());
+    EXPECT_FALSE(scenes().hasScene("StarShow"));
+    step();
+    EXPECT_TRUE(bundle->poll());
+    EXPECT_TRUE(scenes().hasScene("StarShow"));
+    bundle.reset();
     expectNothingOfIt();
 }
 
