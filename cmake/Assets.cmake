@@ -30,6 +30,16 @@ foreach(folder layouts resources demo)
   endforeach()
 endforeach()
 
+# A layout taken out of the sources goes from the build tree too, at the next configure: the scene manager takes
+# every layouts/*.json of the build as a built-in scene, so a stale copy would still open (and be checked by the
+# tests) after its screen was removed.
+file(GLOB_RECURSE built_layouts RELATIVE ${GLAMORA_ASSET_DIR}/layouts ${GLAMORA_ASSET_DIR}/layouts/*.json)
+foreach(f ${built_layouts})
+  if(NOT EXISTS ${CMAKE_SOURCE_DIR}/assets/layouts/${f})
+    file(REMOVE ${GLAMORA_ASSET_DIR}/layouts/${f})
+  endif()
+endforeach()
+
 # Fonts come from Debian's font packages, never from the repository.
 set(GLAMORA_FONTS
   "display|/usr/share/fonts/truetype/leckerli-one/LeckerliOne-Regular.ttf"
