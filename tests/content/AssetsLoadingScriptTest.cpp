@@ -6,12 +6,15 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ContentServer.h"
 #include "content/AssetsLoadingScript.h"
+#include "content/TableBundleCheck.h"
+#include "engine/core/Sha256.h"
 #include "engine/core/AppInfo.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -56,6 +59,13 @@ protected:
     void TearDown() override {
         GameFixture::TearDown();
         if (m_server) m_server->stop();
+        TableBundleCheck::reset();
+    }
+    // The fixture's bundles stand for the ones a build packs: their digests are the recorded ones.
+    std::vector<std::uint8_t> recorded(const std::string& slot, std::vector<std::uint8_t> bytes) {
+        m_digests[slot + ".scnbox"] = glamora::Sha256::hex(bytes);
+        TableBundleCheck::setDigests(m_digests);
+        return bytes;
     }
 
     // The loader with its overlay, its slots' addresses under base.
@@ -69,7 +79,8 @@ protected:
               "Instructions": ["Tip one", "Tip two"],
               "isDownloadedSpecificTableBundle": [false, false, false, false, false],
               "assetTableBundleNames": ["PhotoShoot", "Indian", "Wedding", "Halloween", "Christmas"],
-              "tableUrls": [)" + urls + R"(] } ],
+              "tableUrls": [)" + urls + R"(],
+              "tableScenes": ["Table_PhotoShoot", "Table_Indian", "Table_Wedding", "Table_Halloween", "Table_Christmas"] } ],
             "children": [ { "name": "Overlay", "active": false, "children": [
               { "name": "Status", "components": [ { "type": "Text" } ] },
               { "name": "Second", "components": [ { "type": "Text", "text": "Loading . . ." } ] },
@@ -79,7 +90,7 @@ protected:
     }
     AssetsLoadingScript& loader() { return *AssetsLoadingScript::instance; }
     fs::path cached(const std::string& file) { return AssetsLoadingScript::cacheFolder() / file; }
-    void cache(const std::string& slot) { writeFile(cached(slot + ".scnbox"), tableBundle(slot)); }
+    void cache(const std::string& slot) { writeFile(cached(slot + ".scnbox"), recorded(slot, tableBundle(slot))); }
     void sameVersion() { prefs().setString("OldVersionOfApp", std::string(glamora::AppInfo::version())); }
 
     std::vector<bool> flags() { return loader().isDownloadedSpecificTableBundle; }
@@ -106,7 +117,7 @@ protected:
     }
     // Puts a slot's bundle on the server; returns its bytes (a zip carries the time it was made, so each differs).
     std::vector<std::uint8_t> offer(const std::string& slot) {
-        auto bytes = tableBundle(slot);
+        auto bytes = recorded(slot, tableBundle(slot));
         writeFile(m_served.path() / "tables" / (slot + ".scnbox"), bytes);
         return bytes;
     }
@@ -124,6 +135,7 @@ protected:
 
     glamora::test::TempDir m_served;
     std::unique_ptr<glamora::ContentServer> m_server;
+    std::map<std::string, std::string> m_digests;
 };
 
 // ---- the cache's version ----
@@ -182,7 +194,7 @@ TEST_F(AssetsLoadingScriptTest, ACachedSlotLoadsAfterHalfASecondWithNoRequest) {
 
 TEST_F(AssetsLoadingScriptTest, ANameInOtherLetterCaseIsNotTheCachedFile) {
     sameVersion();
-    writeFile(cached("wedding.scnbox"), tableBundle("Wedding"));
+    writeFile(cached("wedding.scnbox"), recorded("Wedding", tableBundle("Wedding")));
     openLoader();
     engine().reachability().setOffline(true);
     loader().LoadTableDLCButton(2);
@@ -224,16 +236,27 @@ TEST_F(AssetsLoadingScriptTest, UnloadTablesClearsEveryFlagAndUnloadsTheBundles)
 }
 
 TEST_F(AssetsLoadingScriptTest, TipsRotateEveryFourSecondsUntilTheFirstLoadHasEnded) {
-    openLoader();
-    engine().reachability().setOffline(false);
-    loader().LoadTableDLCButton(3);  // nothing answers on port 9: the transfer fails and starts over
-    std::string first = status();
+    offer("Halloween");
+    openLoader(serve(glamora::ContentServer::Fault::Stall));  // holds the answer back for 2 s of real time
+    loader().LoadTableDLCButton(3);
     stepSeconds(4.05f);
-    EXPECT_TRUE(status() == "Tip one" || status() == "Tip two") << status();
+    const std::string tip = status();
+    EXPECT_TRUE(tip == "Tip one" || tip == "Tip two") << tip;
     loader().isDone = true;
     stepSeconds(8);
-    EXPECT_NE(status(), "Tip one");
-    EXPECT_NE(status(), "Tip two");
+    // No other tip comes (the line keeps the last one until the transfer writes its own text).
+    EXPECT_TRUE(status() == tip || (status() != "Tip one" && status() != "Tip two")) << status();
+}
+
+TEST_F(AssetsLoadingScriptTest, OnceATransferFailedItsReasonStaysAndTheWayBackIsOffered) {
+    openLoader();  // nothing answers on port 9
+    loader().LoadTableDLCButton(3);
+    ASSERT_TRUE(stepUntil([&] { return status() == "Download failed. Trying again . . ."; })) << status();
+    for (int i = 0; i < 3; ++i) {
+        stepSeconds(4.05f);
+        EXPECT_EQ(status(), "Download failed. Trying again . . .");
+    }
+    EXPECT_TRUE(overlayShown());
 }
 
 TEST_F(AssetsLoadingScriptTest, ADamagedCachedFileIsDeletedAndDownloadedAgain) {
@@ -241,8 +264,10 @@ TEST_F(AssetsLoadingScriptTest, ADamagedCachedFileIsDeletedAndDownloadedAgain) {
     writeFile(cached("Halloween.scnbox"), {'n', 'o', 't', ' ', 'a', ' ', 'z', 'i', 'p'});
     const auto served = offer("Halloween");
     openLoader(serve());
+    glamora::Log::reset();
     loader().LoadTableDLCButton(3);
-    EXPECT_TRUE(loader().fileGot);
+    EXPECT_EQ(glamora::Log::countStartingWith("AssetsLoadingScript: Halloween.scnbox is not the file this version packed"), 1u);
+    EXPECT_FALSE(fs::exists(cached("Halloween.scnbox")));
     ASSERT_TRUE(stepUntil([&] { return flags() == only(3); }));
     EXPECT_TRUE(scenes().hasScene("Table_Halloween"));
     EXPECT_EQ(glamora::Files::read(cached("Halloween.scnbox")), served);
@@ -290,7 +315,7 @@ TEST_F(AssetsLoadingScriptTest, AnAnswerCutOffMidwayIsNotStoredAndTheTransferSta
     ASSERT_TRUE(stepUntil([&] { return flags() == only(0); }));
 }
 
-TEST_F(AssetsLoadingScriptTest, GoingOfflineMidwayShowsTheMessageAndOnlineAgainStartsOverFromZero) {
+TEST_F(AssetsLoadingScriptTest, GoingOfflineMidwayShowsTheMessageAndOnlineAgainGoesOnFromThePart) {
     offer("Wedding");
     openLoader(serve(glamora::ContentServer::Fault::Slow));
     loader().LoadTableDLCButton(2);
@@ -308,9 +333,10 @@ TEST_F(AssetsLoadingScriptTest, GoingOfflineMidwayShowsTheMessageAndOnlineAgainS
     stepSeconds(2.1f);
     EXPECT_FALSE(offlineShown());
     EXPECT_EQ(status(), "Downloading Game Assets");
-    EXPECT_LT(fill(), 0.5f);
     m_server->setFault(glamora::ContentServer::Fault::None);
     ASSERT_TRUE(stepUntil([&] { return flags() == only(2); }));
+    EXPECT_EQ(glamora::Files::read(cached("Wedding.scnbox")), glamora::Files::read(m_served.path() / "tables/Wedding.scnbox"));
+    EXPECT_FALSE(fs::exists(AssetsLoadingScript::partFolder() / "Wedding.scnbox.part"));
 }
 
 TEST_F(AssetsLoadingScriptTest, ACacheNameThatIsNoPlainFileNameIsRefused) {
@@ -320,7 +346,7 @@ TEST_F(AssetsLoadingScriptTest, ACacheNameThatIsNoPlainFileNameIsRefused) {
           "ShowText": "Overlay/Status", "internetConnectDialogue": "Overlay/Offline",
           "progressSlider": "Overlay/Bar", "downloadingText": "Overlay/Second",
           "isDownloadedSpecificTableBundle": [false], "assetTableBundleNames": ["../prefs"],
-          "tableUrls": ["http://127.0.0.1:9/x"] } ],
+          "tableUrls": ["http://127.0.0.1:9/x"], "tableScenes": ["X"] } ],
         "children": [ { "name": "Overlay", "active": false, "children": [
           { "name": "Status", "components": [ { "type": "Text" } ] },
           { "name": "Second", "components": [ { "type": "Text" } ] },

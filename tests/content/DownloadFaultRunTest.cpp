@@ -51,6 +51,8 @@ const char* faultName(Fault fault) {
         case Fault::Http500: return "HTTP 500";
         case Fault::Stall: return "stall, then the connection dropped";
         case Fault::Slow: return "slow";
+        case Fault::Http404: return "HTTP 404";
+        case Fault::Http503RetryAfter: return "HTTP 503 with Retry-After";
         case Fault::None: return "none";
     }
     return "?";
