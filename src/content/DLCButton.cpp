@@ -20,6 +20,7 @@ void DLCButton::describe(glamora::Reflection& r) {
     r.operation("StopDownload", &DLCButton::StopDownload);
     r.operation("SetDownloadIamge", &DLCButton::SetDownloadIamge);
     r.operation("DisableInternetPanel", &DLCButton::DisableInternetPanel);
+    r.openToContent({"LoadScene"});
 }
 
 void DLCButton::start() {
@@ -40,11 +41,11 @@ glamora::Sequence DLCButton::LoadDLC() {
     filePath = name ? dlcPath / *name : std::filesystem::path{};
     downloaded = !filePath.empty() && std::filesystem::is_regular_file(filePath, ec);
     if (downloaded) {
-        m_loading = glamora::LoadedBundle::loadFromFile(filePath);
+        m_loading = glamora::LoadedBundle::loadFromFile(filePath, glamora::LoadedBundle::Trust::Unvouched);
         co_await glamora::until(&DLCButton::isBundleDone, this);
         if (m_loading->isLoaded()) {
             assetBundle = std::move(m_loading);
-        } else if (DLCList::deleteIfDamaged(filePath, "DLCButton")) {
+        } else if (DLCList::deleteIfDamaged(filePath, "DLCButton", m_loading->refused())) {
             downloaded = false;
         }
         m_loading.reset();

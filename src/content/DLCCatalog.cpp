@@ -23,6 +23,7 @@ void DLCCatalog::describe(glamora::Reflection& r) {
     r.operation("ShowScenes", &DLCCatalog::ShowScenes);
     r.operation("LoadAssetBundleScene", &DLCCatalog::LoadAssetBundleScene);
     r.operation("Init", &DLCCatalog::Init);
+    r.openToContent({"LoadAssetBundleScene"});
 }
 
 void DLCCatalog::resetLoaded() {
@@ -90,11 +91,11 @@ glamora::Sequence DLCCatalog::LoadDLC() {
             if (!name) continue;
             const std::filesystem::path file = dlcPath / *name;
             if (!std::filesystem::is_regular_file(file, ec)) continue;
-            m_loading = glamora::LoadedBundle::loadFromFile(file);
+            m_loading = glamora::LoadedBundle::loadFromFile(file, glamora::LoadedBundle::Trust::Unvouched);
             co_await glamora::until(&DLCCatalog::isBundleDone, this);
             if (m_passAgain) break;
             if (!m_loading->isLoaded()) {
-                if (DLCList::deleteIfDamaged(file, "DLC")) deleted = true;
+                if (DLCList::deleteIfDamaged(file, "DLC", m_loading->refused())) deleted = true;
                 continue;
             }
             for (const std::string& path : m_loading->scenePaths()) sceneNames.push_back(path);

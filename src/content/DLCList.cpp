@@ -11,11 +11,11 @@ std::filesystem::path DLCList::cacheDir() {
 #endif
 }
 
-bool DLCList::deleteIfDamaged(const std::filesystem::path& file, std::string_view who) {
+bool DLCList::deleteIfDamaged(const std::filesystem::path& file, std::string_view who, bool refused) {
     std::string error;
-    if (glamora::AssetBundle::loadFromFile(file, error)) return false;
+    if (!refused && glamora::AssetBundle::loadFromFile(file, error)) return false;
     glamora::Log::error(std::string(who) + ": the cached " + file.filename().string() +
-                        " does not load; deleted, so it can be downloaded again");
+                        (refused ? " was refused" : " does not load") + "; deleted, so it can be downloaded again");
     std::error_code ec;
     std::filesystem::remove(file, ec);
     return true;

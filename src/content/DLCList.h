@@ -27,8 +27,9 @@ public:
 
     // A cached bundle that did not load: deletes it (logged under `who`) when it is damaged in itself (it does not
     // read as a bundle), so that it can be downloaded again, and keeps it when it was only refused for a clash with
-    // one already loaded (the same scene from another bundle). Whether it was deleted.
-    static bool deleteIfDamaged(const std::filesystem::path& file, std::string_view who);
+    // one already loaded (the same scene from another bundle). A bundle refused for what its layouts bind goes
+    // too: no cache keeps a bundle it cannot play. Whether it was deleted.
+    static bool deleteIfDamaged(const std::filesystem::path& file, std::string_view who, bool refused = false);
 
     // Never fails: any text gives some entries (perhaps none). Skipped lines are logged with their number.
     static Parsed parse(std::string_view text);
