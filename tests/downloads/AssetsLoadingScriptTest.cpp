@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -80,12 +81,14 @@ protected:
               "isDownloadedSpecificTableBundle": [false, false, false, false, false],
               "assetTableBundleNames": ["PhotoShoot", "Indian", "Wedding", "Halloween", "Christmas"],
               "tableUrls": [)" + urls + R"(],
-              "tableScenes": ["Table_PhotoShoot", "Table_Indian", "Table_Wedding", "Table_Halloween", "Table_Christmas"] } ],
+              "tableScenes": ["Table_PhotoShoot", "Table_Indian", "Table_Wedding", "Table_Halloween", "Table_Christmas"],
+              "backButton": "Overlay/Back" } ],
             "children": [ { "name": "Overlay", "active": false, "children": [
               { "name": "Status", "components": [ { "type": "Text" } ] },
               { "name": "Second", "components": [ { "type": "Text", "text": "Loading . . ." } ] },
               { "name": "Bar", "components": [ { "type": "Image", "fillAmount": 0 } ] },
-              { "name": "Offline", "active": false } ] } ] } ] })",
+              { "name": "Offline", "active": false },
+              { "name": "Back", "active": false } ] } ] } ] })",
                                "Menu"));
     }
     AssetsLoadingScript& loader() { return *AssetsLoadingScript::instance; }
@@ -101,6 +104,14 @@ protected:
     }
     bool overlayShown() { return get("Loader/Overlay").activeInHierarchy(); }
     bool offlineShown() { return get("Loader/Overlay/Offline").activeInHierarchy(); }
+    bool backShown() { return get("Loader/Overlay/Back").activeInHierarchy(); }
+    std::size_t answers() { return m_server->answerCount(); }
+    // Virtual seconds until the server has answered n times (the transfers run on real time meanwhile).
+    double secondsUntilAnswers(std::size_t n) {
+        const double from = engine().time();
+        EXPECT_TRUE(stepUntil([&] { return answers() >= n; })) << answers() << " answers";
+        return engine().time() - from;
+    }
     std::string status() { return get("Loader/Overlay/Status").getComponent<glamora::Text>()->text(); }
     std::string second() { return get("Loader/Overlay/Second").getComponent<glamora::Text>()->text(); }
     float fill() { return get("Loader/Overlay/Bar").getComponent<glamora::Image>()->fillAmount(); }
@@ -357,6 +368,114 @@ TEST_F(AssetsLoadingScriptTest, ACacheNameThatIsNoPlainFileNameIsRefused) {
     loader().LoadTableDLCButton(0);
     EXPECT_EQ(glamora::Log::countStartingWith("AssetsLoadingScript: refusing the cache name"), 1u);
     EXPECT_FALSE(overlayShown());
+}
+
+// ---- hostile servers and devices ----
+
+// What the server sends that this version did not pack is never kept: a bundle without its event's scene (its
+// digest recorded, as a wrong build's would be) and a bundle of the right scene whose bytes differ from the record.
+struct Unpacked {
+    const char* servedScene;  // the slot whose scene the served bundle holds
+    bool digestRecorded;      // the served bytes are the recorded ones
+    const char* log;
+};
+
+class AssetsLoadingScriptRefusal : public AssetsLoadingScriptTest, public ::testing::WithParamInterface<Unpacked> {};
+
+TEST_P(AssetsLoadingScriptRefusal, ABundleThatIsNotWhatThisVersionPackedIsRefusedAndAskedForAgainLater) {
+    auto bytes = tableBundle(GetParam().servedScene);
+    auto other = bytes;
+    other.push_back(0);
+    recorded("Wedding", GetParam().digestRecorded ? bytes : other);
+    writeFile(m_served.path() / "tables/Wedding.scnbox", bytes);
+    openLoader(serve());
+    glamora::Log::reset();
+    loader().LoadTableDLCButton(2);
+    ASSERT_TRUE(stepUntil([&] { return status() == "The game assets arrived damaged. Trying again . . ."; }))
+        << status();
+    EXPECT_EQ(glamora::Log::countStartingWith(GetParam().log), 1u);
+    EXPECT_FALSE(fs::exists(cached("Wedding.scnbox")));
+    EXPECT_TRUE(backShown());
+    // Asked for again after the growing wait, never at once.
+    EXPECT_GE(secondsUntilAnswers(2), 2.0);
+    EXPECT_GE(secondsUntilAnswers(3), 3.0);
+    EXPECT_EQ(flags(), only(-1));
+    EXPECT_FALSE(fs::exists(cached("Wedding.scnbox")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unpacked, AssetsLoadingScriptRefusal,
+    ::testing::Values(Unpacked{"Indian", true,
+                               "AssetsLoadingScript: refused the download of Wedding.scnbox: Wedding.scnbox holds no "
+                               "scene named Table_Wedding"},
+                      Unpacked{"Wedding", false,
+                               "AssetsLoadingScript: refused the download of Wedding.scnbox: Wedding.scnbox is not "
+                               "the file this version packed"}));
+
+TEST_F(AssetsLoadingScriptTest, ServerErrorsBackOffAndHonourRetryAfter) {
+    offer("Indian");
+    openLoader(serve(glamora::ContentServer::Fault::Http404));
+    loader().LoadTableDLCButton(1);
+    ASSERT_TRUE(stepUntil([&] { return status() == "Download failed (server error 404). Trying again . . ."; }))
+        << status();
+    EXPECT_TRUE(backShown());
+    // 2 s, then 3 to 4 s, then 6 to 8 s: a server that answers 404 forever is asked a few times a minute at most.
+    EXPECT_GE(secondsUntilAnswers(2), 2.0);
+    const double second = secondsUntilAnswers(3);
+    EXPECT_GE(second, 3.0);
+    EXPECT_LE(second, 4.2);
+    const double third = secondsUntilAnswers(4);
+    EXPECT_GE(third, 6.0);
+    EXPECT_LE(third, 8.2);
+    // The server asks for 5 s: no try comes sooner, whatever the step.
+    loader().BackToBoard();
+    m_server->setFault(glamora::ContentServer::Fault::Http503RetryAfter);
+    loader().LoadTableDLCButton(1);
+    ASSERT_TRUE(stepUntil([&] { return status().find("server error 503") != std::string::npos; })) << status();
+    const std::size_t asked = answers();
+    EXPECT_GE(secondsUntilAnswers(asked + 1), 4.9);
+    m_server->setFault(glamora::ContentServer::Fault::None);
+    ASSERT_TRUE(stepUntil([&] { return flags() == only(1); }));
+    EXPECT_FALSE(backShown());
+}
+
+TEST_F(AssetsLoadingScriptTest, BackToBoardEndsTheTriesAndHidesTheOverlay) {
+    offer("Christmas");
+    openLoader(serve(glamora::ContentServer::Fault::Http500));
+    loader().LoadTableDLCButton(4);
+    ASSERT_TRUE(stepUntil([&] { return backShown(); }));
+    loader().BackToBoard();
+    EXPECT_FALSE(overlayShown());
+    const std::size_t asked = answers();
+    stepSeconds(120);
+    EXPECT_EQ(answers(), asked);
+    EXPECT_EQ(flags(), only(-1));
+    // Asked again later, the slot starts afresh: no way back shown before a failure.
+    m_server->setFault(glamora::ContentServer::Fault::None);
+    loader().LoadTableDLCButton(4);
+    EXPECT_FALSE(backShown());
+    EXPECT_EQ(status(), "Downloading Game Assets");
+    ASSERT_TRUE(stepUntil([&] { return flags() == only(4); }));
+}
+
+// A cache folder that cannot be written: the bundle is played from memory for this run, the player is told, and
+// neither this request nor a later one downloads it again.
+TEST_F(AssetsLoadingScriptTest, AnUnwritableCachePlaysFromMemoryAndNeverDownloadsAgain) {
+    sameVersion();
+    offer("PhotoShoot");
+    fs::create_directories(AssetsLoadingScript::cacheFolder().parent_path());
+    writeFile(AssetsLoadingScript::cacheFolder(), {'x'});  // a file where the folder should be
+    openLoader(serve());
+    loader().LoadTableDLCButton(0);
+    ASSERT_TRUE(stepUntil([&] { return status().find("could not be kept") != std::string::npos; })) << status();
+    EXPECT_EQ(status(), "The game assets could not be kept on this device. They are used for this session only.");
+    ASSERT_TRUE(stepUntil([&] { return flags() == only(0); }));
+    EXPECT_TRUE(scenes().hasScene("Table_PhotoShoot"));
+    EXPECT_EQ(answers(), 1u);
+    loader().LoadTableDLCButton(0);
+    ASSERT_TRUE(stepUntil([&] { return !overlayShown(); }));
+    EXPECT_EQ(flags(), only(0));
+    EXPECT_EQ(answers(), 1u);
 }
 
 }  // namespace
