@@ -47,7 +47,9 @@ void DLCCatalog::setStatus(const std::string& text) {
 
 glamora::Sequence DLCCatalog::FetchList() {
     setStatus("Fetching the list . . .");
-    m_list = glamora::Engine::get().downloads().start(glamora::contentUrl(dlcListUrl));
+    glamora::Downloads::Options bounded;
+    bounded.maxBytes = DLCList::kMaxBytes;
+    m_list = glamora::Engine::get().downloads().start(glamora::contentUrl(dlcListUrl), bounded);
     co_await glamora::until(&DLCCatalog::isListDone, this);
     if (m_list->hasError()) {
         glamora::Log::error("Error In Download: " + m_list->error());
@@ -119,10 +121,19 @@ void DLCCatalog::refreshAfterPass() {
 void DLCCatalog::ShowDLC() {
     for (const auto& child : dlcRootContainer->children()) child->destroy();
     Init();
+    stopSequence(m_rowBuild);
+    m_rowBuild = startSequence(BuildRows());
+}
+
+glamora::Sequence DLCCatalog::BuildRows() {
     auto& loader = glamora::Engine::get().scenes().loader();
     for (std::size_t i = 0; i < dlcNames.size(); ++i) {
+        if (i > 0 && i % kRowsPerFrame == 0) {
+            stack(*dlcRootContainer);
+            co_await glamora::nextFrame();
+        }
         glamora::Element* row = loader.instantiate(dlcTemplate, *dlcRootContainer);
-        if (!row) return;  // logged by the loader
+        if (!row) co_return;  // logged by the loader
         row->setName("Row" + std::to_string(i));
         if (auto* dlc = row->getComponent<DLC>())
             dlc->Init(dlcNames[i], dlcUrls[i]);
