@@ -1,6 +1,7 @@
 #include "downloads/AssetsLoadingScript.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -137,6 +138,7 @@ void AssetsLoadingScript::LoadTableDLCButton(int assetNumberToLoad) {
     unloadBundles();
     m_backoff.reset();
     m_failing = false;
+    m_keepReason = false;
     showBackButton(false);
 
     counter = n;
@@ -172,7 +174,7 @@ void AssetsLoadingScript::LoadTableDLCButton(int assetNumberToLoad) {
 glamora::Sequence AssetsLoadingScript::waitforchange() {
     while (!isDone) {
         // Once a transfer has failed its reason stays on the line.
-        if (reachable() && !m_failing && !Instructions.empty())
+        if (reachable() && !m_keepReason && !Instructions.empty())
             ShowText->setText(Instructions[static_cast<std::size_t>(
                 glamora::Random::range(0, static_cast<int>(Instructions.size())))]);
         co_await glamora::seconds(kTipSeconds);
@@ -180,7 +182,7 @@ glamora::Sequence AssetsLoadingScript::waitforchange() {
 }
 
 glamora::Sequence AssetsLoadingScript::LoadDLC() {
-    ShowText->setText("Downloading Game Assets");
+    if (!m_keepReason) ShowText->setText("Downloading Game Assets");
     const std::string url = glamora::contentUrl(dlcUrl);
     glamora::Log::info("AssetsLoadingScript: downloading " + url);
     glamora::Downloads::Options options;
@@ -196,8 +198,7 @@ glamora::Sequence AssetsLoadingScript::LoadDLC() {
             // the transfer starts over, so the player is never left waiting on a download that will not come.
             if (reachable()) {
                 const float wait = m_backoff.next(transfer->retryAfterSeconds());
-                glamora::Log::warning("AssetsLoadingScript: " + transfer->error() + "; trying again in " +
-                                      std::to_string(wait) + " s");
+                glamora::Log::warning("AssetsLoadingScript: " + transfer->error() + "; trying again in " + seconds(wait));
                 retryLater(failureText(*transfer), false, wait);
                 co_return;
             }
@@ -216,10 +217,17 @@ glamora::Sequence AssetsLoadingScript::LoadDLC() {
 
 void AssetsLoadingScript::retryLater(const std::string& status, bool offline, float seconds) {
     m_failing = true;
+    m_keepReason = !offline;
     ShowText->setText(status);
     if (offline) internetConnectDialogue->setActive(true);
     showBackButton(true);
     m_retry = invoke(seconds, [this] { DisableInternetPanel(); });
+}
+
+std::string AssetsLoadingScript::seconds(float s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(s));
+    return text;
 }
 
 void AssetsLoadingScript::showBackButton(bool shown) {
@@ -240,6 +248,7 @@ void AssetsLoadingScript::BackToBoard() {
     m_loading.reset();
     m_backoff.reset();
     m_failing = false;
+    m_keepReason = false;
     fileGot = false;
     showBackButton(false);
     internetConnectDialogue->setActive(false);
@@ -259,7 +268,7 @@ void AssetsLoadingScript::SaveDownloadedAsset(std::vector<std::uint8_t> objSERVE
     if (auto fault = vet(objSERVER)) {
         const float wait = m_backoff.next();
         glamora::Log::warning("AssetsLoadingScript: refused the download of " + fileName() + ": " + *fault +
-                              "; asking again in " + std::to_string(wait) + " s");
+                              "; asking again in " + seconds(wait));
         retryLater("The game assets arrived damaged. Trying again . . .", false, wait);
         return;
     }
@@ -304,6 +313,7 @@ glamora::Sequence AssetsLoadingScript::Start_Disclaimer(std::vector<std::uint8_t
 
     fileGot = false;
     m_failing = false;
+    m_keepReason = false;
     m_backoff.reset();
     showBackButton(false);
     DLC_canvas->setActive(false);

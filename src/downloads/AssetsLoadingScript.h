@@ -111,6 +111,8 @@ private:
     // Shows why the transfer stopped (the offline panel too when offline), offers the way back, and starts the
     // transfer over after the given pause.
     void retryLater(const std::string& status, bool offline, float seconds);
+    // "2.0 s", for the log.
+    static std::string seconds(float s);
     // Why bytes may not be kept or played as the current slot's bundle; none when they may.
     std::optional<std::string> vet(const std::vector<std::uint8_t>& bytes) const;
     std::string fileName() const;
@@ -122,7 +124,8 @@ private:
     glamora::SequenceId m_work;  // the transfer or the load step under way
     glamora::SequenceId m_retry;
     glamora::RetryBackoff m_backoff;
-    bool m_failing = false;  // the slot being made ready has failed at least once
+    bool m_failing = false;     // the slot being made ready has failed at least once
+    bool m_keepReason = false;  // a server's failure is on the status line: tries and tips leave it there
     // Per slot: a bundle that could not be written to the cache, played from memory for this run.
     std::vector<std::vector<std::uint8_t>> m_notKept;
 };
