@@ -23,6 +23,7 @@
 #include "app/lib/ScenarioRunner.h"
 #include "app/lib/ScriptBackend.h"
 #include "downloads/AssetsLoadingScript.h"
+#include "downloads/DLC.h"
 #include "downloads/DLCButton.h"
 #include "downloads/DLCCatalog.h"
 #include "downloads/DLCList.h"
@@ -293,7 +294,8 @@ protected:
     // served file, and memory stayed under the limit the fault run is given.
     void neverTrapped(const std::string& what, bool serverGone, const std::string& reason);
     void neverKept(const std::string& what, const std::vector<std::uint8_t>& bytes);
-    void boundedList(const std::string& what, const std::string& list, std::size_t expectedRows);
+    void boundedList(const std::string& what, const std::string& list, std::size_t expectedRows,
+                     std::size_t firstNameLength = 1);
     void report(const std::string& what, const std::string& figures) {
         checkCaches({});
         const long peak = peakMegabytes();
@@ -452,7 +454,8 @@ TEST_F(DownloadFaultRun, AnUnwritableCachePlaysFromMemoryWithoutDownloadingAgain
 }
 
 // A list of 100,000 lines, and one whose single name is 10 MB: bounded, so the screen stays usable.
-void DownloadFaultRun::boundedList(const std::string& what, const std::string& list, std::size_t expectedRows) {
+void DownloadFaultRun::boundedList(const std::string& what, const std::string& list, std::size_t expectedRows,
+                                   std::size_t firstNameLength) {
     serveCopy({{"dlc/list.txt", std::vector<std::uint8_t>(list.begin(), list.end())}});
     if (HasFatalFailure()) return;
     ASSERT_TRUE(play("open DLCCatalog\nwait 3\n"));
@@ -460,6 +463,10 @@ void DownloadFaultRun::boundedList(const std::string& what, const std::string& l
     std::size_t rows = 0;
     for (const auto& child : DLCCatalog::main->dlcRootContainer->children()) rows += child->isDestroyed() ? 0 : 1;
     EXPECT_EQ(rows, expectedRows);
+    if (rows > 0) {
+        EXPECT_EQ(DLCCatalog::main->dlcRootContainer->children()[0]->getComponent<DLC>()->nameText->text().size(),
+                  firstNameLength);
+    }
     report(what, std::to_string(rows) + " rows (the list at most 1 MB and 500 entries, a name at most 200 characters)");
 }
 
@@ -467,6 +474,12 @@ TEST_F(DownloadFaultRun, AListOf100000LinesIsBounded) {
     std::string lines;
     for (int i = 0; i < 100000; ++i) lines += "a<url>b\n";
     boundedList("a 100,000-line list", lines, DLCList::kMaxEntries);
+}
+
+// A name of 100,000 characters is cut to 200; the row's text then shrinks and ends in an ellipsis to fit its row.
+TEST_F(DownloadFaultRun, AListWithA100000CharacterNameIsBounded) {
+    boundedList("a 100,000-character name", std::string(100000, 'n') + "<url>dlc/winter.pack\n", 1,
+                DLCList::kMaxNameCharacters);
 }
 
 // Past the list's 1 MB it is not taken at all: the screen says the list could not be fetched.
