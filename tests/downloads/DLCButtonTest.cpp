@@ -247,3 +247,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace glamora::test
+
+namespace glamora::test {
+namespace {
+
+// The content cache cannot be written: the download plays from memory for this run, the hint says it was not kept,
+// and a press opens the scene instead of downloading again.
+TEST_F(DLCButtonTest, AnUnwritableCachePlaysFromMemoryAndSaysSo) {
+    serve("dlc/showcase.scnbox", bundle("showcase", {"Showcase"}));
+    std::filesystem::create_directories(DLCList::cacheDir().parent_path());
+    ASSERT_TRUE(Files::writeAtomically(DLCList::cacheDir(), std::string_view("a file, not a folder")));
+    openButton(url("dlc/showcase.scnbox"));
+    ASSERT_TRUE(stepUntil([&] { return ready(); }));
+    click("Canvas/Content");
+    ASSERT_TRUE(stepUntil([&] { return content().downloaded && usable(); }));
+    EXPECT_EQ(hint(), DLCButton::kNotKeptHint);
+    EXPECT_EQ(picture(), "b/play");
+    const std::size_t answers = server().answerCount();
+    click("Canvas/Content");
+    EXPECT_EQ(engine().downloads().activeCount(), 0u);
+    step();
+    EXPECT_EQ(scenes().activeSceneName(), "Showcase");
+    EXPECT_EQ(server().answerCount(), answers);
+}
+
+}  // namespace
+}  // namespace glamora::test
