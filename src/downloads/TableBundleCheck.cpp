@@ -100,14 +100,15 @@ std::optional<std::string> TableBundleCheck::fault(std::span<const std::uint8_t>
     if (digest == known.end()) return "no digest is recorded for " + fileName;
     const std::string actual = glamora::Sha256::hex(bytes);
     if (actual != digest->second)
-        return fileName + " is not the file this version packed (SHA-256 " + actual + ", recorded " +
-               digest->second + ")";
+        return fileName + " is not the file this version packed (SHA-256 " + actual + ", recorded " + digest->second +
+               ")";
 
     std::string error;
     auto bundle = glamora::AssetBundle::loadFromBytes({bytes.begin(), bytes.end()}, fileName, error);
     if (!bundle) return error;
     const auto& scenes = bundle->scenePaths();
-    auto scenePath = std::find_if(scenes.begin(), scenes.end(), [&](const std::string& p) { return stemOf(p) == scene; });
+    auto scenePath =
+        std::find_if(scenes.begin(), scenes.end(), [&](const std::string& p) { return stemOf(p) == scene; });
     if (scenePath == scenes.end()) return fileName + " holds no scene named " + scene;
 
     std::map<std::string, std::string> bundlePrefabs;  // name -> path in the bundle
@@ -136,7 +137,8 @@ std::optional<std::string> TableBundleCheck::fault(std::span<const std::uint8_t>
                 pending.push_back(bundle->read(inBundle->second));
                 continue;
             }
-            if (!glamora::Paths::isSafeFileName(prefab)) return fileName + ": " + scene + " names the prefab \"" + prefab + "\"";
+            if (!glamora::Paths::isSafeFileName(prefab))
+                return fileName + ": " + scene + " names the prefab \"" + prefab + "\"";
             const fs::path installed = install / "layouts" / "prefabs" / (prefab + ".json");
             auto bytesOfPrefab = glamora::Files::read(installed);
             if (!bytesOfPrefab) return fileName + ": " + scene + " names the prefab " + prefab + ", which it lacks";

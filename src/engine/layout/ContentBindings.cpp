@@ -67,8 +67,8 @@ std::optional<std::string> ContentBindings::firstClosed(const nlohmann::json& la
         walk(*node, calls, prefabs);
         for (const std::string& call : calls) {
             const auto dot = call.find('.');
-            if (dot == std::string::npos || !isOpen(std::string_view(call).substr(0, dot),
-                                                    std::string_view(call).substr(dot + 1)))
+            if (dot == std::string::npos ||
+                !isOpen(std::string_view(call).substr(0, dot), std::string_view(call).substr(dot + 1)))
                 return call;
         }
         for (const std::string& name : prefabs) {

@@ -4,11 +4,10 @@
 // actions, event lists, prefab arguments) is a binding; one whose operation is not open, or that names no known
 // operation (a "{parameter}" in its name included), closes the layout to such content.
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace glamora {
 
