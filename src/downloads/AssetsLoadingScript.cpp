@@ -147,7 +147,7 @@ void AssetsLoadingScript::LoadTableDLCButton(int assetNumberToLoad) {
 
     // Kept in memory this run because the cache could not take it.
     if (!m_notKept[slot].empty()) {
-        m_work = startSequence(Start_Disclaimer(m_notKept[slot], false));
+        m_work = startSequence(Start_Disclaimer(m_notKept[slot], Source::Memory));
         return;
     }
     // The cached file counts only under exactly its own name, letter case included.
@@ -157,15 +157,7 @@ void AssetsLoadingScript::LoadTableDLCButton(int assetNumberToLoad) {
         if (!entry.is_regular_file(error) || entry.path().filename().string() != fileName) continue;
         fileGot = true;
         auto bytes = glamora::Files::read(filePath);
-        // A file that is not the bundle this version packed goes, and is downloaded again.
-        auto fault = bytes ? vet(*bytes) : std::optional<std::string>("it cannot be read");
-        if (fault) {
-            fileGot = false;
-            glamora::Log::warning("AssetsLoadingScript: " + *fault + "; " + filePath + " is deleted and downloaded again");
-            std::filesystem::remove(filePath, error);
-            break;
-        }
-        m_work = startSequence(Start_Disclaimer(std::move(*bytes), false));
+        m_work = startSequence(Start_Disclaimer(bytes ? std::move(*bytes) : std::vector<std::uint8_t>{}, Source::Cache));
         return;
     }
     m_work = startSequence(LoadDLC());
@@ -280,20 +272,31 @@ void AssetsLoadingScript::SaveDownloadedAsset(std::vector<std::uint8_t> objSERVE
         glamora::Log::error("AssetsLoadingScript: " + filePath + " could not be written; " + fileName() +
                             " is played from memory for this run");
         m_notKept[static_cast<std::size_t>(counter)] = objSERVER;
-        m_work = startSequence(Start_Disclaimer(std::move(objSERVER), true));
+        m_work = startSequence(Start_Disclaimer(std::move(objSERVER), Source::NotKept));
         return;
     }
-    m_work = startSequence(Start_Disclaimer(std::move(objSERVER), false));
+    m_work = startSequence(Start_Disclaimer(std::move(objSERVER), Source::Download));
 }
 
-glamora::Sequence AssetsLoadingScript::Start_Disclaimer(std::vector<std::uint8_t> bytes, bool notKept) {
+glamora::Sequence AssetsLoadingScript::Start_Disclaimer(std::vector<std::uint8_t> bytes, Source source) {
     glamora::Log::info("AssetsLoadingScript: loading " + filePath);
-    m_loading = glamora::LoadedBundle::loadFromBytes(std::move(bytes), filePath);
-    if (notKept) {
+    // A cached file that is not the bundle this version packed goes (after the load step's wait, as any file that
+    // does not load), and is downloaded again. A download was checked before it was kept.
+    const auto fault = source == Source::Cache ? vet(bytes) : std::nullopt;
+    if (!fault) m_loading = glamora::LoadedBundle::loadFromBytes(std::move(bytes), filePath);
+    if (source == Source::NotKept) {
         ShowText->setText("The game assets could not be kept on this device. They are used for this session only.");
         co_await glamora::seconds(kNotKeptSeconds);
     } else {
         co_await glamora::seconds(kLoadSeconds);
+    }
+    if (fault) {
+        fileGot = false;
+        glamora::Log::warning("AssetsLoadingScript: " + *fault + "; " + filePath + " is deleted and downloaded again");
+        std::error_code removeError;
+        std::filesystem::remove(filePath, removeError);
+        m_work = startSequence(LoadDLC());
+        co_return;
     }
     co_await m_loading->loaded();
 

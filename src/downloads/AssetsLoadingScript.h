@@ -103,7 +103,10 @@ private:
     // The transfer, polled each frame.
     glamora::Sequence LoadDLC();
     // The load from the cache file.
-    glamora::Sequence Start_Disclaimer(std::vector<std::uint8_t> bytes, bool notKept);
+    // Where the bytes come from: the cache file (checked here), a checked download (kept in the cache, or not
+    // kept because the cache could not take it), or memory (not kept earlier in this run).
+    enum class Source { Cache, Download, NotKept, Memory };
+    glamora::Sequence Start_Disclaimer(std::vector<std::uint8_t> bytes, Source source);
 
     static void checkCacheVersion();
     bool slotsAgree() const;
