@@ -103,6 +103,8 @@ private:
     // For unvouched content: the first binding it may not make, "its layout <path> binds <Component.Operation>".
     std::optional<std::string> closedBinding(const Contents& contents) const;
     void finishWorker();
+    // Joins the worker and puts its contents in place, or fails with its error.
+    void settle();
     void install(Contents& contents);
     void fail(std::string why);
     bool engineAlive() const;
