@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -528,6 +529,116 @@ TEST(MatchStatisticsDurability, AKillAtAnyWriteOfTheJudgingKeepsGamesAndWinsToge
     }
     EXPECT_TRUE(sawBefore);
     EXPECT_TRUE(sawAfter);
+}
+
+// A match on a disk that fills up at store write fullAt and has room again as the result shows, or only after the
+// player pressed collect: the judging and the reward go on on screen, and once space is back (the player presses
+// collect again if the reward was not paid) the stored totals are what she was shown: the match counted, its win,
+// its best score, the gems.
+enum class SpaceBack { AtTheResult, AfterCollect };
+struct FullDiskMatch {
+    int writes = 0;       // the store's file writes from Submit to the paid reward
+    int failed = 0;       // how many of them failed for want of space
+    int failedSaves = 0;  // the saves the store could not make
+    bool paidAtOnce = false;
+    std::string shownGems;  // the counter once the closing buttons show
+    std::optional<int> gems, games, won, best;
+};
+
+FullDiskMatch playOnAFullDisk(const TempDir& dir, int fullAt, SpaceBack back) {
+    FullDiskMatch m;
+    std::filesystem::create_directories(dir.path() / "assets/layouts");
+    glamora::Engine::resetProcessState();
+    GameComponents::registerAll();
+    MatchState::reset();
+    SoundManager::resetInstance();
+    glamora::Paths::setDataRoot(dir.file("data"));
+    MatchState::GameData = {{"frock_1", false, 3, 0}, {"frock_2", false, 2, 0}};
+    glamora::HeadlessBackend backend;
+    glamora::EngineConfig config;
+    config.assetDir = dir.file("assets");
+    config.prefsPath = storeIn(dir);
+    glamora::Engine engine(backend, config);
+    engine.scenes().registerScene("MakeupScene_Party", judgingLayout({{"frock_1"}}, {{"frock_2"}}),
+                                  "layouts/MakeupScene_Party.json");
+    engine.scenes().open("MakeupScene_Party");
+    auto frames = [&](double seconds) {
+        for (int i = 0; i < int(seconds * 60); ++i) engine.frame(1.0f / 60.0f);
+    };
+    frames(0.05);
+    auto* judging = engine.scenes().find("Canvas")->getComponent<Competition>();
+    glamora::Element* panel = engine.scenes().find("Canvas/Panel");
+    glamora::Element* closing = engine.scenes().find("Canvas/LastButtons");
+
+    StoreWriteKiller::arm(0);
+    StoreWriteKiller::fillDiskAt(fullAt);
+    judging->Click_Submit();
+    for (int i = 0; i < 60 * 20 && !panel->activeInHierarchy(); ++i) engine.frame(1.0f / 60.0f);
+    frames(1.0);
+    if (back == SpaceBack::AtTheResult) m.failed = StoreWriteKiller::spaceReturns();
+    judging->GetGems();
+    frames(4.0);
+    m.paidAtOnce = closing->activeInHierarchy();
+    if (back == SpaceBack::AfterCollect) m.failed = StoreWriteKiller::spaceReturns();
+    if (!m.paidAtOnce) {
+        judging->GetGems();
+        frames(4.0);
+    }
+    m.writes = StoreWriteKiller::disarm();
+    m.failedSaves = engine.prefs().failedSaves();
+    if (closing->activeInHierarchy())
+        m.shownGems = engine.scenes().find("Canvas/Gems/Text")->getComponent<glamora::Text>()->text();
+    glamora::PreferenceStore& store = engine.prefs();
+    m.gems = store.getInt("TOTAL_GEMS");
+    m.games = store.getInt("Total_GAME");
+    m.won = store.getInt("Total_Won");
+    m.best = store.getInt("HIGH_SCORE");
+    return m;
+}
+
+TEST(MatchOnAFullDisk, AfterSpaceReturnsTheStoredTotalsAreWhatThePlayerWasShown) {
+    StoreWriteKiller::install();
+    struct Uninstall {
+        ~Uninstall() { StoreWriteKiller::uninstall(); }
+    } uninstall;
+    auto seed = [](const TempDir& dir) {
+        glamora::PreferenceStore store(storeIn(dir));
+        ASSERT_TRUE(store.setInt("TOTAL_GEMS", 100));
+        ASSERT_TRUE(store.setInt("Total_GAME", 7));
+        ASSERT_TRUE(store.setInt("Total_Won", 3));
+    };
+    int writes = 0;
+    {
+        TempDir dir;
+        seed(dir);
+        FullDiskMatch clean = playOnAFullDisk(dir, 0, SpaceBack::AfterCollect);
+        ASSERT_TRUE(clean.paidAtOnce);
+        ASSERT_EQ(clean.failedSaves, 0);
+        ASSERT_EQ(clean.shownGems, "350");
+        writes = clean.writes;
+    }
+    ASSERT_GT(writes, 0);
+    int unpaid = 0, failures = 0;
+    for (SpaceBack back : {SpaceBack::AtTheResult, SpaceBack::AfterCollect})
+    for (int fullAt = 1; fullAt <= writes; ++fullAt) {
+        SCOPED_TRACE("the disk full from write " + std::to_string(fullAt) + " of " + std::to_string(writes) +
+                     (back == SpaceBack::AtTheResult ? " to the result" : " to the collect"));
+        TempDir dir;
+        seed(dir);
+        FullDiskMatch m = playOnAFullDisk(dir, fullAt, back);
+        failures += m.failed;
+        // Each write that failed failed a save, and the save notice counts each.
+        EXPECT_EQ(m.failed > 0, m.failedSaves > 0) << "a save failed and the player was not told";
+        unpaid += !m.paidAtOnce;
+        // The won match of 3 against 2, paid 250 on 100, as shown.
+        EXPECT_EQ(m.shownGems, "350");
+        EXPECT_EQ(m.gems, 350);
+        EXPECT_EQ(m.games, 8);
+        EXPECT_EQ(m.won, 4);
+        EXPECT_EQ(m.best, 3);
+    }
+    EXPECT_GT(unpaid, 0) << "no full disk held the reward back";
+    EXPECT_GT(failures, writes) << "the full disk failed too few writes to try every save";
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 namespace {
 
 const char* kMenu = R"({ "format": 1, "elements": [
-  { "name": "Notice", "components": [ { "type": "SaveNotice", "Panel": "Panel", "Message": "Panel/Message" } ],
+  { "name": "Notice", "components": [ { "type": "SaveNotice", "Panel": "Panel", "Title": "Panel/Title",
+                      "Message": "Panel/Message" } ],
     "children": [ { "name": "Panel", "active": false, "children": [
+      { "name": "Title", "components": [ { "type": "Text" } ] },
       { "name": "Message", "components": [ { "type": "Text" } ] } ] } ] } ] })";
 
 class SaveNoticeTest : public glamora::test::GameFixture {};

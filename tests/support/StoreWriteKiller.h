@@ -15,6 +15,10 @@
 //         int status = StoreWriteKiller::runInChild([&] { ...open the store...; StoreWriteKiller::arm(n); buy(); });
 //         ...the child was killed; the store holds the state before the purchase or after it, never half...
 //     }
+//
+// It stands in for two more faults the same way: a full disk (from a chosen write on, every write of the store's
+// files fails as a full disk fails it, until the space returns) and a second game that comes between a check and
+// a write (the process is held just before it takes the store's write lock, while another one writes).
 namespace glamora::test {
 
 class StoreWriteKiller {
@@ -27,6 +31,14 @@ public:
     static void arm(int killAt);
     // Stops counting; returns how many writes were made since arm().
     static int disarm();
+    // From write number failFrom (counted from arm(), 1-based) on, every file write fails with a full disk
+    // (SQLITE_FULL, errno ENOSPC), until spaceReturns(); 0 fails none. Returns the writes that failed.
+    static void fillDiskAt(int failFrom);
+    static int spaceReturns();
+    // Calls held once, the next time this process is about to take the write lock of a store (a group of writes
+    // beginning), before it has it: held may wait there for another process.
+    static void holdAtNextWriteLock(std::function<void()> held);
+
     // Runs work in a forked child that exits 0 if work returns; gives the child's wait status (-1 if it could not
     // be started).
     static int runInChild(const std::function<void()>& work);

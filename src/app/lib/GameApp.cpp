@@ -31,11 +31,13 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/DataFolderLock.h"
 #include "engine/storage/PreferenceStore.h"
 #include "content/AssetsLoadingScript.h"
 #include "content/DLCButton.h"
 #include "content/DLCCatalog.h"
 #include "services/AdNetworks.h"
+#include "shell/SaveNotice.h"
 #include "shell/SoundManager.h"
 #include "state/MatchState.h"
 
@@ -113,6 +115,11 @@ std::string GameApp::saveProblem(Engine& engine) {
     return "glamora: progress can't be saved: " + engine.prefs().writeProblem();
 }
 
+void GameApp::tellDamage(Engine& engine, std::ostream& err) {
+    const std::string& copy = engine.prefs().damagedCopy();
+    if (!copy.empty()) err << "glamora: " << SaveNotice::DamagedMessage(copy) << "\n";
+}
+
 bool GameApp::hasDisplay() {
     auto set = [](const char* name) {
         const char* v = std::getenv(name);
@@ -154,6 +161,11 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         out << "glamora: autoplay plays in a fresh folder, " << folder->string() << ", removed at the end, starting with "
             << Autoplay::kFreshPurse << " gems (--data-dir chooses a folder to keep and plays with its balance)\n";
     }
+    if (glamora::Paths::dataRoot().empty()) {
+        err << "glamora: there is no home folder to keep the saved game in (HOME is unset and the account has none "
+               "in the password database); set HOME or XDG_DATA_HOME, or give a folder with --data-dir\n";
+        return CommandLine::kUsageError;
+    }
     if (options.seed) glamora::Random::seed(*options.seed);
     MatchState::reset();
     GameComponents::registerAll();
@@ -175,6 +187,14 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     if (!headless && !hasDisplay()) {
         out << "glamora: no display here (DISPLAY and WAYLAND_DISPLAY are unset); running headless instead\n";
         headless = true;
+    }
+
+    // One game per data folder, held until the run ends; a second one says so and leaves the store alone.
+    glamora::DataFolderLock folderLock(glamora::Paths::dataRoot());
+    if (folderLock.state() == glamora::DataFolderLock::State::Taken) {
+        if (!headless) glamora::SdlBackend::showMessage("Glamora", kAlreadyRunning);
+        err << "glamora: " << kAlreadyRunning << " (" << glamora::Paths::dataRoot().string() << ")\n";
+        return CommandLine::kUsageError;
     }
 
     std::unique_ptr<glamora::SdlBackend> window;
@@ -212,8 +232,9 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         config.realTime = true;
         Engine engine(*window, config);
         launchPages->handTo(engine.sprites());
-        // The player plays on, and the main menu says why nothing will be kept.
+        // The player plays on, and the main menu says why nothing will be kept (or what was damaged).
         if (!engine.prefs().writeProblem().empty()) err << saveProblem(engine) << "\n";
+        tellDamage(engine, err);
         engine.reachability().setOffline(options.offline);
         launch(engine);
         glamora::Log::info("launch: the main menu is on screen");  // bench_cold_start waits for this line
@@ -230,6 +251,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         err << saveProblem(*engine) << "\n";
         return CommandLine::kUsageError;
     }
+    tellDamage(*engine, err);
     engine->reachability().setOffline(options.offline);
     if (script) {
         ScenarioRunner runner(backend, glamora::Paths::dataRoot());

@@ -40,4 +40,8 @@ public:
 private:
     // The line that says the run's progress cannot be saved, and why.
     static std::string saveProblem(glamora::Engine& engine);
+    // What a second game on a data folder in use says (in a message box with a window, on stderr always).
+    static constexpr const char* kAlreadyRunning = "Glamora is already running with this save";
+    // Says on err where a damaged saved game found at launch was kept.
+    static void tellDamage(glamora::Engine& engine, std::ostream& err);
 };
