@@ -14,7 +14,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+namespace {
+
+int tryInput(const std::uint8_t* data, std::size_t size);
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    int result = tryInput(data, size);
+    // The log's record would grow by each input, and every input that leaves memory held is checked for leaks.
+    glamora::Log::reset();
+    return result;
+}
+
+namespace {
+
+int tryInput(const std::uint8_t* data, std::size_t size) {
     std::optional<std::string> file(std::string(reinterpret_cast<const char*>(data), size));
     glamora::LocalNotificationService::Storage memory{
         "the reminders file", [&] { return file; },
@@ -37,3 +52,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!service.pending().empty()) __builtin_trap();
     return 0;
 }
+
+}  // namespace

@@ -24,6 +24,7 @@ seed() {
     atlas_index) cp build/release/share/glamora/atlases/*.json "$2"/ 2>/dev/null || true ;;
     bundle_reader) cp_bundles "$2" ;;
     scenario_parser) cp tests/scenarios/*.scn "$2"/ ;;
+    reminders_file) cp fuzz/seeds/reminders_file/* "$2"/ ;;
     page_png) cp build/release/share/glamora/atlases/{avatars,fx}.png "$2"/ 2>/dev/null || true ;;
     content_list) cp fuzz/seeds/content_list/* tests/data/content-catalog/dlc/list.txt "$2"/
                   cp build/release/share/glamora/content/dlc/list.txt "$2"/game_list.txt 2>/dev/null || true ;;
