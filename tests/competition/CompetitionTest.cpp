@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -371,6 +372,36 @@ TEST_P(Reward, TwentyGemsFlyTheCounterClimbsAndTheRewardIsPaidOnceAtThreeSeconds
     EXPECT_EQ(logCount("rewardGems..."), 1u);
 }
 
+// The match's reward, killed at each durable write of it: paid once or not at all, the match counted once.
+TEST_F(CompetitionTest, AKillAtAnyWriteOfTheRewardPaysItOnceOrNotAtAll) {
+    using glamora::test::StoreWriteKiller;
+    using Left = StoreWriteKiller::Left;
+    StoreWriteKiller::install();
+    struct Uninstall {
+        ~Uninstall() { StoreWriteKiller::uninstall(); }
+    } uninstall;
+    restart();  // the store opens through the killing layer
+    prefs().setInt("TOTAL_GEMS", 100);
+    openJudging({{"frock_1"}}, {{"frock_2"}}, {{"frock_1", false, 40, 0}, {"frock_2", false, 30, 0}});
+    judge();
+    stepSeconds(1.6f);
+    ASSERT_EQ(prefs().getInt("Total_GAME"), 1);
+    auto run = StoreWriteKiller::killAtEachWrite(
+        "the match's reward",
+        [&] {
+            click("Canvas/Panel/Collect");
+            stepSeconds(3.5f);
+        },
+        [&] {
+            if (prefs().getInt("Total_GAME") != 1) return Left::Other;
+            int gems = prefs().getInt("TOTAL_GEMS", -1);
+            return gems == 100 ? Left::Before : gems == 350 ? Left::After : Left::Other;
+        },
+        [&] { prefs().setInt("TOTAL_GEMS", 100); });
+    EXPECT_EQ(run.other, 0);
+    EXPECT_GT(run.before, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Outcomes, Reward,
                          ::testing::Values(RewardCase{30, 30, 250}, RewardCase{40, 30, 250}, RewardCase{10, 30, 80}));
 
@@ -508,6 +539,7 @@ TEST(MatchStatisticsDurability, AKillAtAnyWriteOfTheJudgingKeepsGamesAndWinsToge
     ASSERT_GT(writes, 0);
 
     bool sawBefore = false, sawAfter = false;
+    int before = 0, after = 0, bad = 0;
     for (int killAt = 1; killAt <= writes; ++killAt) {
         SCOPED_TRACE("killed at write " + std::to_string(killAt) + " of " + std::to_string(writes));
         TempDir dir;
@@ -518,10 +550,16 @@ TEST(MatchStatisticsDurability, AKillAtAnyWriteOfTheJudgingKeepsGamesAndWinsToge
         glamora::PreferenceStore store(storeIn(dir));
         auto games = store.getInt("Total_GAME");
         auto won = store.getInt("Total_Won");
+        auto best = store.getInt("HIGH_SCORE");
+        EXPECT_TRUE(!best || *best == 3) << "the best score is " << *best;
+        bad += !(games == 8 && won == 4 && best == 3) && !(games == 7 && won == 3);
         if (games == 8) {
+            ++after;
             EXPECT_EQ(won, 4) << "the match was counted without its win";
+            EXPECT_EQ(best, 3) << "the match was counted before its best score, which comes first";
             sawAfter = true;
         } else {
+            ++before;
             EXPECT_EQ(games, 7);
             EXPECT_EQ(won, 3) << "the win was counted without the match";
             sawBefore = true;
@@ -529,6 +567,10 @@ TEST(MatchStatisticsDurability, AKillAtAnyWriteOfTheJudgingKeepsGamesAndWinsToge
     }
     EXPECT_TRUE(sawBefore);
     EXPECT_TRUE(sawAfter);
+    std::printf("kill test: the match's statistics and best score: %d kills, one at each durable write: %d left them "
+                "undone, %d done, %d lost or doubled\n",
+                writes, before - bad, after, bad);
+    std::fflush(stdout);
 }
 
 // A match on a disk that fills up at store write fullAt and has room again as the result shows, or only after the
@@ -639,6 +681,11 @@ TEST(MatchOnAFullDisk, AfterSpaceReturnsTheStoredTotalsAreWhatThePlayerWasShown)
     }
     EXPECT_GT(unpaid, 0) << "no full disk held the reward back";
     EXPECT_GT(failures, writes) << "the full disk failed too few writes to try every save";
+    std::printf("full disk: a match on a disk full from each of its %d store writes, twice (space back at the result, "
+                "after the collect): %d writes failed, %d times the reward waited for space; stored totals as shown "
+                "in every run: %s\n",
+                writes, failures, unpaid, ::testing::Test::HasFailure() ? "no" : "yes");
+    std::fflush(stdout);
 }
 
 }  // namespace

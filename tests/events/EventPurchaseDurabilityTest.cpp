@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -91,6 +92,7 @@ TEST(EventPurchaseDurability, AKillAtAnyWriteOfAPurchaseKeepsItWholeOrUndone) {
     ASSERT_GT(writes, 0);
 
     bool sawBefore = false, sawAfter = false;
+    int after = 0, bad = 0;
     for (int killAt = 1; killAt <= writes; ++killAt) {
         SCOPED_TRACE("killed at write " + std::to_string(killAt) + " of " + std::to_string(writes));
         TempDir dir;
@@ -102,9 +104,11 @@ TEST(EventPurchaseDurability, AKillAtAnyWriteOfAPurchaseKeepsItWholeOrUndone) {
         ASSERT_EQ(store.path(), storeIn(dir));
         auto gems = store.getInt("TOTAL_GEMS");
         bool unlocked = store.getString(GameConstants::Event_ConcertHasBuyed) == "TRUE";
+        bad += unlocked ? gems != kGemsBefore - kPrice : gems != kGemsBefore;
         if (unlocked) {
             EXPECT_EQ(gems, kGemsBefore - kPrice) << "unlocked, but the gems are wrong";
             sawAfter = true;
+            ++after;
         } else {
             EXPECT_EQ(gems, kGemsBefore) << "the gems were taken and the event stayed locked";
             sawBefore = true;
@@ -114,6 +118,10 @@ TEST(EventPurchaseDurability, AKillAtAnyWriteOfAPurchaseKeepsItWholeOrUndone) {
     // written, so a crash there keeps the purchase.
     EXPECT_TRUE(sawBefore);
     EXPECT_TRUE(sawAfter);
+    std::printf("kill test: an event bought with gems: %d kills, one at each durable write: %d left it undone, %d done, "
+                "%d lost or doubled\n",
+                writes, writes - after - bad, after, bad);
+    std::fflush(stdout);
 }
 
 // Two buyers on one folder with no lock between them: the first is held just before its purchase takes the store's
@@ -164,12 +172,14 @@ TEST(EventPurchaseRace, TwoBuyersOnOneFolderNeverSellTwiceNorSpendGemsThatAreNot
         PreferenceStore store(storeIn(dir));
         int paidFor = 0;
         for (const auto& event : EventsLockUnlock::kEvents)
-            if (event.flagKey != &GameConstants::Event_PartyHasBuyed && store.getString(*event.flagKey) == "TRUE")
-                paidFor += event.price;
+            if (event.name != "Party" && store.getString(event.key) == "TRUE") paidFor += event.price;
         int gems = store.getInt("TOTAL_GEMS", 0);
         EXPECT_EQ(gems, kGemsBefore - paidFor) << "the balance is not the start less what was unlocked";
         EXPECT_GE(gems, 0);
         EXPECT_GT(paidFor, 0) << "neither purchase was made";
+        std::printf("race: %s: stored %d gems = %d less %d for the events unlocked\n", c.what, gems, kGemsBefore,
+                    paidFor);
+        std::fflush(stdout);
     }
 }
 

@@ -5,7 +5,9 @@
 #include <unistd.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -190,6 +192,39 @@ int StoreWriteKiller::spaceReturns() {
 
 void StoreWriteKiller::holdAtNextWriteLock(std::function<void()> held) {
     s_heldAtWriteLock = std::move(held);
+}
+
+StoreWriteKiller::KillRun StoreWriteKiller::killAtEachWrite(const char* what, const std::function<void()>& work,
+                                                            const std::function<Left()>& left,
+                                                            const std::function<void()>& undo) {
+    KillRun run;
+    int status = runInChild([&] {
+        arm(0);
+        work();
+        _exit(std::min(disarm(), 255));
+    });
+    if (!WIFEXITED(status) || left() != Left::After) {
+        std::printf("kill test: %s: the unkilled run did not end with the work done (status %d)\n", what, status);
+        run.other = 1;
+        return run;
+    }
+    run.writes = WEXITSTATUS(status);
+    undo();
+    for (int killAt = 1; killAt <= run.writes; ++killAt) {
+        status = runInChild([&] {
+            arm(killAt);
+            work();
+        });
+        Left found = left();
+        run.before += found == Left::Before;
+        run.after += found == Left::After;
+        run.other += found == Left::Other;
+        if (found == Left::After) undo();
+    }
+    std::printf("kill test: %s: %d kills, one at each durable write: %d left it undone, %d done, %d lost or doubled\n",
+                what, run.writes, run.before, run.after, run.other);
+    std::fflush(stdout);
+    return run;
 }
 
 int StoreWriteKiller::runInChild(const std::function<void()>& work) {
