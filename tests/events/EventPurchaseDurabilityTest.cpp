@@ -39,6 +39,10 @@ std::string storeIn(const TempDir& dir) {
     return dir.file("data/prefs.db");
 }
 
+// Not an event: the wheel's reward of kWheelGems, granted as the wheel grants it.
+constexpr std::size_t kWheelReward = 99;
+constexpr int kWheelGems = 100;
+
 // One launch of the game on the folder: the board opens, and once it has settled the event is bought (after
 // beforeBuying, when given) with the store armed to die at write killAt (0: count the writes, die at none).
 // Returns the purchase's writes.
@@ -60,7 +64,10 @@ int launchAndBuy(const TempDir& dir, std::size_t event, int killAt, const std::f
 
     if (beforeBuying) beforeBuying();
     StoreWriteKiller::arm(killAt);
-    board->BuyThroughGems(event);
+    if (event == kWheelReward)
+        GameConstants::GrantGems(kWheelGems);
+    else
+        board->BuyThroughGems(event);
     return StoreWriteKiller::disarm();
 }
 
@@ -126,7 +133,8 @@ TEST(EventPurchaseDurability, AKillAtAnyWriteOfAPurchaseKeepsItWholeOrUndone) {
 
 // Two buyers on one folder with no lock between them: the first is held just before its purchase takes the store's
 // write lock, the second buys in full meanwhile, then the first goes on. Whatever each of them then shows, the
-// store must hold a balance equal to the start less the price of each event unlocked, once, and never below zero.
+// store must hold a balance equal to the start, plus the wheel's reward when it paid, less the price of each event
+// unlocked, once, and never below zero.
 TEST(EventPurchaseRace, TwoBuyersOnOneFolderNeverSellTwiceNorSpendGemsThatAreNotThere) {
     constexpr std::size_t kPhotoshoot = 1;
     struct Case {
@@ -136,6 +144,7 @@ TEST(EventPurchaseRace, TwoBuyersOnOneFolderNeverSellTwiceNorSpendGemsThatAreNot
     const Case cases[] = {
         {"both buy Concert", kConcert, kConcert},
         {"the balance pays for one of Concert and Photoshoot", kConcert, kPhotoshoot},
+        {"the wheel pays while Concert is bought", kWheelReward, kConcert},
     };
     StoreWriteKiller::install();
     struct Uninstall {
@@ -174,11 +183,12 @@ TEST(EventPurchaseRace, TwoBuyersOnOneFolderNeverSellTwiceNorSpendGemsThatAreNot
         for (const auto& event : EventsLockUnlock::kEvents)
             if (event.name != "Party" && store.getString(event.key) == "TRUE") paidFor += event.price;
         int gems = store.getInt("TOTAL_GEMS", 0);
-        EXPECT_EQ(gems, kGemsBefore - paidFor) << "the balance is not the start less what was unlocked";
+        int granted = c.first == kWheelReward ? kWheelGems : 0;
+        EXPECT_EQ(gems, kGemsBefore + granted - paidFor) << "the balance is not the start less what was unlocked";
         EXPECT_GE(gems, 0);
         EXPECT_GT(paidFor, 0) << "neither purchase was made";
-        std::printf("race: %s: stored %d gems = %d less %d for the events unlocked\n", c.what, gems, kGemsBefore,
-                    paidFor);
+        std::printf("race: %s: stored %d gems = %d + %d granted - %d for the events unlocked\n", c.what, gems,
+                    kGemsBefore, granted, paidFor);
         std::fflush(stdout);
     }
 }
