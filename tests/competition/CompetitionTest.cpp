@@ -29,6 +29,7 @@
 #include "engine/ui/Text.h"
 #include "loading/LoadingScene.h"
 #include "state/MatchState.h"
+#include "support/KillAtEveryWrite.h"
 #include "support/StoreWriteKiller.h"
 #include "support/TempDir.h"
 
@@ -522,55 +523,27 @@ void seedStatistics(const TempDir& dir) {
 }
 
 TEST(MatchStatisticsDurability, AKillAtAnyWriteOfTheJudgingKeepsGamesAndWinsTogether) {
-    StoreWriteKiller::install();
-    struct Uninstall {
-        ~Uninstall() { StoreWriteKiller::uninstall(); }
-    } uninstall;
-
-    int writes = 0;
-    {
-        TempDir dir;
-        seedStatistics(dir);
-        writes = launchAndJudge(dir, 0);
-        glamora::PreferenceStore store(storeIn(dir));
-        ASSERT_EQ(store.getInt("Total_GAME"), 8);
-        ASSERT_EQ(store.getInt("Total_Won"), 4);
-    }
-    ASSERT_GT(writes, 0);
-
-    bool sawBefore = false, sawAfter = false;
-    int before = 0, after = 0, bad = 0;
-    for (int killAt = 1; killAt <= writes; ++killAt) {
-        SCOPED_TRACE("killed at write " + std::to_string(killAt) + " of " + std::to_string(writes));
-        TempDir dir;
-        seedStatistics(dir);
-        int status = StoreWriteKiller::runInChild([&] { launchAndJudge(dir, killAt); });
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the judge's status " << status;
-
-        glamora::PreferenceStore store(storeIn(dir));
-        auto games = store.getInt("Total_GAME");
-        auto won = store.getInt("Total_Won");
-        auto best = store.getInt("HIGH_SCORE");
-        EXPECT_TRUE(!best || *best == 3) << "the best score is " << *best;
-        bad += !(games == 8 && won == 4 && best == 3) && !(games == 7 && won == 3);
-        if (games == 8) {
-            ++after;
-            EXPECT_EQ(won, 4) << "the match was counted without its win";
-            EXPECT_EQ(best, 3) << "the match was counted before its best score, which comes first";
-            sawAfter = true;
-        } else {
-            ++before;
-            EXPECT_EQ(games, 7);
-            EXPECT_EQ(won, 3) << "the win was counted without the match";
-            sawBefore = true;
-        }
-    }
-    EXPECT_TRUE(sawBefore);
-    EXPECT_TRUE(sawAfter);
-    std::printf("kill test: the match's statistics and best score: %d kills, one at each durable write: %d left them "
-                "undone, %d done, %d lost or doubled\n",
-                writes, before - bad, after, bad);
-    std::fflush(stdout);
+    glamora::test::killAtEveryWrite({
+        .seed = seedStatistics,
+        .run = launchAndJudge,
+        .done =
+            [](const TempDir& dir) {
+                glamora::PreferenceStore store(storeIn(dir));
+                auto games = store.getInt("Total_GAME");
+                auto won = store.getInt("Total_Won");
+                auto best = store.getInt("HIGH_SCORE");
+                EXPECT_TRUE(!best || *best == 3) << "the best score is " << *best;
+                if (games == 8) {
+                    EXPECT_EQ(won, 4) << "the match was counted without its win";
+                    EXPECT_EQ(best, 3) << "the match was counted before its best score, which comes first";
+                    return true;
+                }
+                EXPECT_EQ(games, 7);
+                EXPECT_EQ(won, 3) << "the win was counted without the match";
+                return false;
+            },
+        .what = "the match's statistics and best score",
+    });
 }
 
 // A match on a disk that fills up at store write fullAt and has room again as the result shows, or only after the

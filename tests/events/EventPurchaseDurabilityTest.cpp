@@ -20,6 +20,7 @@
 #include "events/EventsLockUnlock.h"
 #include "state/GameConstants.h"
 #include "state/MatchState.h"
+#include "support/KillAtEveryWrite.h"
 #include "support/MenuLayouts.h"
 #include "support/StoreWriteKiller.h"
 #include "support/TempDir.h"
@@ -82,53 +83,21 @@ void seedGems(const TempDir& dir) {
 
 TEST(EventPurchaseDurability, AKillAtAnyWriteOfAPurchaseKeepsItWholeOrUndone) {
     ASSERT_EQ(EventsLockUnlock::kEvents[kConcert].key, GameConstants::Event_ConcertHasBuyed);
-    StoreWriteKiller::install();
-    struct Uninstall {
-        ~Uninstall() { StoreWriteKiller::uninstall(); }
-    } uninstall;
-
-    int writes = 0;
-    {
-        TempDir dir;
-        seedGems(dir);
-        writes = launchAndBuyConcert(dir, 0);
-        PreferenceStore store(storeIn(dir));
-        ASSERT_EQ(store.getInt("TOTAL_GEMS"), kGemsBefore - kPrice);
-        ASSERT_EQ(store.getString(GameConstants::Event_ConcertHasBuyed), "TRUE");
-    }
-    ASSERT_GT(writes, 0);
-
-    bool sawBefore = false, sawAfter = false;
-    int after = 0, bad = 0;
-    for (int killAt = 1; killAt <= writes; ++killAt) {
-        SCOPED_TRACE("killed at write " + std::to_string(killAt) + " of " + std::to_string(writes));
-        TempDir dir;
-        seedGems(dir);
-        int status = StoreWriteKiller::runInChild([&] { launchAndBuyConcert(dir, killAt); });
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the buyer's status " << status;
-
-        PreferenceStore store(storeIn(dir));
-        ASSERT_EQ(store.path(), storeIn(dir));
-        auto gems = store.getInt("TOTAL_GEMS");
-        bool unlocked = store.getString(GameConstants::Event_ConcertHasBuyed) == "TRUE";
-        bad += unlocked ? gems != kGemsBefore - kPrice : gems != kGemsBefore;
-        if (unlocked) {
-            EXPECT_EQ(gems, kGemsBefore - kPrice) << "unlocked, but the gems are wrong";
-            sawAfter = true;
-            ++after;
-        } else {
-            EXPECT_EQ(gems, kGemsBefore) << "the gems were taken and the event stayed locked";
-            sawBefore = true;
-        }
-    }
-    // The first write is before anything is saved; the last one is the commit's sync, after the commit frame is
-    // written, so a crash there keeps the purchase.
-    EXPECT_TRUE(sawBefore);
-    EXPECT_TRUE(sawAfter);
-    std::printf("kill test: an event bought with gems: %d kills, one at each durable write: %d left it undone, %d done, "
-                "%d lost or doubled\n",
-                writes, writes - after - bad, after, bad);
-    std::fflush(stdout);
+    test::killAtEveryWrite({
+        .seed = seedGems,
+        .run = launchAndBuyConcert,
+        .done =
+            [](const TempDir& dir) {
+                PreferenceStore store(storeIn(dir));
+                EXPECT_EQ(store.path(), storeIn(dir));
+                auto gems = store.getInt("TOTAL_GEMS");
+                bool unlocked = store.getString(GameConstants::Event_ConcertHasBuyed) == "TRUE";
+                EXPECT_EQ(gems, unlocked ? kGemsBefore - kPrice : kGemsBefore)
+                    << (unlocked ? "unlocked, but the gems are wrong" : "the gems were taken and the event stayed locked");
+                return unlocked;
+            },
+        .what = "an event bought with gems",
+    });
 }
 
 // Two buyers on one folder with no lock between them: the first is held just before its purchase takes the store's
