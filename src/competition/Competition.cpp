@@ -80,11 +80,15 @@ Element& copyPicture(Element& original) {
     return copy;
 }
 
-// Both counters of the match's statistics, saved together.
-void commitStatistics(bool won) {
-    Prefs::Transaction statistics;
+// Both counters of the match's statistics, read and written inside the caller's save.
+void writeStatistics(bool won) {
     if (won) Prefs::setInt("Total_Won", Prefs::getInt("Total_Won", 0) + 1);
     Prefs::setInt("Total_GAME", Prefs::getInt("Total_GAME", 0) + 1);
+}
+
+// The best score, read and written inside the caller's save.
+void writeHighScore(std::int32_t score) {
+    if (Prefs::getInt("HIGH_SCORE", 0) < score) Prefs::setInt("HIGH_SCORE", score);
 }
 
 }  // namespace
@@ -175,7 +179,11 @@ glamora::Sequence Competition::CountScore() {
     co_await std::move(player);
 
     // The best score counts whatever the opponent then scores.
-    if (Prefs::getInt("HIGH_SCORE", 0) < PlayerScore) Prefs::setInt("HIGH_SCORE", PlayerScore);
+    {
+        Prefs::Transaction best;
+        writeHighScore(PlayerScore);
+        m_highScoreUnsaved = !best.commit();
+    }
 
     SoundManager::play(&SoundManager::Play_PlayerMove);
     co_await glamora::seconds(kBetweenFiguresSeconds);
@@ -242,7 +250,17 @@ void Competition::showResult(bool won) {
     face->getComponent<glamora::Image>()->setSprite(
         avatarPicture(AllAvatarWinOrLoseWindow, Prefs::getInt(kSelectedAvatar, 1) - 1, "the avatars"));
 
-    commitStatistics(won);
+    {
+        Prefs::Transaction statistics;
+        m_statisticsUnsaved = won;
+        writeUnsavedResult();
+        if (statistics.commit()) m_highScoreUnsaved = false, m_statisticsUnsaved.reset();
+    }
+}
+
+void Competition::writeUnsavedResult() {
+    if (m_highScoreUnsaved) writeHighScore(PlayerScore);
+    if (m_statisticsUnsaved) writeStatistics(*m_statisticsUnsaved);
 }
 
 std::int32_t Competition::scoreOf(const Element& item) const {
@@ -273,10 +291,15 @@ glamora::Sequence Competition::GemsCollectEffect() {
     }
     co_await glamora::seconds(kAfterLastLaunchSeconds - kLaunchSeconds);
 
-    {
-        Prefs::Transaction reward;
-        GameConstants::UpdateGems(rewardGems);
+    // The reward goes with whatever of the result is not saved yet. One that is not saved is not paid: the counter
+    // shows the stored balance, the save notice says why, and the collect button takes another press.
+    if (!GameConstants::GrantGems(rewardGems, [this] { writeUnsavedResult(); })) {
+        showGemsText(GameConstants::GetTotalGems());
+        m_collected = false;
+        co_return;
     }
+    m_highScoreUnsaved = false;
+    m_statisticsUnsaved.reset();
     showGemsText(GameConstants::GetTotalGems());
     glamora::Log::info("rewardGems..." + std::to_string(rewardGems));
     Panel_LoseOrWin->setActive(false);

@@ -22,6 +22,7 @@
 // carries the worn item's name. A name missing from the catalogue scores 0 (logged); an avatar number outside the
 // avatar lists shows avatar 1 (logged).
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/resources.h"
@@ -101,4 +102,9 @@ private:
 
     bool m_collected = false;
     std::int32_t m_displayedGems = 0;
+    // What of the match's result a failed save left out: it goes with the next save of the match (the statistics,
+    // then the reward), in the order the result gives, so that the match never lands half.
+    bool m_highScoreUnsaved = false;
+    std::optional<bool> m_statisticsUnsaved;  // whether the unsaved match was won
+    void writeUnsavedResult();
 };

@@ -73,15 +73,14 @@ void EventsLockUnlock::UpdateEventLockUnlock() {
 
 void EventsLockUnlock::BuyThroughGems(std::size_t index) {
     const EventInfo& event = kEvents.at(index);
-    if (GC::GetTotalGems() < event.price) {
+    // The price and the unlock are saved together, and the balance and the lock are read inside that same save: a
+    // purchase cut short keeps both gems and lock, and no other game on the folder can sell the event twice. One
+    // that is not saved changes nothing on the board (the save notice says why).
+    auto spent = GC::SpendGems(
+        event.price, [&] { return isUnlocked(event); }, [&] { Prefs::setString(event.key, kUnlocked); });
+    if (spent == GC::Spend::TooFewGems) {
         showTooFewGems(index);
         return;
-    }
-    {
-        // The price and the unlock are saved together: a purchase cut short keeps both gems and lock.
-        Prefs::Transaction purchase;
-        GC::UpdateGems(-event.price);
-        Prefs::setString(event.key, kUnlocked);
     }
     UpdateEventLockUnlock();
 }

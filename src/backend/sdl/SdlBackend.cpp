@@ -44,6 +44,11 @@ DisplayFacts displayFacts() {
 
 }  // namespace
 
+void SdlBackend::showMessage(const std::string& title, const std::string& text) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr) != 0)
+        Log::warning(std::string("window: the message box did not open (") + SDL_GetError() + ")");
+}
+
 void SdlBackend::keepBusLauncherOut() {
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (!bus || !*bus) setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/glamora-no-session-bus", 1);

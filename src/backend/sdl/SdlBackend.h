@@ -41,6 +41,9 @@ public:
     // threads can hang on a lock one of them held. This gives D-Bus an address that fails at once (only when none
     // is set): no launcher, no fork, and SDL goes on without D-Bus as it does wherever there is none.
     static void keepBusLauncherOut();
+    // A message box of its own, before any window opens (or when none can: then it is only logged). Returns when
+    // the player closes it.
+    static void showMessage(const std::string& title, const std::string& text);
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
