@@ -502,6 +502,16 @@ void ScenarioRunner::pointer(glamora::InputEvent::Kind kind, Vec2 world) {
 
 void ScenarioRunner::click(const ScenarioTarget& target) {
     Vec2 at = tapPoint(TargetResolver::resolve(target));
+    // A tap is a deliberate one: a control that has just come up under the finger is tapped once it takes taps
+    // (a double tap is written as press and release lines).
+    std::vector<Element*> roots;
+    for (int frame = 0; frame < 60 && glamora::Input::current(); ++frame) {
+        roots.clear();
+        Engine::get().scenes().collectRoots(roots);
+        if (glamora::Input::current()->appearGuardLeft(at, roots) <= 0) break;
+        frames(1);
+        at = tapPoint(TargetResolver::resolve(target));
+    }
     glamora::InputEvent down, up;
     down.kind = glamora::InputEvent::Kind::PointerDown;
     up.kind = glamora::InputEvent::Kind::PointerUp;
