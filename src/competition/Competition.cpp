@@ -201,10 +201,13 @@ glamora::Sequence Competition::CountScore() {
 glamora::Sequence Competition::CountItems(std::vector<Element*> items, std::int32_t Competition::*total,
                                           glamora::Text* label) {
     for (Element* item : items) {
-        // The item pops up, and settles back while its score counts.
+        // The item pops up, and settles back while its score counts. The count waits the pop's length from its
+        // start, not for the pop's end (which the tweens report at the end of a frame, one frame sooner).
         SoundManager::playClick();
-        co_await Tweens::scale(*item, {kPopScale, kPopScale, kPopScale}, kPopSeconds);
-        Tweens::scale(*item, {1, 1, 1}, kPopSeconds);
+        Tweens::scale(*item, {kPopScale, kPopScale, kPopScale}, kPopSeconds).onComplete([item] {
+            Tweens::scale(*item, {1, 1, 1}, kPopSeconds);
+        });
+        co_await glamora::seconds(kPopSeconds);
 
         // One step per value from the total as it stands up to total + score; a negative score counts nothing.
         std::int32_t from = this->*total;

@@ -39,14 +39,19 @@ float into(float low, float high, float min, float max) {
 }  // namespace
 
 void DragFollower::onEndDrag(const glamora::PointerEvent&) {
-    // Measured at the working size, which a piece just picked up may still be growing to.
+    // A piece whose centre is on the canvas can be taken up again where it lies; one whose centre left it glides
+    // back until it lies whole on the canvas, measured at the working size (which it may still be growing to).
     glamora::Element& e = element();
+    glamora::Vec2 screenLow, screenHigh;
+    bounds(canvas->element(), screenLow, screenHigh);
+    const glamora::Vec2 centre = e.worldCenter();
+    if (centre.x >= screenLow.x && centre.x <= screenHigh.x && centre.y >= screenLow.y && centre.y <= screenHigh.y)
+        return;
     const glamora::Vec3 scale = e.localScale();
     e.setLocalScale({1, 1, 1});
-    glamora::Vec2 low, high, screenLow, screenHigh;
+    glamora::Vec2 low, high;
     bounds(e, low, high);
     e.setLocalScale(scale);
-    bounds(canvas->element(), screenLow, screenHigh);
     const glamora::Vec2 shift{into(low.x, high.x, screenLow.x, screenHigh.x),
                               into(low.y, high.y, screenLow.y, screenHigh.y)};
     if (shift.x != 0 || shift.y != 0) glamora::Tweens::move(e, e.worldPosition() + shift, kComeBackSeconds);

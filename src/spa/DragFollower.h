@@ -3,7 +3,7 @@
 // scale factor, to its anchored position. No bounds and no snapping while it is held, so it sits exactly under the
 // finger. Picking it up brings it in front of its siblings (the other tools), so the piece in the hand is never drawn
 // under one that rests, and a piece that rests small in the tool tray grows to its working size in the hand. A piece
-// let go partly or wholly beyond the canvas's edge glides back until it lies whole on the canvas, so it can always be
+// let go with its centre beyond the canvas's edge glides back until it lies whole on the canvas, so it can always be
 // taken up again. Derived spa pieces react to each move through onDragged.
 #include "platform/input.h"
 #include "platform/scene.h"

@@ -201,7 +201,7 @@ TEST_P(CountedItem, TakesThreeQuartersOfASecondPlusAStepPerValue) {
     secondsUntil([this] { return soundCount("click") == 1; });
     std::size_t coinsBefore = soundCount("coins");
     double took = secondsUntil([this] { return prefs().getInt("HIGH_SCORE", 0) != -1000; });
-    EXPECT_NEAR(took, c.seconds, 1.5 * kFrame);
+    EXPECT_NEAR(took, c.seconds, 0.5 * kFrame);
     EXPECT_EQ(soundCount("coins") - coinsBefore, c.coins);
     EXPECT_EQ(get("Canvas").getComponent<Competition>()->PlayerScore, c.total);
     EXPECT_EQ(text("Canvas/ScoreWindow/PlayerScore"), c.coins ? std::to_string(c.total) : "0");
