@@ -14,6 +14,7 @@
 #include "shell/GemCounter.h"
 #include "shell/LoadingScene.h"
 #include "shell/SaveNotice.h"
+#include "shell/LeaveMatch.h"
 #include "shell/OpponentPlayer.h"
 #include "shell/SceneButton.h"
 #include "shell/SoundCheck.h"
@@ -70,6 +71,7 @@ void GameComponents::registerAll() {
     ComponentRegistry::add<SceneButton>();
     ComponentRegistry::add<LoadingScene>();
     ComponentRegistry::add<SaveNotice>();
+    ComponentRegistry::add<LeaveMatch>();
     ComponentRegistry::add<SwitchLook>();
     // ---- main menu and event board ----
     ComponentRegistry::add<MainScene>();

@@ -131,7 +131,7 @@ void Input::pressBackKey() {
         Button* button = it->element->getComponent<Button>();
         if (button && button->isBackKey() && button->isInteractable() &&
             intersect(worldBounds(*it->element), canvas).w * intersect(worldBounds(*it->element), canvas).h > 0) {
-            button->press();
+            button->pressBackKey();
             return;
         }
     }
