@@ -255,6 +255,20 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
         c.kind = Kind::Type;
         c.target = toTarget(words.next("target"));
         c.text = words.next("text to type").text;
+    } else if (verb == "key") {
+        c.kind = Kind::Key;
+        std::string key = words.next("key").text;
+        if (key.starts_with("shift+")) {
+            c.flag = true;
+            key = key.substr(6);
+        }
+        Word named{key, false};
+        c.word = c.flag ? oneOf(named, {"left", "right", "home", "end"}, "the key with shift")
+                        : oneOf(named, {"left", "right", "home", "end", "delete", "backspace", "enter", "select-all"},
+                                "the key");
+    } else if (verb == "keyboard") {
+        c.kind = Kind::Keyboard;
+        c.text = words.next("text to type").text;
     } else if (verb == "network") {
         c.kind = Kind::Network;
         c.flag = oneOf(words.next("online or offline"), {"online", "offline"}, "network") == "online";

@@ -108,6 +108,9 @@ void Input::process(std::span<const InputEvent> events, std::span<Element* const
             case InputEvent::Kind::Submit:
                 if (InputField* field = focused()) field->submit();
                 break;
+            case InputEvent::Kind::Edit:
+                if (InputField* field = focused()) edit(*field, event);
+                break;
             case InputEvent::Kind::Back:
                 m_backPressed = true;
                 pressBackKey();
@@ -118,6 +121,18 @@ void Input::process(std::span<const InputEvent> events, std::span<Element* const
         }
     }
     m_roots = {};
+}
+
+void Input::edit(InputField& field, const InputEvent& event) {
+    using Move = InputField::CaretMove;
+    switch (event.editKey) {
+        case EditKey::Left: return field.moveCaret(Move::Left, event.extend);
+        case EditKey::Right: return field.moveCaret(Move::Right, event.extend);
+        case EditKey::Home: return field.moveCaret(Move::Home, event.extend);
+        case EditKey::End: return field.moveCaret(Move::End, event.extend);
+        case EditKey::Delete: return field.deleteForward();
+        case EditKey::SelectAll: return field.selectAll();
+    }
 }
 
 void Input::pressBackKey() {

@@ -78,6 +78,7 @@ public:
 
 private:
     void pressBackKey();
+    static void edit(InputField& field, const InputEvent& event);
     // Follows what would be clicked at the resting pointer: a change starts its guard time.
     void watchUnderPointer();
     Element* hit(Vec2 world) const;
