@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 
 namespace glamora {
@@ -171,6 +172,20 @@ void InputField::onPointerClick(const PointerEvent&) {
 void InputField::refresh() {
     if (m_textComponent) m_textComponent->setText(m_text);
     if (m_placeholder) m_placeholder->element().setActive(m_text.empty());
+    if (!m_scroll || !m_textComponent || !m_scroll->content()) return;
+    // The wrapped text's height, never less than the view's, with the newest line in view.
+    Element& content = *m_scroll->content();
+    const float lines = m_text.empty() ? 0
+                                       : Engine::get().backend().renderer().measureText(
+                                             m_text, m_textComponent->style(), content.size().x).y;
+    const float least = m_scroll->clipElement()->size().y;
+    if (lines + kScrollPadding <= least) {
+        content.setSizeDelta({content.sizeDelta().x, least});
+        content.setAnchoredPosition({content.anchoredPosition().x, 0});
+        return;
+    }
+    content.setSizeDelta({content.sizeDelta().x, lines + kScrollPadding});
+    m_scroll->setNormalizedPosition({0, 0});
 }
 
 void InputField::update(float dt) {
@@ -230,6 +245,7 @@ void InputField::describe(Reflection& r) {
     r.optionalField("caret", &InputField::m_caretElement);
     r.optionalField("selection", &InputField::m_selectionElement);
     r.optionalField("focusRing", &InputField::m_focusRing);
+    r.optionalField("scroll", &InputField::m_scroll);
     r.field("onValueChanged", &InputField::m_onValueChanged);
     r.field("onEndEdit", &InputField::m_onEndEdit);
 }

@@ -8,7 +8,8 @@
 // while the text is empty. While the field is being typed in, its focus ring shows, its caret blinks at the caret's
 // place (before the placeholder's first letter while the text is empty) and the selection is highlighted (the ring,
 // the caret and the highlight are optional elements of the layout; caret and highlight are children of the Text's
-// element).
+// element). A field for long messages wraps its text: its Text is the content of a scroll view (the optional
+// scroll field), grows with the lines typed and is scrolled to the newest line, and the player can drag back up.
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,7 @@
 
 namespace glamora {
 
+class ScrollView;
 class Text;
 
 class InputField final : public Behaviour, public PointerClickHandler {
@@ -62,6 +64,7 @@ public:
 
     static constexpr float kCaretBlinkSeconds = 0.53f;  // on, then off, as long each
     static constexpr float kCaretGap = 4;               // canvas units between the text's end and the caret
+    static constexpr float kScrollPadding = 12;         // below the last line of a wrapping field
     void describe(Reflection& r) override;
 
 private:
@@ -80,6 +83,7 @@ private:
     Element* m_caretElement = nullptr;
     Element* m_selectionElement = nullptr;
     Element* m_focusRing = nullptr;
+    ScrollView* m_scroll = nullptr;
     std::size_t m_caret = 0;   // byte offset of the caret in m_text, on a character boundary
     std::size_t m_anchor = 0;  // the selection's other end
     float m_blink = 0;         // seconds since the caret last came on
