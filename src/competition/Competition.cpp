@@ -230,6 +230,14 @@ void Competition::showResult(bool won) {
     winner->setSiblingIndex(2);
     Tweens::move(*winner, character_CenterPos->worldPosition(), kResultMoveSeconds);
     Tweens::scale(*loser, {kLoserScale, kLoserScale, kLoserScale}, kResultMoveSeconds);
+    // The loser shrinks where she stands: she sinks with it, so that her feet (the foot of her figure) stay on the
+    // floor instead of rising towards her middle.
+    glamora::Vec2 corners[4];
+    loser->worldCorners(corners);
+    const float foot = std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    const float pivotY = loser->worldPosition().y;
+    const float shrink = kLoserScale / loser->localScale().y;
+    Tweens::moveY(*loser, pivotY - (1 - shrink) * (pivotY - foot), kResultMoveSeconds);
     rewardGems = won ? kWinGems : kLoseGems;
     if (won)
         particle->setActive(true);

@@ -3,6 +3,8 @@
 // the judging, the length and the coin sounds of each counted item, the outcome table (a tie wins), the stored
 // statistics, the reward flight and its payout (once per match), and the closing buttons.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -276,11 +278,19 @@ TEST_P(Outcome, TheHigherTotalWinsAndATieGoesToThePlayer) {
     const char* loser = c.won ? "Canvas/Stage/Opponent" : "Canvas/Stage/Player";
     EXPECT_EQ(get(winner).siblingIndex(), 2);
     EXPECT_EQ(get(loser).siblingIndex(), 1);
+    // The loser shrinks where she stands: the foot of her figure stays on the floor.
+    auto footOf = [this](const char* path) {
+        glamora::Vec2 corners[4];
+        get(path).worldCorners(corners);
+        return std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    };
+    const float foot = footOf(loser);
     EXPECT_EQ(prefs().getInt("Total_GAME", 0), 5);
     EXPECT_EQ(prefs().getInt("Total_Won", 0), c.won ? 3 : 2);
     stepSeconds(0.5f);
     EXPECT_NEAR(get(winner).worldPosition().x, get("Canvas/CenterPos").worldPosition().x, 0.01f);
     EXPECT_NEAR(get(loser).localScale().x, 0.7f, 0.001f);
+    EXPECT_NEAR(footOf(loser), foot, 0.5f);
 
     // The reward display: at once after a loss, a second later after a win.
     EXPECT_EQ(shown("Canvas/Gems"), !c.won);
