@@ -150,7 +150,8 @@ void parseCheck(Words& words, ScenarioCommand& c) {
 
 void parseExpect(Words& words, ScenarioCommand& c) {
     const Word& what = words.next("what to expect");
-    if (!what.quoted && ScenarioTarget::looksLikeTarget(what.text)) {
+    // A target quoted for the spaces in its names ("@DLCCatalog.sceneContainer/Winter Gala") is a target too.
+    if (ScenarioTarget::looksLikeTarget(what.text)) {
         c.kind = Kind::ExpectElement;
         c.target = toTarget(what);
         parseCheck(words, c);
