@@ -119,6 +119,8 @@ void Competition::describe(glamora::Reflection& r) {
     r.field("txt_RewardGems", &Competition::txt_RewardGems);
     r.field("Panel_LoseOrWin", &Competition::Panel_LoseOrWin);
     r.field("Last_Bottom_Buttons", &Competition::Last_Bottom_Buttons);
+    r.optionalField("cameraFlash", &Competition::cameraFlash);
+    r.optionalField("toast", &Competition::toast);
     r.operation("Click_Submit", &Competition::Click_Submit);
     r.operation("GetGems", &Competition::GetGems);
     r.operation("Click_Home", &Competition::Click_Home);
@@ -320,14 +322,33 @@ void Competition::Click_Home() {
 
 void Competition::Click_Camera() {
     SoundManager::play(&SoundManager::Play_CameraShutter);
+    startSequence(TakePhoto());
+}
+
+glamora::Sequence Competition::TakePhoto() {
+    // Captured at the end of this frame, which is drawn without the closing buttons.
+    Last_Bottom_Buttons->setActive(false);
+    co_await glamora::endOfFrame();
     std::filesystem::path folder = glamora::Paths::dataRoot() / "Screenshots";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     std::filesystem::path file = folder / CaptureName::fileName(CaptureName::localNow());
-    if (!error && glamora::Engine::get().backend().renderer().capture(file.string()))
+    const bool saved = !error && glamora::Engine::get().backend().renderer().capture(file.string());
+    Last_Bottom_Buttons->setActive(true);
+    if (saved) {
         glamora::Log::info("Competition: screen captured to " + file.string());
-    else
+        if (cameraFlash) {
+            cameraFlash->setActive(true);
+            cameraFlash->getComponent<glamora::Image>()->setAlpha(1);
+            Tweens::imageAlpha(*cameraFlash, 0, kFlashSeconds).onComplete([flash = cameraFlash] {
+                flash->setActive(false);
+            });
+        }
+        tell("Saved to My looks");
+    } else {
         glamora::Log::error("Competition: the screen could not be captured to " + file.string());
+        tell("The photo could not be saved");
+    }
 }
 
 void Competition::Click_Share() {
@@ -336,6 +357,14 @@ void Competition::Click_Share() {
 }
 
 glamora::Sequence Competition::TakeScreenshotAndShare() {
-    // Sharing is not a feature of the game: the button clicks and the sequence ends with the frame.
     co_await glamora::endOfFrame();
+    // No share sheet reaches this build: the share text goes on the clipboard, and the player is told so.
+    if (glamora::Engine::get().backend().copyText(kShareText))
+        tell("Share text copied: paste it anywhere to invite a friend");
+    else
+        tell("Sharing is not available on this device");
+}
+
+void Competition::tell(const std::string& line) {
+    if (toast) toast->Show(line);
 }

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "widgets/Toast.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 
@@ -72,6 +73,13 @@ public:
     glamora::Text* txt_RewardGems = nullptr;
     glamora::Element* Panel_LoseOrWin = nullptr;  // window/Avatar/{Text_LoseOrWin, player/{happy, sad}}
     glamora::Element* Last_Bottom_Buttons = nullptr;
+    // The answers to the closing buttons (optional): a white flash over the screen for a photo, and the line
+    // that says where it went or what share did.
+    glamora::Element* cameraFlash = nullptr;
+    Toast* toast = nullptr;
+    static constexpr float kFlashSeconds = 0.35f;
+    static constexpr const char* kShareText =
+        "I styled a look for a fashion match in Glamora and stole the show! Come and play with me.";
 
     // ---- operations bound to controls ----
     void Click_Submit();
@@ -95,6 +103,9 @@ private:
     glamora::Sequence GemsCollectEffect();
     glamora::Sequence FlyGem(glamora::Handle<glamora::Element> gem);
     glamora::Sequence TakeScreenshotAndShare();
+    // The photo is of the looks, not of the buttons: they step out of the captured frame.
+    glamora::Sequence TakePhoto();
+    void tell(const std::string& line);
 
     std::int32_t scoreOf(const glamora::Element& item) const;
     void showGemsText(std::int32_t amount);

@@ -444,6 +444,7 @@ namespace {
 TEST_F(CompetitionTest, CameraCapturesIntoTheScreenshotsFolderByTheClockAndSaysWhere) {
     openJudging({}, {}, {});
     get("Canvas").getComponent<Competition>()->Click_Camera();
+    step();  // the capture is of the frame drawn without the closing buttons, at its end
     EXPECT_EQ(soundCount("shutter"), 1u);
     EXPECT_EQ(soundCount("click"), 0u);
     // The test backend draws no pixels, so the capture itself is refused; the place and the name are the game's.

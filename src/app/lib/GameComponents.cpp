@@ -15,6 +15,7 @@
 #include "loading/LoadingScene.h"
 #include "widgets/SaveNotice.h"
 #include "widgets/LeaveMatch.h"
+#include "widgets/Toast.h"
 #include "markers/OpponentPlayer.h"
 #include "widgets/SceneButton.h"
 #include "sound/SoundCheck.h"
@@ -72,6 +73,7 @@ void GameComponents::registerAll() {
     ComponentRegistry::add<LoadingScene>();
     ComponentRegistry::add<SaveNotice>();
     ComponentRegistry::add<LeaveMatch>();
+    ComponentRegistry::add<Toast>();
     ComponentRegistry::add<SwitchLook>();
     // ---- main menu and event board ----
     ComponentRegistry::add<MainScene>();

@@ -296,6 +296,12 @@ void SdlBackend::stopTextInput() {
     m_textInput = false;
 }
 
+bool SdlBackend::copyText(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+    Log::warning(std::string("sdl: cannot copy to the clipboard: ") + SDL_GetError());
+    return false;
+}
+
 bool SdlBackend::openUrl(const std::string& url) {
     if (!isOpenableUrl(url)) {
         Log::warning("sdl: not opening '" + url + "': only http, https, market and mailto addresses open");

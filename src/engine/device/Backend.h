@@ -135,6 +135,8 @@ public:
     virtual void stopTextInput() = 0;
     // Opens an address in the user's browser; false when that cannot be done here.
     virtual bool openUrl(const std::string& url) = 0;
+    // Puts text on the system clipboard, for the player to paste elsewhere; false when there is none here.
+    virtual bool copyText(const std::string& /*text*/) { return false; }
 };
 
 }  // namespace glamora
