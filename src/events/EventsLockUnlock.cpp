@@ -19,6 +19,8 @@ constexpr const char* kUnlocked = "TRUE";
 
 void EventsLockUnlock::describe(glamora::Reflection& r) {
     r.field("txt_Gems", &E::txt_Gems);
+    r.optionalField("toast", &E::toast);
+    r.optionalField("wheelButton", &E::wheelButton);
     for (std::size_t i = 0; i < kEvents.size(); ++i) {
         r.field(std::string(kEvents[i].entryField), &E::entries, i);
         r.addOperation(
@@ -101,4 +103,12 @@ bool EventsLockUnlock::hasContent(const EventInfo& event) {
 void EventsLockUnlock::showTooFewGems(std::size_t index) {
     if (glamora::Element* price = entries.at(index)->find("Gems")) Effects::Shake(*price);
     if (auto* counter = txt_Gems->element().getComponent<GemCounter>()) counter->Flash();
+    const std::int64_t missing = std::int64_t{kEvents.at(index).price} - GC::GetTotalGems();
+    if (toast) toast->Show(MissingGems(missing));
+    if (wheelButton) Effects::Pulse(*wheelButton);
+}
+
+std::string EventsLockUnlock::MissingGems(std::int64_t missing) {
+    return "You need " + std::to_string(missing) + (missing == 1 ? " more gem" : " more gems") +
+           ": spin the prize wheel to win some";
 }
