@@ -36,6 +36,8 @@ constexpr float kResultMoveSeconds = 0.5f;
 constexpr float kLoserScale = 0.7f;
 constexpr float kAfterWinSeconds = 1.0f;
 constexpr float kCounterSlideSeconds = 0.5f;
+constexpr float kHurriedPace = 0.2f;    // a hurried count's waits, as a share of the rules' waits
+constexpr int kHurriedStepsPerFrame = 8;  // a hurried count runs this many of its value steps a frame
 
 // ---- timings of the reward flight ----
 constexpr float kLaunchSeconds = 0.1f;
@@ -121,6 +123,8 @@ void Competition::describe(glamora::Reflection& r) {
     r.field("Last_Bottom_Buttons", &Competition::Last_Bottom_Buttons);
     r.optionalField("cameraFlash", &Competition::cameraFlash);
     r.optionalField("toast", &Competition::toast);
+    r.optionalField("hurryArea", &Competition::hurryArea);
+    r.operation("Click_HurryCount", &Competition::Click_HurryCount);
     r.operation("Click_Submit", &Competition::Click_Submit);
     r.operation("GetGems", &Competition::GetGems);
     r.operation("Click_Home", &Competition::Click_Home);
@@ -171,8 +175,18 @@ glamora::Sequence Competition::Show_Waiting_Window() {
     co_await std::move(count);
 }
 
+void Competition::Click_HurryCount() {
+    m_hurried = true;
+}
+
+float Competition::paced(float seconds) const {
+    return m_hurried ? seconds * kHurriedPace : seconds;
+}
+
 glamora::Sequence Competition::CountScore() {
-    co_await glamora::seconds(kBeforeCountSeconds);
+    // While it counts, a tap anywhere hurries it: the same items, steps and sounds, only the waits shorter.
+    if (hurryArea) hurryArea->setActive(true);
+    co_await glamora::seconds(paced(kBeforeCountSeconds));
     auto player = CountItems(Player_Items_ForScore, &Competition::PlayerScore, txtPlayerScore);
     co_await std::move(player);
 
@@ -180,10 +194,11 @@ glamora::Sequence Competition::CountScore() {
     if (Prefs::getInt("HIGH_SCORE", 0) < PlayerScore) Prefs::setInt("HIGH_SCORE", PlayerScore);
 
     SoundManager::play(&SoundManager::Play_PlayerMove);
-    co_await glamora::seconds(kBetweenFiguresSeconds);
+    co_await glamora::seconds(paced(kBetweenFiguresSeconds));
     auto opponent = CountItems(Opponent_Items_ForScore, &Competition::OpponentScore, txtOpponentScore);
     co_await std::move(opponent);
 
+    if (hurryArea) hurryArea->setActive(false);
     ScoreWindow->setActive(false);
     WinnerImage->setActive(true);
     SoundManager::play(&SoundManager::Play_DustFury);
@@ -209,7 +224,7 @@ glamora::Sequence Competition::CountItems(std::vector<Element*> items, std::int3
         Tweens::scale(*item, {kPopScale, kPopScale, kPopScale}, kPopSeconds).onComplete([item] {
             Tweens::scale(*item, {1, 1, 1}, kPopSeconds);
         });
-        co_await glamora::seconds(kPopSeconds);
+        co_await glamora::seconds(paced(kPopSeconds));
 
         // One step per value from the total as it stands up to total + score; a negative score counts nothing.
         std::int32_t from = this->*total;
@@ -218,9 +233,12 @@ glamora::Sequence Competition::CountItems(std::vector<Element*> items, std::int3
             SoundManager::play(&SoundManager::Play_CoinsCollect);
             this->*total = value;
             label->setText(std::to_string(value));
-            co_await glamora::seconds(kValueSeconds);
+            if (!m_hurried)
+                co_await glamora::seconds(kValueSeconds);
+            else if ((value - from) % kHurriedStepsPerFrame == kHurriedStepsPerFrame - 1)
+                co_await glamora::nextFrame();
         }
-        co_await glamora::seconds(kAfterItemSeconds);
+        co_await glamora::seconds(paced(kAfterItemSeconds));
     }
 }
 
