@@ -21,6 +21,7 @@ void EventsLockUnlock::describe(glamora::Reflection& r) {
     r.field("txt_Gems", &E::txt_Gems);
     r.optionalField("toast", &E::toast);
     r.optionalField("wheelButton", &E::wheelButton);
+    r.optionalField("firstLaunchHint", &E::firstLaunchHint);
     for (std::size_t i = 0; i < kEvents.size(); ++i) {
         r.field(std::string(kEvents[i].entryField), &E::entries, i);
         r.addOperation(
@@ -34,6 +35,7 @@ void EventsLockUnlock::describe(glamora::Reflection& r) {
 }
 
 void EventsLockUnlock::start() {
+    if (firstLaunchHint) firstLaunchHint->setActive(Prefs::getInt("Total_GAME", 0) == 0);
     Prefs::setString(GC::Event_PartyHasBuyed, kUnlocked);
     startSequence(LoadDataLockUnlock());
 }

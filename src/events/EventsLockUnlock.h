@@ -40,6 +40,8 @@ public:
     // to show where gems are won.
     Toast* toast = nullptr;
     glamora::Element* wheelButton = nullptr;
+    // Optional: the hint that points a new player at Party, shown until her first match has been judged.
+    glamora::Element* firstLaunchHint = nullptr;
     // The cards, one per event in board order; the layout names each by its entry field ("Event_Party").
     std::array<glamora::Element*, kEventTable.size()> entries{};
 
