@@ -88,6 +88,19 @@ void EventsLockUnlock::BuyThroughGems(std::size_t index) {
         Prefs::setString(event.key, kUnlocked);
     }
     UpdateEventLockUnlock();
+    celebrateUnlock(index);
+}
+
+void EventsLockUnlock::celebrateUnlock(std::size_t index) {
+    // Sparkles burst from the card (drawn over it), and the line says what the gems bought.
+    glamora::Element& card = *entries.at(index);
+    if (glamora::Element* burst = card.find("Celebrate")) {
+        burst->setActive(false);
+        burst->setActive(true);
+        burst->setAsLastSibling();
+    }
+    if (glamora::Element* title = card.find("Title"); title && toast)
+        toast->Show(title->getComponent<glamora::Text>()->text() + " unlocked! Tap Play to start");
 }
 
 void EventsLockUnlock::StartGame(std::size_t index) {

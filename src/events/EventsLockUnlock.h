@@ -64,4 +64,5 @@ private:
     glamora::Sequence LoadDataLockUnlock();
     // A price the balance cannot pay: the price shakes and the gem counter flashes.
     void showTooFewGems(std::size_t index);
+    void celebrateUnlock(std::size_t index);
 };
