@@ -9,6 +9,7 @@ void DragFollower::describe(glamora::Reflection& r) {
 }
 
 void DragFollower::onBeginDrag(const glamora::PointerEvent&) {
+    m_wasDragged = true;
     element().setAsLastSibling();
     if (element().localScale().x != 1) glamora::Tweens::scale(element(), {1, 1, 1}, kPickUpSeconds);
 }

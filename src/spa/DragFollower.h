@@ -25,10 +25,15 @@ public:
     void onBeginDrag(const glamora::PointerEvent& event) override;
     // Follows the pointer, then onDragged.
     void onDrag(const glamora::PointerEvent& event) override;
+    // The player has taken the piece and dragged it at least once.
+    bool wasDragged() const { return m_wasDragged; }
     // Brings a piece let go beyond the canvas's edge back on to it.
     void onEndDrag(const glamora::PointerEvent& event) override;
 
 protected:
     // After the element has followed one drag event.
     virtual void onDragged() {}
+
+private:
+    bool m_wasDragged = false;
 };

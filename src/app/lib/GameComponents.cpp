@@ -23,6 +23,7 @@
 #include "widgets/SwitchLook.h"
 
 // spa
+#include "spa/DragHint.h"
 #include "spa/Dragable.h"
 #include "spa/MaskShowerTool.h"
 #include "spa/MaskTool.h"
@@ -93,6 +94,7 @@ void GameComponents::registerAll() {
     ComponentRegistry::add<PluckerTool>();
     ComponentRegistry::add<PimpRemoverTool>();
     ComponentRegistry::add<Dragable>();
+    ComponentRegistry::add<DragHint>();
     ComponentRegistry::add<MaskTool>();
     ComponentRegistry::add<MaskShowerTool>();
     ComponentRegistry::add<SteamTool>();
