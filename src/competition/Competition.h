@@ -25,6 +25,7 @@
 #include <optional>
 #include <vector>
 
+#include "widgets/Toast.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 
@@ -73,6 +74,15 @@ public:
     glamora::Text* txt_RewardGems = nullptr;
     glamora::Element* Panel_LoseOrWin = nullptr;  // window/Avatar/{Text_LoseOrWin, player/{happy, sad}}
     glamora::Element* Last_Bottom_Buttons = nullptr;
+    // The answers to the closing buttons (optional): a white flash over the screen for a photo, and the line
+    // that says where it went or what share did.
+    glamora::Element* cameraFlash = nullptr;
+    Toast* toast = nullptr;
+    // Optional: a screen-wide tap area, shown while the scores count, whose tap hurries the count.
+    glamora::Element* hurryArea = nullptr;
+    static constexpr float kFlashSeconds = 0.35f;
+    static constexpr const char* kShareText =
+        "I styled a look for a fashion match in Glamora and stole the show! Come and play with me.";
 
     // ---- operations bound to controls ----
     void Click_Submit();
@@ -80,6 +90,8 @@ public:
     void Click_Home();
     void Click_Camera();
     void Click_Share();
+    // Hurries the count from now on: the same result, payout and stored values, sooner.
+    void Click_HurryCount();
 
     void describe(glamora::Reflection& r) override;
     // Fills the score window: both names and both avatars.
@@ -96,6 +108,12 @@ private:
     glamora::Sequence GemsCollectEffect();
     glamora::Sequence FlyGem(glamora::Handle<glamora::Element> gem);
     glamora::Sequence TakeScreenshotAndShare();
+    // The photo is of the looks, not of the buttons: they step out of the captured frame.
+    glamora::Sequence TakePhoto();
+    void tell(const std::string& line);
+    // A wait of the count at the count's pace (the rules' unless hurried).
+    float paced(float seconds) const;
+    bool m_hurried = false;
 
     std::int32_t scoreOf(const glamora::Element& item) const;
     void showGemsText(std::int32_t amount);

@@ -396,5 +396,5 @@ void MakeupScene::Click_PointerUp() {
 void MakeupScene::Click_Home() {
     SoundManager::playClick();
     LoadingScene::SceneName = kMainScene;
-    glamora::Engine::get().scenes().open(kLoadingScene);
+    glamora::Engine::get().scenes().openInBackground(kLoadingScene);
 }

@@ -3,6 +3,8 @@
 // the judging, the length and the coin sounds of each counted item, the outcome table (a tie wins), the stored
 // statistics, the reward flight and its payout (once per match), and the closing buttons.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,7 +206,7 @@ TEST_P(CountedItem, TakesThreeQuartersOfASecondPlusAStepPerValue) {
     secondsUntil([this] { return soundCount("click") == 1; });
     std::size_t coinsBefore = soundCount("coins");
     double took = secondsUntil([this] { return prefs().getInt("HIGH_SCORE", 0) != -1000; });
-    EXPECT_NEAR(took, c.seconds, 1.5 * kFrame);
+    EXPECT_NEAR(took, c.seconds, 0.5 * kFrame);
     EXPECT_EQ(soundCount("coins") - coinsBefore, c.coins);
     EXPECT_EQ(get("Canvas").getComponent<Competition>()->PlayerScore, c.total);
     EXPECT_EQ(text("Canvas/ScoreWindow/PlayerScore"), c.coins ? std::to_string(c.total) : "0");
@@ -279,11 +281,19 @@ TEST_P(Outcome, TheHigherTotalWinsAndATieGoesToThePlayer) {
     const char* loser = c.won ? "Canvas/Stage/Opponent" : "Canvas/Stage/Player";
     EXPECT_EQ(get(winner).siblingIndex(), 2);
     EXPECT_EQ(get(loser).siblingIndex(), 1);
+    // The loser shrinks where she stands: the foot of her figure stays on the floor.
+    auto footOf = [this](const char* path) {
+        glamora::Vec2 corners[4];
+        get(path).worldCorners(corners);
+        return std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    };
+    const float foot = footOf(loser);
     EXPECT_EQ(prefs().getInt("Total_GAME", 0), 5);
     EXPECT_EQ(prefs().getInt("Total_Won", 0), c.won ? 3 : 2);
     stepSeconds(0.5f);
     EXPECT_NEAR(get(winner).worldPosition().x, get("Canvas/CenterPos").worldPosition().x, 0.01f);
     EXPECT_NEAR(get(loser).localScale().x, 0.7f, 0.001f);
+    EXPECT_NEAR(footOf(loser), foot, 0.5f);
 
     // The reward display: at once after a loss, a second later after a win.
     EXPECT_EQ(shown("Canvas/Gems"), !c.won);
@@ -467,6 +477,7 @@ namespace {
 TEST_F(CompetitionTest, CameraCapturesIntoTheScreenshotsFolderByTheClockAndSaysWhere) {
     openJudging({}, {}, {});
     get("Canvas").getComponent<Competition>()->Click_Camera();
+    step();  // the capture is of the frame drawn without the closing buttons, at its end
     EXPECT_EQ(soundCount("shutter"), 1u);
     EXPECT_EQ(soundCount("click"), 0u);
     // The test backend draws no pixels, so the capture itself is refused; the place and the name are the game's.

@@ -55,6 +55,7 @@ public:
     void startTextInput(RectF fieldRect) override;
     void stopTextInput() override;
     bool openUrl(const std::string& url) override;
+    bool copyText(const std::string& text) override;
 
     // nullptr when headless.
     SDL_Window* window() const { return m_window; }
