@@ -133,6 +133,7 @@ int GameApp::main(const std::vector<std::string>& args, std::ostream& out, std::
 int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& err) {
     // Relative content names in layouts and list files are joined to this address when a download starts.
     glamora::ContentAddress::setBase(options.contentUrl);
+    glamora::Log::setPrintLevel(options.verbose ? glamora::LogLevel::Debug : glamora::LogLevel::Warning);
     if (!options.script.empty() && options.dataDir.empty()) {
         err << "glamora: --script needs --data-dir, so that a script never touches the player's own saved game\n";
         return CommandLine::kUsageError;
@@ -172,16 +173,18 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     bool script = !options.script.empty();
     bool screenshot = !options.screenshotScene.empty();
     bool headless = options.headless || script || screenshot || options.autoplay;
+    // A player's launch with nowhere to show the game ends at once: a run with no window is asked for by name.
     if (!headless && !hasDisplay()) {
-        out << "glamora: no display here (DISPLAY and WAYLAND_DISPLAY are unset); running headless instead\n";
-        headless = true;
+        err << "glamora: no display here (DISPLAY and WAYLAND_DISPLAY are unset); --headless runs without a window\n";
+        return 1;
     }
 
     std::unique_ptr<glamora::SdlBackend> window;
     std::unique_ptr<LaunchPages> launchPages;  // outlives the engine that takes them
     std::future<glamora::PreferenceStore> prefsOpening;
     if (!headless) {
-        glamora::SdlBackend::keepBusLauncherOut();  // before the page decoders start
+        glamora::SdlBackend::keepBusLauncherOut();  // both before the page decoders start
+        glamora::SdlBackend::nameWindowClass();
         // The menu's pages decode, and the saved game opens (made and synced on a first launch), while the window
         // opens.
         launchPages = std::make_unique<LaunchPages>(config.assetDir, kLaunchScene);
@@ -193,9 +196,8 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         std::string whyNot;
         window = glamora::SdlBackend::open(windowOptions, &whyNot);
         if (!window) {
-            out << "glamora: no window could be opened (" << whyNot << "); running headless instead\n";
-            headless = true;
-            launchPages.reset();
+            err << "glamora: no window could be opened (" << whyNot << "); --headless runs without a window\n";
+            return 1;
         }
     }
     // With no content address given, a window or the headless demo serves the build's or the install's own content
@@ -216,7 +218,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         if (!engine.prefs().writeProblem().empty()) err << saveProblem(engine) << "\n";
         engine.reachability().setOffline(options.offline);
         launch(engine);
-        glamora::Log::info("launch: the main menu is on screen");  // bench_cold_start waits for this line
+        glamora::Log::info("launch: the main menu is on screen");  // bench_cold_start waits for this line (--verbose)
         runRealTime(engine, *window);
         return 0;
     }
@@ -272,11 +274,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
                 err << "glamora: the autoplay's content server did not start (" << error
                     << "), so nothing can be downloaded; --content-url gives another address\n";
         }
-        // The game's own log would run between the match lines: only problems are printed (all is recorded).
-        glamora::Log::setPrintLevel(glamora::LogLevel::Warning);
-        int result = Autoplay(hands, options.seed.value_or(1), out, std::move(ledger)).run(*options.autoplay);
-        glamora::Log::setPrintLevel(glamora::LogLevel::Info);
-        return result;
+        return Autoplay(hands, options.seed.value_or(1), out, std::move(ledger)).run(*options.autoplay);
     }
     if (screenshot) {
         if (!openNow(*engine, options.screenshotScene)) {

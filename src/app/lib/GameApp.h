@@ -2,7 +2,7 @@
 // The game as a program: sets up the folders, the backend and the engine from the command line, opens the launch
 // scene and runs one of four ways:
 //   - in a window, on real time (frame time measured and clamped);
-//   - headless on virtual time (--headless, or no display: the play command says so and runs headless);
+//   - headless on virtual time (--headless; with no display a launch says so and exits 1);
 //   - a scenario script (--script, headless, exit code of the script);
 //   - a screenshot of one scene (--screenshot SCENE FILE, drawn by the software renderer).
 // A launch opens the main menu, whose layout creates the objects that persist across scenes (the sound manager;

@@ -1,12 +1,30 @@
 #include "engine/core/Log.h"
 
+#include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 namespace glamora {
 
+namespace {
+
+// The printed log: stderr, so the program's own output (a script's result, the autoplay's matches) stays alone on
+// stdout; one line each, named after the program.
+spdlog::logger& printer() {
+    static std::shared_ptr<spdlog::logger> logger = [] {
+        auto made = std::make_shared<spdlog::logger>("glamora", std::make_shared<spdlog::sinks::stderr_sink_mt>());
+        made->set_pattern("glamora: %v");
+        made->set_level(spdlog::level::trace);  // Log's own print level decides
+        made->flush_on(spdlog::level::trace);
+        return made;
+    }();
+    return *logger;
+}
+
+}  // namespace
+
 std::mutex Log::s_mutex;
 std::vector<LogLine> Log::s_lines;
-LogLevel Log::s_printLevel = LogLevel::Info;
+LogLevel Log::s_printLevel = LogLevel::Warning;
 
 void Log::write(LogLevel level, std::string_view text) {
     LogLevel printLevel;
@@ -18,19 +36,20 @@ void Log::write(LogLevel level, std::string_view text) {
         printLevel = s_printLevel;
     }
     if (level < printLevel) return;
+    auto& out = printer();
     switch (level) {
         case LogLevel::Debug:
-            spdlog::debug("{}", text);
+            out.debug("{}", text);
             break;
         case LogLevel::Info:
-            spdlog::info("{}", text);
+            out.info("{}", text);
             break;
         case LogLevel::Warning:
-            spdlog::warn("{}", text);
+            out.warn("{}", text);
             break;
         case LogLevel::Error:
         case LogLevel::Off:
-            spdlog::error("{}", text);
+            out.error("{}", text);
             break;
     }
 }
@@ -56,6 +75,11 @@ void Log::reset() {
 void Log::setPrintLevel(LogLevel level) {
     std::lock_guard lock(s_mutex);
     s_printLevel = level;
+}
+
+LogLevel Log::printLevel() {
+    std::lock_guard lock(s_mutex);
+    return s_printLevel;
 }
 
 }  // namespace glamora

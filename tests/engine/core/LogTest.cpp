@@ -15,12 +15,45 @@ TEST(LogTest, ALongSessionKeepsTheNewestLinesOnly) {
     Log::setPrintLevel(LogLevel::Off);
     const std::size_t written = Log::kRecordedLines + 5;
     for (std::size_t i = 0; i < written; ++i) Log::info("line " + std::to_string(i));
-    Log::setPrintLevel(LogLevel::Info);
+    Log::setPrintLevel(LogLevel::Warning);
     auto lines = Log::lines();
     EXPECT_LE(lines.size(), Log::kRecordedLines);
     EXPECT_GE(lines.size(), Log::kRecordedLines * 9 / 10);
     EXPECT_EQ(lines.back().text, "line " + std::to_string(written - 1));
     EXPECT_EQ(Log::countStartingWith("line 0"), 0u);  // the oldest are gone
+    Log::reset();
+}
+
+// What a player sees: warnings and errors on stderr, nothing on stdout (it is the program's own output); the rest
+// only at a lower print level (--verbose). Every line is recorded whatever is printed.
+TEST(LogTest, PrintsToStderrFromItsPrintLevelUp) {
+    struct Case {
+        LogLevel printLevel;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {LogLevel::Warning, "glamora: careful\nglamora: broken\n"},
+        {LogLevel::Debug, "glamora: detail\nglamora: news\nglamora: careful\nglamora: broken\n"},
+        {LogLevel::Off, ""},
+    };
+    const LogLevel before = Log::printLevel();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.printLevel));
+        Log::reset();
+        Log::setPrintLevel(c.printLevel);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        Log::debug("detail");
+        Log::info("news");
+        Log::warning("careful");
+        Log::error("broken");
+        std::string err = testing::internal::GetCapturedStderr();
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(err, c.printed);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(Log::lines().size(), 4u);
+    }
+    Log::setPrintLevel(before);
     Log::reset();
 }
 
