@@ -1,5 +1,6 @@
 #include "app/lib/CommandLine.h"
 
+#include "app/lib/HelpFormatter.h"
 #include "engine/net/ContentAddress.h"
 
 #include <CLI/CLI.hpp>
@@ -48,22 +49,12 @@ const CLI::Validator kWebAddress(
     },
     "");
 
-// The help lists each option with its value's own name only (no type tags, no counts), in a column wide enough
-// that no option runs into its text: the man page is made from it.
-class HelpFormatter : public CLI::Formatter {
-public:
-    HelpFormatter() { column_width(30); }
-    std::string make_option_opts(const CLI::Option* option) const override {
-        return option->get_type_name().empty() || option->get_type_size() == 0 ? "" : " " + option->get_type_name();
-    }
-};
-
 }  // namespace
 
 CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
     CommandLine options;
     CLI::App app{"Glamora: style her for the event and win gems against your rival.", "glamora"};
-    app.formatter(std::make_shared<HelpFormatter>());
+    app.formatter(std::make_shared<glamora::HelpFormatter>());
     std::vector<std::string> screenshot;
     app.add_flag("--headless", options.headless,
                  "Run without a window, on virtual time (with no display the game says so and exits 1)");
