@@ -23,6 +23,7 @@
 #include "app/lib/ScriptBackend.h"
 #include "backend/sdl/AndroidPaths.h"
 #include "backend/sdl/SdlBackend.h"
+#include "backend/sdl/SystemNetwork.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -212,7 +213,11 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     }
     if (!headless) {
         config.realTime = true;
+        // The system says whether there is a network (the "Connect to Internet" panel shows when there is none);
+        // runs with no window keep to --offline and the scripts' own switch, whatever the machine's network.
+        auto network = glamora::SystemNetwork::open();
         Engine engine(*window, config);
+        if (network) engine.reachability().setProvider([&network] { return network->available(); });
         launchPages->handTo(engine.sprites());
         // The player plays on, and the main menu says why nothing will be kept.
         if (!engine.prefs().writeProblem().empty()) err << saveProblem(engine) << "\n";

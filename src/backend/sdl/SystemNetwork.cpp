@@ -16,6 +16,8 @@ bool SystemNetwork::available() {
 
 #include <gio/gio.h>
 
+#include "engine/core/Log.h"
+
 namespace glamora {
 
 std::unique_ptr<SystemNetwork> SystemNetwork::open() {
@@ -42,7 +44,10 @@ bool SystemNetwork::available() {
     std::lock_guard lock(m_mutex);
     while (g_main_context_iteration(m_context, FALSE)) {
     }
-    return g_network_monitor_get_network_available(m_monitor);
+    const bool now = g_network_monitor_get_network_available(m_monitor);
+    if (now != m_last) Log::info(now ? "network: the system has a network" : "network: the system has no network");
+    m_last = now;
+    return now;
 }
 #endif
 

@@ -4,6 +4,7 @@
 // route to the outside (a default route); a machine whose only network is its loopback is offline.
 #include <memory>
 #include <mutex>
+#include <optional>
 
 struct _GMainContext;
 struct _GNetworkMonitor;
@@ -26,6 +27,7 @@ private:
     std::mutex m_mutex;
     _GMainContext* m_context;
     _GNetworkMonitor* m_monitor;
+    std::optional<bool> m_last;  // the answer last given, to log each change once
 };
 
 }  // namespace glamora
