@@ -121,6 +121,16 @@ void AssetsLoadingScript::LoadTableDLCButton(int assetNumberToLoad) {
     counter = n;
     dlcUrl = tableUrls[slot];
     filePath = (cacheFolder() / fileName).string();
+    m_installed = false;
+
+    // The game serving its own installed content: the bundle is read where it is installed, never copied.
+    if (auto installed = glamora::installedContentFile(dlcUrl)) {
+        filePath = installed->string();
+        fileGot = true;
+        m_installed = true;
+        m_work = startSequence(Start_Disclaimer());
+        return;
+    }
 
     // The cached file counts only under exactly its own name, letter case included.
     fileGot = false;
@@ -200,6 +210,17 @@ glamora::Sequence AssetsLoadingScript::Start_Disclaimer() {
     co_await glamora::seconds(kLoadSeconds);
     co_await m_loading->loaded();
 
+    if (!m_loading->isLoaded() && m_installed) {
+        // The installed file is the package's, never deleted: this time the bundle comes the usual way.
+        glamora::Log::warning("AssetsLoadingScript: " + m_loading->error() + "; the installed " + filePath +
+                              " is passed over and the bundle downloaded");
+        m_loading.reset();
+        m_installed = false;
+        fileGot = false;
+        filePath = (cacheFolder() / (assetTableBundleNames[static_cast<std::size_t>(counter)] + kExtension)).string();
+        m_work = startSequence(LoadDLC());
+        co_return;
+    }
     if (!m_loading->isLoaded()) {
         // A damaged file is not kept: it goes, and the bundle is downloaded again (after a pause when it was
         // just downloaded, so a server that sends a broken file is not asked again and again).

@@ -12,7 +12,9 @@
 // At most one ready flag is true at a time: a slot's flag turns true at the end of its load, in the step that clears
 // every other flag. Asking for a slot unloads every loaded table bundle at once, but the flags stay until that load
 // ends. The transfer starts over 2 s after it lost the network or ended with an error (the error is shown), and a
-// cached file that does not load as a bundle is deleted and downloaded again.
+// cached file that does not load as a bundle is deleted and downloaded again. When the game serves its own
+// installed content folder, a slot's bundle is read from the installed file, with no transfer and no cache copy
+// (one that does not load is left alone and the bundle downloaded as usual).
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,7 +86,7 @@ private:
     glamora::Sequence waitforchange();
     // The transfer, polled each frame.
     glamora::Sequence LoadDLC();
-    // The load from the cache file.
+    // The load from the cache file (or the installed one).
     glamora::Sequence Start_Disclaimer();
 
     static void checkCacheVersion();
@@ -95,6 +97,7 @@ private:
 
     std::unique_ptr<glamora::LoadedBundle> m_loading;  // the load step's bundle, while it loads
     int m_requests = 0;
+    bool m_installed = false;  // filePath is the installed content folder's file, not the cache's
     glamora::SequenceId m_tips;
     glamora::SequenceId m_work;  // the transfer or the load step under way
     glamora::SequenceId m_retry;

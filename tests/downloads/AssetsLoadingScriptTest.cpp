@@ -15,6 +15,7 @@
 #include "engine/core/AppInfo.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/net/ContentAddress.h"
 #include "engine/net/Downloads.h"
 #include "engine/net/Reachability.h"
 #include "engine/ui/Image.h"
@@ -38,8 +39,8 @@ std::vector<std::uint8_t> tableBundle(const std::string& slot) {
         return bytes;
     }();
     return glamora::test::ZipBuilder()
-        .add("manifest.json", R"({"format": 1, "name": ")" + slot + R"(", "scenes": ["scenes/Table_)" + slot +
-                                  R"(.json"]})")
+        .add("manifest.json",
+             R"({"format": 1, "name": ")" + slot + R"(", "scenes": ["scenes/Table_)" + slot + R"(.json"]})")
         .add("scenes/Table_" + slot + ".json", R"({"format": 1, "elements": [{"name": "Table"}]})")
         .add("art/filler.bin", art)
         .build();
@@ -47,8 +48,8 @@ std::vector<std::uint8_t> tableBundle(const std::string& slot) {
 
 void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 class AssetsLoadingScriptTest : public glamora::test::GameFixture {
@@ -56,12 +57,15 @@ protected:
     void TearDown() override {
         GameFixture::TearDown();
         if (m_server) m_server->stop();
+        glamora::ContentAddress::reset();
     }
 
-    // The loader with its overlay, its slots' addresses under base.
+    // The loader with its overlay, its slots' addresses under base (empty: relative to the content base).
     void openLoader(const std::string& base = "http://127.0.0.1:9") {
         std::string urls;
-        for (const char* slot : kSlots) urls += std::string(urls.empty() ? "" : ", ") + "\"" + base + "/tables/" + slot + ".scnbox\"";
+        for (const char* slot : kSlots)
+            urls += std::string(urls.empty() ? "" : ", ") + "\"" + (base.empty() ? "" : base + "/") + "tables/" + slot +
+                    ".scnbox\"";
         ASSERT_TRUE(loadLayout(R"({ "format": 1, "elements": [
           { "name": "Loader", "components": [ { "type": "AssetsLoadingScript", "DLC_canvas": "Overlay",
               "ShowText": "Overlay/Status", "internetConnectDialogue": "Overlay/Offline",
@@ -69,7 +73,8 @@ protected:
               "Instructions": ["Tip one", "Tip two"],
               "isDownloadedSpecificTableBundle": [false, false, false, false, false],
               "assetTableBundleNames": ["PhotoShoot", "Indian", "Wedding", "Halloween", "Christmas"],
-              "tableUrls": [)" + urls + R"(] } ],
+              "tableUrls": [)" + urls +
+                                   R"(] } ],
             "children": [ { "name": "Overlay", "active": false, "children": [
               { "name": "Status", "components": [ { "type": "Text" } ] },
               { "name": "Second", "components": [ { "type": "Text", "text": "Loading . . ." } ] },
@@ -246,6 +251,39 @@ TEST_F(AssetsLoadingScriptTest, ADamagedCachedFileIsDeletedAndDownloadedAgain) {
     ASSERT_TRUE(stepUntil([&] { return flags() == only(3); }));
     EXPECT_TRUE(scenes().hasScene("Table_Halloween"));
     EXPECT_EQ(glamora::Files::read(cached("Halloween.scnbox")), served);
+}
+
+// ---- the installed content folder, served by the game itself ----
+
+TEST_F(AssetsLoadingScriptTest, AnInstalledBundleIsReadWhereItIsWithNoTransferAndNoCacheCopy) {
+    sameVersion();
+    glamora::test::TempDir installed;
+    writeFile(installed.path() / "tables" / "Wedding.scnbox", tableBundle("Wedding"));
+    glamora::ContentAddress::setBase(serve());  // serves nothing: a transfer would fail
+    glamora::ContentAddress::setInstalledFolder(installed.path());
+    openLoader("");
+    loader().LoadTableDLCButton(2);
+    EXPECT_TRUE(loader().fileGot);
+    ASSERT_TRUE(stepUntil([&] { return flags() == only(2); }));
+    EXPECT_TRUE(scenes().hasScene("Table_Wedding"));
+    EXPECT_FALSE(fs::exists(cached("Wedding.scnbox")));
+    EXPECT_EQ(glamora::Log::countStartingWith("AssetsLoadingScript: downloading"), 0u);
+}
+
+TEST_F(AssetsLoadingScriptTest, ADamagedInstalledBundleIsLeftAloneAndTheBundleDownloaded) {
+    sameVersion();
+    glamora::test::TempDir installed;
+    const std::vector<std::uint8_t> damaged = {'n', 'o', 't', ' ', 'a', ' ', 'z', 'i', 'p'};
+    writeFile(installed.path() / "tables" / "Halloween.scnbox", damaged);
+    const auto served = offer("Halloween");
+    glamora::ContentAddress::setBase(serve());
+    glamora::ContentAddress::setInstalledFolder(installed.path());
+    openLoader("");
+    loader().LoadTableDLCButton(3);
+    ASSERT_TRUE(stepUntil([&] { return flags() == only(3); }));
+    EXPECT_TRUE(scenes().hasScene("Table_Halloween"));
+    EXPECT_EQ(glamora::Files::read(cached("Halloween.scnbox")), served);
+    EXPECT_EQ(glamora::Files::read(installed.path() / "tables" / "Halloween.scnbox"), damaged);
 }
 
 // ---- transfers ----

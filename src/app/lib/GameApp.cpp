@@ -37,6 +37,7 @@
 #include "downloads/DLCButton.h"
 #include "downloads/DLCCatalog.h"
 #include "services/AdNetworks.h"
+#include "services/DesktopReminders.h"
 #include "sound/SoundManager.h"
 #include "state/MatchState.h"
 
@@ -207,6 +208,8 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     if (options.contentUrl.empty() && !script && !screenshot && !options.autoplay) {
         std::string error;
         localContent = LocalContent::start({}, 0, error);
+        // Its table bundles are read where they are installed, not copied into the player's cache.
+        if (localContent) glamora::ContentAddress::setInstalledFolder(LocalContent::defaultFolder());
         if (!localContent)
             glamora::Log::warning("content: no content address (--content-url) and no content folder to serve (" +
                                   error + "): the downloaded events and extra scenes cannot be fetched");
@@ -218,6 +221,8 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         auto network = glamora::SystemNetwork::open();
         Engine engine(*window, config);
         if (network) engine.reachability().setProvider([&network] { return network->available(); });
+        // The return reminder also shows on the desktop when the user's session manager is there to time it.
+        glamora::DesktopReminders::install(glamora::DesktopReminders::forSession());
         launchPages->handTo(engine.sprites());
         // The player plays on, and the main menu says why nothing will be kept.
         if (!engine.prefs().writeProblem().empty()) err << saveProblem(engine) << "\n";
