@@ -46,7 +46,46 @@ std::shared_ptr<DesktopReminders> s_installed;
 
 }  // namespace
 
-DesktopReminders::DesktopReminders(Runner runner) : m_run(runner ? std::move(runner) : Runner(runProgram)) {}
+DesktopReminders::DesktopReminders(Runner runner)
+    : m_run(runner ? std::move(runner) : Runner(runProgram)), m_worker([this] { work(); }) {}
+
+DesktopReminders::~DesktopReminders() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_worker.join();
+}
+
+void DesktopReminders::post(std::function<void()> job) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_changed.notify_all();
+}
+
+void DesktopReminders::work() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+        if (m_jobs.empty()) return;  // stopping, and nothing left to run
+        auto job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        m_busy = true;
+        lock.unlock();
+        job();
+        lock.lock();
+        m_busy = false;
+        m_changed.notify_all();
+    }
+}
+
+void DesktopReminders::wait() {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+}
 
 std::shared_ptr<DesktopReminders> DesktopReminders::forSession() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -80,49 +119,50 @@ std::string DesktopReminders::calendarTime(std::int64_t dueMs) {
     return text;
 }
 
-bool DesktopReminders::schedule(const PendingNotification& reminder) {
-    const Notification& n = reminder.notification;
-    const std::string timer = timerName(n.id);
-    m_run({"systemctl", "--user", "stop", timer});  // the reminder it replaces, if any
-    const std::string unit = timer.substr(0, timer.size() - std::string_view(".timer").size());
-    // org.freedesktop.Notifications.Notify(app name, replaces id, icon, summary, body, actions, hints, timeout)
-    const int status = m_run({"systemd-run",
-                              "--user",
-                              "--quiet",
-                              "--collect",
-                              "--unit=" + unit,
-                              "--on-calendar=" + calendarTime(reminder.dueMs),
-                              "--timer-property=AccuracySec=1s",
-                              "--",
-                              "busctl",
-                              "--user",
-                              "--",
-                              "call",
-                              "org.freedesktop.Notifications",
-                              "/org/freedesktop/Notifications",
-                              "org.freedesktop.Notifications",
-                              "Notify",
-                              "susssasa{sv}i",
-                              "Glamora",
-                              "0",
-                              "io.glamora.Glamora",
-                              n.title,
-                              n.message,
-                              "0",
-                              "0",
-                              "-1"});
-    if (status != 0) {
-        Log::warning("Notifications: the session manager did not take the reminder \"" + n.title + "\" (systemd-run " +
-                     (status < 0 ? std::string("could not start") : "exit " + std::to_string(status)) +
-                     "); it stays in the game's list only");
-        return false;
-    }
-    Log::info("Notifications: \"" + n.title + "\" shows on the desktop at " + calendarTime(reminder.dueMs));
-    return true;
+void DesktopReminders::schedule(const PendingNotification& reminder) {
+    post([this, n = reminder.notification, dueMs = reminder.dueMs] {
+        const std::string timer = timerName(n.id);
+        m_run({"systemctl", "--user", "stop", timer});  // the reminder it replaces, if any
+        const std::string unit = timer.substr(0, timer.size() - std::string_view(".timer").size());
+        // org.freedesktop.Notifications.Notify(app name, replaces id, icon, summary, body, actions, hints, timeout)
+        const int status = m_run({"systemd-run",
+                                  "--user",
+                                  "--quiet",
+                                  "--collect",
+                                  "--unit=" + unit,
+                                  "--on-calendar=" + calendarTime(dueMs),
+                                  "--timer-property=AccuracySec=1s",
+                                  "--",
+                                  "busctl",
+                                  "--user",
+                                  "--",
+                                  "call",
+                                  "org.freedesktop.Notifications",
+                                  "/org/freedesktop/Notifications",
+                                  "org.freedesktop.Notifications",
+                                  "Notify",
+                                  "susssasa{sv}i",
+                                  "Glamora",
+                                  "0",
+                                  "io.glamora.Glamora",
+                                  n.title,
+                                  n.message,
+                                  "0",
+                                  "0",
+                                  "-1"});
+        if (status != 0) {
+            Log::warning("Notifications: the session manager did not take the reminder \"" + n.title +
+                         "\" (systemd-run " +
+                         (status < 0 ? std::string("could not start") : "exit " + std::to_string(status)) +
+                         "); it stays in the game's list only");
+            return;
+        }
+        Log::info("Notifications: \"" + n.title + "\" shows on the desktop at " + calendarTime(dueMs));
+    });
 }
 
 void DesktopReminders::cancelAll() {
-    m_run({"systemctl", "--user", "stop", std::string(kTimerPrefix) + "*.timer"});
+    post([this] { m_run({"systemctl", "--user", "stop", std::string(kTimerPrefix) + "*.timer"}); });
 }
 
 }  // namespace glamora

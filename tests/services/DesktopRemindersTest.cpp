@@ -1,11 +1,12 @@
-// Reminders handed to the user's session manager: the exact commands (each text one argument, never a shell line),
-// a replaced reminder's timer stopped first, cancelling stopping them all, and the game's own list kept whatever the
-// session manager answers.
+// Reminders handed to the user's session manager: the exact commands in the order asked (each text one argument,
+// never a shell line), a replaced reminder's timer stopped first, cancelling stopping them all, and the game's own
+// list kept whatever the session manager answers.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "services/DesktopReminders.h"
 #include "services/LocalNotificationService.h"
 #include "support/TempDir.h"
@@ -47,6 +48,7 @@ protected:
 TEST_F(DesktopRemindersTest, AReminderBecomesATimerThatShowsItsTitleAndText) {
     const std::string title = "Glamora Games'; rm -rf ~ #";  // stays one argument
     ASSERT_TRUE(service().schedule(reminder(42, title)));
+    m_desktop->wait();
     const std::vector<Argv> expected = {
         {"systemctl", "--user", "stop", "glamora-reminder-42.timer"},
         {"systemd-run",
@@ -81,19 +83,37 @@ TEST_F(DesktopRemindersTest, AReminderBecomesATimerThatShowsItsTitleAndText) {
 TEST_F(DesktopRemindersTest, CancellingStopsEveryTimerOfTheGameAndKeepsTheListRule) {
     auto s = service();
     ASSERT_TRUE(s.schedule(reminder(7, "Glamora Games")));
+    m_desktop->wait();
     m_runs.clear();
     s.cancelAll();
+    m_desktop->wait();
     EXPECT_EQ(m_runs, (std::vector<Argv>{{"systemctl", "--user", "stop", "glamora-reminder-*.timer"}}));
     EXPECT_TRUE(s.pending().empty());
 }
 
+// A launch withdraws every reminder, then schedules a fresh one: the session manager sees them in that order.
+TEST_F(DesktopRemindersTest, ALaunchsCancelAndFreshReminderReachTheSessionInOrder) {
+    auto s = service();
+    s.cancelAll();
+    ASSERT_TRUE(s.schedule(reminder(5, "Glamora Games")));
+    m_desktop->wait();
+    ASSERT_EQ(m_runs.size(), 3u);
+    EXPECT_EQ(m_runs[0], (Argv{"systemctl", "--user", "stop", "glamora-reminder-*.timer"}));
+    EXPECT_EQ(m_runs[1], (Argv{"systemctl", "--user", "stop", "glamora-reminder-5.timer"}));
+    EXPECT_EQ(m_runs[2][0], "systemd-run");
+}
+
 TEST_F(DesktopRemindersTest, ARefusedTimerLeavesTheReminderInTheGamesList) {
     m_runStatus = 1;
+    Log::reset();
     auto s = service();
     EXPECT_TRUE(s.schedule(reminder(9, "Glamora Games")));
+    m_desktop->wait();
     ASSERT_EQ(s.pending().size(), 1u);
     EXPECT_EQ(s.pending()[0].notification.id, 9);
-    EXPECT_FALSE(m_desktop->schedule(s.pending()[0]));
+    EXPECT_EQ(Log::countStartingWith("Notifications: the session manager did not take the reminder \"Glamora Games\" "
+                                     "(systemd-run exit 1)"),
+              1u);
 }
 
 TEST(DesktopReminderTime, IsTheDueSecondInUtcRoundedUp) {

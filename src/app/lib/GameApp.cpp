@@ -230,6 +230,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         launch(engine);
         glamora::Log::info("launch: the main menu is on screen");  // bench_cold_start waits for this line (--verbose)
         runRealTime(engine, *window);
+        glamora::DesktopReminders::install(nullptr);  // its last commands run before the game ends
         return 0;
     }
 
