@@ -11,12 +11,14 @@
 #include "app/lib/GameApp.h"
 #include "app/lib/RunState.h"
 #include "app/lib/ScenarioRunner.h"
+#include "backend/sdl/SystemNetwork.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/net/ContentAddress.h"
 #include "engine/net/Reachability.h"
 #include "engine/scene/SceneManager.h"
+#include "services/DesktopReminders.h"
 #include "widgets/SaveNotice.h"
 
 namespace {
@@ -79,7 +81,8 @@ void tellDamage(Engine& engine, std::ostream& err) {
 // ---- in a window ----
 
 WindowRun::WindowRun(RunContext& run) {
-    glamora::SdlBackend::keepBusLauncherOut();  // before the page decoders start
+    glamora::SdlBackend::keepBusLauncherOut();  // both before the page decoders start
+    glamora::SdlBackend::nameWindowClass();
     m_pages = std::make_unique<LaunchPages>(run.config.assetDir, GameApp::kLaunchScene);
     m_prefs = std::async(std::launch::async, [path = run.config.prefsPath] { return glamora::PreferenceStore(path); });
     run.config.openPrefs = [this] { return m_prefs.get(); };
@@ -88,22 +91,29 @@ WindowRun::WindowRun(RunContext& run) {
     std::string whyNot;
     m_window = glamora::SdlBackend::open(windowOptions, &whyNot);
     if (!m_window) {
-        run.out << "glamora: no window could be opened (" << whyNot << "); running headless instead\n";
+        run.err << "glamora: no window could be opened (" << whyNot << "); --headless runs without a window\n";
         m_pages.reset();
     }
 }
 
 int WindowRun::play(RunContext& run) {
     run.config.realTime = true;
+    // The system says whether there is a network (the "Connect to Internet" panel shows when there is none);
+    // runs with no window keep to --offline and the scripts' own switch, whatever the machine's network.
+    auto network = glamora::SystemNetwork::open();
     Engine engine(*m_window, run.config);
+    if (network) engine.reachability().setProvider([&network] { return network->available(); });
+    // The return reminder also shows on the desktop when the user's session manager is there to time it.
+    glamora::DesktopReminders::install(glamora::DesktopReminders::forSession());
     m_pages->handTo(engine.sprites());
     // The player plays on, and the main menu says why nothing will be kept.
     if (!engine.prefs().writeProblem().empty()) run.err << saveProblem(engine) << "\n";
     tellDamage(engine, run.err);
     engine.reachability().setOffline(run.options.offline);
     launch(engine);
-    glamora::Log::info("launch: the main menu is on screen");  // bench_cold_start waits for this line
+    glamora::Log::info("launch: the main menu is on screen");  // bench_cold_start waits for this line (--verbose)
     runRealTime(engine, *m_window);
+    glamora::DesktopReminders::install(nullptr);  // its last commands run before the game ends
     return 0;
 }
 
@@ -167,11 +177,8 @@ int AutoplayRun::play(RunContext& run, HeadlessGame& game) {
             run.err << "glamora: the autoplay's content server did not start (" << error
                     << "), so nothing can be downloaded; --content-url gives another address\n";
     }
-    // The game's own log would run between the match lines: only problems are printed (all is recorded).
-    glamora::Log::setPrintLevel(glamora::LogLevel::Warning);
-    int result = Autoplay(hands, options.seed.value_or(1), run.out, std::move(ledger)).run(*options.autoplay);
-    glamora::Log::setPrintLevel(glamora::LogLevel::Info);
-    return result;
+    // Only problems are printed between the match lines, as everywhere unless --verbose (all is recorded).
+    return Autoplay(hands, options.seed.value_or(1), run.out, std::move(ledger)).run(*options.autoplay);
 }
 
 int ScreenshotRun::play(RunContext& run, HeadlessGame& game) {

@@ -54,10 +54,18 @@ void SdlBackend::keepBusLauncherOut() {
     if (!bus || !*bus) setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/glamora-no-session-bus", 1);
 }
 
+void SdlBackend::nameWindowClass() {
+    setenv("SDL_VIDEO_X11_WMCLASS", kDesktopId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
+}
+
 std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options, std::string* whyNot) {
+    // A caller that asks why tells the player itself; otherwise the log says it.
     auto fail = [whyNot](const std::string& reason) -> std::unique_ptr<SdlBackend> {
-        Log::error("sdl: " + reason);
-        if (whyNot) *whyNot = reason;
+        if (whyNot)
+            *whyNot = reason;
+        else
+            Log::error("sdl: " + reason);
         return nullptr;
     };
     // One physical touch is one pointer: SDL must not mirror touches as mouse events or the mouse as touches.
@@ -65,6 +73,8 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options, s
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
+    // The name sound servers and the system show for the game's streams and windows.
+    SDL_SetHint(SDL_HINT_APP_NAME, "Glamora");
 
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     b->m_initFlags = options.headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS;

@@ -32,8 +32,8 @@ struct SdlBackendOptions {
 
 class SdlBackend : public Backend {
 public:
-    // Opens the window (or the headless surface) and the mixer; nullptr, with the reason in the log and in whyNot,
-    // when SDL cannot: no display server answers, for instance. A window only SDL's offscreen or dummy driver could
+    // Opens the window (or the headless surface) and the mixer; nullptr, with the reason in whyNot (or, without
+    // one, in the log) when SDL cannot: no display server answers, for instance. A window only SDL's offscreen or dummy driver could
     // give counts as none, unless SDL_VIDEODRIVER asks for that driver.
     static std::unique_ptr<SdlBackend> open(const SdlBackendOptions& options, std::string* whyNot = nullptr);
     // Call before the process starts threads of its own when it will open a window: with a display but no session
@@ -44,6 +44,11 @@ public:
     // A message box of its own, before any window opens (or when none can: then it is only logged). Returns when
     // the player closes it.
     static void showMessage(const std::string& title, const std::string& text);
+    // The desktop id, io.glamora.Glamora, as the window's class (X11) and app id (Wayland), so the shell ties the
+    // window to its desktop entry and icon; a class the player set in the environment stays. Call it, like
+    // keepBusLauncherOut, before the process starts threads of its own: it sets environment variables.
+    static void nameWindowClass();
+    static constexpr const char* kDesktopId = "io.glamora.Glamora";
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
