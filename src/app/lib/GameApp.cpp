@@ -67,9 +67,11 @@ void launch(Engine& engine) {
         glamora::Log::error(std::string("launch: there is no ") + GameApp::kLaunchScene + " scene");
 }
 
-// Without vsync (a software-drawn window, or a driver that will not wait) frames are kept to the display's own
-// rate, so the game neither spins a core nor draws frames nobody sees.
-void runRealTime(Engine& engine, const glamora::SdlBackend& window) {
+// Frames are drawn only while the picture would change (Engine::nextFrameIn); between them the loop sleeps until an
+// event or the next timer, and the game time slept passes at once on waking, so timers keep their hour. Without
+// vsync (a software-drawn window, or a driver that will not wait) busy frames are kept to the display's own rate,
+// so the game neither spins a core nor draws frames nobody sees.
+void runRealTime(Engine& engine, glamora::SdlBackend& window) {
     using Steady = std::chrono::steady_clock;
     const auto shortestFrame =
         window.vsync() ? Steady::duration::zero() : Steady::duration(std::chrono::seconds(1)) / window.refreshRate();
@@ -79,7 +81,17 @@ void runRealTime(Engine& engine, const glamora::SdlBackend& window) {
         engine.frame(clock.nextDelta());
         // Paced from frame start to frame start; after a frame that ran late the next starts at once.
         next = std::max(next + shortestFrame, Steady::now());
-        std::this_thread::sleep_until(next);
+        const double idle = engine.nextFrameIn();
+        if (idle > 0) {
+            const auto slept = Steady::now();
+            window.waitEvents(idle);
+            const double seconds = std::chrono::duration<double>(Steady::now() - slept).count();
+            engine.passIdleTime(std::min(seconds, idle));
+            clock.restart();
+            next = Steady::now();
+        } else {
+            std::this_thread::sleep_until(next);
+        }
     }
 }
 

@@ -112,6 +112,9 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options, s
     b->m_renderer = std::make_unique<SdlRenderer>(b->m_sdlRenderer, b->m_surface, options.assetDir + "/fonts");
     // Desktop SDL starts with text input on; the game turns it on only for a focused input field.
     SDL_StopTextInput();
+    // The game draws only when its picture changes and asks nothing of the display otherwise: the player's screen
+    // saver and screen lock keep their say.
+    if (!options.headless) SDL_EnableScreenSaver();
     return b;
 }
 
@@ -165,6 +168,22 @@ void SdlBackend::pollEvents(std::vector<InputEvent>& out) {
     while (SDL_PollEvent(&e)) translate(e, out);
 }
 
+void SdlBackend::wake() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
+
+void SdlBackend::waitEvents(double seconds) {
+    // A null event leaves what arrives in the queue for pollEvents. SDL takes whole milliseconds (-1: no limit).
+    constexpr double kLongest = 24 * 3600;
+    int ms = seconds >= kLongest ? -1 : int(std::ceil(seconds * 1000));
+    if (ms < 0)
+        SDL_WaitEvent(nullptr);
+    else if (ms > 0)
+        SDL_WaitEventTimeout(nullptr, ms);
+}
+
 void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     auto pointer = [&out](InputEvent::Kind kind, Vec2 position, int id) {
         InputEvent ev;
@@ -182,6 +201,34 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     switch (e.type) {
         case SDL_QUIT:
             simple(Kind::Quit);
+            break;
+        // Out of the player's sight or reach, and back: the engine pauses and resumes on these.
+        case SDL_APP_WILLENTERBACKGROUND:
+            simple(Kind::Hidden);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            simple(Kind::Shown);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_HIDDEN:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    simple(Kind::Hidden);
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    simple(Kind::Shown);
+                    simple(Kind::Redraw);
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    simple(Kind::Redraw);
+                    break;
+                default:
+                    break;
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {

@@ -93,6 +93,11 @@ void InputField::refresh() {
     if (m_placeholder) m_placeholder->element().setActive(m_text.empty());
 }
 
+double InputField::nextChangeIn() const {
+    if (!m_caret || !isFocused()) return kNoChange;
+    return kCaretBlinkSeconds - std::fmod(m_blink, kCaretBlinkSeconds);
+}
+
 void InputField::update(float dt) {
     bool focused = isFocused();
     if (m_focusRing && m_focusRing->activeSelf() != focused) m_focusRing->setActive(focused);
