@@ -164,6 +164,8 @@ int SdlBackend::fingerPointer(SDL_FingerID finger, bool press) {
 }
 
 void SdlBackend::pollEvents(std::vector<InputEvent>& out) {
+    if (m_waited) translate(*m_waited, out);
+    m_waited.reset();
     SDL_Event e;
     while (SDL_PollEvent(&e)) translate(e, out);
 }
@@ -175,13 +177,14 @@ void SdlBackend::wake() {
 }
 
 void SdlBackend::waitEvents(double seconds) {
-    // A null event leaves what arrives in the queue for pollEvents. SDL takes whole milliseconds (-1: no limit).
+    // The event that ends the wait is kept for pollEvents (SDL's wait without one to fill returns at once while its
+    // own bookkeeping event is queued). SDL takes whole milliseconds (-1: no limit).
+    if (m_waited) return;
     constexpr double kLongest = 24 * 3600;
-    int ms = seconds >= kLongest ? -1 : int(std::ceil(seconds * 1000));
-    if (ms < 0)
-        SDL_WaitEvent(nullptr);
-    else if (ms > 0)
-        SDL_WaitEventTimeout(nullptr, ms);
+    const int ms = seconds >= kLongest ? -1 : int(std::ceil(seconds * 1000));
+    if (ms == 0) return;
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, ms) == 1) m_waited = e;
 }
 
 void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {

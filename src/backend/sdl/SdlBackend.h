@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "backend/sdl/SdlAudio.h"
@@ -83,6 +84,7 @@ private:
     std::unique_ptr<SdlRenderer> m_renderer;
     std::unique_ptr<SdlAudio> m_audio;
     bool m_vsync = false;
+    std::optional<SDL_Event> m_waited;  // the event that ended waitEvents, not yet polled
     bool m_mouseDown = false;
     bool m_textInput = false;
     std::array<SDL_FingerID, kMaxFingers> m_fingers{};

@@ -288,7 +288,7 @@ double Engine::nextFrameIn() const {
     const Systems& s = *m_systems;
     if (m_paused) return s.downloads.activeCount() > 0 ? kPausedPoll : Behaviour::kNoChange;
     if (m_busyFrame || m_framesOfScene < 2 || !MainThreadQueue::empty() || m_releaseDue || s.tweens.activeCount() > 0 || s.scenes.opening() ||
-        s.downloads.activeCount() > 0 || s.renderWalk.waiting() || s.sprites.anyLoading() ||
+        s.downloads.activeCount() > 0 || s.renderWalk.waiting() ||
         m_systems->input.isPointerDown())
         return 0;
     // The tree as it is now (this frame's deferred work may have destroyed some of the frame's behaviours).
