@@ -180,9 +180,16 @@ void Engine::frame(float dt) {
     m_backend.pollEvents(m_events);
     applyWindowEvents();
     if (m_paused) {
-        // Out of sight: nothing of the game runs and no time passes; posted work and transfers still go on.
+        // Out of sight: nothing of the game runs and no time passes; posted work and transfers still go on, and
+        // the game can still be closed.
+        for (const InputEvent& e : m_events)
+            if (e.kind == InputEvent::Kind::Quit) m_quit = true;
         MainThreadQueue::drain();
         m_systems->downloads.poll();
+        // A screen asked for before the game went (the first one, at launch) still opens; it starts on return.
+        const Scene* before = &m_systems->scenes.current();
+        flushDeferred();
+        if (&m_systems->scenes.current() != before) m_framesOfScene = 0, m_releaseDue = true;
         return;
     }
     m_deltaTime = dt;

@@ -178,11 +178,11 @@ void SdlBackend::wake() {
 
 void SdlBackend::waitEvents(double seconds) {
     // The event that ends the wait is kept for pollEvents (SDL's wait without one to fill returns at once while its
-    // own bookkeeping event is queued). SDL takes whole milliseconds (-1: no limit).
+    // own bookkeeping event is queued). A wait lasts at most kLongestWait: a termination signal reaches SDL as a flag
+    // that only its next poll turns into Quit, and a longer wait may never see it.
     if (m_waited) return;
-    constexpr double kLongest = 24 * 3600;
-    const int ms = seconds >= kLongest ? -1 : int(std::ceil(seconds * 1000));
-    if (ms == 0) return;
+    const int ms = int(std::ceil(std::min(seconds, kLongestWait) * 1000));
+    if (ms <= 0) return;
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, ms) == 1) m_waited = e;
 }

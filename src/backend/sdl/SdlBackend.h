@@ -51,6 +51,8 @@ public:
     SdlRenderer& sdlRenderer() { return *m_renderer; }
     Audio& audio() override { return *m_audio; }
     void pollEvents(std::vector<InputEvent>& out) override;
+    // At most kLongestWait seconds at a time (see SdlBackend.cpp).
+    static constexpr double kLongestWait = 1.0;
     void waitEvents(double seconds) override;
     void wake() override;
     void startTextInput(RectF fieldRect) override;

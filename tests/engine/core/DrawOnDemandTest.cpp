@@ -115,6 +115,17 @@ TEST_F(DrawOnDemandTest, ATimerIsDueOnItsHourAfterTheGameSleptForIt) {
     EXPECT_TRUE(shown.activeSelf());
 }
 
+TEST_F(DrawOnDemandTest, AHiddenGameStillOpensTheScreenAskedForAndCanBeClosed) {
+    // A window hidden as it opens (the first screen is asked for then) still gets its first screen.
+    scenes().registerScene("First", R"({"elements": [{"name": "Root"}]})", "layouts/First.json");
+    push(InputEvent::Kind::Hidden);
+    scenes().open("First");
+    step();
+    EXPECT_EQ(scenes().activeSceneName(), "First");
+    push(InputEvent::Kind::Quit);
+    EXPECT_TRUE(engine().quitRequested());
+}
+
 TEST_F(DrawOnDemandTest, AWindowThatLostItsPixelsIsDrawnAgain) {
     picture();
     step(3);
@@ -158,6 +169,7 @@ TEST_F(DrawOnDemandTest, OutOfSightTheClockSoundAndAHeldDragHold) {
 
     push(InputEvent::Kind::Shown);
     EXPECT_FALSE(engine().paused());
+    EXPECT_FALSE(engine().quitRequested());
     EXPECT_EQ(audio.state(music), HeadlessAudio::SourceState::Playing);
     EXPECT_EQ(audio.state(held), HeadlessAudio::SourceState::Paused);
     EXPECT_NEAR(audio.position(music), position + 1.0 / 60, 1e-6) << "the music did not go on from where it was";
