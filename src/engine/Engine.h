@@ -10,6 +10,11 @@
 // Destroying elements and switching scenes are always deferred to their point, so nothing in the tree goes away
 // while the frame walks it. The main loop reads each frame's length from a Clock (core/Clock.h).
 //
+// Drawing on demand: a frame whose picture equals the one on screen draws and presents nothing, and nextFrameIn()
+// tells the main loop how long it may sleep before anything would change; in a window a new screen is first drawn
+// on the frame after its switch, once its behaviours have started, and not while pictures of its first frames are
+// still coming in. The backend's Hidden / Shown events pause and resume the game (see paused()).
+//
 //     HeadlessBackend backend;
 //     Engine engine(backend, {assetDir, dataDir + "/prefs.db"});
 //     engine.scenes().open("LoadingScene");
