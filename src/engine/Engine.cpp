@@ -192,8 +192,12 @@ void Engine::frame(float dt) {
         if (&m_systems->scenes.current() != before) m_framesOfScene = 0, m_releaseDue = true;
         return;
     }
-    m_deltaTime = dt;
-    m_time += dt;
+    // Time slept before this frame (nothing moved meanwhile) reaches the timers and the behaviours' updates (a
+    // caret's blink, an ad network's wait), not the physics steps or the tweens, which had nothing to do.
+    const float sinceLast = dt + static_cast<float>(m_idleTime);
+    m_idleTime = 0;
+    m_deltaTime = sinceLast;
+    m_time += sinceLast;
     ++m_frameCount;
     m_systems->scheduler.beginFrame(m_time, m_frameCount);
 
@@ -217,7 +221,8 @@ void Engine::frame(float dt) {
     collectBehaviours();
     startNewBehaviours();
     for (Behaviour* b : m_behaviours)
-        if (b->m_started && !b->m_destroyed && b->isActiveAndEnabled() && !b->element().isDestroyed()) b->update(dt);
+        if (b->m_started && !b->m_destroyed && b->isActiveAndEnabled() && !b->element().isDestroyed())
+            b->update(sinceLast);
 
     m_systems->scheduler.resumeDue();
     m_systems->tweens.update(dt);
@@ -315,7 +320,7 @@ double Engine::nextFrameIn() const {
 
 void Engine::passIdleTime(double seconds) {
     if (m_paused || seconds <= 0) return;
-    m_time += seconds;
+    m_idleTime += seconds;
 }
 
 void Engine::flushDeferred() {

@@ -102,7 +102,8 @@ public:
     // answered input); the nearest timer or caret blink otherwise; Behaviour::kNoChange while the screen is still
     // and nothing is timed, or while the game is paused. The main loop sleeps that long, or until an event.
     double nextFrameIn() const;
-    // Game time passes with no frame run (the main loop slept, as nextFrameIn allowed): timers keep their hour.
+    // Game time passed with no frame run (the main loop slept, as nextFrameIn allowed): the next frame adds it to
+    // its own length for the timers and the behaviours' updates, so timers keep their hour and a caret still blinks.
     void passIdleTime(double seconds);
     // Hidden, minimised, in the background or without focus (the backend's Hidden, until Shown): sound and the
     // game clock are held, a held pointer was let go as a cancelled press.
@@ -157,6 +158,7 @@ private:
     double m_time = 0;
     float m_deltaTime = 0;
     double m_fixedAccumulator = 0;
+    double m_idleTime = 0;  // slept since the last frame (passIdleTime)
     std::uint64_t m_frameCount = 0;
     std::uint64_t m_framesOfScene = 0;  // frames the open scene has been drawn before this one
     bool m_releaseDue = false;          // unused pages are left to give back

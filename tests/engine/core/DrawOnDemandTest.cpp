@@ -45,6 +45,14 @@ public:
     }
 };
 
+// Adds up the frame lengths its update is given.
+class Elapsed : public Behaviour {
+    GLAMORA_COMPONENT(Elapsed)
+public:
+    double seconds = 0;
+    void update(float dt) override { seconds += dt; }
+};
+
 // Counts what a gesture did to it.
 class Grip : public Behaviour,
              public PointerClickHandler,
@@ -113,6 +121,17 @@ TEST_F(DrawOnDemandTest, ATimerIsDueOnItsHourAfterTheGameSleptForIt) {
     engine().passIdleTime(nextFrameIn());
     step();
     EXPECT_TRUE(shown.activeSelf());
+}
+
+TEST_F(DrawOnDemandTest, TheFrameAfterASleepGivesUpdatesTheTimeSlept) {
+    // A caret's blink or an ad network's wait counts update time: a sleep must not stop it.
+    auto& elapsed = scenes().current().createRoot("clock").addComponent<Elapsed>();
+    step();
+    const double before = elapsed.seconds;
+    engine().passIdleTime(1.5);
+    step();
+    EXPECT_NEAR(elapsed.seconds - before, 1.5 + 1.0 / 60, 1e-5);
+    EXPECT_NEAR(engine().time(), 1.5 + 2.0 / 60, 1e-5);
 }
 
 TEST_F(DrawOnDemandTest, AHiddenGameStillOpensTheScreenAskedForAndCanBeClosed) {
