@@ -14,7 +14,7 @@ packages=(
   libcpp-httplib-dev libcli11-dev libspdlog-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-quicksand fonts-leckerli-one fonts-dejavu-core fonts-droid-fallback
-  xvfb xauth
+  xvfb xauth libx11-dev
   dpkg-dev file desktop-file-utils appstream help2man lintian
   sqlite3
 )

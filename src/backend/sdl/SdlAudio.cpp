@@ -262,4 +262,20 @@ bool SdlAudio::isPlaying(SourceId source) const {
     return s && Mix_Playing(s->channel) && !Mix_Paused(s->channel);
 }
 
+void SdlAudio::pauseAll() {
+    wait();
+    if (!m_open) return;
+    for (int ch = 0, n = Mix_AllocateChannels(-1); ch < n; ++ch)
+        if (Mix_Playing(ch) && !Mix_Paused(ch)) {
+            Mix_Pause(ch);
+            m_heldByPause.push_back(ch);
+        }
+}
+
+void SdlAudio::resumeAll() {
+    wait();
+    for (int ch : m_heldByPause) Mix_Resume(ch);
+    m_heldByPause.clear();
+}
+
 }  // namespace glamora

@@ -127,6 +127,9 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options, s
     b->m_renderer = std::make_unique<SdlRenderer>(b->m_sdlRenderer, b->m_surface, options.assetDir + "/fonts");
     // Desktop SDL starts with text input on; the game turns it on only for a focused input field.
     SDL_StopTextInput();
+    // The game draws only when its picture changes and asks nothing of the display otherwise: the player's screen
+    // saver and screen lock keep their say.
+    if (!options.headless) SDL_EnableScreenSaver();
     return b;
 }
 
@@ -192,8 +195,27 @@ bool toEditKey(SDL_Keycode key, Uint16 mod, EditKey& out) {
 }  // namespace
 
 void SdlBackend::pollEvents(std::vector<InputEvent>& out) {
+    if (m_waited) translate(*m_waited, out);
+    m_waited.reset();
     SDL_Event e;
     while (SDL_PollEvent(&e)) translate(e, out);
+}
+
+void SdlBackend::wake() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
+
+void SdlBackend::waitEvents(double seconds) {
+    // The event that ends the wait is kept for pollEvents (SDL's wait without one to fill returns at once while its
+    // own bookkeeping event is queued). A wait lasts at most kLongestWait: a termination signal reaches SDL as a flag
+    // that only its next poll turns into Quit, and a longer wait may never see it.
+    if (m_waited) return;
+    const int ms = int(std::ceil(std::min(seconds, kLongestWait) * 1000));
+    if (ms <= 0) return;
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, ms) == 1) m_waited = e;
 }
 
 void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
@@ -213,6 +235,34 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     switch (e.type) {
         case SDL_QUIT:
             simple(Kind::Quit);
+            break;
+        // Out of the player's sight or reach, and back: the engine pauses and resumes on these.
+        case SDL_APP_WILLENTERBACKGROUND:
+            simple(Kind::Hidden);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            simple(Kind::Shown);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_HIDDEN:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    simple(Kind::Hidden);
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    simple(Kind::Shown);
+                    simple(Kind::Redraw);
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    simple(Kind::Redraw);
+                    break;
+                default:
+                    break;
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
