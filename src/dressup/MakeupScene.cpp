@@ -1,8 +1,9 @@
 #include "dressup/MakeupScene.h"
 
 #include "ads/AdsManager.h"
-#include "competition/Opponent_Character.h"
+#include "dressup/Opponent_Character.h"
 #include "dressup/ItemInfo.h"
+#include "dressup/Opponent_Character.h"
 #include "platform/input.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
@@ -103,6 +104,7 @@ void MakeupScene::awake() {
     for (const CategoryInfo& info : Wardrobe::kCategories)
         m_lists[static_cast<std::size_t>(info.category)] =
             Wardrobe::loadList(m_pictures[static_cast<std::size_t>(info.category)], info);
+    if (opponent_Character) opponent_Character->setLists(m_lists);
     // The other lists get their buttons when they are first shown, so that opening the screen builds one grid.
     buildItemGrid(ActiveScrollview);
 }
@@ -117,8 +119,18 @@ void MakeupScene::buildItemGrid(Element* scroll) {
     }
 }
 
+Element* MakeupScene::gridOf(const CategoryInfo& info) const {
+    return ScrollContainer->find(std::string("Scroll_") + info.prefix + "/Viewport/Content");
+}
+
+glamora::Button* MakeupScene::itemButton(Category category, int n) const {
+    Element* grid = gridOf(Wardrobe::info(category));
+    Element* button = grid && n >= 1 ? grid->child(static_cast<std::size_t>(n)) : nullptr;
+    return button ? button->getComponent<glamora::Button>() : nullptr;
+}
+
 void MakeupScene::buildItemGrid(const CategoryInfo& info, const Wardrobe::Pictures& pictures) {
-    Element* grid = ScrollContainer->find(std::string("Scroll_") + info.prefix + "/Viewport/Content");
+    Element* grid = gridOf(info);
     if (!grid) {
         glamora::Log::error(std::string("MakeupScene: no item grid Scroll_") + info.prefix + "/Viewport/Content");
         return;
@@ -183,15 +195,16 @@ void MakeupScene::Show(Category category, int index) {
         if (contains(info.takesOffOpponent, other.category) && opponent_Character)
             setShown(opponent_Character->image(other.category), false);
     }
-    ShowItemOnCharacter(index, list(category), image(category));
+    glamora::Button* pressed = index == -1 ? nullptr : itemButton(category, index);
+    ShowItemOnCharacter(index, list(category), image(category), pressed);
     if (info.mirrored && opponent_Character)
         opponent_Character->ShowItemOn_Opponent(index, opponent_Character->list(category),
-                                                opponent_Character->image(category));
+                                                opponent_Character->image(category), badgeOf(pressed));
     if (category == Category::EyeShades) updateCloseEyes(index);
 }
 
 void MakeupScene::ShowItemOnCharacter(int index, const std::vector<glamora::SpriteRef>& Allitems,
-                                      glamora::Image* img) {
+                                      glamora::Image* img, glamora::Button* pressed) {
     if (index == -1) {
         setShown(img, false);
         return;
@@ -201,8 +214,7 @@ void MakeupScene::ShowItemOnCharacter(int index, const std::vector<glamora::Spri
         return;
     }
     if (selectedButton) setSelectorShown(selectedButton->element(), false);
-    Element* pressed = glamora::Input::currentSelection();
-    selectedButton = pressed ? pressed->getComponent<glamora::Button>() : nullptr;
+    selectedButton = pressed;
     ItemInfo* badge = badgeOf(selectedButton);
     if (badge && badge->isLock) {
         ShowBuyWindow();

@@ -78,9 +78,14 @@ public:
     glamora::Image* image(Category c) const { return images[static_cast<std::size_t>(c)]; }
 
     // ---- wardrobe ----
-    // What every Show<category>(index) does, for the category's row of the table.
+    // What every Show<category>(index) does, for the category's row of the table. The pressed item button is the
+    // category grid's child at position index.
     void Show(Category category, int index);
-    void ShowItemOnCharacter(int index, const std::vector<glamora::SpriteRef>& Allitems, glamora::Image* img);
+    // Puts item index of Allitems on img, pressed being the item's button (unused for -1).
+    void ShowItemOnCharacter(int index, const std::vector<glamora::SpriteRef>& Allitems, glamora::Image* img,
+                             glamora::Button* pressed);
+    // The button of item n (from 1) in its category's grid; none when the grid has no such child.
+    glamora::Button* itemButton(Category category, int n) const;
 
     // ---- buy window ----
     void ShowBuyWindow();
@@ -103,7 +108,8 @@ public:
     void Click_Home();
 
     void describe(glamora::Reflection& r) override;
-    // Fills the picture lists and the item grids from the event's wardrobe (before any button is created).
+    // Fills the picture lists and the item grids from the event's wardrobe (before any button is created), and hands
+    // the opponent her copy of the lists.
     void awake() override;
     // Shows the gem total, starts the blinking and listens for rewarded videos.
     void start() override;
@@ -112,6 +118,7 @@ private:
     // The item buttons of the list, made the first time it is shown.
     void buildItemGrid(glamora::Element* scroll);
     void buildItemGrid(const CategoryInfo& info, const Wardrobe::Pictures& pictures);
+    glamora::Element* gridOf(const CategoryInfo& info) const;
     void updateCloseEyes(int index);
     glamora::Sequence Blink();
     void onRewardedVideo();
@@ -119,7 +126,7 @@ private:
     ItemInfo* badgeOf(glamora::Button* button) const;
     static void setSelectorShown(glamora::Element& button, bool shown);
 
-    std::array<std::vector<glamora::SpriteRef>, kCategoryCount> m_lists;
+    PictureLists m_lists;
     std::array<Wardrobe::Pictures, kCategoryCount> m_pictures;
     std::array<bool, kCategoryCount> m_built{};
 };

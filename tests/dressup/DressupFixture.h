@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "competition/Opponent_Character.h"
+#include "dressup/Opponent_Character.h"
 #include "dressup/ItemInfo.h"
 #include "dressup/MakeupScene.h"
 #include "dressup/Wardrobe.h"

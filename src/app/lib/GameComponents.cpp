@@ -41,7 +41,7 @@
 
 // competition
 #include "competition/Competition.h"
-#include "competition/Opponent_Character.h"
+#include "dressup/Opponent_Character.h"
 #include "competition/NewMatch.h"
 
 // downloadable content

@@ -1,8 +1,6 @@
-#include "competition/Opponent_Character.h"
+#include "dressup/Opponent_Character.h"
 
 #include "dressup/ItemInfo.h"
-#include "dressup/MakeupScene.h"
-#include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/system.h"
 #include "platform/ui.h"
@@ -33,7 +31,6 @@ C oneOf(std::initializer_list<C> choices) {
 
 void Opponent_Character::describe(glamora::Reflection& r) {
     using O = Opponent_Character;
-    r.field("makeupScene", &O::makeupScene);
     for (const CategoryInfo& info : Wardrobe::kCategories) {
         auto at = static_cast<std::size_t>(info.category);
         r.addField({info.image,
@@ -47,9 +44,6 @@ void Opponent_Character::describe(glamora::Reflection& r) {
 }
 
 void Opponent_Character::start() {
-    if (makeupScene)
-        for (const CategoryInfo& info : Wardrobe::kCategories) m_lists[static_cast<std::size_t>(info.category)] =
-                                                                   makeupScene->list(info.category);
     startSequence(PrepareOpponent());
 }
 
@@ -129,18 +123,16 @@ void Opponent_Character::ShowItemOn_Opponent_Default(const std::string& name, gl
 }
 
 void Opponent_Character::ShowItemOn_Opponent(int index, const std::vector<glamora::SpriteRef>& Allitems,
-                                             glamora::Image* img) {
+                                             glamora::Image* img, const ItemInfo* pressed) {
     if (!img) return;
     if (index == -1) {
         img->element().setActive(false);
         return;
     }
-    glamora::Element* pressed = glamora::Input::currentSelection();
-    ItemInfo* badge = pressed ? pressed->getComponent<ItemInfo>() : nullptr;
-    if (!badge || badge->isLock || Allitems.empty()) return;
+    if (!pressed || pressed->isLock || Allitems.empty()) return;
     img->element().setActive(true);
     int r = glamora::Random::range(0, static_cast<int>(Allitems.size()));
-    std::string name = badge->ItemName.substr(0, badge->ItemName.find('_')) + "_" + std::to_string(r + 1);
+    std::string name = pressed->ItemName.substr(0, pressed->ItemName.find('_')) + "_" + std::to_string(r + 1);
     glamora::Log::info("random: " + std::to_string(r) + " name: " + name);
     img->element().setName(name);
     img->setSprite(Allitems[static_cast<std::size_t>(r)]);
