@@ -135,9 +135,6 @@ void MakeupScene::buildItemGrid(const CategoryInfo& info, const Wardrobe::Pictur
         glamora::Log::error(std::string("MakeupScene: no item grid Scroll_") + info.prefix + "/Viewport/Content");
         return;
     }
-    glamora::Reflection reflection;
-    describe(reflection);
-    const glamora::Reflection::OperationInfo* handler = reflection.findOperation(info.handler);
     auto& sprites = glamora::Engine::get().sprites();
     auto& loader = glamora::Engine::get().scenes().loader();
 
@@ -154,14 +151,7 @@ void MakeupScene::buildItemGrid(const CategoryInfo& info, const Wardrobe::Pictur
             if (auto* image = thumb->getComponent<glamora::Image>())
                 image->setSprite(sprites.find(Wardrobe::thumbnailName(pictures, info, n)));
         if (auto* badge = button->getComponent<ItemInfo>()) badge->ItemName = info.prefix;
-        glamora::ActionList::Action action;
-        action.target = glamora::Handle<glamora::Object>(this);
-        action.targetElement = glamora::Handle<Element>(&element());
-        action.component = kTypeName;
-        action.operation = info.handler;
-        action.arg = n;
-        action.call = handler->call;
-        button->getComponent<glamora::Button>()->onClick().add(std::move(action));
+        button->getComponent<glamora::Button>()->onClick().bind(*this, info.handler, n);
     }
     int columns = (pictures.count + 1 + kGridRows - 1) / kGridRows;
     grid->setSizeDelta({columns * kCellWidth, grid->sizeDelta().y});
