@@ -11,6 +11,7 @@
 #include "platform/system.h"
 #include "platform/ui.h"
 #include "platform/tween.h"
+#include "shell/GemCounter.h"
 #include "shell/LoadingScene.h"
 #include "shell/SoundManager.h"
 #include "state/GameConstants.h"
@@ -277,7 +278,7 @@ glamora::Sequence Competition::GemsCollectEffect() {
         Prefs::Transaction reward;
         GameConstants::UpdateGems(rewardGems);
     }
-    showGemsText(GameConstants::GetTotalGems());
+    GemCounter::showChanges();
     glamora::Log::info("rewardGems..." + std::to_string(rewardGems));
     Panel_LoseOrWin->setActive(false);
     Last_Bottom_Buttons->setActive(true);
@@ -296,7 +297,7 @@ glamora::Sequence Competition::FlyGem(glamora::Handle<Element> gem) {
 }
 
 void Competition::showGemsText(std::int32_t amount) {
-    Gems->find("Text")->getComponent<glamora::Text>()->setText(std::to_string(amount));
+    if (auto* counter = Gems->find("Text")->getComponent<GemCounter>()) counter->showAmount(amount);
 }
 
 // ---- closing buttons ----

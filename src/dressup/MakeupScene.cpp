@@ -10,6 +10,7 @@
 #include "platform/system.h"
 #include "platform/ui.h"
 #include "platform/tween.h"
+#include "shell/GemCounter.h"
 #include "shell/LoadingScene.h"
 #include "shell/SoundManager.h"
 #include "state/GameConstants.h"
@@ -159,7 +160,6 @@ void MakeupScene::buildItemGrid(const CategoryInfo& info, const Wardrobe::Pictur
 }
 
 void MakeupScene::start() {
-    if (txt_gems) txt_gems->setText(std::to_string(GameConstants::GetTotalGems()));
     startSequence(Blink());
     if (AdsManager* ads = AdsManager::instance)
         ads->OnRewardedVideoLoadedSuccfully.connect(*this, [this] { onRewardedVideo(); });
@@ -271,7 +271,7 @@ void MakeupScene::ClickOnGemsToUnlock() {
         GameConstants::UpdateGems(-badge->RequiredGems);
         badge->OnBuyedThroughGems();
     }
-    if (txt_gems) txt_gems->setText(std::to_string(GameConstants::GetTotalGems()));
+    GemCounter::showChanges();
     selectedButton->press();
     HideBuyWindow();
 }

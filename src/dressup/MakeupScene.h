@@ -51,7 +51,7 @@ public:
     glamora::Element* GridContainer = nullptr;
     glamora::Element* ScrollInPos = nullptr;
     glamora::Element* ScrollOutPos = nullptr;
-    glamora::Text* txt_gems = nullptr;
+    glamora::Text* txt_gems = nullptr;  // the header's balance, drawn by its GemCounter
 
     // ---- layout fields (moving panels) ----
     glamora::Element* ScrollContainer = nullptr;
@@ -111,7 +111,7 @@ public:
     // Fills the picture lists and the item grids from the event's wardrobe (before any button is created), and hands
     // the opponent her copy of the lists.
     void awake() override;
-    // Shows the gem total, starts the blinking and listens for rewarded videos.
+    // Starts the blinking and listens for rewarded videos (the header's GemCounter shows the balance).
     void start() override;
 
 private:

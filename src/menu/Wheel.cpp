@@ -10,6 +10,7 @@
 #include "platform/system.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "shell/GemCounter.h"
 #include "shell/SoundManager.h"
 #include "state/GameConstants.h"
 
@@ -55,10 +56,6 @@ void Wheel::start() {
     attachToAds();
     wheel = &element();
     m_stepRotation = wheel->rotation();
-}
-
-void Wheel::onEnable() {
-    showBalance();
 }
 
 void Wheel::attachToAds() {
@@ -160,7 +157,7 @@ glamora::Sequence Wheel::Spin() {
     GemsParticle->setActive(false);
     GemsParticle->setActive(true);
     GameConstants::UpdateGems(rewaredGems);
-    showBalance();
+    GemCounter::showChanges();
     // The wheel and the counter swell and settle; the coins sound as the counter is at its largest.
     auto wheelPulse = Pulse(wheel, 1.1f, 0.2f, false);
     auto counterPulse = Pulse(Gems, 1.07f, 0.1f, true);
@@ -203,8 +200,3 @@ void Wheel::setPinTrigger(bool enabled) {
     if (auto* trigger = Pin->getComponent<glamora::Collider>()) trigger->setEnabled(enabled);
 }
 
-void Wheel::showBalance() {
-    Element* label = Gems->find("Text");
-    if (auto* text = label ? label->getComponent<glamora::Text>() : nullptr)
-        text->setText(std::to_string(GameConstants::GetTotalGems()));
-}
