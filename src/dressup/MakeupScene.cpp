@@ -296,32 +296,32 @@ void MakeupScene::onRewardedVideo() {
 // ---- moving panels ----
 
 void MakeupScene::SwitchSideGrid(Element* ActiveGrid) {
-    glamora::Handle<Element> grid(ActiveGrid);
-    Tweens::moveX(*GridContainer, GridOutPos->worldPosition().x, kPanelSlideSeconds)
-        .setEase(Ease::OutSine)
-        .onComplete([this, grid] {
-            btnDressup->setInteractable(!btnDressup->interactable());
-            btnMakeup->setInteractable(!btnMakeup->interactable());
-            DressupGrid->setActive(false);
-            MakeupGrid->setActive(false);
-            if (grid) grid->setActive(true);
-            Tweens::moveX(*GridContainer, GridInPos->worldPosition().x, kPanelSlideSeconds).setEase(Ease::OutSine);
-        });
+    startSequence(SlideGrids(glamora::Handle<Element>(ActiveGrid)));
+}
+
+glamora::Sequence MakeupScene::SlideGrids(glamora::Handle<Element> grid) {
+    co_await Tweens::moveX(*GridContainer, GridOutPos->worldPosition().x, kPanelSlideSeconds).setEase(Ease::OutSine);
+    btnDressup->setInteractable(!btnDressup->interactable());
+    btnMakeup->setInteractable(!btnMakeup->interactable());
+    DressupGrid->setActive(false);
+    MakeupGrid->setActive(false);
+    if (grid) grid->setActive(true);
+    Tweens::moveX(*GridContainer, GridInPos->worldPosition().x, kPanelSlideSeconds).setEase(Ease::OutSine);
 }
 
 void MakeupScene::SwitchScroll(Element* ActiveScroll) {
-    glamora::Handle<Element> scroll(ActiveScroll);
-    Tweens::moveY(*ScrollContainer, ScrollOutPos->worldPosition().y, kPanelSlideSeconds)
-        .setEase(Ease::OutSine)
-        .onComplete([this, scroll] {
-            if (ActiveScrollview) ActiveScrollview->setActive(false);
-            if (scroll) {
-                buildItemGrid(scroll.get());
-                scroll->setActive(true);
-                ActiveScrollview = scroll.get();
-            }
-            Tweens::moveY(*ScrollContainer, ScrollInPos->worldPosition().y, kPanelSlideSeconds).setEase(Ease::OutSine);
-        });
+    startSequence(SlideScrolls(glamora::Handle<Element>(ActiveScroll)));
+}
+
+glamora::Sequence MakeupScene::SlideScrolls(glamora::Handle<Element> scroll) {
+    co_await Tweens::moveY(*ScrollContainer, ScrollOutPos->worldPosition().y, kPanelSlideSeconds).setEase(Ease::OutSine);
+    if (ActiveScrollview) ActiveScrollview->setActive(false);
+    if (scroll) {
+        buildItemGrid(scroll.get());
+        scroll->setActive(true);
+        ActiveScrollview = scroll.get();
+    }
+    Tweens::moveY(*ScrollContainer, ScrollInPos->worldPosition().y, kPanelSlideSeconds).setEase(Ease::OutSine);
 }
 
 void MakeupScene::ShowScrollView(Element* scroll) {
@@ -365,9 +365,12 @@ void MakeupScene::Click_Preview(Element* ZoomPosition) {
     Tweens::moveX(*GridContainer, GridOutPos->worldPosition().x, kPanelSlideSeconds).setEase(Ease::OutSine);
     Tweens::moveX(*HomeBack, PreviewOutPos->worldPosition().x, kPanelSlideSeconds);
     Tweens::moveX(*Gems, GemsOutPos->worldPosition().x, kPanelSlideSeconds);
-    Tweens::moveX(*BtnPreviewBack, PreviewInPos->worldPosition().x, kPanelSlideSeconds).onComplete([this] {
-        BtnSubmit->setActive(true);
-    });
+    startSequence(BringPreviewBackIn());
+}
+
+glamora::Sequence MakeupScene::BringPreviewBackIn() {
+    co_await Tweens::moveX(*BtnPreviewBack, PreviewInPos->worldPosition().x, kPanelSlideSeconds);
+    BtnSubmit->setActive(true);
 }
 
 void MakeupScene::Click_PreviewBack(Element* DressupButton) {

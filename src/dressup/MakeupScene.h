@@ -121,6 +121,12 @@ private:
     glamora::Element* gridOf(const CategoryInfo& info) const;
     void updateCloseEyes(int index);
     glamora::Sequence Blink();
+    // The grid tabs' switch: the panel out, the grids and tabs swapped, the panel back in.
+    glamora::Sequence SlideGrids(glamora::Handle<glamora::Element> grid);
+    // The animated change of item list: the scroll area out, the lists swapped, the area back in.
+    glamora::Sequence SlideScrolls(glamora::Handle<glamora::Element> scroll);
+    // The preview's back button comes in, then the submit button shows.
+    glamora::Sequence BringPreviewBackIn();
     void onRewardedVideo();
     void moveCharacter(glamora::Element* ZoomPosition, float seconds);
     ItemInfo* badgeOf(glamora::Button* button) const;
