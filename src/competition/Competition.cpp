@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "competition/CaptureName.h"
+#include "dressup/Outfit.h"
+#include "gallery/Captures.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/system.h"
@@ -229,6 +231,7 @@ void Competition::showResult(bool won) {
     Tweens::move(*winner, character_CenterPos->worldPosition(), kResultMoveSeconds);
     Tweens::scale(*loser, {kLoserScale, kLoserScale, kLoserScale}, kResultMoveSeconds);
     rewardGems = won ? kWinGems : kLoseGems;
+    m_won = won;
     if (won)
         particle->setActive(true);
     else
@@ -314,9 +317,16 @@ void Competition::Click_Camera() {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     std::filesystem::path file = folder / CaptureName::fileName(CaptureName::localNow());
-    if (!error && glamora::Engine::get().backend().renderer().capture(file.string()))
+    if (!error && glamora::Engine::get().backend().renderer().capture(file.string())) {
         glamora::Log::info("Competition: screen captured to " + file.string());
-    else
+        // The capture remembers its match, so that "My looks" can offer the outfit again.
+        Outfit outfit;
+        for (Element* item : Player_Items_ForScore)
+            if (auto worn = item && item->activeSelf() ? Outfit::itemOf(item->name()) : std::nullopt)
+                outfit.set(worn->first, worn->second);
+        Captures::writeLook(file, {GameConstants::SelectedEvents.value_or(""), PlayerScore, OpponentScore, m_won,
+                                   outfit.text()});
+    } else
         glamora::Log::error("Competition: the screen could not be captured to " + file.string());
 }
 

@@ -100,5 +100,6 @@ private:
     void showGemsText(std::int32_t amount);
 
     bool m_collected = false;
+    bool m_won = false;
     std::int32_t m_displayedGems = 0;
 };

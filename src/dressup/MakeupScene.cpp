@@ -180,17 +180,101 @@ glamora::Sequence MakeupScene::Blink() {
 
 void MakeupScene::Show(Category category, int index) {
     const CategoryInfo& info = Wardrobe::info(category);
+    takeOffExcluded(info);
+    glamora::Button* pressed = index == -1 ? nullptr : itemButton(category, index);
+    ShowItemOnCharacter(index, list(category), image(category), pressed);
+    if (info.mirrored && opponent_Character) {
+        ItemInfo* badge = badgeOf(pressed);
+        opponent_Character->ShowItemOn_Opponent(index, opponent_Character->list(category),
+                                                opponent_Character->image(category),
+                                                badge && !badge->isLock ? badge->ItemName : std::string());
+    }
+    if (category == Category::EyeShades) {
+        ItemInfo* badge = badgeOf(selectedButton);
+        updateCloseEyes(index, badge && badge->isLock);
+    }
+    OnDressed.raise();
+}
+
+void MakeupScene::takeOffExcluded(const CategoryInfo& info) {
     for (const CategoryInfo& other : Wardrobe::kCategories) {
         if (contains(info.takesOff, other.category)) setShown(image(other.category), false);
         if (contains(info.takesOffOpponent, other.category) && opponent_Character)
             setShown(opponent_Character->image(other.category), false);
     }
-    glamora::Button* pressed = index == -1 ? nullptr : itemButton(category, index);
-    ShowItemOnCharacter(index, list(category), image(category), pressed);
+}
+
+void MakeupScene::putOn(Category category, int n) {
+    const CategoryInfo& info = Wardrobe::info(category);
+    const auto& pictures = list(category);
+    glamora::Image* img = image(category);
+    if (!img || n < 1 || static_cast<std::size_t>(n) > pictures.size()) {
+        glamora::Log::error("MakeupScene: item " + std::to_string(n) + " is not in the list of " + info.prefix);
+        return;
+    }
+    takeOffExcluded(info);
+    std::string name = std::string(info.prefix) + "_" + std::to_string(n);
+    img->element().setName(name);
+    img->element().setActive(true);
+    img->setSprite(pictures[static_cast<std::size_t>(n - 1)]);
+    if (BtnPreview) BtnPreview->setInteractable(true);
     if (info.mirrored && opponent_Character)
-        opponent_Character->ShowItemOn_Opponent(index, opponent_Character->list(category),
-                                                opponent_Character->image(category), badgeOf(pressed));
-    if (category == Category::EyeShades) updateCloseEyes(index);
+        opponent_Character->ShowItemOn_Opponent(n, opponent_Character->list(category),
+                                                opponent_Character->image(category), name);
+    if (category == Category::EyeShades) updateCloseEyes(n, false);
+}
+
+Outfit MakeupScene::outfit() const {
+    Outfit worn;
+    for (const CategoryInfo& info : Wardrobe::kCategories) {
+        glamora::Image* img = image(info.category);
+        if (!info.handler || !img || !img->element().activeSelf()) continue;
+        auto item = Outfit::itemOf(img->element().name());
+        if (item && item->first == info.category) worn.set(info.category, item->second);
+    }
+    return worn;
+}
+
+void MakeupScene::dressIn(const Outfit& target, CategorySet keep) {
+    Outfit now = outfit();
+    for (const CategoryInfo& info : Wardrobe::kCategories) {
+        if (!info.handler || contains(keep, info.category) || !now.wears(info.category) || target.wears(info.category))
+            continue;
+        setShown(image(info.category), false);
+        if (info.mirrored && opponent_Character)
+            opponent_Character->ShowItemOn_Opponent(-1, opponent_Character->list(info.category),
+                                                    opponent_Character->image(info.category), {});
+        if (info.category == Category::EyeShades) updateCloseEyes(-1, false);
+    }
+    // An item goes on once everything that would take it off is on.
+    CategorySet pending = 0;
+    for (const CategoryInfo& info : Wardrobe::kCategories)
+        if (info.handler && !contains(keep, info.category) && target.wears(info.category) &&
+            target.item(info.category) != now.item(info.category))
+            pending |= categories({info.category});
+    while (pending) {
+        const CategoryInfo* next = nullptr;
+        for (const CategoryInfo& info : Wardrobe::kCategories) {
+            if (!contains(pending, info.category)) continue;
+            bool blocked = false;
+            for (const CategoryInfo& other : Wardrobe::kCategories)
+                if (other.category != info.category && contains(pending, other.category) &&
+                    contains(other.takesOff, info.category))
+                    blocked = true;
+            if (!blocked || !next) next = &info;
+            if (!blocked) break;
+        }
+        pending &= ~categories({next->category});
+        putOn(next->category, target.item(next->category));
+    }
+    updateHighlight();
+    OnDressed.raise();
+}
+
+void MakeupScene::updateHighlight() {
+    if (!selectedButton) return;
+    auto selected = Outfit::itemOf(selectedButton->element().name());
+    setSelectorShown(selectedButton->element(), selected && outfit().item(selected->first) == selected->second);
 }
 
 void MakeupScene::ShowItemOnCharacter(int index, const std::vector<glamora::SpriteRef>& Allitems,
@@ -217,9 +301,8 @@ void MakeupScene::ShowItemOnCharacter(int index, const std::vector<glamora::Spri
     if (BtnPreview) BtnPreview->setInteractable(true);
 }
 
-void MakeupScene::updateCloseEyes(int index) {
-    ItemInfo* badge = badgeOf(selectedButton);
-    if (badge && badge->isLock) return;
+void MakeupScene::updateCloseEyes(int index, bool pressedLocked) {
+    if (pressedLocked) return;
     const auto& own = list(Category::CloseEyes);
     glamora::Image* ownImage = image(Category::CloseEyes);
     glamora::Image* theirImage = opponent_Character ? opponent_Character->image(Category::CloseEyes) : nullptr;
@@ -360,6 +443,7 @@ void MakeupScene::Character_ZoomInOut(Element* ZoomPosition) {
 
 void MakeupScene::Click_Preview(Element* ZoomPosition) {
     SoundManager::playClick();
+    m_previewing = true;
     moveCharacter(ZoomPosition, kZoomSeconds);
     Tweens::moveY(*ScrollContainer, ScrollOutPos->worldPosition().y, kPanelSlideSeconds).setEase(Ease::OutSine);
     Tweens::moveX(*GridContainer, GridOutPos->worldPosition().x, kPanelSlideSeconds).setEase(Ease::OutSine);
@@ -375,6 +459,7 @@ glamora::Sequence MakeupScene::BringPreviewBackIn() {
 
 void MakeupScene::Click_PreviewBack(Element* DressupButton) {
     SoundManager::playClick();
+    m_previewing = false;
     if (DressupButton)
         if (auto* button = DressupButton->getComponent<glamora::Button>()) button->press();
     btnMakeup->setInteractable(false);

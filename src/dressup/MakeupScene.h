@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "dressup/Outfit.h"
 #include "dressup/Wardrobe.h"
 #include "platform/scene.h"
 
@@ -87,6 +88,22 @@ public:
     // The button of item n (from 1) in its category's grid; none when the grid has no such child.
     glamora::Button* itemButton(Category category, int n) const;
 
+    // ---- whole outfits (the dice, saved outfits, a look worn again) ----
+    // What the player's doll wears now: each category's shown image that carries one of its item names.
+    Outfit outfit() const;
+    // Dresses the doll in target, leaving the categories in keep as they are: what target does not wear comes off
+    // (that category alone), then its items go on as presses would put them on — take-off rules, the opponent's
+    // mirrored draws, the eyelids — in an order in which none takes off another. No button is pressed: the
+    // selection and the buy window stay as they are. The caller makes sure keep and target agree and that no item
+    // of target is locked.
+    void dressIn(const Outfit& target, CategorySet keep = 0);
+    // The last pressed item's highlight stays shown only while she wears that item.
+    void updateHighlight();
+    // Between Click_Preview and Click_PreviewBack (and on into the judging).
+    bool previewing() const { return m_previewing; }
+    // Raised after every change that the wardrobe's handlers or dressIn made to the player's doll.
+    glamora::Event OnDressed;
+
     // ---- buy window ----
     void ShowBuyWindow();
     void HideBuyWindow();
@@ -119,7 +136,10 @@ private:
     void buildItemGrid(glamora::Element* scroll);
     void buildItemGrid(const CategoryInfo& info, const Wardrobe::Pictures& pictures);
     glamora::Element* gridOf(const CategoryInfo& info) const;
-    void updateCloseEyes(int index);
+    void takeOffExcluded(const CategoryInfo& info);
+    // Puts item n on without a press (dressIn's step).
+    void putOn(Category category, int n);
+    void updateCloseEyes(int index, bool pressedLocked);
     glamora::Sequence Blink();
     // The grid tabs' switch: the panel out, the grids and tabs swapped, the panel back in.
     glamora::Sequence SlideGrids(glamora::Handle<glamora::Element> grid);
@@ -135,4 +155,5 @@ private:
     PictureLists m_lists;
     std::array<Wardrobe::Pictures, kCategoryCount> m_pictures;
     std::array<bool, kCategoryCount> m_built{};
+    bool m_previewing = false;
 };

@@ -1,6 +1,5 @@
 #include "dressup/Opponent_Character.h"
 
-#include "dressup/ItemInfo.h"
 #include "platform/scene.h"
 #include "platform/system.h"
 #include "platform/ui.h"
@@ -123,16 +122,16 @@ void Opponent_Character::ShowItemOn_Opponent_Default(const std::string& name, gl
 }
 
 void Opponent_Character::ShowItemOn_Opponent(int index, const std::vector<glamora::SpriteRef>& Allitems,
-                                             glamora::Image* img, const ItemInfo* pressed) {
+                                             glamora::Image* img, std::string_view pressedItem) {
     if (!img) return;
     if (index == -1) {
         img->element().setActive(false);
         return;
     }
-    if (!pressed || pressed->isLock || Allitems.empty()) return;
+    if (pressedItem.empty() || Allitems.empty()) return;
     img->element().setActive(true);
     int r = glamora::Random::range(0, static_cast<int>(Allitems.size()));
-    std::string name = pressed->ItemName.substr(0, pressed->ItemName.find('_')) + "_" + std::to_string(r + 1);
+    std::string name = std::string(pressedItem.substr(0, pressedItem.find('_'))) + "_" + std::to_string(r + 1);
     glamora::Log::info("random: " + std::to_string(r) + " name: " + name);
     img->element().setName(name);
     img->setSprite(Allitems[static_cast<std::size_t>(r)]);

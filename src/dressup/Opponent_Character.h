@@ -10,6 +10,7 @@
 // scores her by these names.
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dressup/Wardrobe.h"
@@ -18,7 +19,6 @@
 namespace glamora {
 class Image;
 }
-class ItemInfo;
 
 class Opponent_Character : public glamora::Behaviour {
     GLAMORA_COMPONENT(Opponent_Character)
@@ -38,10 +38,10 @@ public:
     // Puts a random picture of Allitems on img and names it name_<k>.
     void ShowItemOn_Opponent_Default(const std::string& name, glamora::Image* img,
                                      const std::vector<glamora::SpriteRef>& Allitems);
-    // The mirror of one wardrobe choice, pressed the badge of the item button pressed: -1 takes the category off; a
-    // locked pressed item (or none) changes nothing.
+    // The mirror of one wardrobe choice, pressedItem the catalogue name of the item put on: -1 takes the category
+    // off; an empty pressedItem (the pressed item was locked, or there was none) changes nothing.
     void ShowItemOn_Opponent(int index, const std::vector<glamora::SpriteRef>& Allitems, glamora::Image* img,
-                             const ItemInfo* pressed);
+                             std::string_view pressedItem);
 
     void describe(glamora::Reflection& r) override;
     // Starts the outfit.

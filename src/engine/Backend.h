@@ -25,6 +25,7 @@ struct InputEvent {
         Backspace,    // delete one character in the focused field
         Submit,       // Enter in the focused field
         Back,         // Esc, or the phone's back key
+        Shortcut,     // a key with Ctrl held, named in text as "Ctrl+Z" or "Ctrl+Shift+Z"
         Quit,         // window closed, Ctrl+Q
     };
     Kind kind = Kind::PointerMove;

@@ -38,6 +38,7 @@
 #include "dressup/MakeupScene.h"
 #include "dressup/TabLook.h"
 #include "dressup/UIManager_Makeup.h"
+#include "dressup/WardrobeTools.h"
 
 // competition
 #include "competition/Competition.h"
@@ -96,6 +97,7 @@ void GameComponents::registerAll() {
 
     // ---- dress-up ----
     ComponentRegistry::add<MakeupScene>();
+    ComponentRegistry::add<WardrobeTools>();
     ComponentRegistry::add<ItemInfo>();
     ComponentRegistry::add<HoldControl>();
     ComponentRegistry::add<TabLook>();

@@ -47,6 +47,7 @@ struct ScenarioCommand {
         Rub,            // target, target2, count = drag events
         Type,           // target, text
         Back,           // the back key (Esc, the phone's back button)
+        Key,            // text = a keyboard shortcut, "Ctrl+Z" or "Ctrl+Shift+Z"
         Relaunch,       // the game ends and starts again on the same data
         Network,        // flag = online
         AdsFill,        // word = network, text = placement, flag = fill on

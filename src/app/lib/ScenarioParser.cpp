@@ -289,6 +289,14 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
         c.text = words.next("bundle file").text;
     } else if (verb == "back") {
         c.kind = Kind::Back;
+    } else if (verb == "key") {
+        c.kind = Kind::Key;
+        c.text = words.next("key, e.g. Ctrl+Z").text;
+        std::string_view letter = c.text;
+        if (letter.rfind("Ctrl+", 0) == 0) letter.remove_prefix(5);
+        if (letter.rfind("Shift+", 0) == 0) letter.remove_prefix(6);
+        if (c.text.rfind("Ctrl+", 0) != 0 || letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z')
+            fail("\"" + c.text + "\" is not a shortcut (Ctrl+Z, Ctrl+Shift+Z)");
     } else if (verb == "relaunch") {
         c.kind = Kind::Relaunch;
     } else if (verb == "sounds" || verb == "logs") {

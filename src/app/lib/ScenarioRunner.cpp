@@ -246,6 +246,14 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case Kind::Back:
             pointer(glamora::InputEvent::Kind::Back, {});
             break;
+        case Kind::Key: {
+            glamora::InputEvent key;
+            key.kind = glamora::InputEvent::Kind::Shortcut;
+            key.text = c.text;
+            m_backend.headless().pushEvent(key);
+            frames(1);
+            break;
+        }
         case Kind::Relaunch:
             if (!m_relaunch) ScenarioFailure::unusable("this run cannot relaunch the game");
             m_relaunch();

@@ -107,7 +107,10 @@ void Input::process(std::span<const InputEvent> events, std::span<Element* const
                 break;
             case InputEvent::Kind::Back:
                 m_backPressed = true;
-                pressBackKey();
+                pressKey(true, {});
+                break;
+            case InputEvent::Kind::Shortcut:
+                pressKey(false, event.text);
                 break;
             case InputEvent::Kind::Quit:
                 m_quitAsked = true;
@@ -117,14 +120,15 @@ void Input::process(std::span<const InputEvent> events, std::span<Element* const
     m_roots = {};
 }
 
-void Input::pressBackKey() {
-    // The topmost usable back key wins: a panel's close button before the screen's own back button.
+void Input::pressKey(bool back, const std::string& shortcut) {
+    // The topmost usable button wins: a panel's close button before the screen's own back button.
     m_order.build(m_roots);
     const auto& entries = m_order.entries();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (!it->interactable) continue;
         Button* button = it->element->getComponent<Button>();
-        if (button && button->isBackKey() && button->isInteractable()) {
+        bool answers = button && (back ? button->isBackKey() : !shortcut.empty() && button->shortcut() == shortcut);
+        if (answers && button->isInteractable()) {
             button->press();
             return;
         }

@@ -13,6 +13,7 @@
 //
 // Keyboard text goes to the focused InputField; focusing one starts the backend's text input, blurring it stops it.
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/Backend.h"
@@ -66,7 +67,8 @@ public:
     Element* raycast(Vec2 world, std::span<Element* const> roots);
 
 private:
-    void pressBackKey();
+    // Presses the topmost usable button that answers the key (the back key, or a shortcut's name).
+    void pressKey(bool back, const std::string& shortcut);
     Element* hit(Vec2 world) const;
     void pointerDown(const InputEvent& event);
     void pointerMove(const InputEvent& event);

@@ -57,6 +57,7 @@ void Button::describe(Reflection& r) {
     r.field("onClick", &Button::m_onClick);
     r.field("interactable", &Button::m_interactable);
     r.field("backKey", &Button::m_backKey);
+    r.field("shortcut", &Button::m_shortcut);
     r.enumField("transition", &Button::m_transition,
                 {{"None", Transition::None}, {"Scale", Transition::Scale}, {"Tint", Transition::Tint}});
     r.field("pressedScale", &Button::m_pressedScale);

@@ -3,8 +3,10 @@
 // actions in order — the ones the layout bound, then any that code added — and makes it the current selection.
 // While held down it shows its pressed look: a smaller scale, or a tint of its element's Image; a button that is
 // not interactable shows the disabled tint under the tint look. A button marked as its screen's back key is pressed
-// by Esc or the phone's back key when it is the topmost usable one.
+// by Esc or the phone's back key when it is the topmost usable one; one with a keyboard shortcut ("Ctrl+Z") is
+// pressed by that key in the same way.
 #include <cstdint>
+#include <string>
 
 #include "engine/core/ActionList.h"
 #include "engine/core/Component.h"
@@ -27,6 +29,7 @@ public:
     bool isPressed() const { return m_pressed; }
     bool isBackKey() const { return m_backKey; }
     void setBackKey(bool backKey) { m_backKey = backKey; }
+    const std::string& shortcut() const { return m_shortcut; }
 
     // Selects the button and runs its click actions, whether or not the pointer could reach it.
     void press();
@@ -52,6 +55,7 @@ private:
     ActionList m_onClick;
     bool m_interactable = true;
     bool m_backKey = false;
+    std::string m_shortcut;
     Transition m_transition = Transition::Scale;
     float m_pressedScale = 0.92f;
     Color m_pressedColor{0.78f, 0.78f, 0.78f, 1};
