@@ -1,7 +1,6 @@
 #include "dressup/MakeupScene.h"
 
 #include "ads/AdsManager.h"
-#include "dressup/Opponent_Character.h"
 #include "dressup/ItemInfo.h"
 #include "dressup/Opponent_Character.h"
 #include "platform/input.h"
@@ -10,9 +9,9 @@
 #include "platform/system.h"
 #include "platform/ui.h"
 #include "platform/tween.h"
-#include "shell/GemCounter.h"
-#include "shell/LoadingScene.h"
-#include "shell/SoundManager.h"
+#include "loading/LoadingScene.h"
+#include "sound/SoundManager.h"
+#include "widgets/GemCounter.h"
 #include "state/GameConstants.h"
 #include "state/Prefs.h"
 

@@ -10,8 +10,8 @@
 #include "platform/system.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "shell/GemCounter.h"
-#include "shell/SoundManager.h"
+#include "sound/SoundManager.h"
+#include "widgets/GemCounter.h"
 #include "state/GameConstants.h"
 
 using glamora::Element;

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "app/lib/AutoplayLedger.h"
+#include "state/EventTable.h"
 
 class ScenarioRunner;
 
@@ -28,9 +29,14 @@ class Autoplay {
 public:
     static constexpr double kStuckSeconds = 60;
     // The balance a fresh autoplay folder starts with: the price of every event with content but the free party
-    // (1450 + 1750 + 3350 + 3500 + 2250 + 5000), which a player would gather over many days of matches and wheel
-    // spins, so that a run of 30 matches can buy and play all seven events in turn.
-    static constexpr int kFreshPurse = 17300;
+    // (1450 + 1750 + 3350 + 3500 + 2250 + 5000 = 17300), which a player would gather over many days of matches and
+    // wheel spins, so that a run of 30 matches can buy and play all seven events in turn.
+    static constexpr int kFreshPurse = [] {
+        int purse = 0;
+        for (const EventFacts& event : kEventTable)
+            if (event.hasContent() && event.entryField != "Event_Party") purse += event.price;
+        return purse;
+    }();
 
     Autoplay(ScenarioRunner& hands, std::uint64_t seed, std::ostream& out, AutoplayLedger ledger = {});
 
@@ -38,11 +44,6 @@ public:
     int run(int matches);
 
 private:
-    struct Event {
-        const char* name;     // "Party"
-        const char* entry;    // the board's field for its card ("Event_Party")
-        const char* scene;    // its dress-up scene
-    };
     struct Result {
         std::string event;
         int player = 0;
@@ -53,7 +54,7 @@ private:
     };
 
     Result playMatch(int index);
-    const Event& chooseEvent(int index);
+    const EventFacts& chooseEvent(int index);
     void playSpa();
     void dress();
     // True when the stored totals are what the ledger says; reports what differs otherwise.
@@ -83,7 +84,6 @@ private:
     std::mt19937_64 m_random;
     std::ostream& m_out;
     std::string m_step;  // what the player is doing, for a failure
-    Event m_event{};     // the event of the match under way
 
     // ---- the ledger ----
     // Summed in 64 bits: the ledger says what the balance should be, even beyond what the store can hold.
