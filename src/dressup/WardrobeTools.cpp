@@ -64,7 +64,7 @@ void WardrobeTools::start() {
         return;
     }
     glamora::Log::info("Outfits: wearing again " + outfit->text());
-    dress(withoutLocked(*outfit), 0);
+    dress(withoutLocked(*outfit, true), 0);
 }
 
 std::string WardrobeTools::event() const {
@@ -167,14 +167,16 @@ std::vector<int> WardrobeTools::available(Category c) const {
     return items;
 }
 
-Outfit WardrobeTools::withoutLocked(const Outfit& outfit) const {
+Outfit WardrobeTools::withoutLocked(const Outfit& outfit, bool wearing) const {
     Outfit out = outfit;
     for (const CategoryInfo& info : Wardrobe::kCategories) {
         if (!outfit.wears(info.category)) continue;
         int n = outfit.item(info.category);
         bool inList = static_cast<std::size_t>(n) <= makeupScene->list(info.category).size();
         if (inList && !ItemInfo::lockedNow(itemName(info.category, n))) continue;
-        glamora::Log::info("Outfits: " + itemName(info.category, n) + (inList ? " is locked; left off" : " is not in this wardrobe; left off"));
+        if (wearing)
+            glamora::Log::info("Outfits: " + itemName(info.category, n) +
+                               (inList ? " is locked; left off" : " is not in this wardrobe; left off"));
         out.set(info.category, 0);
     }
     return out;
@@ -250,7 +252,7 @@ void WardrobeTools::fillDrawer() {
         int column = static_cast<int>(i) % kCardColumns, row = static_cast<int>(i) / kCardColumns;
         card->setAnchoredPosition({column * kCardCell.x, -row * kCardCell.y});
         if (Element* doll = card->find("Figure/Doll")) drawDoll(*doll, saved[i].outfit);
-        if (Element* lock = card->find("Lock")) lock->setActive(!(withoutLocked(saved[i].outfit) == saved[i].outfit));
+        if (Element* lock = card->find("Lock")) lock->setActive(!(withoutLocked(saved[i].outfit, false) == saved[i].outfit));
         card->getComponent<glamora::Button>()->onClick().bind(*this, "Click_WearOutfit", slot);
         if (Element* remove = card->find("Delete"))
             remove->getComponent<glamora::Button>()->onClick().bind(*this, "Click_DeleteOutfit", slot);
@@ -279,7 +281,7 @@ void WardrobeTools::Click_WearOutfit(int slot) {
     for (const SavedOutfits::Saved& saved : SavedOutfits::load(event())) {
         if (saved.slot != slot) continue;
         SoundManager::playClick();
-        dress(withoutLocked(saved.outfit), 0);
+        dress(withoutLocked(saved.outfit, true), 0);
         OutfitsDrawer->setActive(false);
         return;
     }

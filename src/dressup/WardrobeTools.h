@@ -67,8 +67,8 @@ public:
     bool pinned(Category c) const { return contains(m_pinned, c); }
     // The item numbers she may wear now in a category (free, bought or video-unlocked).
     std::vector<int> available(Category c) const;
-    // The outfit without its items that are locked now.
-    Outfit withoutLocked(const Outfit& outfit) const;
+    // The outfit without its items that are locked now (or not in this wardrobe); logged when she wears it.
+    Outfit withoutLocked(const Outfit& outfit, bool wearing) const;
 
     void describe(glamora::Reflection& r) override;
     // Takes the doll's first look, listens to the wardrobe's changes and puts on a look to wear again.

@@ -61,7 +61,7 @@ struct ScenarioCommand {
         Screenshot,        // text = file
         FileCopy,          // word = source (from the script's folder), text = destination (in the data folder)
         FileWrite,         // word = destination (in the data folder), text = the file's text
-        ExpectElement,     // target, property, text = expected, tolerance
+        ExpectElement,     // target, property, text = expected, tolerance; flag = expect-not (anything but it)
         ExpectPref,        // word = key, text = expected
         ExpectPrefAbsent,  // word = key
         ExpectScene,       // word = scene

@@ -318,6 +318,11 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
         }
     } else if (verb == "expect") {
         parseExpect(words, c);
+    } else if (verb == "expect-not") {
+        c.kind = Kind::ExpectElement;
+        c.flag = true;
+        c.target = toTarget(words.next("target"));
+        parseCheck(words, c);
     } else {
         fail("unknown command '" + verb + "'");
     }

@@ -408,7 +408,8 @@ void ScenarioRunner::waitUntil(const ScenarioCommand& c) {
 void ScenarioRunner::expectElement(const ScenarioCommand& c) {
     Element& element = TargetResolver::resolve(c.target);
     auto reading = ElementProbe::read(element, c.property);
-    if (ElementProbe::matches(reading, c.text, c.tolerance)) return;
+    bool matches = ElementProbe::matches(reading, c.text, c.tolerance);
+    if (matches != c.flag) return;
     bool quoted = !reading.number && c.property != ElementProperty::Active &&
                   c.property != ElementProperty::Interactable && c.property != ElementProperty::Selected &&
                   c.property != ElementProperty::Shown;
