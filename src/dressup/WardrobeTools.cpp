@@ -47,11 +47,13 @@ void WardrobeTools::describe(glamora::Reflection& r) {
     r.operation("Compare_PointerUp", &W::Compare_PointerUp);
 }
 
-void WardrobeTools::start() {
+void WardrobeTools::awake() {
     m_current = look();
     makeupScene->OnDressed.connect(*this, [this] { onDressed(); });
     refreshButtons();
+}
 
+void WardrobeTools::start() {
     // A look chosen in "My looks" for this event: "<event> <outfit>".
     std::string next = Prefs::getString(kWearNextKey);
     std::string prefix = event() + " ";

@@ -71,7 +71,9 @@ public:
     Outfit withoutLocked(const Outfit& outfit, bool wearing) const;
 
     void describe(glamora::Reflection& r) override;
-    // Takes the doll's first look, listens to the wardrobe's changes and puts on a look to wear again.
+    // Takes the doll's first look and listens to the wardrobe's changes.
+    void awake() override;
+    // Puts on a look to wear again.
     void start() override;
 
 private:
