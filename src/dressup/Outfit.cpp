@@ -31,8 +31,7 @@ std::optional<std::pair<Category, int>> Outfit::itemOf(std::string_view name) {
     std::string_view prefix = name.substr(0, underscore), number = name.substr(underscore + 1);
     int n = 0;
     auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), n);
-    if (number.empty() || error != std::errc{} || end != number.data() + number.size() || n < 1 ||
-        n > kMaxItemNumber)
+    if (number.empty() || error != std::errc{} || end != number.data() + number.size() || n < 1 || n > kMaxItemNumber)
         return std::nullopt;
     for (const CategoryInfo& info : Wardrobe::kCategories)
         if (info.handler && prefix == info.prefix) return std::pair{info.category, n};

@@ -15,7 +15,8 @@ struct Group {
 const std::vector<Group>& groups() {
     static const std::vector<Group> all = [] {
         std::vector<Group> g;
-        CategorySet body = categories({C::Frocks, C::Sarhi, C::WeddingDress, C::Shirts, C::Jackets, C::Skirts, C::Jeans});
+        CategorySet body =
+            categories({C::Frocks, C::Sarhi, C::WeddingDress, C::Shirts, C::Jackets, C::Skirts, C::Jeans});
         g.push_back({body,
                      {categories({C::Frocks}), categories({C::Sarhi}), categories({C::WeddingDress}),
                       categories({C::Shirts, C::Skirts}), categories({C::Shirts, C::Jeans}),
@@ -56,7 +57,8 @@ Outfit OutfitDice::roll(const Outfit& current, CategorySet pinned, const Availab
             if (fits) fitting.push_back(look);
         }
         if (fitting.empty()) continue;
-        CategorySet look = fitting[static_cast<std::size_t>(glamora::Random::range(0, static_cast<int>(fitting.size())))];
+        CategorySet look =
+            fitting[static_cast<std::size_t>(glamora::Random::range(0, static_cast<int>(fitting.size())))];
         for (const CategoryInfo& info : Wardrobe::kCategories) {
             if (!contains(group.members, info.category) || contains(pinned, info.category)) continue;
             if (!contains(look, info.category)) {
@@ -64,7 +66,8 @@ Outfit OutfitDice::roll(const Outfit& current, CategorySet pinned, const Availab
                 continue;
             }
             std::vector<int> items = available(info.category);
-            out.set(info.category, items[static_cast<std::size_t>(glamora::Random::range(0, static_cast<int>(items.size())))]);
+            out.set(info.category,
+                    items[static_cast<std::size_t>(glamora::Random::range(0, static_cast<int>(items.size())))]);
         }
     }
     return out;

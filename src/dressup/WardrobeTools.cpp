@@ -254,7 +254,8 @@ void WardrobeTools::fillDrawer() {
         int column = static_cast<int>(i) % kCardColumns, row = static_cast<int>(i) / kCardColumns;
         card->setAnchoredPosition({column * kCardCell.x, -row * kCardCell.y});
         if (Element* doll = card->find("Figure/Doll")) drawDoll(*doll, saved[i].outfit);
-        if (Element* lock = card->find("Lock")) lock->setActive(!(withoutLocked(saved[i].outfit, false) == saved[i].outfit));
+        if (Element* lock = card->find("Lock"))
+            lock->setActive(!(withoutLocked(saved[i].outfit, false) == saved[i].outfit));
         card->getComponent<glamora::Button>()->onClick().bind(*this, "Click_WearOutfit", slot);
         if (Element* remove = card->find("Delete"))
             remove->getComponent<glamora::Button>()->onClick().bind(*this, "Click_DeleteOutfit", slot);

@@ -44,7 +44,7 @@ public:
     glamora::Button* BtnUndo = nullptr;
     glamora::Button* BtnRedo = nullptr;
     glamora::Element* OutfitsDrawer = nullptr;
-    glamora::Element* OutfitGrid = nullptr;   // one OutfitCard per saved outfit, "Outfit_<slot>"
+    glamora::Element* OutfitGrid = nullptr;    // one OutfitCard per saved outfit, "Outfit_<slot>"
     glamora::Element* OutfitsEmpty = nullptr;  // says how to save one
     glamora::Element* ConfirmDeleteOutfit = nullptr;
     glamora::Text* txt_Notice = nullptr;

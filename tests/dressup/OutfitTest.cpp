@@ -103,8 +103,8 @@ TEST(OutfitDice, NeverDrawsALockedItemAndObeysTheTakeOffRules) {
         bodies.insert(body);
     }
     // Every body look that this wardrobe can make turns up.
-    EXPECT_EQ(bodies, (std::set<std::string>{"frock ", "weddingDress ", "shirt skirt ", "shirt jeans ",
-                                             "jacket skirt ", "jacket jeans "}));
+    EXPECT_EQ(bodies, (std::set<std::string>{"frock ", "weddingDress ", "shirt skirt ", "shirt jeans ", "jacket skirt ",
+                                             "jacket jeans "}));
 }
 
 TEST(OutfitDice, PinnedCategoriesKeepWhatTheyWearOrThatTheyWearNothing) {

@@ -54,14 +54,13 @@ TEST_P(DamagedLook, ReadsAsNothing) {
     EXPECT_FALSE(Captures::readLook(m_capture));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, DamagedLook,
-    ::testing::Values("", "event=MakeupScene_Party\nscore=1\nopponent=2\nwon=1\n",
-                      "event=MainScene\nscore=1\nopponent=2\nwon=1\noutfit=\n",
-                      "event=MakeupScene_Party\nscore=ten\nopponent=2\nwon=1\noutfit=\n",
-                      "event=MakeupScene_Party\nscore=1\nopponent=2\nwon=yes\noutfit=\n",
-                      "event=MakeupScene_Party\nscore=1\nopponent=2\nwon=1\noutfit=\ncolour=red\n",
-                      "event=MakeupScene_Party\nscore=1\nopponent=2\nwon=1\nno equals sign\n"));
+INSTANTIATE_TEST_SUITE_P(Records, DamagedLook,
+                         ::testing::Values("", "event=MakeupScene_Party\nscore=1\nopponent=2\nwon=1\n",
+                                           "event=MainScene\nscore=1\nopponent=2\nwon=1\noutfit=\n",
+                                           "event=MakeupScene_Party\nscore=ten\nopponent=2\nwon=1\noutfit=\n",
+                                           "event=MakeupScene_Party\nscore=1\nopponent=2\nwon=yes\noutfit=\n",
+                                           "event=MakeupScene_Party\nscore=1\nopponent=2\nwon=1\noutfit=\ncolour=red\n",
+                                           "event=MakeupScene_Party\nscore=1\nopponent=2\nwon=1\nno equals sign\n"));
 
 TEST_F(CaptureLookTest, AnOverlongRecordIsNotRead) {
     writeRaw("event=MakeupScene_Party\nscore=1\nopponent=2\nwon=1\noutfit=" + std::string(8000, 'x') + "\n");

@@ -78,12 +78,12 @@ TEST_P(RefusedBinding, AddsNothing) {
     EXPECT_TRUE(actions.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WrongNameOrKind, RefusedBinding,
-    ::testing::Values(Refused{"UnknownOperation", "Undress", 1}, Refused{"IntForElement", "Show", 2},
-                      Refused{"TextForInt", "Wear", std::string("3")}, Refused{"MissingInt", "Wear", {}},
-                      Refused{"ArgumentForNone", "Home", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WrongNameOrKind, RefusedBinding,
+                         ::testing::Values(Refused{"UnknownOperation", "Undress", 1},
+                                           Refused{"IntForElement", "Show", 2},
+                                           Refused{"TextForInt", "Wear", std::string("3")},
+                                           Refused{"MissingInt", "Wear", {}}, Refused{"ArgumentForNone", "Home", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace glamora
