@@ -9,11 +9,9 @@
 using C = Category;
 
 namespace {
-using Outfit = OpponentOutfit;
-
-Outfit outfitOf(const std::optional<std::string>& scene) {
+OpponentOutfit outfitOf(const std::optional<std::string>& scene) {
     const EventFacts* event = scene ? eventOfScene(*scene) : nullptr;
-    return event ? event->opponentOutfit : Outfit::None;
+    return event ? event->opponentOutfit : OpponentOutfit::None;
 }
 
 // One of a few categories, drawn uniformly.
@@ -51,9 +49,9 @@ glamora::Sequence Opponent_Character::PrepareOpponent() {
         for (C c : items) wear(c);
     };
     switch (outfitOf(GameConstants::SelectedEvents)) {
-        case Outfit::None:
+        case OpponentOutfit::None:
             co_return;
-        case Outfit::Western: {
+        case OpponentOutfit::Western: {
             step({C::Hair});
             { auto w = glamora::seconds(kStepSeconds); co_await w; }
             step({C::Necklace});
@@ -77,7 +75,7 @@ glamora::Sequence Opponent_Character::PrepareOpponent() {
             { auto w = glamora::seconds(kStepSeconds); co_await w; }
             co_return;
         }
-        case Outfit::Indian: {
+        case OpponentOutfit::Indian: {
             for (C c : {C::Hair, C::Necklace, C::Sarhi, C::HandBag, C::Shoes, C::Glasses, C::Earing, C::NosePin}) {
                 step({c});
                 auto w = glamora::seconds(kStepSeconds);
@@ -87,7 +85,7 @@ glamora::Sequence Opponent_Character::PrepareOpponent() {
             { auto w = glamora::seconds(kStepSeconds); co_await w; }
             co_return;
         }
-        case Outfit::Wedding: {
+        case OpponentOutfit::Wedding: {
             for (C c : {C::Hair, C::Necklace, C::WeddingDress, C::HandBag, C::Shoes}) {
                 step({c});
                 auto w = glamora::seconds(kStepSeconds);
