@@ -38,9 +38,11 @@ public:
     // item the catalogue lacks is free) unless it was bought or its video unlock has not run out.
     static bool lockedNow(const std::string& itemName);
 
-    // The video unlock: 15 minutes from now, counted down on the button.
+    // The video unlock: 15 minutes from now, saved, then counted down on the button (an item bought meanwhile
+    // stays bought). UnlockByVideo gives whether it was saved: one that was not shows nothing.
     void UnlockForNext24Hour();
-    // The gem unlock, for good.
+    bool UnlockByVideo();
+    // Shows the gem unlock, for good, once the purchase that stores it ("HAS_BUYED") is saved.
     void OnBuyedThroughGems();
 
     void describe(glamora::Reflection& r) override;

@@ -46,8 +46,10 @@ struct ScenarioCommand {
         DragThrough,    // target, target2 = a list field, seconds = duration
         Rub,            // target, target2, count = drag events
         Type,           // target, text
+        Key,            // word = the key (left ... select-all, backspace, enter), flag = with Shift; or text = a
+                        // keyboard shortcut, "Ctrl+Z" or "Ctrl+Shift+Z"
+        Keyboard,       // text = letters typed at the focused field's caret
         Back,           // the back key (Esc, the phone's back button)
-        Key,            // text = a keyboard shortcut, "Ctrl+Z" or "Ctrl+Shift+Z"
         Relaunch,       // the game ends and starts again on the same data
         Network,        // flag = online
         AdsFill,        // word = network, text = placement, flag = fill on

@@ -120,6 +120,10 @@ public:
         if (empty()) fail(std::string("missing ") + what);
         return m_words[m_next++];
     }
+    // Whether the next word begins with prefix (it is not taken).
+    bool peekStartsWith(std::string_view prefix) const {
+        return !empty() && m_words[m_next].text.rfind(prefix, 0) == 0;
+    }
     // Takes the next word when it is the given keyword (unquoted).
     bool take(const char* keyword) {
         if (empty() || m_words[m_next].quoted || m_words[m_next].text != keyword) return false;
@@ -150,7 +154,8 @@ void parseCheck(Words& words, ScenarioCommand& c) {
 
 void parseExpect(Words& words, ScenarioCommand& c) {
     const Word& what = words.next("what to expect");
-    if (!what.quoted && ScenarioTarget::looksLikeTarget(what.text)) {
+    // A target quoted for the spaces in its names ("@DLCCatalog.sceneContainer/Winter Gala") is a target too.
+    if (ScenarioTarget::looksLikeTarget(what.text)) {
         c.kind = Kind::ExpectElement;
         c.target = toTarget(what);
         parseCheck(words, c);
@@ -255,6 +260,28 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
         c.kind = Kind::Type;
         c.target = toTarget(words.next("target"));
         c.text = words.next("text to type").text;
+    } else if (verb == "key" && words.peekStartsWith("Ctrl+")) {
+        // A keyboard shortcut: Ctrl+Z, Ctrl+Shift+Z.
+        c.kind = Kind::Key;
+        c.text = words.next("shortcut").text;
+        std::string_view letter = std::string_view(c.text).substr(5);
+        if (letter.rfind("Shift+", 0) == 0) letter.remove_prefix(6);
+        if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z')
+            fail("\"" + c.text + "\" is not a shortcut (Ctrl+Z, Ctrl+Shift+Z)");
+    } else if (verb == "key") {
+        c.kind = Kind::Key;
+        std::string key = words.next("key").text;
+        if (key.starts_with("shift+")) {
+            c.flag = true;
+            key = key.substr(6);
+        }
+        Word named{key, false};
+        c.word = c.flag ? oneOf(named, {"left", "right", "home", "end"}, "the key with shift")
+                        : oneOf(named, {"left", "right", "home", "end", "delete", "backspace", "enter", "select-all"},
+                                "the key");
+    } else if (verb == "keyboard") {
+        c.kind = Kind::Keyboard;
+        c.text = words.next("text to type").text;
     } else if (verb == "network") {
         c.kind = Kind::Network;
         c.flag = oneOf(words.next("online or offline"), {"online", "offline"}, "network") == "online";
@@ -289,14 +316,6 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
         c.text = words.next("bundle file").text;
     } else if (verb == "back") {
         c.kind = Kind::Back;
-    } else if (verb == "key") {
-        c.kind = Kind::Key;
-        c.text = words.next("key, e.g. Ctrl+Z").text;
-        std::string_view letter = c.text;
-        if (letter.rfind("Ctrl+", 0) == 0) letter.remove_prefix(5);
-        if (letter.rfind("Shift+", 0) == 0) letter.remove_prefix(6);
-        if (c.text.rfind("Ctrl+", 0) != 0 || letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z')
-            fail("\"" + c.text + "\" is not a shortcut (Ctrl+Z, Ctrl+Shift+Z)");
     } else if (verb == "relaunch") {
         c.kind = Kind::Relaunch;
     } else if (verb == "sounds" || verb == "logs") {

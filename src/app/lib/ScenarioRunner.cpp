@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <sstream>
 
@@ -246,11 +247,22 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case Kind::Back:
             pointer(glamora::InputEvent::Kind::Back, {});
             break;
-        case Kind::Key: {
-            glamora::InputEvent key;
-            key.kind = glamora::InputEvent::Kind::Shortcut;
-            key.text = c.text;
-            m_backend.headless().pushEvent(key);
+        case Kind::Key:
+            if (!c.text.empty()) {
+                glamora::InputEvent shortcut;
+                shortcut.kind = glamora::InputEvent::Kind::Shortcut;
+                shortcut.text = c.text;
+                m_backend.headless().pushEvent(shortcut);
+                frames(1);
+            } else {
+                key(c.word, c.flag);
+            }
+            break;
+        case Kind::Keyboard: {
+            glamora::InputEvent typed;
+            typed.kind = glamora::InputEvent::Kind::TextInput;
+            typed.text = c.text;
+            m_backend.headless().pushEvent(typed);
             frames(1);
             break;
         }
@@ -511,6 +523,16 @@ void ScenarioRunner::pointer(glamora::InputEvent::Kind kind, Vec2 world) {
 
 void ScenarioRunner::click(const ScenarioTarget& target) {
     Vec2 at = tapPoint(TargetResolver::resolve(target));
+    // A tap is a deliberate one: a control that has just come up under the finger is tapped once it takes taps
+    // (a double tap is written as press and release lines).
+    std::vector<Element*> roots;
+    for (int frame = 0; frame < 60 && glamora::Input::current(); ++frame) {
+        roots.clear();
+        Engine::get().scenes().collectRoots(roots);
+        if (glamora::Input::current()->appearGuardLeft(at, roots) <= 0) break;
+        frames(1);
+        at = tapPoint(TargetResolver::resolve(target));
+    }
     glamora::InputEvent down, up;
     down.kind = glamora::InputEvent::Kind::PointerDown;
     up.kind = glamora::InputEvent::Kind::PointerUp;
@@ -574,6 +596,21 @@ void ScenarioRunner::rub(Element& tool, Element& over, long long moves) {
         steering.moved(at);
     }
     pointer(glamora::InputEvent::Kind::PointerUp, steering.pointer());
+}
+
+void ScenarioRunner::key(const std::string& name, bool shift) {
+    using glamora::EditKey;
+    using EventKind = glamora::InputEvent::Kind;
+    static const std::map<std::string, std::pair<EventKind, EditKey>, std::less<>> kKeys = {
+        {"left", {EventKind::Edit, EditKey::Left}},     {"right", {EventKind::Edit, EditKey::Right}},
+        {"home", {EventKind::Edit, EditKey::Home}},     {"end", {EventKind::Edit, EditKey::End}},
+        {"delete", {EventKind::Edit, EditKey::Delete}}, {"select-all", {EventKind::Edit, EditKey::SelectAll}},
+        {"backspace", {EventKind::Backspace, {}}},      {"enter", {EventKind::Submit, {}}}};
+    glamora::InputEvent event;
+    std::tie(event.kind, event.editKey) = kKeys.at(name);
+    event.extend = shift;
+    m_backend.headless().pushEvent(event);
+    frames(1);
 }
 
 void ScenarioRunner::type(const ScenarioTarget& target, const std::string& text) {
