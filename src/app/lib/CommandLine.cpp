@@ -77,6 +77,12 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
                    "With --autoplay: keep its ledger in FILE, synced after every step, and resume from it when it is "
                    "there (N then counts the ledger's matches)")
         ->type_name("FILE");
+    app.add_option("--strategy", options.strategy,
+                   "With --autoplay: careless (a random outfit, as today), careful (the best open item of each "
+                   "category of a whole look) or collector (every item unlocked, the best of each)")
+        ->check(CLI::IsMember({"careless", "careful", "collector"}));
+    app.add_option("--event", options.event, "With --autoplay: play only this event, every match")
+        ->check(CLI::IsMember({"Party", "PhotoShoot", "Concert", "Indian", "Wedding", "Halloween", "Christmas"}));
     std::string adsFill = "on";
     app.add_option("--ads-fill", adsFill, "Whether the local ad networks have ads to show")
         ->check(CLI::IsMember({"on", "off"}));
@@ -108,11 +114,12 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
         parsed.message = "glamora: " + what + " (glamora --help lists the options)\n";
         return parsed;
     }
-    if (!options.ledger.empty() && !options.autoplay) {
-        parsed.exitCode = kUsageError;
-        parsed.message = "glamora: --ledger needs --autoplay (glamora --help lists the options)\n";
-        return parsed;
-    }
+    for (const char* name : {"--ledger", "--strategy", "--event"})
+        if (app.count(name) && !options.autoplay) {
+            parsed.exitCode = kUsageError;
+            parsed.message = std::string("glamora: ") + name + " needs --autoplay (glamora --help lists the options)\n";
+            return parsed;
+        }
     if (!seed.empty()) options.seed = seedOf(seed);
     if (screenshot.size() == 2) {
         options.screenshotScene = screenshot[0];

@@ -274,7 +274,9 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         }
         // The game's own log would run between the match lines: only problems are printed (all is recorded).
         glamora::Log::setPrintLevel(glamora::LogLevel::Warning);
-        int result = Autoplay(hands, options.seed.value_or(1), out, std::move(ledger)).run(*options.autoplay);
+        int result = Autoplay(hands, options.seed.value_or(1), out, std::move(ledger),
+                              *Autoplay::strategyNamed(options.strategy), options.event)
+                         .run(*options.autoplay);
         glamora::Log::setPrintLevel(glamora::LogLevel::Info);
         return result;
     }
