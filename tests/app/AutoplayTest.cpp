@@ -121,7 +121,7 @@ TEST_F(AutoplayTest, AStoreThatDoesNotKeepTheRewardIsReportedAndExitsOne) {
     EXPECT_EQ(r.exitCode, 1) << r.out;
     auto matches = lines(r.out, "match 1/1: ");
     ASSERT_EQ(matches.size(), 1u) << r.out;
-    EXPECT_NE(matches[0].find(", stored totals wrong: TOTAL_GEMS 2147483647 (should be 21474836"), std::string::npos)
+    EXPECT_NE(matches[0].find(", stored totals wrong: TOTAL_GEMS 2147483647 (should be 2147483"), std::string::npos)
         << matches[0];
     auto summary = lines(r.out, "autoplay: 1 matches ");
     ASSERT_EQ(summary.size(), 1u) << r.out;

@@ -68,20 +68,23 @@ constexpr std::array<const char*, 2> kBottoms = {"skirt", "jeans"};
 constexpr std::array<const char*, 9> kAccessories = {"necklace", "earing", "cap",   "hairband", "glasses",
                                                      "mask",     "socks",  "gloves", "nosepin"};
 
-// A whole look for each event, the categories its rival is dressed in: one of the alternatives of a group, drawn
-// afresh every match. A frock goes without a bottom; at the Indian event she leaves off the nose pin and the
-// earrings, which would make the count longer than a player waits for.
+// A whole look for each event, from the categories its rival is dressed in: one of the alternatives of a group,
+// drawn afresh every match. A frock goes without a bottom. She leaves off the necklace (at the Indian event the
+// necklace and the glasses), so that the judging counts both dolls within the time a player waits for.
 using Group = std::vector<const char*>;
 const std::vector<Group>& wholeLook(const std::string& event) {
-    static const std::vector<Group> kIndian = {{"hair"}, {"sarhi"}, {"shoes"}, {"handBag"}, {"necklace"}, {"glasses"},
-                                               {"cap", "hairband", "tikka"}};
-    static const std::vector<Group> kWedding = {{"hair"},     {"weddingDress"},     {"shoes"},          {"handBag"},
-                                                {"necklace"}, {"cap", "hairband"}, {"glasses", "mask"}, {"viels"}};
+    static const std::vector<Group> kIndian = {{"hair"},  {"sarhi"},   {"shoes"}, {"handBag"},
+                                               {"earing"}, {"nosepin"}, {"cap", "hairband", "tikka"}};
+    static const std::vector<Group> kWedding = {{"hair"},    {"weddingDress"},    {"shoes"},          {"handBag"},
+                                                {"viels"},   {"cap", "hairband"}, {"glasses", "mask"}};
     static const std::vector<Group> kOthers = {{"hair"},    {"frock", "shirt", "jacket"}, {"skirt", "jeans"},
-                                               {"shoes"},   {"handBag"},                  {"necklace"},
-                                               {"cap", "hairband"}, {"glasses", "mask"}};
+                                               {"shoes"},   {"handBag"},                  {"cap", "hairband"},
+                                               {"glasses", "mask"}};
     return event == "Indian" ? kIndian : event == "Wedding" ? kWedding : kOthers;
 }
+
+// The judging waits a second once the score window shows before it counts the first item.
+constexpr double kBeforeCount = 1.0;
 
 double median(std::vector<double> values) {
     if (values.empty()) return 0;
@@ -217,7 +220,7 @@ Autoplay::Result Autoplay::playMatch(int index) {
     waitFor([this] { return shown("@Competition.ScoreWindow"); }, judging);
     double countStart = glamora::Engine::get().time();
     waitFor([this] { return shown("@Competition.Panel_LoseOrWin"); }, judging);
-    r.countSeconds = glamora::Engine::get().time() - countStart;
+    r.countSeconds = glamora::Engine::get().time() - countStart - kBeforeCount;
     m_counts.push_back(r.countSeconds);
     r.player = number("@Competition.txtPlayerScore");
     r.opponent = number("@Competition.txtOpponentScore");

@@ -63,7 +63,7 @@ private:
         bool won = false;
         int reward = 0;
         int gemsAfter = 0;
-        double countSeconds = 0;  // from the score window to the result: both dolls counted
+        double countSeconds = 0;  // both dolls counted: from the first item counted to the result
     };
 
     Result playMatch(int index);
