@@ -15,6 +15,10 @@ game=${GLAMORA:-$root/build/$preset/bin/glamora}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 work=$(mktemp -d "${TMPDIR:-/tmp}/glamora-balance.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# The game and its assets copied first, so a rebuild of the tree during the run cannot change what is played.
+mkdir -p "$work/game/bin"
+cp "$game" "$work/game/bin/" && cp -a "$(dirname "$game")/../share" "$work/game/"
+game=$work/game/bin/$(basename "$game")
 events=(Party PhotoShoot Concert Indian Wedding Halloween Christmas)
 strategies=(careless careful collector)
 seed=0

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "competition/CaptureName.h"
@@ -119,6 +120,9 @@ void Competition::describe(glamora::Reflection& r) {
     r.field("txt_RewardGems", &Competition::txt_RewardGems);
     r.field("Panel_LoseOrWin", &Competition::Panel_LoseOrWin);
     r.field("Last_Bottom_Buttons", &Competition::Last_Bottom_Buttons);
+    r.field("BestItems", &Competition::BestItems);
+    r.field("txtPlayerBest", &Competition::txtPlayerBest);
+    r.field("txtOpponentBest", &Competition::txtOpponentBest);
     r.operation("Click_Submit", &Competition::Click_Submit);
     r.operation("GetGems", &Competition::GetGems);
     r.operation("Click_Home", &Competition::Click_Home);
@@ -171,7 +175,8 @@ glamora::Sequence Competition::Show_Waiting_Window() {
 
 glamora::Sequence Competition::CountScore() {
     co_await glamora::seconds(kBeforeCountSeconds);
-    auto player = CountItems(Player_Items_ForScore, &Competition::PlayerScore, txtPlayerScore);
+    auto player = CountItems(Player_Items_ForScore, &Competition::PlayerScore, txtPlayerScore,
+                             &Competition::m_playerCounted);
     co_await std::move(player);
 
     // The best score counts whatever the opponent then scores.
@@ -179,7 +184,8 @@ glamora::Sequence Competition::CountScore() {
 
     SoundManager::play(&SoundManager::Play_PlayerMove);
     co_await glamora::seconds(kBetweenFiguresSeconds);
-    auto opponent = CountItems(Opponent_Items_ForScore, &Competition::OpponentScore, txtOpponentScore);
+    auto opponent = CountItems(Opponent_Items_ForScore, &Competition::OpponentScore, txtOpponentScore,
+                               &Competition::m_opponentCounted);
     co_await std::move(opponent);
 
     ScoreWindow->setActive(false);
@@ -199,7 +205,7 @@ glamora::Sequence Competition::CountScore() {
 }
 
 glamora::Sequence Competition::CountItems(std::vector<Element*> items, std::int32_t Competition::*total,
-                                          glamora::Text* label) {
+                                          glamora::Text* label, Counted Competition::*counted) {
     for (Element* item : items) {
         // The item pops up, and settles back while its score counts.
         SoundManager::playClick();
@@ -208,7 +214,9 @@ glamora::Sequence Competition::CountItems(std::vector<Element*> items, std::int3
 
         // One step per value from the total as it stands up to total + score; a negative score counts nothing.
         std::int32_t from = this->*total;
-        std::int32_t to = from + scoreOf(*item);
+        std::int32_t score = scoreOf(*item);
+        (this->*counted).emplace_back(item->name(), score);
+        std::int32_t to = from + score;
         for (std::int32_t value = from; value <= to; ++value) {
             SoundManager::play(&SoundManager::Play_CoinsCollect);
             this->*total = value;
@@ -242,7 +250,41 @@ void Competition::showResult(bool won) {
     face->getComponent<glamora::Image>()->setSprite(
         avatarPicture(AllAvatarWinOrLoseWindow, Prefs::getInt(kSelectedAvatar, 1) - 1, "the avatars"));
 
+    showBestItems();
     commitStatistics(won);
+}
+
+void Competition::showBestItems() {
+    txtPlayerBest->setText(BestItemsText("Your best", m_playerCounted));
+    txtOpponentBest->setText(BestItemsText("Her best", m_opponentCounted));
+    BestItems->setActive(true);
+}
+
+std::string Competition::BestItemsText(const std::string& heading,
+                                       const std::vector<std::pair<std::string, std::int32_t>>& worn) {
+    static const std::vector<std::pair<std::string_view, std::string_view>> kLabels = {
+        {"cap", "Cap"},           {"blush", "Blush"},       {"earing", "Earrings"},   {"eyelashes", "Lashes"},
+        {"eyeshade", "Eye shade"}, {"lens", "Lenses"},       {"hairband", "Hair band"}, {"lipstick", "Lipstick"},
+        {"mask", "Mask"},         {"necklace", "Necklace"}, {"nosepin", "Nose pin"},  {"tikka", "Tikka"},
+        {"viels", "Veil"},        {"eyebrow", "Brows"},     {"frock", "Frock"},       {"jeans", "Jeans"},
+        {"hair", "Hair"},         {"glasses", "Glasses"},   {"handBag", "Bag"},       {"sarhi", "Sari"},
+        {"shirt", "Shirt"},       {"shoes", "Shoes"},       {"skirt", "Skirt"},       {"weddingDress", "Gown"},
+        {"jacket", "Jacket"},     {"gloves", "Gloves"},     {"socks", "Socks"},
+    };
+    auto label = [](const std::string& name) {
+        std::size_t cut = name.find('_');
+        if (cut == std::string::npos) return name;
+        std::string_view prefix(name.data(), cut);
+        for (const auto& [p, text] : kLabels)
+            if (p == prefix) return std::string(text) + " " + name.substr(cut + 1);
+        return name;
+    };
+    std::vector<std::pair<std::string, std::int32_t>> best = worn;
+    std::stable_sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    if (best.size() > 3) best.resize(3);
+    std::string text = heading;
+    for (const auto& [name, score] : best) text += "\n" + label(name) + " +" + std::to_string(score);
+    return text;
 }
 
 std::int32_t Competition::scoreOf(const Element& item) const {

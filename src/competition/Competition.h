@@ -18,10 +18,15 @@
 // Camera writes a PNG named by the local clock (CaptureName) into <data root>/Screenshots and logs where; Share
 // plays the click only. Home goes to the main menu through the loading screen.
 //
+// With the result, the panel names each doll's three best items with their points (BestItems: "Your best" and
+// "Her best", each line "Frock 3 +5"), best first and, among equals, in the scoring list's order.
+//
 // Worn items are the elements of the two scoring lists that are shown at Submit (their own active flag); each
 // carries the worn item's name. A name missing from the catalogue scores 0 (logged); an avatar number outside the
 // avatar lists shows avatar 1 (logged).
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/resources.h"
@@ -72,6 +77,14 @@ public:
     glamora::Text* txt_RewardGems = nullptr;
     glamora::Element* Panel_LoseOrWin = nullptr;  // window/Avatar/{Text_LoseOrWin, player/{happy, sad}}
     glamora::Element* Last_Bottom_Buttons = nullptr;
+    glamora::Element* BestItems = nullptr;       // shown with the result
+    glamora::Text* txtPlayerBest = nullptr;      // the player's three best items
+    glamora::Text* txtOpponentBest = nullptr;    // the opponent's
+
+    // The lines of a doll's best items: a heading, then up to three worn items (name and score, in list order) as
+    // "<category> <n> +<score>", highest first; an item whose name is not "<prefix>_<n>" is shown by its name.
+    static std::string BestItemsText(const std::string& heading,
+                                     const std::vector<std::pair<std::string, std::int32_t>>& worn);
 
     // ---- operations bound to controls ----
     void Click_Submit();
@@ -89,9 +102,11 @@ private:
     glamora::Sequence Show_Waiting_Window();
     glamora::Sequence CountScore();
     // Counts one figure's worn items into its total and label.
+    using Counted = std::vector<std::pair<std::string, std::int32_t>>;  // each counted item's name and score
     glamora::Sequence CountItems(std::vector<glamora::Element*> items, std::int32_t Competition::*total,
-                                 glamora::Text* label);
+                                 glamora::Text* label, Counted Competition::*counted);
     void showResult(bool won);
+    void showBestItems();
     glamora::Sequence GemsCollectEffect();
     glamora::Sequence FlyGem(glamora::Handle<glamora::Element> gem);
     glamora::Sequence TakeScreenshotAndShare();
@@ -99,6 +114,7 @@ private:
     std::int32_t scoreOf(const glamora::Element& item) const;
     void showGemsText(std::int32_t amount);
 
+    Counted m_playerCounted, m_opponentCounted;
     bool m_collected = false;
     std::int32_t m_displayedGems = 0;
 };

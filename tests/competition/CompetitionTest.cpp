@@ -71,7 +71,9 @@ std::string judgingLayout(const std::vector<Worn>& player, const std::vector<Wor
             "txtPlayerScore": "ScoreWindow/PlayerScore", "txtOpponentScore": "ScoreWindow/OpponentScore",
             "ScoreWindow": "ScoreWindow", "WinnerImage": "WinnerImage", "particle": "Particle",
             "GemsParticle": "Panel/GemsParticle", "Gems": "Gems", "GemsInPos": "GemsInPos",
-            "txt_RewardGems": "Panel/Reward", "Panel_LoseOrWin": "Panel", "Last_Bottom_Buttons": "LastButtons" } ],
+            "txt_RewardGems": "Panel/Reward", "Panel_LoseOrWin": "Panel", "Last_Bottom_Buttons": "LastButtons",
+            "BestItems": "Panel/window/BestItems", "txtPlayerBest": "Panel/window/BestItems/Player",
+            "txtOpponentBest": "Panel/window/BestItems/Opponent" } ],
         "children": [
           { "name": "Stage", "children": [
             { "name": "Back" },
@@ -102,7 +104,11 @@ std::string judgingLayout(const std::vector<Worn>& player, const std::vector<Wor
             { "name": "iconPos", "rect": { "pos": [-100, 0] } } ] },
           { "name": "GemsInPos", "rect": { "pos": [350, 850] } },
           { "name": "Panel", "active": false, "children": [
-            { "name": "window", "children": [ { "name": "Avatar", "children": [
+            { "name": "window", "children": [
+              { "name": "BestItems", "active": false, "children": [
+                { "name": "Player", "components": [ { "type": "Text" } ] },
+                { "name": "Opponent", "components": [ { "type": "Text" } ] } ] },
+              { "name": "Avatar", "children": [
               { "name": "Text_LoseOrWin", "components": [ { "type": "Text" } ] },
               { "name": "player", "components": [ { "type": "Image" } ], "children": [
                 { "name": "happy", "active": false }, { "name": "sad", "active": false } ] } ] } ] },
@@ -240,6 +246,31 @@ TEST_F(CompetitionTest, AnItemMissingFromTheCatalogueScoresZeroAndSaysSo) {
     judge();
     EXPECT_EQ(get("Canvas").getComponent<Competition>()->PlayerScore, 5);
     EXPECT_EQ(logCount("Competition: frock_99 is not in the catalogue"), 1u);
+}
+
+// The result names each doll's three best worn items with their points, best first and equals in list order; an
+// item hidden at Submit is not among them, and a doll with fewer items lists what she wears.
+TEST_F(CompetitionTest, TheResultNamesEachDollsThreeBestItems) {
+    openJudging({{"frock_2"}, {"shoes_1"}, {"cap_7", false}, {"hair_1"}, {"weddingDress_4"}},
+                {{"viels_3"}, {"handBag_6"}},
+                {{"frock_2", false, 3, 0},
+                 {"shoes_1", false, 5, 0},
+                 {"cap_7", false, 9, 0},
+                 {"hair_1", false, 1, 0},
+                 {"weddingDress_4", false, 5, 0},
+                 {"viels_3", true, 4, 0},
+                 {"handBag_6", false, 2, 0}});
+    EXPECT_FALSE(shown("Canvas/Panel/window/BestItems/Player"));
+    judge();
+    EXPECT_TRUE(shown("Canvas/Panel/window/BestItems"));
+    EXPECT_EQ(text("Canvas/Panel/window/BestItems/Player"), "Your best\nShoes 1 +5\nGown 4 +5\nFrock 2 +3");
+    EXPECT_EQ(text("Canvas/Panel/window/BestItems/Opponent"), "Her best\nVeil 3 +4\nBag 6 +2");
+}
+
+TEST(BestItemsText, NamesByCategoryAndKeepsOtherNames) {
+    EXPECT_EQ(Competition::BestItemsText("Your best", {}), "Your best");
+    EXPECT_EQ(Competition::BestItemsText("Her best", {{"earing_12", 2}, {"odd", 7}, {"sarhi_1", 2}, {"nosepin_3", 1}}),
+              "Her best\nodd +7\nEarrings 12 +2\nSari 1 +2");
 }
 
 struct OutcomeCase {

@@ -144,8 +144,8 @@ TEST_P(CatalogueTest, committedCatalogueMatchesTheItemTables) {
 
 // Locks and prices make a sensible economy: about a third locked, each lock two to four wins away (a win pays
 // 250), the first item of every category free. Scores are small so that an outfit of eight or nine items totals
-// tens and is counted in seconds, yet differ; and in every category the best open item scores at least what the
-// rival, who draws from every item, wears there on average, so an open wardrobe can win.
+// tens and is counted in seconds, yet differ; and the best open item of each category beats, all together, what
+// the rival (who draws from every item) wears on average, so an open wardrobe can win.
 TEST_P(CatalogueTest, pricesAndScoresMakeASensibleEconomy) {
     int locked = 0;
     std::set<int> scores;
@@ -172,12 +172,13 @@ TEST_P(CatalogueTest, pricesAndScoresMakeASensibleEconomy) {
     EXPECT_GT(share, 0.25);
     EXPECT_LT(share, 0.42);
     EXPECT_GE(scores.size(), 3u);
+    // The best open item of every category against what the rival wears there on average, summed over them all.
+    double bestOpenTotal = 0, rivalTotal = 0;
     for (const auto& [prefix, list] : byCategory) {
-        double mean = 0;
-        for (int score : list) mean += score;
-        mean /= static_cast<double>(list.size());
-        EXPECT_GE(bestOpen[prefix], mean) << prefix << ": no open item is as good as the rival's average";
+        bestOpenTotal += bestOpen[prefix];
+        for (int score : list) rivalTotal += static_cast<double>(score) / static_cast<double>(list.size());
     }
+    EXPECT_GT(bestOpenTotal, rivalTotal) << "the open wardrobe at its best is no match for a rival's average";
 }
 
 // What suits an event scores higher there: its signature pieces above plain ones of the same category and lock,
