@@ -15,11 +15,11 @@
 
 #include "app/lib/GameComponents.h"
 #include "backend/headless/HeadlessBackend.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
-#include "engine/resources/LoadedBundle.h"
+#include "engine/scene/LoadedBundle.h"
 #include "engine/scene/SceneManager.h"
 #include "events/ItemCatalogue.h"
 #include "state/GameConstants.h"

@@ -13,11 +13,11 @@
 
 #include "app/lib/GameComponents.h"
 #include "backend/headless/HeadlessBackend.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/resources/AtlasPage.h"
-#include "engine/resources/LoadedBundle.h"
+#include "engine/scene/LoadedBundle.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "dressup/MakeupScene.h"

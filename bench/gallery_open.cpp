@@ -16,7 +16,7 @@
 
 #include "app/lib/GameComponents.h"
 #include "backend/sdl/SdlBackend.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/resources/AtlasPage.h"

@@ -14,7 +14,7 @@
 
 #include "backend/headless/HeadlessBackend.h"
 #include "engine/core/Element.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/scene/SceneManager.h"

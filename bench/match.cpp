@@ -35,7 +35,7 @@
 #include "app/lib/TargetResolver.h"
 #include "backend/sdl/SdlBackend.h"
 #include "engine/core/Element.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/resources/Sprites.h"

@@ -19,7 +19,7 @@
 #include "ChildRun.h"
 #include "app/lib/GameComponents.h"
 #include "backend/headless/HeadlessBackend.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/resources/Sprites.h"

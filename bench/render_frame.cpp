@@ -24,7 +24,7 @@
 
 #include "../tools/frontend_demo/DemoAssets.h"
 #include "backend/sdl/SdlBackend.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/scene/SceneManager.h"

@@ -1,7 +1,7 @@
 # The boundary between the game and the engine: a source under a game folder includes only src/platform/ headers
 # and the game's own folders, never the engine, a backend, the local services or SDL directly.
 #
-#     cmake -DROOT=<src folder> -DGAME_DIRS=state,shell,... [-DSTAMP=<file>] -P CheckGameIncludes.cmake
+#     cmake -DROOT=<src folder> -DGAME_DIRS=state,widgets,... [-DSTAMP=<file>] -P CheckGameIncludes.cmake
 #
 # Fails with one "file:line: ..." line per offending include. The build runs it before compiling the game, and
 # writes STAMP when it passes.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "content/DLCList.h"
+#include "downloads/DLCList.h"
 #include "platform/system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "backend/sdl/CanvasFit.h"
-#include "engine/Backend.h"
+#include "engine/device/Backend.h"
 
 namespace bench {
 

@@ -1,38 +1,26 @@
 #include "competition/NewMatch.h"
 
-#include <array>
 #include <optional>
 #include <string_view>
 
-#include "content/AssetsLoadingScript.h"
+#include "downloads/AssetsLoadingScript.h"
 #include "platform/scene.h"
 #include "platform/system.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "shell/SoundManager.h"
+#include "sound/SoundManager.h"
+#include "state/EventTable.h"
 #include "state/GameConstants.h"
 #include "state/Prefs.h"
 
 namespace {
 
-// The events whose dress-up scene comes in a table bundle, with the bundle's slot in the asset loader. Party and
-// Concert are part of the game and need none.
-struct BundleSlot {
-    std::string_view scene;
-    int index;
-};
-constexpr std::array<BundleSlot, 5> kBundleSlots = {{
-    {"MakeupScene_PhotoShoot", 0},
-    {"MakeupScene_Indian", 1},
-    {"MakeupScene_Wedding", 2},
-    {"MakeupScene_Halloween", 3},
-    {"MakeupScene_Christmas", 4},
-}};
-
+// The slot in the asset loader of the table bundle that brings the event's dress-up scene; none for the events
+// whose scene is part of the game (Party, Concert).
 std::optional<int> bundleSlotOf(std::string_view scene) {
-    for (const BundleSlot& slot : kBundleSlots)
-        if (slot.scene == scene) return slot.index;
-    return std::nullopt;
+    const EventFacts* event = eventOfScene(scene);
+    if (!event || !event->comesInBundle()) return std::nullopt;
+    return event->bundleSlot;
 }
 
 bool bundleReady(int index) {

@@ -6,22 +6,17 @@
 #include "platform/scene.h"
 #include "platform/system.h"
 #include "platform/ui.h"
+#include "state/EventTable.h"
 #include "state/GameConstants.h"
 
 using C = Category;
 
 namespace {
-// Which outfit an event's opponent wears.
-enum class Outfit { None, Western, Indian, Wedding };
+using Outfit = OpponentOutfit;
 
-Outfit outfitOf(const std::optional<std::string>& event) {
-    if (!event) return Outfit::None;
-    if (*event == "MakeupScene_Party" || *event == "MakeupScene_PhotoShoot" || *event == "MakeupScene_Concert" ||
-        *event == "MakeupScene_Halloween" || *event == "MakeupScene_Christmas")
-        return Outfit::Western;
-    if (*event == "MakeupScene_Indian") return Outfit::Indian;
-    if (*event == "MakeupScene_Wedding") return Outfit::Wedding;
-    return Outfit::None;
+Outfit outfitOf(const std::optional<std::string>& scene) {
+    const EventFacts* event = scene ? eventOfScene(*scene) : nullptr;
+    return event ? event->opponentOutfit : Outfit::None;
 }
 
 // One of a few categories, drawn uniformly.

@@ -5,7 +5,7 @@
 #include "contact/SupportMail.h"
 #include "platform/scene.h"
 #include "platform/system.h"
-#include "shell/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "state/Prefs.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "platform/system.h"
 #include "platform/ui.h"
 #include "platform/tween.h"
-#include "shell/LoadingScene.h"
-#include "shell/SoundManager.h"
+#include "loading/LoadingScene.h"
+#include "sound/SoundManager.h"
 #include "state/GameConstants.h"
 #include "state/Prefs.h"
 

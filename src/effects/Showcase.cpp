@@ -1,8 +1,8 @@
 #include "effects/Showcase.h"
 
 #include "platform/resources.h"
-#include "shell/LoadingScene.h"
-#include "shell/SoundManager.h"
+#include "loading/LoadingScene.h"
+#include "sound/SoundManager.h"
 
 void Showcase::describe(glamora::Reflection& r) {
     r.operation("Click_Home", &Showcase::Click_Home);

@@ -7,7 +7,7 @@
 // no catalogue, so starting one stays on the board with the previous catalogue.
 //
 // The twelve unlock handlers (Buy_Event_<event>_ThroughGems) and twelve start handlers (StartGame_<event>_Event)
-// are made from one table, kEvents, as layout operations.
+// are made from the event table (state/EventTable.h) as layout operations, and so are its twelve card fields.
 //
 // Each entry element has the children "lock", "StartGame", "Gems" and "Gems/Text". The layout gives every entry
 // the locked look; the board changes only unlocked entries and the price labels of locked ones. The five events
@@ -18,6 +18,7 @@
 
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "state/EventTable.h"
 
 namespace glamora {
 class Text;
@@ -26,35 +27,16 @@ class Text;
 class EventsLockUnlock : public glamora::Behaviour {
     GLAMORA_COMPONENT(EventsLockUnlock)
 public:
-    // One event of the board, in board order.
-    struct EventInfo {
-        const char* entryField;      // "Event_Photoshoot"
-        const std::string* flagKey;  // GameConstants' unlock key
-        int price;                   // GameConstants' price in gems
-        const char* unlockHandler;   // "Buy_Event_Photoshoot_ThroughGems"
-        const char* startHandler;    // "StartGame_PhotoShoot_Event"
-        const char* selectedEvent;   // "MakeupScene_PhotoShoot"; empty for the events without content
-        const char* catalogue;       // "PhotoShoot_Economy"; empty for the events without content
-        glamora::Element* EventsLockUnlock::*entry;
-    };
-    static const std::array<EventInfo, 12> kEvents;
+    // The board's events, in board order: the event table.
+    using EventInfo = EventFacts;
+    static constexpr const std::array<EventFacts, 12>& kEvents = kEventTable;
     static constexpr float kRefreshDelaySeconds = 1.0f;
     static constexpr const char* kSpaScene = "SpaScene";
 
     // ---- layout fields ----
     glamora::Text* txt_Gems = nullptr;  // the header's gem counter; its GemCounter shows the balance as it changes
-    glamora::Element* Event_Party = nullptr;
-    glamora::Element* Event_Photoshoot = nullptr;
-    glamora::Element* Event_Concert = nullptr;
-    glamora::Element* Event_Indian = nullptr;
-    glamora::Element* Event_Wedding = nullptr;
-    glamora::Element* Event_Halloween = nullptr;
-    glamora::Element* Event_Christmas = nullptr;
-    glamora::Element* Event_EgyptianQueen = nullptr;
-    glamora::Element* Event_DreamJob = nullptr;
-    glamora::Element* Event_Jogging = nullptr;
-    glamora::Element* Event_SchoolRisingStar = nullptr;
-    glamora::Element* Event_SummerBeachParty = nullptr;
+    // The cards, one per event in board order; the layout names each by its entry field ("Event_Party").
+    std::array<glamora::Element*, kEventTable.size()> entries{};
 
     // Refreshes all twelve entries from the stored flags, in board order.
     void UpdateEventLockUnlock();
@@ -72,5 +54,5 @@ public:
 private:
     glamora::Sequence LoadDataLockUnlock();
     // A price the balance cannot pay: the price shakes and the gem counter flashes.
-    void showTooFewGems(const EventInfo& event);
+    void showTooFewGems(std::size_t index);
 };

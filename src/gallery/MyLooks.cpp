@@ -5,7 +5,7 @@
 
 #include "platform/input.h"
 #include "platform/system.h"
-#include "shell/SoundManager.h"
+#include "sound/SoundManager.h"
 
 void MyLooks::describe(glamora::Reflection& r) {
     r.field("scroll_Looks", &MyLooks::scroll_Looks);

@@ -1,7 +1,7 @@
 #include "menu/Pin.h"
 
 #include "platform/scene.h"
-#include "shell/SoundManager.h"
+#include "sound/SoundManager.h"
 
 void Pin::onTriggerEnter(glamora::Collider& other) {
     SoundManager::playClick();

@@ -10,7 +10,7 @@
 #include "platform/system.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "shell/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "state/GameConstants.h"
 
 using glamora::Element;

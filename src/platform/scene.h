@@ -4,7 +4,7 @@
 // events, trigger contacts, the main-thread queue and the engine that runs a frame.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Element.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Event.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Sequence.h"

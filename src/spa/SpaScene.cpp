@@ -5,7 +5,7 @@
 #include "platform/input.h"
 #include "platform/resources.h"
 #include "platform/tween.h"
-#include "shell/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "state/GameConstants.h"
 
 using glamora::Element;

@@ -1,7 +1,7 @@
 #include "spa/SpaTool.h"
 
 #include "platform/tween.h"
-#include "shell/SoundManager.h"
+#include "sound/SoundManager.h"
 
 using glamora::Tweens;
 

@@ -1,37 +1,34 @@
 #pragma once
-// The event unlock keys and gem prices (one table), the event being played, and the four small operations on the
+// The event unlock keys and gem prices by name, the event being played, and the four small operations on the
 // gem balance and the player's name. The unlock keys are texts equal to their field names; they are the preference
 // keys that hold "TRUE" once an event is bought. Every operation goes straight to the preference store.
 #include <optional>
 #include <string>
 
 #include "platform/scene.h"
+#include "state/EventTable.h"
 
 class GameConstants {
 public:
-    // ---- the events' unlock keys and prices: one row per event, in board order ----
-    // Each row (Name, gems) makes two constants: Event_<Name>HasBuyed, the unlock key, a preference key whose text
-    // is its own name ("Event_PartyHasBuyed") and which holds "TRUE" once the event is bought; and
-    // Event_<Name>RequiredGems, the event's price in gems.
-#define GLAMORA_EVENT_PRICES(row) \
-    row(Party, 1400)              \
-    row(Photoshoot, 1450)         \
-    row(Concert, 1750)            \
-    row(Indian, 3350)             \
-    row(Wedding, 3500)            \
-    row(Halloween, 2250)          \
-    row(Christmas, 5000)          \
-    row(EgyptianQueen, 1850)      \
-    row(DreamJob, 1900)           \
-    row(Jogging, 1950)            \
-    row(SchoolRisingStar, 2100)   \
-    row(SummerBeachParty, 2300)
-#define GLAMORA_EVENT_CONSTANTS(Name, gems)                                                  \
-    static inline const std::string Event_##Name##HasBuyed = "Event_" #Name "HasBuyed"; \
-    static constexpr int Event_##Name##RequiredGems = gems;
-    GLAMORA_EVENT_PRICES(GLAMORA_EVENT_CONSTANTS)
+    // ---- the events' unlock keys and prices, by name, from the event table (state/EventTable.h) ----
+    // Event_<Name>HasBuyed, the unlock key, a preference key whose text is its own name ("Event_PartyHasBuyed")
+    // and which holds "TRUE" once the event is bought; Event_<Name>RequiredGems, the event's price in gems.
+#define GLAMORA_EVENT_CONSTANTS(Name)                                                                       \
+    static inline const std::string Event_##Name##HasBuyed{eventOfEntry("Event_" #Name)->key};            \
+    static constexpr int Event_##Name##RequiredGems = eventOfEntry("Event_" #Name)->price;
+    GLAMORA_EVENT_CONSTANTS(Party)
+    GLAMORA_EVENT_CONSTANTS(Photoshoot)
+    GLAMORA_EVENT_CONSTANTS(Concert)
+    GLAMORA_EVENT_CONSTANTS(Indian)
+    GLAMORA_EVENT_CONSTANTS(Wedding)
+    GLAMORA_EVENT_CONSTANTS(Halloween)
+    GLAMORA_EVENT_CONSTANTS(Christmas)
+    GLAMORA_EVENT_CONSTANTS(EgyptianQueen)
+    GLAMORA_EVENT_CONSTANTS(DreamJob)
+    GLAMORA_EVENT_CONSTANTS(Jogging)
+    GLAMORA_EVENT_CONSTANTS(SchoolRisingStar)
+    GLAMORA_EVENT_CONSTANTS(SummerBeachParty)
 #undef GLAMORA_EVENT_CONSTANTS
-#undef GLAMORA_EVENT_PRICES
 
     // The event being played: its dress-up scene name ("MakeupScene_Party", ...), the empty text for an event
     // without content, no value before the first event starts. Reset with MatchState::reset().

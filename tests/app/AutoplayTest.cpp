@@ -14,9 +14,9 @@
 #include "app/lib/Autoplay.h"
 #include "app/lib/CommandLine.h"
 #include "app/lib/GameApp.h"
-#include "content/AssetsLoadingScript.h"
+#include "downloads/AssetsLoadingScript.h"
 #include "engine/storage/PreferenceStore.h"
-#include "shell/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "state/MatchState.h"
 #include "support/TempDir.h"
 

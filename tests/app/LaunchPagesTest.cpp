@@ -7,7 +7,7 @@
 #include "app/lib/LaunchPages.h"
 #include "backend/sdl/SdlBackend.h"
 #include "backend/sdl/SdlTestSupport.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Sprites.h"
 #include "engine/scene/SceneManager.h"

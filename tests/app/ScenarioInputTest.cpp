@@ -7,7 +7,7 @@
 #include "app/lib/GameComponents.h"
 #include "app/lib/ScenarioRunner.h"
 #include "app/lib/ScriptBackend.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "support/TempDir.h"
 

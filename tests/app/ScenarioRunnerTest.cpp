@@ -7,7 +7,7 @@
 
 #include "app/lib/CommandLine.h"
 #include "app/lib/GameApp.h"
-#include "shell/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "state/MatchState.h"
 #include "support/TempDir.h"
 

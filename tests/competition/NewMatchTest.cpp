@@ -7,7 +7,7 @@
 
 #include "competition/MatchFixture.h"
 #include "competition/NewMatch.h"
-#include "content/AssetsLoadingScript.h"
+#include "downloads/AssetsLoadingScript.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

@@ -15,7 +15,7 @@
 #include "dressup/MakeupScene.h"
 #include "dressup/Wardrobe.h"
 #include "engine/core/Log.h"
-#include "engine/resources/LoadedBundle.h"
+#include "engine/scene/LoadedBundle.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "events/ItemCatalogue.h"

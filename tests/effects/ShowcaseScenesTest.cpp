@@ -11,7 +11,7 @@
 #include "effects/BackgroundEffects.h"
 #include "effects/StarSpawner.h"
 #include "engine/scene/SceneManager.h"
-#include "shell/LoadingScene.h"
+#include "loading/LoadingScene.h"
 #include "support/GameFixture.h"
 
 namespace {

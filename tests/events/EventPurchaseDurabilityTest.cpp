@@ -10,7 +10,7 @@
 
 #include "app/lib/GameComponents.h"
 #include "backend/headless/HeadlessBackend.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Paths.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
@@ -65,7 +65,7 @@ void seedGems(const TempDir& dir) {
 }
 
 TEST(EventPurchaseDurability, AKillAtAnyWriteOfAPurchaseKeepsItWholeOrUndone) {
-    ASSERT_EQ(EventsLockUnlock::kEvents[kConcert].flagKey, &GameConstants::Event_ConcertHasBuyed);
+    ASSERT_EQ(EventsLockUnlock::kEvents[kConcert].key, GameConstants::Event_ConcertHasBuyed);
     StoreWriteKiller::install();
     struct Uninstall {
         ~Uninstall() { StoreWriteKiller::uninstall(); }

@@ -9,7 +9,7 @@
 #include "engine/ui/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "shell/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "spa/MaskShowerTool.h"
 #include "spa/MaskTool.h"
 #include "spa/SkinShinerTool.h"

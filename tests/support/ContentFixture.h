@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "ContentServer.h"
-#include "content/DLCButton.h"
-#include "content/DLCCatalog.h"
-#include "content/DLCList.h"
+#include "downloads/DLCButton.h"
+#include "downloads/DLCCatalog.h"
+#include "downloads/DLCList.h"
 #include "engine/core/Files.h"
 #include "engine/net/Reachability.h"
 #include "support/GameFixture.h"

@@ -18,7 +18,7 @@
 
 #include "backend/headless/HeadlessBackend.h"
 #include "engine/core/Element.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "support/TempDir.h"
 
 namespace glamora {

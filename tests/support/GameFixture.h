@@ -10,8 +10,8 @@
 #include "engine/resources/AudioClips.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
-#include "shell/SaveNotice.h"
-#include "shell/SoundManager.h"
+#include "widgets/SaveNotice.h"
+#include "sound/SoundManager.h"
 #include "state/MatchState.h"
 #include "support/EngineFixture.h"
 

@@ -11,8 +11,9 @@ namespace glamora::test {
 inline std::string eventBoardLayout() {
     std::string fields, cards;
     for (const auto& event : EventsLockUnlock::kEvents) {
-        fields += std::string(R"(, ")") + event.entryField + R"(": ")" + event.entryField + R"(")";
-        cards += std::string(R"(, { "name": ")") + event.entryField + R"(" })";
+        const std::string entry(event.entryField);
+        fields += R"(, ")" + entry + R"(": ")" + entry + R"(")";
+        cards += R"(, { "name": ")" + entry + R"(" })";
     }
     return R"({ "format": 1, "elements": [ { "name": "Board",
         "components": [ { "type": "EventsLockUnlock", "txt_Gems": "Gems")" +

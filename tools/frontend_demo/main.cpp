@@ -18,7 +18,7 @@
 #include "DemoAssets.h"
 #include "backend/sdl/SdlBackend.h"
 #include "engine/core/Element.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/input/Input.h"

@@ -1,6 +1,7 @@
 #include "app/lib/Autoplay.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <array>
 #include <charconv>
 #include <ostream>
@@ -14,7 +15,7 @@
 #include "app/lib/TargetResolver.h"
 #include "dressup/ItemInfo.h"
 #include "engine/core/Element.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
 #include "state/GameConstants.h"
@@ -22,24 +23,16 @@
 
 namespace {
 
-// Every event with content, in the board's order, taken in turn: its name as the start handler spells it, the
-// board's field for its card, the spelling of its unlock handler, its dress-up scene. Five of them come as table
-// bundles that the versus screen downloads (or loads from the cache) behind its loading overlay.
-struct EventRow {
-    const char* name;
-    const char* entry;
-    const char* unlock;
-    const char* scene;
-};
-constexpr std::array<EventRow, 7> kEvents = {{
-    {"Party", "Event_Party", "Party", "MakeupScene_Party"},
-    {"PhotoShoot", "Event_Photoshoot", "Photoshoot", "MakeupScene_PhotoShoot"},
-    {"Concert", "Event_Concert", "Concert", "MakeupScene_Concert"},
-    {"Indian", "Event_Indian", "Indian", "MakeupScene_Indian"},
-    {"Wedding", "Event_Wedding", "Wedding", "MakeupScene_Wedding"},
-    {"Halloween", "Event_Halloween", "Halloween", "MakeupScene_Halloween"},
-    {"Christmas", "Event_Christmas", "Christmas", "MakeupScene_Christmas"},
-}};
+// Every event with content, in the board's order, taken in turn. Five of them come as table bundles that the
+// versus screen downloads (or loads from the cache) behind its loading overlay.
+constexpr std::size_t kPlayableCount = std::ranges::count_if(kEventTable, &EventFacts::hasContent);
+constexpr std::array<const EventFacts*, kPlayableCount> kEvents = [] {
+    std::array<const EventFacts*, kPlayableCount> playable{};
+    std::size_t n = 0;
+    for (const EventFacts& event : kEventTable)
+        if (event.hasContent()) playable[n++] = &event;
+    return playable;
+}();
 
 // The spa's stages in their order: the stage button, then what the tool does (a drag through its targets or a rub
 // over the face), or nothing for the timed stages that run by themselves.
@@ -72,7 +65,7 @@ constexpr std::array<const char*, 9> kAccessories = {"necklace", "earing", "cap"
 // drawn afresh every match. A frock goes without a bottom. She leaves off the necklace (at the Indian event the
 // necklace and the glasses), so that the judging counts both dolls within the time a player waits for.
 using Group = std::vector<const char*>;
-const std::vector<Group>& wholeLook(const std::string& event) {
+const std::vector<Group>& wholeLook(OpponentOutfit outfit) {
     static const std::vector<Group> kIndian = {{"hair"},  {"sarhi"},   {"shoes"}, {"handBag"},
                                                {"earing"}, {"nosepin"}, {"cap", "hairband", "tikka"}};
     static const std::vector<Group> kWedding = {{"hair"},    {"weddingDress"},    {"shoes"},          {"handBag"},
@@ -80,7 +73,7 @@ const std::vector<Group>& wholeLook(const std::string& event) {
     static const std::vector<Group> kOthers = {{"hair"},    {"frock", "shirt", "jacket"}, {"skirt", "jeans"},
                                                {"shoes"},   {"handBag"},                  {"cap", "hairband"},
                                                {"glasses", "mask"}};
-    return event == "Indian" ? kIndian : event == "Wedding" ? kWedding : kOthers;
+    return outfit == OpponentOutfit::Indian ? kIndian : outfit == OpponentOutfit::Wedding ? kWedding : kOthers;
 }
 
 // The judging waits a second once the score window shows before it counts the first item.
@@ -158,7 +151,7 @@ int Autoplay::run(int matches) {
         m_bestScore = store().getInt("HIGH_SCORE", 0);
         for (; index < matches; ++index) {
             Result r = playMatch(index);
-            for (std::size_t e = 0; e < kEvents.size(); ++e) played[e] += r.event == kEvents[e].name;
+            for (std::size_t e = 0; e < kEvents.size(); ++e) played[e] += r.event == kEvents[e]->name;
             std::string differences;
             bool right = checkTotals(differences);
             allRight = allRight && right;
@@ -175,10 +168,11 @@ int Autoplay::run(int matches) {
     }
     std::int64_t gems = store().getInt("TOTAL_GEMS", 0);
     m_out << "autoplay: " << matches << " matches (";
-    for (std::size_t e = 0; e < kEvents.size(); ++e) m_out << (e ? ", " : "") << kEvents[e].name << " " << played[e];
+    for (std::size_t e = 0; e < kEvents.size(); ++e) m_out << (e ? ", " : "") << kEvents[e]->name << " " << played[e];
     m_out << "), " << m_won << " won, " << m_games - m_won << " lost (" << percent(m_won, m_games)
           << " won); count median " << countText(median(m_counts)) << " s, longest "
-          << countText(m_counts.empty() ? 0 : *std::max_element(m_counts.begin(), m_counts.end())) << " s; gems " << m_ledger.startGems() << " + "
+          << countText(m_counts.empty() ? 0 : *std::max_element(m_counts.begin(), m_counts.end())) << " s; gems "
+          << m_ledger.startGems() << " + "
           << m_ledger.rewards() << " won - " << m_ledger.spends() << " spent = " << m_ledger.balance() << ", stored "
           << gems << "; "
           << (allRight ? "every stored total right" : "stored totals wrong") << "; "
@@ -188,11 +182,11 @@ int Autoplay::run(int matches) {
 
 Autoplay::Result Autoplay::playMatch(int index) {
     Result r;
-    const Event& event = chooseEvent(index);
+    const EventFacts& event = chooseEvent(index);
     r.event = event.name;
 
-    m_step = std::string("starting ") + event.name;
-    act(std::string("click on:EventsLockUnlock.StartGame_") + event.name + "_Event");
+    m_step = "starting " + std::string(event.name);
+    act("click on:EventsLockUnlock." + std::string(event.startHandler));
     waitFor([this] { return scene() == "SpaScene" && shown("@SpaScene"); });
     if (m_strategy == Strategy::Collector) unlockEverything();
     playSpa();
@@ -201,8 +195,8 @@ Autoplay::Result Autoplay::playMatch(int index) {
     waitFor([this] { return scene() == "VSScene" && shown("@NewMatch.Start_Button"); });
     act("click @NewMatch.Start_Button");
     // A downloadable event's dress-up screen opens once its table bundle is in (downloaded or from the cache).
-    m_step = std::string("opening ") + event.scene;
-    waitFor([this, &event] { return scene() == event.scene && shown("@MakeupScene"); });
+    m_step = "opening " + std::string(event.dressUpScene);
+    waitFor([this, &event] { return scene() == event.dressUpScene && shown("@MakeupScene"); });
 
     dress();
 
@@ -246,22 +240,22 @@ Autoplay::Result Autoplay::playMatch(int index) {
     return r;
 }
 
-const Autoplay::Event& Autoplay::chooseEvent(int index) {
+const EventFacts& Autoplay::chooseEvent(int index) {
     m_step = "choosing an event";
     waitFor([this] { return shown("@EventsLockUnlock.Event_Party/StartGame"); });
     // The event whose turn it is, else the next one that is open or can be bought.
     for (std::size_t k = 0; k < kEvents.size(); ++k) {
-        const EventRow& event = kEvents[(static_cast<std::size_t>(index) + k) % kEvents.size()];
+        const EventFacts& event = *kEvents[(static_cast<std::size_t>(index) + k) % kEvents.size()];
         if (!m_onlyEvent.empty() && m_onlyEvent != event.name) continue;
-        std::string card = std::string("@EventsLockUnlock.") + event.entry;
-        if (shown(card + "/StartGame")) return m_event = {event.name, event.entry, event.scene};
+        std::string card = "@EventsLockUnlock." + std::string(event.entryField);
+        if (shown(card + "/StartGame")) return *(m_event = &event);
         int price = number(card + "/Gems/Text");
         if (number("@EventsLockUnlock.txt_Gems") < price) continue;
-        m_step = std::string("buying ") + event.name;
-        step({false, price, event.name},
-             [this, &event] { act(std::string("click on:EventsLockUnlock.Buy_Event_") + event.unlock + "_ThroughGems"); },
+        m_step = "buying " + std::string(event.name);
+        step({false, price, std::string(event.name)},
+             [this, &event] { act("click on:EventsLockUnlock." + std::string(event.unlockHandler)); },
              [this, card] { return shown(card + "/StartGame"); });
-        return m_event = {event.name, event.entry, event.scene};
+        return *(m_event = &event);
     }
     throw Stuck{"no event is open or affordable"};
 }
@@ -285,7 +279,7 @@ void Autoplay::playSpa() {
 std::vector<std::string> Autoplay::look() {
     if (m_strategy != Strategy::Careless) {
         std::vector<std::string> look;
-        for (const Group& group : wholeLook(m_event.name)) {
+        for (const Group& group : wholeLook(m_event->opponentOutfit)) {
             const char* pick = group[static_cast<std::size_t>(random(group.size()))];
             if (std::string(pick) == "skirt" || std::string(pick) == "jeans")
                 if (look.back() == "frock") continue;
@@ -297,9 +291,8 @@ std::vector<std::string> Autoplay::look() {
     // a jacket, shoes and a bag, then two to five accessories (the event's own among them).
     std::vector<std::string> tops(kTops.begin(), kTops.end());
     std::vector<std::string> extras(kAccessories.begin(), kAccessories.end());
-    std::string event = m_event.name;
-    if (event == "Indian") tops.emplace_back("sarhi"), extras.emplace_back("tikka");
-    if (event == "Wedding") tops.emplace_back("weddingDress"), extras.emplace_back("viels");
+    if (m_event->opponentOutfit == OpponentOutfit::Indian) tops.emplace_back("sarhi"), extras.emplace_back("tikka");
+    if (m_event->opponentOutfit == OpponentOutfit::Wedding) tops.emplace_back("weddingDress"), extras.emplace_back("viels");
     std::vector<std::string> look = {"hair", tops[static_cast<std::size_t>(random(tops.size()))]};
     if (look.back() == "shirt" || look.back() == "jacket")
         look.push_back(kBottoms[static_cast<std::size_t>(random(kBottoms.size()))]);

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/lib/AutoplayLedger.h"
+#include "state/EventTable.h"
 
 class ScenarioRunner;
 
@@ -36,9 +37,14 @@ class Autoplay {
 public:
     static constexpr double kStuckSeconds = 60;
     // The balance a fresh autoplay folder starts with: the price of every event with content but the free party
-    // (1450 + 1750 + 3350 + 3500 + 2250 + 5000), which a player would gather over many days of matches and wheel
-    // spins, so that a run of 30 matches can buy and play all seven events in turn.
-    static constexpr int kFreshPurse = 17300;
+    // (1450 + 1750 + 3350 + 3500 + 2250 + 5000 = 17300), which a player would gather over many days of matches and
+    // wheel spins, so that a run of 30 matches can buy and play all seven events in turn.
+    static constexpr int kFreshPurse = [] {
+        int purse = 0;
+        for (const EventFacts& event : kEventTable)
+            if (event.hasContent() && event.entryField != "Event_Party") purse += event.price;
+        return purse;
+    }();
 
     enum class Strategy { Careless, Careful, Collector };
     // "careless", "careful" or "collector"; none for anything else.
@@ -51,11 +57,6 @@ public:
     int run(int matches);
 
 private:
-    struct Event {
-        const char* name;     // "Party"
-        const char* entry;    // the board's field for its card ("Event_Party")
-        const char* scene;    // its dress-up scene
-    };
     struct Result {
         std::string event;
         int player = 0;
@@ -67,7 +68,7 @@ private:
     };
 
     Result playMatch(int index);
-    const Event& chooseEvent(int index);
+    const EventFacts& chooseEvent(int index);
     void playSpa();
     void dress();
     // The categories she dresses, in order, by the item lists' prefixes.
@@ -103,7 +104,7 @@ private:
     std::mt19937_64 m_random;
     std::ostream& m_out;
     std::string m_step;  // what the player is doing, for a failure
-    Event m_event{};     // the event of the match under way
+    const EventFacts* m_event = nullptr;  // the event of the match under way
     Strategy m_strategy;
     std::string m_onlyEvent;
 

@@ -1,6 +1,7 @@
 #include "app/lib/CommandLine.h"
 
 #include "engine/net/ContentAddress.h"
+#include "state/EventTable.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -49,6 +50,14 @@ const CLI::Validator kWebAddress(
     },
     "URL");
 
+// The events the autoplay can play: those with content, by the names their start handlers spell.
+std::vector<std::string> playableEvents() {
+    std::vector<std::string> names;
+    for (const EventFacts& event : kEventTable)
+        if (event.hasContent()) names.emplace_back(event.name);
+    return names;
+}
+
 }  // namespace
 
 CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
@@ -82,7 +91,7 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
                    "category of a whole look) or collector (every item unlocked, the best of each)")
         ->check(CLI::IsMember({"careless", "careful", "collector"}));
     app.add_option("--event", options.event, "With --autoplay: play only this event, every match")
-        ->check(CLI::IsMember({"Party", "PhotoShoot", "Concert", "Indian", "Wedding", "Halloween", "Christmas"}));
+        ->check(CLI::IsMember(playableEvents()));
     std::string adsFill = "on";
     app.add_option("--ads-fill", adsFill, "Whether the local ad networks have ads to show")
         ->check(CLI::IsMember({"on", "off"}));

@@ -8,17 +8,17 @@
 #include "menu/Pin.h"
 #include "menu/Wheel.h"
 #include "reminders/NotificationsHandler.h"
-#include "shell/AutoScrollEffect.h"
-#include "shell/ColliderDetect.h"
-#include "shell/Effects.h"
-#include "shell/GemCounter.h"
-#include "shell/LoadingScene.h"
-#include "shell/SaveNotice.h"
-#include "shell/OpponentPlayer.h"
-#include "shell/SceneButton.h"
-#include "shell/SoundCheck.h"
-#include "shell/SoundManager.h"
-#include "shell/SwitchLook.h"
+#include "widgets/AutoScrollEffect.h"
+#include "markers/ColliderDetect.h"
+#include "widgets/Effects.h"
+#include "widgets/GemCounter.h"
+#include "loading/LoadingScene.h"
+#include "widgets/SaveNotice.h"
+#include "markers/OpponentPlayer.h"
+#include "widgets/SceneButton.h"
+#include "sound/SoundCheck.h"
+#include "sound/SoundManager.h"
+#include "widgets/SwitchLook.h"
 
 // spa
 #include "spa/Dragable.h"
@@ -45,10 +45,10 @@
 #include "competition/NewMatch.h"
 
 // downloadable content
-#include "content/AssetsLoadingScript.h"
-#include "content/DLC.h"
-#include "content/DLCButton.h"
-#include "content/DLCCatalog.h"
+#include "downloads/AssetsLoadingScript.h"
+#include "downloads/DLC.h"
+#include "downloads/DLCButton.h"
+#include "downloads/DLCCatalog.h"
 
 // support panel, star effects, gallery
 #include "contact/ContactUs.h"

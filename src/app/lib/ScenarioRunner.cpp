@@ -16,7 +16,7 @@
 #include "app/lib/TargetResolver.h"
 #include "engine/core/BackgroundWork.h"
 #include "engine/core/Element.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -26,7 +26,7 @@
 #include "engine/net/Downloads.h"
 #include "engine/net/Reachability.h"
 #include "engine/physics/Collider.h"
-#include "engine/resources/LoadedBundle.h"
+#include "engine/scene/LoadedBundle.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/AudioSource.h"
@@ -34,7 +34,7 @@
 #include "engine/ui/ScrollView.h"
 #include "reminders/NotificationsHandler.h"
 #include "services/AdNetworks.h"
-#include "shell/SoundManager.h"
+#include "sound/SoundManager.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/lib/ScenarioCommand.h"
-#include "engine/Backend.h"
+#include "engine/device/Backend.h"
 
 class ScriptBackend;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "backend/headless/HeadlessBackend.h"
-#include "engine/Backend.h"
+#include "engine/device/Backend.h"
 
 namespace glamora {
 class SdlBackend;

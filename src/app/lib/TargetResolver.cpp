@@ -6,7 +6,7 @@
 #include "app/lib/ScenarioFailure.h"
 #include "engine/core/ActionList.h"
 #include "engine/core/Element.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Reflection.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"

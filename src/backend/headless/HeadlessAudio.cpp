@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 
 namespace glamora {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Backend.h"
+#include "engine/device/Backend.h"
 
 namespace glamora {
 

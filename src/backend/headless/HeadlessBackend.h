@@ -7,7 +7,7 @@
 
 #include "backend/headless/HeadlessAudio.h"
 #include "backend/headless/HeadlessRenderer.h"
-#include "engine/Backend.h"
+#include "engine/device/Backend.h"
 
 namespace glamora {
 

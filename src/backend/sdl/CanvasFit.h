@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/DrawList.h"
+#include "engine/device/DrawList.h"
 
 namespace glamora {
 

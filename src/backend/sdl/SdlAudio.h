@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "engine/Backend.h"
+#include "engine/device/Backend.h"
 
 namespace glamora {
 

@@ -14,7 +14,7 @@
 
 #include "backend/sdl/SdlAudio.h"
 #include "backend/sdl/SdlRenderer.h"
-#include "engine/Backend.h"
+#include "engine/device/Backend.h"
 
 namespace glamora {
 

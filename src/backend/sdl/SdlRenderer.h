@@ -14,7 +14,7 @@
 
 #include "backend/sdl/CanvasFit.h"
 #include "backend/sdl/SdlText.h"
-#include "engine/Backend.h"
+#include "engine/device/Backend.h"
 
 namespace glamora {
 

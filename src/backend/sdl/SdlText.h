@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/DrawList.h"
+#include "engine/device/DrawList.h"
 
 namespace glamora {
 

@@ -5,9 +5,9 @@
 #include <numbers>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 
 namespace glamora {
 

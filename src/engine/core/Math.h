@@ -3,7 +3,7 @@
 // bottom-left, y up, angles in degrees counter-clockwise; the render walk flips y for the backend.
 #include <cmath>
 
-#include "engine/render/DrawList.h"
+#include "engine/core/Values.h"
 
 namespace glamora {
 

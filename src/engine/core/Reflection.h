@@ -13,6 +13,8 @@
 // Text*, MainScene*, ...), SpriteRef, AudioClipRef, ActionList (a button's click actions), std::vector of each, and
 // enums through enumField. Operation arguments: none, int, float, bool, std::string, Element*.
 // The readers behind the kinds live in layout/FieldReaders.cpp; this header needs no JSON.
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -23,7 +25,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/render/DrawList.h"
+#include "engine/core/Values.h"
 
 namespace glamora {
 
@@ -151,6 +153,19 @@ public:
     template <class T, class F>
     void field(std::string name, F T::*member) {
         addField(makeField(std::move(name), member, fieldread::isReference<F>()));
+    }
+    // One entry of an array member under a name of its own, for a component that keeps a row of like fields by
+    // number: field("Event_Party", &EventsLockUnlock::entries, 0). Required as field() makes it.
+    template <class T, class F, std::size_t N>
+    void field(std::string name, std::array<F, N> T::*member, std::size_t index) {
+        addField({std::move(name),
+                  [member, index](Object& self, const LayoutValue& value, LayoutContext& context) {
+                      return fieldread::readAny(value, context, (static_cast<T&>(self).*member).at(index));
+                  },
+                  [member, index](Object& self, std::vector<Element*>& out) {
+                      return fieldread::referencesOf((static_cast<T&>(self).*member).at(index), out);
+                  },
+                  fieldread::isReference<F>()});
     }
     // A reference field the layout may leave out or set to null (and the component checks before each use).
     template <class T, class F>

@@ -1,6 +1,6 @@
 #include "engine/core/Sequence.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Scheduler.h"
 #include "engine/tween/Tweens.h"
 

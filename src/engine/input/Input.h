@@ -15,10 +15,10 @@
 #include <span>
 #include <vector>
 
-#include "engine/Backend.h"
+#include "engine/device/Backend.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/input/PointerHandlers.h"
+#include "engine/ui/PointerHandlers.h"
 #include "engine/render/DrawOrder.h"
 
 namespace glamora {

@@ -4,7 +4,7 @@
 #include "engine/core/Element.h"
 #include "engine/core/Log.h"
 #include "engine/layout/LayoutValue.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 
 namespace glamora {
 

@@ -13,7 +13,7 @@
 #include "engine/layout/LayoutValue.h"
 #include "engine/resources/FileBytes.h"
 #include "engine/resources/ResourceName.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 
 namespace glamora {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/render/DrawList.h"
+#include "engine/device/DrawList.h"
 #include "engine/render/DrawOrder.h"
 
 namespace glamora {

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "engine/Backend.h"
+#include "engine/device/Backend.h"
 #include "engine/core/Log.h"
 #include "engine/resources/PageLoader.h"
 

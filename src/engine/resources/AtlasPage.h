@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/DrawList.h"
+#include "engine/core/Values.h"
 
 namespace glamora {
 

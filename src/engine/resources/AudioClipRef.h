@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Backend.h"
+#include "engine/device/Backend.h"
 
 namespace glamora {
 

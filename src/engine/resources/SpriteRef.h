@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/DrawList.h"
+#include "engine/core/Values.h"
 
 namespace glamora {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <optional>
 
-#include "engine/Backend.h"
+#include "engine/device/Backend.h"
 #include "engine/core/Log.h"
 #include "engine/resources/AtlasIndex.h"
 #include "engine/resources/AtlasPage.h"

@@ -21,7 +21,7 @@
 
 #include "engine/layout/LayoutLoader.h"
 #include "engine/scene/AsyncOperation.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 
 namespace glamora {
 

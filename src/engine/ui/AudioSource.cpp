@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Backend.h"
-#include "engine/core/Engine.h"
+#include "engine/device/Backend.h"
+#include "engine/Engine.h"
 
 namespace glamora {
 

@@ -2,7 +2,7 @@
 // A sound player on an element: one clip, looped or not, at a volume, through one of the backend's audio sources
 // (made when first needed, given back with the component). With playOnEnable the clip starts whenever the element
 // becomes active; deactivating stops it.
-#include "engine/Backend.h"
+#include "engine/device/Backend.h"
 #include "engine/core/Behaviour.h"
 #include "engine/resources/AudioClipRef.h"
 

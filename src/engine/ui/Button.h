@@ -9,7 +9,7 @@
 #include "engine/core/ActionList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/input/PointerHandlers.h"
+#include "engine/ui/PointerHandlers.h"
 
 namespace glamora {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/Backend.h"
+#include "engine/device/Backend.h"
 #include "engine/core/Element.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"

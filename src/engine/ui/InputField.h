@@ -10,7 +10,7 @@
 
 #include "engine/core/ActionList.h"
 #include "engine/core/Behaviour.h"
-#include "engine/input/PointerHandlers.h"
+#include "engine/ui/PointerHandlers.h"
 
 namespace glamora {
 

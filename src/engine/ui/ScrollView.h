@@ -6,7 +6,7 @@
 // wheel and a touchpad scroll it too, with no glide.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
-#include "engine/input/PointerHandlers.h"
+#include "engine/ui/PointerHandlers.h"
 
 namespace glamora {
 

@@ -4,7 +4,7 @@
 // Every change runs onValueChanged.
 #include "engine/core/ActionList.h"
 #include "engine/core/Behaviour.h"
-#include "engine/input/PointerHandlers.h"
+#include "engine/ui/PointerHandlers.h"
 
 namespace glamora {
 

@@ -10,7 +10,7 @@
 #include "backend/sdl/SdlBackend.h"
 #include "backend/sdl/SdlTestSupport.h"
 #include "engine/core/Element.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/InputField.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/DrawList.h"
+#include "engine/device/DrawList.h"
 
 namespace glamora::sdltest {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Backend.h"
+#include "engine/device/Backend.h"
 #include "engine/render/RenderWalk.h"
 #include "engine/resources/AtlasPage.h"
 #include "engine/resources/SpriteRef.h"

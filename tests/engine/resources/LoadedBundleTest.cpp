@@ -11,7 +11,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/resources/LoadedBundle.h"
+#include "engine/scene/LoadedBundle.h"
 #include "engine/resources/Sprites.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"

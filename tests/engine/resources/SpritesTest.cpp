@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "backend/headless/HeadlessRenderer.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Sprites.h"
 #include "support/EngineFixture.h"

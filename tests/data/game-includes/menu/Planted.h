@@ -2,4 +2,4 @@
 // A game header that reaches into the engine: the include check must refuse it.
 #include "platform/scene.h"
 #include "engine/core/Element.h"
-#include "shell/SoundManager.h"
+#include "widgets/GemCounter.h"

@@ -1,0 +1,45 @@
+#include "downloads/DLCList.h"
+
+#include "platform/resources.h"
+#include "platform/system.h"
+
+std::filesystem::path DLCList::cacheDir() {
+#ifdef __ANDROID__
+    return glamora::Paths::persistentDataPath() / "DLC";
+#else
+    return glamora::Paths::dataPath() / "DLC";
+#endif
+}
+
+bool DLCList::deleteIfDamaged(const std::filesystem::path& file, std::string_view who) {
+    std::string error;
+    if (glamora::AssetBundle::loadFromFile(file, error)) return false;
+    glamora::Log::error(std::string(who) + ": the cached " + file.filename().string() +
+                        " does not load; deleted, so it can be downloaded again");
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    return true;
+}
+
+DLCList::Parsed DLCList::parse(std::string_view text) {
+    Parsed parsed;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty()) continue;
+        const std::size_t first = line.find(kSeparator);
+        if (first == std::string_view::npos) {
+            ++parsed.skippedLines;
+            glamora::Log::warning("content list: line " + std::to_string(lineNumber) + " has no \"<url>\"; skipped");
+            continue;
+        }
+        std::string_view url = line.substr(first + kSeparator.size());
+        url = url.substr(0, url.find(kSeparator));
+        parsed.entries.push_back({std::string(line.substr(0, first)), std::string(url)});
+    }
+    return parsed;
+}

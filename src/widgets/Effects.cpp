@@ -1,0 +1,40 @@
+#include "widgets/Effects.h"
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "platform/scene.h"
+#include "platform/tween.h"
+
+void Effects::describe(glamora::Reflection& r) {
+    r.field("time", &Effects::time);
+    r.field("delay", &Effects::delay);
+}
+
+void Effects::onEnable() {
+    using namespace glamora;
+    // A pop-in still running from the last showing must not fight the new one.
+    Tweens::kill(element());
+    element().setLocalScale({0, 0, 0});
+    Tweens::scale(element(), {1, 1, 0}, time).setDelay(delay).setEase(Ease::OutBack);
+}
+
+void Effects::Shake(glamora::Element& target) {
+    using namespace glamora;
+    if (Tweens::isTweening(target)) return;
+    const Vec2 home = target.anchoredPosition();
+    // Three swings that die away, back home at the end.
+    auto t = std::make_shared<float>(0.0f);
+    Element* moved = &target;
+    Tweens::value(
+        target, [t] { return *t; },
+        [t, moved, home](float now) {
+            *t = now;
+            float swing = std::sin(now * 3 * 2 * std::numbers::pi_v<float>) * (1 - now);
+            moved->setAnchoredPosition({home.x + kShakeWidth * swing, home.y});
+        },
+        1.0f, kShakeSeconds)
+        .setEase(Ease::Linear)
+        .onComplete([moved, home] { moved->setAnchoredPosition(home); });
+}

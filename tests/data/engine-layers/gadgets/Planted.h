@@ -1,0 +1,3 @@
+#pragma once
+// An engine folder no layer names.
+#include "engine/core/Element.h"
