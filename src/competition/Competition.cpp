@@ -121,8 +121,8 @@ void Competition::describe(glamora::Reflection& r) {
     r.field("Panel_LoseOrWin", &Competition::Panel_LoseOrWin);
     r.field("Last_Bottom_Buttons", &Competition::Last_Bottom_Buttons);
     r.field("BestItems", &Competition::BestItems);
-    r.field("txtPlayerBest", &Competition::txtPlayerBest);
-    r.field("txtOpponentBest", &Competition::txtOpponentBest);
+    r.field("PlayerBest", &Competition::PlayerBest);
+    r.field("OpponentBest", &Competition::OpponentBest);
     r.operation("Click_Submit", &Competition::Click_Submit);
     r.operation("GetGems", &Competition::GetGems);
     r.operation("Click_Home", &Competition::Click_Home);
@@ -255,13 +255,17 @@ void Competition::showResult(bool won) {
 }
 
 void Competition::showBestItems() {
-    txtPlayerBest->setText(BestItemsText("Your best", m_playerCounted));
-    txtOpponentBest->setText(BestItemsText("Her best", m_opponentCounted));
+    auto fill = [](const std::vector<Element*>& lines, const Counted& counted) {
+        std::vector<std::string> best = BestItemsLines(counted);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            lines[i]->getComponent<glamora::Text>()->setText(i < best.size() ? best[i] : std::string());
+    };
+    fill(PlayerBest, m_playerCounted);
+    fill(OpponentBest, m_opponentCounted);
     BestItems->setActive(true);
 }
 
-std::string Competition::BestItemsText(const std::string& heading,
-                                       const std::vector<std::pair<std::string, std::int32_t>>& worn) {
+std::vector<std::string> Competition::BestItemsLines(const std::vector<std::pair<std::string, std::int32_t>>& worn) {
     static const std::vector<std::pair<std::string_view, std::string_view>> kLabels = {
         {"cap", "Cap"},           {"blush", "Blush"},       {"earing", "Earrings"},   {"eyelashes", "Lashes"},
         {"eyeshade", "Eye shade"}, {"lens", "Lenses"},       {"hairband", "Hair band"}, {"lipstick", "Lipstick"},
@@ -282,9 +286,9 @@ std::string Competition::BestItemsText(const std::string& heading,
     std::vector<std::pair<std::string, std::int32_t>> best = worn;
     std::stable_sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     if (best.size() > 3) best.resize(3);
-    std::string text = heading;
-    for (const auto& [name, score] : best) text += "\n" + label(name) + " +" + std::to_string(score);
-    return text;
+    std::vector<std::string> lines;
+    for (const auto& [name, score] : best) lines.push_back(label(name) + " +" + std::to_string(score));
+    return lines;
 }
 
 std::int32_t Competition::scoreOf(const Element& item) const {

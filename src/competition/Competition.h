@@ -18,8 +18,9 @@
 // Camera writes a PNG named by the local clock (CaptureName) into <data root>/Screenshots and logs where; Share
 // plays the click only. Home goes to the main menu through the loading screen.
 //
-// With the result, the panel names each doll's three best items with their points (BestItems: "Your best" and
-// "Her best", each line "Frock 3 +5"), best first and, among equals, in the scoring list's order.
+// With the result, the panel names each doll's three best items with their points (BestItems, under the headings
+// "Your best" and "Her best": one line each, "Frock 3 +5"), best first and, among equals, in the order counted; a
+// doll with fewer items leaves the other lines empty.
 //
 // Worn items are the elements of the two scoring lists that are shown at Submit (their own active flag); each
 // carries the worn item's name. A name missing from the catalogue scores 0 (logged); an avatar number outside the
@@ -77,14 +78,13 @@ public:
     glamora::Text* txt_RewardGems = nullptr;
     glamora::Element* Panel_LoseOrWin = nullptr;  // window/Avatar/{Text_LoseOrWin, player/{happy, sad}}
     glamora::Element* Last_Bottom_Buttons = nullptr;
-    glamora::Element* BestItems = nullptr;       // shown with the result
-    glamora::Text* txtPlayerBest = nullptr;      // the player's three best items
-    glamora::Text* txtOpponentBest = nullptr;    // the opponent's
+    glamora::Element* BestItems = nullptr;          // shown with the result
+    std::vector<glamora::Element*> PlayerBest;      // three text lines: the player's best items
+    std::vector<glamora::Element*> OpponentBest;    // the opponent's
 
-    // The lines of a doll's best items: a heading, then up to three worn items (name and score, in list order) as
+    // The lines of a doll's best items: up to three of the worn items (name and score, in the order counted) as
     // "<category> <n> +<score>", highest first; an item whose name is not "<prefix>_<n>" is shown by its name.
-    static std::string BestItemsText(const std::string& heading,
-                                     const std::vector<std::pair<std::string, std::int32_t>>& worn);
+    static std::vector<std::string> BestItemsLines(const std::vector<std::pair<std::string, std::int32_t>>& worn);
 
     // ---- operations bound to controls ----
     void Click_Submit();

@@ -72,8 +72,11 @@ std::string judgingLayout(const std::vector<Worn>& player, const std::vector<Wor
             "ScoreWindow": "ScoreWindow", "WinnerImage": "WinnerImage", "particle": "Particle",
             "GemsParticle": "Panel/GemsParticle", "Gems": "Gems", "GemsInPos": "GemsInPos",
             "txt_RewardGems": "Panel/Reward", "Panel_LoseOrWin": "Panel", "Last_Bottom_Buttons": "LastButtons",
-            "BestItems": "Panel/window/BestItems", "txtPlayerBest": "Panel/window/BestItems/Player",
-            "txtOpponentBest": "Panel/window/BestItems/Opponent" } ],
+            "BestItems": "Panel/window/BestItems",
+            "PlayerBest": ["Panel/window/BestItems/Player/1", "Panel/window/BestItems/Player/2",
+                           "Panel/window/BestItems/Player/3"],
+            "OpponentBest": ["Panel/window/BestItems/Opponent/1", "Panel/window/BestItems/Opponent/2",
+                             "Panel/window/BestItems/Opponent/3"] } ],
         "children": [
           { "name": "Stage", "children": [
             { "name": "Back" },
@@ -106,8 +109,12 @@ std::string judgingLayout(const std::vector<Worn>& player, const std::vector<Wor
           { "name": "Panel", "active": false, "children": [
             { "name": "window", "children": [
               { "name": "BestItems", "active": false, "children": [
-                { "name": "Player", "components": [ { "type": "Text" } ] },
-                { "name": "Opponent", "components": [ { "type": "Text" } ] } ] },
+                { "name": "Player", "children": [ { "name": "1", "components": [ { "type": "Text" } ] },
+                  { "name": "2", "components": [ { "type": "Text" } ] },
+                  { "name": "3", "components": [ { "type": "Text" } ] } ] },
+                { "name": "Opponent", "children": [ { "name": "1", "components": [ { "type": "Text" } ] },
+                  { "name": "2", "components": [ { "type": "Text" } ] },
+                  { "name": "3", "components": [ { "type": "Text" } ] } ] } ] },
               { "name": "Avatar", "children": [
               { "name": "Text_LoseOrWin", "components": [ { "type": "Text" } ] },
               { "name": "player", "components": [ { "type": "Image" } ], "children": [
@@ -263,14 +270,19 @@ TEST_F(CompetitionTest, TheResultNamesEachDollsThreeBestItems) {
     EXPECT_FALSE(shown("Canvas/Panel/window/BestItems/Player"));
     judge();
     EXPECT_TRUE(shown("Canvas/Panel/window/BestItems"));
-    EXPECT_EQ(text("Canvas/Panel/window/BestItems/Player"), "Your best\nShoes 1 +5\nGown 4 +5\nFrock 2 +3");
-    EXPECT_EQ(text("Canvas/Panel/window/BestItems/Opponent"), "Her best\nVeil 3 +4\nBag 6 +2");
+    // Counted in the scoring list's order: frock, shoes, hair, gown.
+    EXPECT_EQ(text("Canvas/Panel/window/BestItems/Player/1"), "Shoes 1 +5");
+    EXPECT_EQ(text("Canvas/Panel/window/BestItems/Player/2"), "Gown 4 +5");
+    EXPECT_EQ(text("Canvas/Panel/window/BestItems/Player/3"), "Frock 2 +3");
+    EXPECT_EQ(text("Canvas/Panel/window/BestItems/Opponent/1"), "Veil 3 +4");
+    EXPECT_EQ(text("Canvas/Panel/window/BestItems/Opponent/2"), "Bag 6 +2");
+    EXPECT_EQ(text("Canvas/Panel/window/BestItems/Opponent/3"), "");
 }
 
-TEST(BestItemsText, NamesByCategoryAndKeepsOtherNames) {
-    EXPECT_EQ(Competition::BestItemsText("Your best", {}), "Your best");
-    EXPECT_EQ(Competition::BestItemsText("Her best", {{"earing_12", 2}, {"odd", 7}, {"sarhi_1", 2}, {"nosepin_3", 1}}),
-              "Her best\nodd +7\nEarrings 12 +2\nSari 1 +2");
+TEST(BestItemsLines, NamesByCategoryAndKeepsOtherNames) {
+    EXPECT_TRUE(Competition::BestItemsLines({}).empty());
+    EXPECT_EQ(Competition::BestItemsLines({{"earing_12", 2}, {"odd", 7}, {"sarhi_1", 2}, {"nosepin_3", 1}}),
+              (std::vector<std::string>{"odd +7", "Earrings 12 +2", "Sari 1 +2"}));
 }
 
 struct OutcomeCase {
