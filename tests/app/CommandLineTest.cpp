@@ -85,6 +85,9 @@ TEST_F(CommandLineTest, EachUsageErrorExitsTwoWithOneLineSayingWhy) {
         {{"--content-url", "file:///srv/content"}, "not 'file:///srv/content'"},
         {{"--content-url", "http://"}, "not 'http://'"},
         {{"--ledger", "ledger.txt"}, "--ledger needs --autoplay"},
+        {{"--strategy", "careful"}, "--strategy needs --autoplay"},
+        {{"--autoplay", "1", "--strategy", "lucky"}, "--strategy"},
+        {{"--autoplay", "1", "--event", "Jogging"}, "--event"},
     };
     for (const Case& c : cases) {
         std::string shown;
