@@ -175,8 +175,8 @@ glamora::Sequence Competition::Show_Waiting_Window() {
 
 glamora::Sequence Competition::CountScore() {
     co_await glamora::seconds(kBeforeCountSeconds);
-    auto player = CountItems(Player_Items_ForScore, &Competition::PlayerScore, txtPlayerScore,
-                             &Competition::m_playerCounted);
+    auto player =
+        CountItems(Player_Items_ForScore, &Competition::PlayerScore, txtPlayerScore, &Competition::m_playerCounted);
     co_await std::move(player);
 
     // The best score counts whatever the opponent then scores.
@@ -266,15 +266,17 @@ void Competition::showBestItems() {
 }
 
 std::vector<std::string> Competition::BestItemsLines(const std::vector<std::pair<std::string, std::int32_t>>& worn) {
+    // clang-format off
     static const std::vector<std::pair<std::string_view, std::string_view>> kLabels = {
-        {"cap", "Cap"},           {"blush", "Blush"},       {"earing", "Earrings"},   {"eyelashes", "Lashes"},
-        {"eyeshade", "Eye shade"}, {"lens", "Lenses"},       {"hairband", "Hair band"}, {"lipstick", "Lipstick"},
-        {"mask", "Mask"},         {"necklace", "Necklace"}, {"nosepin", "Nose pin"},  {"tikka", "Tikka"},
-        {"viels", "Veil"},        {"eyebrow", "Brows"},     {"frock", "Frock"},       {"jeans", "Jeans"},
-        {"hair", "Hair"},         {"glasses", "Glasses"},   {"handBag", "Bag"},       {"sarhi", "Sari"},
-        {"shirt", "Shirt"},       {"shoes", "Shoes"},       {"skirt", "Skirt"},       {"weddingDress", "Gown"},
-        {"jacket", "Jacket"},     {"gloves", "Gloves"},     {"socks", "Socks"},
+        {"cap", "Cap"}, {"blush", "Blush"}, {"earing", "Earrings"}, {"eyelashes", "Lashes"},
+        {"eyeshade", "Eye shade"}, {"lens", "Lenses"}, {"hairband", "Hair band"}, {"lipstick", "Lipstick"},
+        {"mask", "Mask"}, {"necklace", "Necklace"}, {"nosepin", "Nose pin"}, {"tikka", "Tikka"},
+        {"viels", "Veil"}, {"eyebrow", "Brows"}, {"frock", "Frock"}, {"jeans", "Jeans"},
+        {"hair", "Hair"}, {"glasses", "Glasses"}, {"handBag", "Bag"}, {"sarhi", "Sari"},
+        {"shirt", "Shirt"}, {"shoes", "Shoes"}, {"skirt", "Skirt"}, {"weddingDress", "Gown"},
+        {"jacket", "Jacket"}, {"gloves", "Gloves"}, {"socks", "Socks"},
     };
+    // clang-format on
     auto label = [](const std::string& name) {
         std::size_t cut = name.find('_');
         if (cut == std::string::npos) return name;

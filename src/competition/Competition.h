@@ -78,9 +78,9 @@ public:
     glamora::Text* txt_RewardGems = nullptr;
     glamora::Element* Panel_LoseOrWin = nullptr;  // window/Avatar/{Text_LoseOrWin, player/{happy, sad}}
     glamora::Element* Last_Bottom_Buttons = nullptr;
-    glamora::Element* BestItems = nullptr;          // shown with the result
-    std::vector<glamora::Element*> PlayerBest;      // three text lines: the player's best items
-    std::vector<glamora::Element*> OpponentBest;    // the opponent's
+    glamora::Element* BestItems = nullptr;        // shown with the result
+    std::vector<glamora::Element*> PlayerBest;    // three text lines: the player's best items
+    std::vector<glamora::Element*> OpponentBest;  // the opponent's
 
     // The lines of a doll's best items: up to three of the worn items (name and score, in the order counted) as
     // "<category> <n> +<score>", highest first; an item whose name is not "<prefix>_<n>" is shown by its name.

@@ -188,10 +188,10 @@ TEST(CatalogueTheme, signaturePiecesOutscoreOthers) {
         std::string event, signature, otherEvent, other;  // signature at event > other at otherEvent
     };
     const std::vector<Case> cases = {
-        {"Halloween", "cap_1", "Halloween", "cap_5"},          // the witch hat, a beanie
-        {"Halloween", "jacket_1", "Halloween", "jacket_5"},    // a witch's cape, a coat
-        {"Wedding", "viels_1", "Party", "viels_1"},            // the veil at the wedding, at a party
-        {"Wedding", "hairband_1", "Wedding", "hairband_4"},    // a tiara, a bow
+        {"Halloween", "cap_1", "Halloween", "cap_5"},        // the witch hat, a beanie
+        {"Halloween", "jacket_1", "Halloween", "jacket_5"},  // a witch's cape, a coat
+        {"Wedding", "viels_1", "Party", "viels_1"},          // the veil at the wedding, at a party
+        {"Wedding", "hairband_1", "Wedding", "hairband_4"},  // a tiara, a bow
         {"Wedding", "weddingDress_1", "Concert", "weddingDress_1"},
         {"Indian", "sarhi_1", "Party", "sarhi_1"},             // a sari at the Indian event, at a party
         {"Indian", "earing_4", "Indian", "earing_1"},          // jhumkas, hoops

@@ -62,10 +62,12 @@ std::string judgingLayout(const std::vector<Worn>& player, const std::vector<Wor
             "Player_Character": "Stage/Player", "character_leftPos": "LeftPos", "character_CenterPos": "CenterPos",
             "waiting_window": "Waiting", "Opponent_Character": "Stage/Opponent", "btn_Submit": "Submit",
             "preview_Back": "PreviewBack",
-            "Player_Items_ForScore": )" + itemPaths(player, "Player") + R"(,
-            "Opponent_Items_ForScore": )" + itemPaths(opponent, "Opponent") + R"(,
-            "AllAvatar": )" + MatchFixture::pictures(8) + R"(, "AllAvatarWinOrLoseWindow": )" +
-           MatchFixture::pictures(8) + R"(,
+            "Player_Items_ForScore": )" +
+           itemPaths(player, "Player") + R"(,
+            "Opponent_Items_ForScore": )" +
+           itemPaths(opponent, "Opponent") + R"(,
+            "AllAvatar": )" +
+           MatchFixture::pictures(8) + R"(, "AllAvatarWinOrLoseWindow": )" + MatchFixture::pictures(8) + R"(,
             "PlayerName": "ScoreWindow/PlayerName", "OpponentName": "ScoreWindow/OpponentName",
             "PlayerAvatar": "ScoreWindow/PlayerAvatar", "OpponentAvatar": "ScoreWindow/OpponentAvatar",
             "txtPlayerScore": "ScoreWindow/PlayerScore", "txtOpponentScore": "ScoreWindow/OpponentScore",
@@ -80,9 +82,11 @@ std::string judgingLayout(const std::vector<Worn>& player, const std::vector<Wor
         "children": [
           { "name": "Stage", "children": [
             { "name": "Back" },
-            { "name": "Player", "rect": { "pos": [0, 0] }, "children": [ )" + items(player, "p") + R"( ] },
+            { "name": "Player", "rect": { "pos": [0, 0] }, "children": [ )" +
+           items(player, "p") + R"( ] },
             { "name": "Opponent", "active": false, "rect": { "pos": [300, 0] },
-              "components": [ { "type": "CanvasGroup", "alpha": 0 } ], "children": [ )" + items(opponent, "o") +
+              "components": [ { "type": "CanvasGroup", "alpha": 0 } ], "children": [ )" +
+           items(opponent, "o") +
            R"( ] } ] },
           { "name": "LeftPos", "rect": { "pos": [-250, 0] } },
           { "name": "CenterPos", "rect": { "pos": [0, 50] } },

@@ -17,7 +17,7 @@ uint32_t fnv1a(const std::string& text) {
 }  // namespace
 
 std::string CatalogueBuilder::build(const ItemTable& event, const ItemTable& shared,
-                                   const std::vector<WardrobeSlot>& wardrobe) {
+                                    const std::vector<WardrobeSlot>& wardrobe) {
     nlohmann::ordered_json items = nlohmann::ordered_json::array();
     for (const auto& slot : wardrobe) {
         if (!Wardrobe::find(slot.prefix)->inCatalogue) continue;

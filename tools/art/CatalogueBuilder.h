@@ -15,7 +15,8 @@ class CatalogueBuilder {
 public:
     // The catalogue's JSON text (an array of {"ItemName","IsLock","score","requiredGems"}). An item's recipe comes
     // from the event's table, or from the shared one for a category the event has none of its own.
-    static std::string build(const ItemTable& event, const ItemTable& shared, const std::vector<WardrobeSlot>& wardrobe);
+    static std::string build(const ItemTable& event, const ItemTable& shared,
+                             const std::vector<WardrobeSlot>& wardrobe);
     // The screen's wardrobe: for every category its atlas, first number and count.
     static std::string manifest(const std::vector<std::pair<std::string, std::vector<WardrobeSlot>>>& events);
 };

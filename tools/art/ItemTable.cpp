@@ -21,7 +21,8 @@ bool isClothing(const std::string& prefix) {
 
 bool names(const std::vector<std::string>& list, const std::string& prefix, const ItemRecipe& recipe) {
     for (const auto& word : list)
-        if (word == prefix || word == recipe.templateName || word == recipe.palette || word == recipe.motif) return true;
+        if (word == prefix || word == recipe.templateName || word == recipe.palette || word == recipe.motif)
+            return true;
     return false;
 }
 

@@ -66,13 +66,12 @@ constexpr std::array<const char*, 9> kAccessories = {"necklace", "earing", "cap"
 // necklace and the glasses), so that the judging counts both dolls within the time a player waits for.
 using Group = std::vector<const char*>;
 const std::vector<Group>& wholeLook(OpponentOutfit outfit) {
-    static const std::vector<Group> kIndian = {{"hair"},  {"sarhi"},   {"shoes"}, {"handBag"},
-                                               {"earing"}, {"nosepin"}, {"cap", "hairband", "tikka"}};
-    static const std::vector<Group> kWedding = {{"hair"},    {"weddingDress"},    {"shoes"},          {"handBag"},
-                                                {"viels"},   {"cap", "hairband"}, {"glasses", "mask"}};
-    static const std::vector<Group> kOthers = {{"hair"},    {"frock", "shirt", "jacket"}, {"skirt", "jeans"},
-                                               {"shoes"},   {"handBag"},                  {"cap", "hairband"},
-                                               {"glasses", "mask"}};
+    static const std::vector<Group> kIndian = {
+        {"hair"}, {"sarhi"}, {"shoes"}, {"handBag"}, {"earing"}, {"nosepin"}, {"cap", "hairband", "tikka"}};
+    static const std::vector<Group> kWedding = {{"hair"},  {"weddingDress"},    {"shoes"},          {"handBag"},
+                                                {"viels"}, {"cap", "hairband"}, {"glasses", "mask"}};
+    static const std::vector<Group> kOthers = {{"hair"},    {"frock", "shirt", "jacket"}, {"skirt", "jeans"}, {"shoes"},
+                                               {"handBag"}, {"cap", "hairband"},          {"glasses", "mask"}};
     return outfit == OpponentOutfit::Indian ? kIndian : outfit == OpponentOutfit::Wedding ? kWedding : kOthers;
 }
 
@@ -172,9 +171,8 @@ int Autoplay::run(int matches) {
     m_out << "), " << m_won << " won, " << m_games - m_won << " lost (" << percent(m_won, m_games)
           << " won); count median " << countText(median(m_counts)) << " s, longest "
           << countText(m_counts.empty() ? 0 : *std::max_element(m_counts.begin(), m_counts.end())) << " s; gems "
-          << m_ledger.startGems() << " + "
-          << m_ledger.rewards() << " won - " << m_ledger.spends() << " spent = " << m_ledger.balance() << ", stored "
-          << gems << "; "
+          << m_ledger.startGems() << " + " << m_ledger.rewards() << " won - " << m_ledger.spends()
+          << " spent = " << m_ledger.balance() << ", stored " << gems << "; "
           << (allRight ? "every stored total right" : "stored totals wrong") << "; "
           << static_cast<long long>(glamora::Engine::get().time()) << " virtual seconds\n";
     return allRight ? 0 : 1;
@@ -292,7 +290,8 @@ std::vector<std::string> Autoplay::look() {
     std::vector<std::string> tops(kTops.begin(), kTops.end());
     std::vector<std::string> extras(kAccessories.begin(), kAccessories.end());
     if (m_event->opponentOutfit == OpponentOutfit::Indian) tops.emplace_back("sarhi"), extras.emplace_back("tikka");
-    if (m_event->opponentOutfit == OpponentOutfit::Wedding) tops.emplace_back("weddingDress"), extras.emplace_back("viels");
+    if (m_event->opponentOutfit == OpponentOutfit::Wedding)
+        tops.emplace_back("weddingDress"), extras.emplace_back("viels");
     std::vector<std::string> look = {"hair", tops[static_cast<std::size_t>(random(tops.size()))]};
     if (look.back() == "shirt" || look.back() == "jacket")
         look.push_back(kBottoms[static_cast<std::size_t>(random(kBottoms.size()))]);
@@ -318,7 +317,8 @@ int Autoplay::chooseItem(const std::string& content, const std::string& prefix, 
 
 void Autoplay::unlockEverything() {
     std::string scene = GameConstants::SelectedEvents.value_or("");
-    for (const ItemData& item : MatchState::GameData) store().setString(scene + "_" + item.ItemName, ItemInfo::kHasBuyed);
+    for (const ItemData& item : MatchState::GameData)
+        store().setString(scene + "_" + item.ItemName, ItemInfo::kHasBuyed);
 }
 
 void Autoplay::dress() {

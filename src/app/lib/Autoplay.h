@@ -3,8 +3,8 @@
 // elements a player sees (the scenario runner's hands), and decisions from what the screens show (the balance, a
 // card's lock and price, an item's padlock, the scores). Each match: an event in turn (the seven with content, in the
 // board's order) — bought with gems when it is locked and the balance allows, otherwise the next one that is open or
-// affordable; the five downloadable ones wait behind the loading overlay for their table bundle —, the spa to its end, the versus draw, a
-// random outfit of unlocked items, the preview, Submit, the judging, collect, home.
+// affordable; the five downloadable ones wait behind the loading overlay for their table bundle —, the spa to its end,
+// the versus draw, a random outfit of unlocked items, the preview, Submit, the judging, collect, home.
 //
 // How she dresses is her strategy: careless (the look above, any item, a locked one watched for when a video is
 // there), careful (a whole look for the event: the best-scoring open item of each of its categories) or collector

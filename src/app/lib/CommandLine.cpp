@@ -1,13 +1,13 @@
 #include "app/lib/CommandLine.h"
 
-#include "engine/net/ContentAddress.h"
-#include "state/EventTable.h"
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
 #include <limits>
 #include <sstream>
+
+#include "engine/net/ContentAddress.h"
+#include "state/EventTable.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 // The game's command line:
 //
 //     glamora [--headless] [--data-dir DIR] [--script FILE] [--seed N] [--screenshot SCENE FILE] [--offline]
-//             [--content-url URL] [--autoplay N [--ledger FILE] [--strategy S] [--event E]] [--ads-fill on|off] [--ads-load-delay S] [--ads-fail]
+//             [--content-url URL] [--autoplay N [--ledger FILE] [--strategy S] [--event E]] [--ads-fill on|off]
+//             [--ads-load-delay S] [--ads-fail]
 //     glamora --version | --help
 //
 // parse() never exits the process: --help, --version and errors come back as text and an exit code for main() to use.
