@@ -29,7 +29,7 @@ class EventsLockUnlock : public glamora::Behaviour {
 public:
     // The board's events, in board order: the event table.
     using EventInfo = EventFacts;
-    static constexpr const std::array<EventFacts, 12>& kEvents = kEventTable;
+    static constexpr const auto& kEvents = kEventTable;
     static constexpr float kRefreshDelaySeconds = 1.0f;
     static constexpr const char* kSpaScene = "SpaScene";
 

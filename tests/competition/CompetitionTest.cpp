@@ -27,6 +27,7 @@
 #include "engine/ui/Text.h"
 #include "loading/LoadingScene.h"
 #include "state/MatchState.h"
+#include "support/KillAtEveryWrite.h"
 #include "support/StoreWriteKiller.h"
 #include "support/TempDir.h"
 
@@ -537,44 +538,23 @@ void seedStatistics(const TempDir& dir) {
 }
 
 TEST(MatchStatisticsDurability, AKillAtAnyWriteOfTheJudgingKeepsGamesAndWinsTogether) {
-    StoreWriteKiller::install();
-    struct Uninstall {
-        ~Uninstall() { StoreWriteKiller::uninstall(); }
-    } uninstall;
-
-    int writes = 0;
-    {
-        TempDir dir;
-        seedStatistics(dir);
-        writes = launchAndJudge(dir, 0);
-        glamora::PreferenceStore store(storeIn(dir));
-        ASSERT_EQ(store.getInt("Total_GAME"), 8);
-        ASSERT_EQ(store.getInt("Total_Won"), 4);
-    }
-    ASSERT_GT(writes, 0);
-
-    bool sawBefore = false, sawAfter = false;
-    for (int killAt = 1; killAt <= writes; ++killAt) {
-        SCOPED_TRACE("killed at write " + std::to_string(killAt) + " of " + std::to_string(writes));
-        TempDir dir;
-        seedStatistics(dir);
-        int status = StoreWriteKiller::runInChild([&] { launchAndJudge(dir, killAt); });
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the judge's status " << status;
-
-        glamora::PreferenceStore store(storeIn(dir));
-        auto games = store.getInt("Total_GAME");
-        auto won = store.getInt("Total_Won");
-        if (games == 8) {
-            EXPECT_EQ(won, 4) << "the match was counted without its win";
-            sawAfter = true;
-        } else {
-            EXPECT_EQ(games, 7);
-            EXPECT_EQ(won, 3) << "the win was counted without the match";
-            sawBefore = true;
-        }
-    }
-    EXPECT_TRUE(sawBefore);
-    EXPECT_TRUE(sawAfter);
+    glamora::test::killAtEveryWrite({
+        .seed = seedStatistics,
+        .run = launchAndJudge,
+        .done =
+            [](const TempDir& dir) {
+                glamora::PreferenceStore store(storeIn(dir));
+                auto games = store.getInt("Total_GAME");
+                auto won = store.getInt("Total_Won");
+                if (games == 8) {
+                    EXPECT_EQ(won, 4) << "the match was counted without its win";
+                    return true;
+                }
+                EXPECT_EQ(games, 7);
+                EXPECT_EQ(won, 3) << "the win was counted without the match";
+                return false;
+            },
+    });
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ namespace fs = std::filesystem;
 using glamora::ContentServer;
 using Fault = ContentServer::Fault;
 
-const char* const kSlots[] = {"PhotoShoot", "Indian", "Wedding", "Halloween", "Christmas"};
+const char* const kFaultSlots[] = {"PhotoShoot", "Indian", "Wedding", "Halloween", "Christmas"};
 
 const char* faultName(Fault fault) {
     switch (fault) {
@@ -140,7 +140,7 @@ protected:
         ++m_cacheChecks;
         const std::map<fs::path, fs::path> served = [&] {
             std::map<fs::path, fs::path> m;
-            for (const char* slot : kSlots)
+            for (const char* slot : kFaultSlots)
                 m[AssetsLoadingScript::cacheFolder() / (std::string(slot) + ".scnbox")] =
                     m_content / "tables" / (std::string(slot) + ".scnbox");
             m[DLCList::cacheDir() / "showcase"] = m_content / "dlc/showcase.scnbox";
@@ -164,8 +164,8 @@ protected:
     // The table slot through the main menu's loader: faulted transfers (the loader itself tries again every 2 s),
     // then one from a server that behaves; the slot's bundle is then loaded and its dress-up screen opens.
     void table(int slot, int faulted) {
-        SCOPED_TRACE(kSlots[slot]);
-        const fs::path file = AssetsLoadingScript::cacheFolder() / (std::string(kSlots[slot]) + ".scnbox");
+        SCOPED_TRACE(kFaultSlots[slot]);
+        const fs::path file = AssetsLoadingScript::cacheFolder() / (std::string(kFaultSlots[slot]) + ".scnbox");
         auto& loader = *AssetsLoadingScript::instance;
         std::size_t answers = m_server->answerCount();
         m_server->setFault(faulted > 0 ? nextFault() : Fault::None);
@@ -183,7 +183,7 @@ protected:
         EXPECT_TRUE(sameFile(file, m_content / "tables" / file.filename()));
         auto& bundle = loader.assetTableBundle[std::size_t(slot)];
         ASSERT_TRUE(bundle && bundle->isLoaded());
-        const std::string scene = "MakeupScene_" + std::string(kSlots[slot]);
+        const std::string scene = "MakeupScene_" + std::string(kFaultSlots[slot]);
         ASSERT_NE(std::find(bundle->sceneNames().begin(), bundle->sceneNames().end(), scene), bundle->sceneNames().end());
         if (play("open " + scene + "\nframes 2\nexpect scene " + scene + "\n")) ++m_playable;
         play("open MainScene\nframes 2\n");

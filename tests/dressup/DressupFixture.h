@@ -33,7 +33,8 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         glamora::Log::setPrintLevel(glamora::LogLevel::Off);  // the pictures are missing on purpose
-        for (const char* prefab : {"MakeupScreen", "ItemScroll", "CategoryTab", "Doll", "ItemButton", "BuyWindow", "Judging"})
+        for (const char* prefab : {"MakeupScreen", "ItemScroll", "CategoryTab", "Doll", "ItemButton", "BuyWindow", "Judging",
+                                   "ScoreSide"})
             writeAsset(std::string("layouts/prefabs/") + prefab + ".json",
                        readAsset(std::string("layouts/prefabs/") + prefab + ".json"));
         writeAsset("layouts/shared/styles.json", readAsset("layouts/shared/styles.json"));

@@ -17,6 +17,7 @@
 #include "events/EventsLockUnlock.h"
 #include "state/GameConstants.h"
 #include "state/MatchState.h"
+#include "support/KillAtEveryWrite.h"
 #include "support/MenuLayouts.h"
 #include "support/StoreWriteKiller.h"
 #include "support/TempDir.h"
@@ -66,46 +67,20 @@ void seedGems(const TempDir& dir) {
 
 TEST(EventPurchaseDurability, AKillAtAnyWriteOfAPurchaseKeepsItWholeOrUndone) {
     ASSERT_EQ(EventsLockUnlock::kEvents[kConcert].key, GameConstants::Event_ConcertHasBuyed);
-    StoreWriteKiller::install();
-    struct Uninstall {
-        ~Uninstall() { StoreWriteKiller::uninstall(); }
-    } uninstall;
-
-    int writes = 0;
-    {
-        TempDir dir;
-        seedGems(dir);
-        writes = launchAndBuyConcert(dir, 0);
-        PreferenceStore store(storeIn(dir));
-        ASSERT_EQ(store.getInt("TOTAL_GEMS"), kGemsBefore - kPrice);
-        ASSERT_EQ(store.getString(GameConstants::Event_ConcertHasBuyed), "TRUE");
-    }
-    ASSERT_GT(writes, 0);
-
-    bool sawBefore = false, sawAfter = false;
-    for (int killAt = 1; killAt <= writes; ++killAt) {
-        SCOPED_TRACE("killed at write " + std::to_string(killAt) + " of " + std::to_string(writes));
-        TempDir dir;
-        seedGems(dir);
-        int status = StoreWriteKiller::runInChild([&] { launchAndBuyConcert(dir, killAt); });
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the buyer's status " << status;
-
-        PreferenceStore store(storeIn(dir));
-        ASSERT_EQ(store.path(), storeIn(dir));
-        auto gems = store.getInt("TOTAL_GEMS");
-        bool unlocked = store.getString(GameConstants::Event_ConcertHasBuyed) == "TRUE";
-        if (unlocked) {
-            EXPECT_EQ(gems, kGemsBefore - kPrice) << "unlocked, but the gems are wrong";
-            sawAfter = true;
-        } else {
-            EXPECT_EQ(gems, kGemsBefore) << "the gems were taken and the event stayed locked";
-            sawBefore = true;
-        }
-    }
-    // The first write is before anything is saved; the last one is the commit's sync, after the commit frame is
-    // written, so a crash there keeps the purchase.
-    EXPECT_TRUE(sawBefore);
-    EXPECT_TRUE(sawAfter);
+    test::killAtEveryWrite({
+        .seed = seedGems,
+        .run = launchAndBuyConcert,
+        .done =
+            [](const TempDir& dir) {
+                PreferenceStore store(storeIn(dir));
+                EXPECT_EQ(store.path(), storeIn(dir));
+                auto gems = store.getInt("TOTAL_GEMS");
+                bool unlocked = store.getString(GameConstants::Event_ConcertHasBuyed) == "TRUE";
+                EXPECT_EQ(gems, unlocked ? kGemsBefore - kPrice : kGemsBefore)
+                    << (unlocked ? "unlocked, but the gems are wrong" : "the gems were taken and the event stayed locked");
+                return unlocked;
+            },
+    });
 }
 
 }  // namespace

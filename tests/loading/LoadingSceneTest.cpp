@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include "ads/AdsManager.h"
@@ -97,51 +98,51 @@ TEST_F(LoadingSceneTest, WithoutAnAdFacadeTheSwitchComesAtFourSeconds) {
     EXPECT_LT(*at, LoadingScene::kLoadSeconds + 0.1f);
 }
 
-TEST_F(LoadingSceneTest, TheVideoNetworksInterstitialShowsAtTwoAndAHalfSecondsAndTheSwitchDoesNotWaitForIt) {
-    startFacade();
-    LoadingScene::SceneName = "Next";
-    ASSERT_TRUE(loadLayoutFile(kLoadingLayout, "LoadingScene"));
-    step();
-    stepSeconds(2.4f);
-    EXPECT_FALSE(m_presenter.card.has_value());
-    stepSeconds(0.15f);
-    ASSERT_TRUE(m_presenter.card.has_value());
-    EXPECT_EQ(m_presenter.card->unitId, "video");
-    // The ad is still up (nobody closed it) when the main menu's load starts and ends.
-    stepSeconds(1.6f);
-    EXPECT_EQ(scenes().activeSceneName(), "Next");
-    EXPECT_TRUE(m_networks->isShowingAd());
-}
+// The ad at 2.5 s is the video network's interstitial when it has one, else the display network's, else none; it
+// is up from that frame on (nobody closes it), and the switch comes at 4 s whichever it is.
+TEST_F(LoadingSceneTest, TheInterstitialAtTwoAndAHalfSecondsIsTheFirstNetworkWithOneAndNeverMovesTheSwitch) {
+    struct Case {
+        const char* what;
+        bool fill;
+        std::set<std::string> unfilled;
+        std::optional<std::string> unit;  // the interstitial shown, none for no ad
+    };
+    const Case cases[] = {
+        {"the video network's", true, {}, "video"},
+        {"the display network's", true, {"video"}, "test-interstitial"},
+        {"neither network has one", false, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        glamora::AdSettings settings;
+        settings.fill = c.fill;
+        settings.unfilled = c.unfilled;
+        launch(settings);
+        m_presenter.card.reset();
+        startFacade();
+        LoadingScene::SceneName = "Next";
+        ASSERT_TRUE(loadLayoutFile(kLoadingLayout, "LoadingScene"));
+        step();  // the screen's behaviours start on the frame after it is swapped in
 
-TEST_F(LoadingSceneTest, WithNoAdOfEitherNetworkNothingShowsAndTheSwitchComesAtTheSameMoment) {
-    TearDown();
-    glamora::AdSettings empty;
-    empty.fill = false;
-    launch(empty);
-    startFacade();
-    auto at = secondsToSwitch("Next");
-    EXPECT_FALSE(m_presenter.card.has_value());
-    ASSERT_TRUE(at.has_value());
-    EXPECT_GE(*at, LoadingScene::kLoadSeconds);
-    EXPECT_LT(*at, LoadingScene::kLoadSeconds + 0.1f);
-}
-
-TEST_F(LoadingSceneTest, WithoutTheVideoNetworksInterstitialTheDisplayNetworksShowsAtTwoAndAHalfSeconds) {
-    TearDown();
-    glamora::AdSettings settings;
-    settings.unfilled = {"video"};
-    launch(settings);
-    startFacade();
-    LoadingScene::SceneName = "Next";
-    ASSERT_TRUE(loadLayoutFile(kLoadingLayout, "LoadingScene"));
-    step();
-    stepSeconds(2.4f);
-    EXPECT_FALSE(m_presenter.card.has_value());
-    stepSeconds(0.15f);
-    ASSERT_TRUE(m_presenter.card.has_value());
-    EXPECT_EQ(m_presenter.card->unitId, "test-interstitial");
-    stepSeconds(1.6f);
-    EXPECT_EQ(scenes().activeSceneName(), "Next");
+        float elapsed = frameSeconds();
+        std::optional<float> adAt, switchAt;
+        while (elapsed < 6.0f && !switchAt) {
+            if (!adAt && m_presenter.card) adAt = elapsed;
+            if (scenes().activeSceneName() == "Next") switchAt = elapsed;
+            step();
+            elapsed += frameSeconds();
+        }
+        ASSERT_TRUE(switchAt.has_value());
+        EXPECT_GE(*switchAt, LoadingScene::kLoadSeconds);
+        EXPECT_LT(*switchAt, LoadingScene::kLoadSeconds + 0.1f);
+        EXPECT_EQ(adAt.has_value(), c.unit.has_value());
+        if (!c.unit) continue;
+        EXPECT_GE(*adAt, LoadingScene::kAdSeconds);
+        EXPECT_LT(*adAt, LoadingScene::kAdSeconds + 0.1f);
+        EXPECT_EQ(m_presenter.card->unitId, *c.unit);
+        EXPECT_TRUE(m_networks->isShowingAd()) << "the ad went away before the switch";
+    }
 }
 
 TEST_F(LoadingSceneTest, ANextSceneThatIsNotThereLeavesTheLoadingScreenUp) {

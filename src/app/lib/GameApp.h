@@ -1,10 +1,9 @@
 #pragma once
-// The game as a program: sets up the folders, the backend and the engine from the command line, opens the launch
-// scene and runs one of four ways:
-//   - in a window, on real time (frame time measured and clamped);
-//   - headless on virtual time (--headless, or no display: the play command says so and runs headless);
-//   - a scenario script (--script, headless, exit code of the script);
-//   - a screenshot of one scene (--screenshot SCENE FILE, drawn by the software renderer).
+// The game as a program: sets up the folders, the ad networks and the engine's settings from the command line and
+// runs one of five ways, each a type of app/lib/RunModes.h: in a window on real time; headless on virtual time
+// (--headless, or no display: the play command says so and runs headless); a scenario script (--script, headless,
+// exit code of the script); the autoplay (--autoplay N); a screenshot of one scene (--screenshot SCENE FILE, drawn
+// by the software renderer). RunState resets what each launch starts without.
 // A launch opens the main menu, whose layout creates the objects that persist across scenes (the sound manager;
 // later the ad facade). A script starts with no scene open: its first "open" is the first screen of its run, and
 // a screenshot opens just the scene it shows.
@@ -36,8 +35,4 @@ public:
 
     // True when a window can be opened here (DISPLAY or WAYLAND_DISPLAY is set).
     static bool hasDisplay();
-
-private:
-    // The line that says the run's progress cannot be saved, and why.
-    static std::string saveProblem(glamora::Engine& engine);
 };

@@ -1,7 +1,5 @@
 #include "app/lib/LaunchPages.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -14,10 +12,10 @@
 #include "engine/resources/Sprites.h"
 
 LaunchPages::LaunchPages(const std::string& assetDir, const std::string& scene)
-    : m_loader([] { SDL_TLSCleanup(); }) {  // SDL keeps an error message per thread
+    : m_loader([] { glamora::SdlRenderer::endDecodingThread(); }) {
     auto layout = glamora::readFileText(assetDir + "/layouts/" + scene + ".json");
     if (!layout) return;     // the scene manager says so when it opens it
-    IMG_Init(IMG_INIT_PNG);  // before any worker decodes
+    glamora::SdlRenderer::startDecoding();  // before any worker decodes
     // Every "atlas/stem" string: sprite fields, the names a behaviour picks among, and names a prefab completes
     // ("events/card_{card}": the stem's {placeholder} is filled in per copy, so it stands for every stem that fits).
     std::vector<std::pair<std::string, std::string>> named;

@@ -152,6 +152,10 @@ std::unique_ptr<PreparedTexture> SdlRenderer::prepareTexture(std::vector<std::ui
     return decodePng(std::move(png), debugName, !m_software);
 }
 
+void SdlRenderer::startDecoding() {
+    IMG_Init(IMG_INIT_PNG);
+}
+
 std::unique_ptr<PreparedTexture> SdlRenderer::decodePng(std::vector<std::uint8_t> png, std::string_view debugName,
                                                         bool smooth) {
     std::string name(debugName);

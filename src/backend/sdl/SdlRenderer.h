@@ -34,10 +34,14 @@ public:
     // picture prepared smooth draws the same on the software renderer.
     static std::unique_ptr<PreparedTexture> decodePng(std::vector<std::uint8_t> png, std::string_view debugName,
                                                       bool smooth);
+    // Before the first decodePng of a process, on any thread: the PNG reader started.
+    static void startDecoding();
+    // After a thread's last decodePng: what SDL keeps for that thread (its error message) let go.
+    static void endDecodingThread() { SDL_TLSCleanup(); }
     std::unique_ptr<PreparedTexture> prepareScaledTexture(std::vector<std::uint8_t> png, Vec2 size,
                                                           std::string_view debugName) override;
     TextureId uploadTexture(PreparedTexture& prepared, std::string_view debugName) override;
-    void endPreparingThread() override { SDL_TLSCleanup(); }  // SDL keeps an error message per thread
+    void endPreparingThread() override { endDecodingThread(); }
     void unloadTexture(TextureId id) override;
     void render(const DrawList& list) override;
     bool prepareTexts(const DrawList& list, double budgetMs) override;

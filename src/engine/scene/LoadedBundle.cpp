@@ -139,8 +139,24 @@ bool LoadedBundle::poll() {
         fail("bundle " + m_origin + ": the engine it was loading into has stopped");
         return true;
     }
-    bool later = m_engine->frameCount() > m_startFrame;
-    if (!m_finished.load(std::memory_order_acquire) && (m_realTime || !later)) return false;
+    // In real time the load is in once the worker is done; on virtual time at the first poll after the frame that
+    // started it, never sooner (however quick the worker) and never later (the poll waits for the worker).
+    bool ready = m_realTime ? m_finished.load(std::memory_order_acquire) : m_engine->frameCount() > m_startFrame;
+    if (!ready) return false;
+    settle();
+    return true;
+}
+
+void LoadedBundle::wait() {
+    if (m_state != State::Loading) return;
+    if (!engineAlive()) {
+        poll();
+        return;
+    }
+    settle();
+}
+
+void LoadedBundle::settle() {
     finishWorker();
     if (!m_contents) {
         fail(m_workerError);
@@ -148,13 +164,6 @@ bool LoadedBundle::poll() {
         auto contents = std::move(m_contents);
         install(*contents);
     }
-    return true;
-}
-
-void LoadedBundle::wait() {
-    if (m_state != State::Loading) return;
-    finishWorker();
-    poll();
 }
 
 void LoadedBundle::finishWorker() {

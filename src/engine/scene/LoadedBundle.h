@@ -93,6 +93,8 @@ private:
 
     LoadedBundle(std::string origin, std::function<std::unique_ptr<AssetBundle>(std::string&)> open);
     void finishWorker();
+    // Joins the worker and puts its contents in place, or fails with its error.
+    void settle();
     void install(Contents& contents);
     void fail(std::string why);
     bool engineAlive() const;
