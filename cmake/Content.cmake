@@ -37,6 +37,20 @@ if(GLAMORA_ASSETS_FROM)
   return()
 endif()
 
+# The table bundles' digests, recorded as they were packed: the game keeps and plays only these very files.
+set(table_digests ${GLAMORA_ASSET_DIR}/table-digests.txt)
+set(table_files "")
+foreach(table PhotoShoot Indian Wedding Halloween Christmas)
+  list(APPEND table_files ${GLAMORA_ASSET_DIR}/content/tables/${table}.scnbox)
+endforeach()
+add_custom_command(OUTPUT ${table_digests}
+  COMMAND ${CMAKE_COMMAND} -DOUT=${table_digests} -DDIR=${GLAMORA_ASSET_DIR}/content/tables
+          -DNAMES=PhotoShoot,Indian,Wedding,Halloween,Christmas -P ${CMAKE_SOURCE_DIR}/cmake/TableDigests.cmake
+  DEPENDS ${table_files} ${CMAKE_SOURCE_DIR}/cmake/TableDigests.cmake
+  COMMENT "Recording the table bundles' digests" VERBATIM)
+add_custom_target(glamora_table_digests ALL DEPENDS ${table_digests})
+add_dependencies(glamora_assets glamora_table_digests)
+
 glamora_add_bundle(NAME showcase OUT dlc/showcase.scnbox SCENES ${content_layouts}/ShowcaseScene.json
   ATLASES ${content_atlases}/showcase.json DEPENDS glamora_art ${content_atlases}/showcase.png)
 glamora_add_bundle(NAME winter OUT dlc/winter.pack SCENES ${content_layouts}/WinterShowcase.json
