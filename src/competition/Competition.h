@@ -28,8 +28,10 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <optional>
 #include <vector>
 
+#include "widgets/Toast.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 
@@ -85,6 +87,15 @@ public:
     // The lines of a doll's best items: up to three of the worn items (name and score, in the order counted) as
     // "<category> <n> +<score>", highest first; an item whose name is not "<prefix>_<n>" is shown by its name.
     static std::vector<std::string> BestItemsLines(const std::vector<std::pair<std::string, std::int32_t>>& worn);
+    // The answers to the closing buttons (optional): a white flash over the screen for a photo, and the line
+    // that says where it went or what share did.
+    glamora::Element* cameraFlash = nullptr;
+    Toast* toast = nullptr;
+    // Optional: a screen-wide tap area, shown while the scores count, whose tap hurries the count.
+    glamora::Element* hurryArea = nullptr;
+    static constexpr float kFlashSeconds = 0.35f;
+    static constexpr const char* kShareText =
+        "I styled a look for a fashion match in Glamora and stole the show! Come and play with me.";
 
     // ---- operations bound to controls ----
     void Click_Submit();
@@ -92,6 +103,8 @@ public:
     void Click_Home();
     void Click_Camera();
     void Click_Share();
+    // Hurries the count from now on: the same result, payout and stored values, sooner.
+    void Click_HurryCount();
 
     void describe(glamora::Reflection& r) override;
     // Fills the score window: both names and both avatars.
@@ -110,6 +123,12 @@ private:
     glamora::Sequence GemsCollectEffect();
     glamora::Sequence FlyGem(glamora::Handle<glamora::Element> gem);
     glamora::Sequence TakeScreenshotAndShare();
+    // The photo is of the looks, not of the buttons: they step out of the captured frame.
+    glamora::Sequence TakePhoto();
+    void tell(const std::string& line);
+    // A wait of the count at the count's pace (the rules' unless hurried).
+    float paced(float seconds) const;
+    bool m_hurried = false;
 
     std::int32_t scoreOf(const glamora::Element& item) const;
     void showGemsText(std::int32_t amount);
@@ -117,4 +136,9 @@ private:
     Counted m_playerCounted, m_opponentCounted;
     bool m_collected = false;
     std::int32_t m_displayedGems = 0;
+    // What of the match's result a failed save left out: it goes with the next save of the match (the statistics,
+    // then the reward), in the order the result gives, so that the match never lands half.
+    bool m_highScoreUnsaved = false;
+    std::optional<bool> m_statisticsUnsaved;  // whether the unsaved match was won
+    void writeUnsavedResult();
 };

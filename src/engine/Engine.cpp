@@ -184,7 +184,7 @@ void Engine::frame(float dt) {
     m_backend.pollEvents(m_events);
     m_systems->roots.clear();
     m_systems->scenes.collectRoots(m_systems->roots);
-    m_systems->input.process(m_events, m_systems->roots);
+    m_systems->input.process(m_events, m_systems->roots, m_time);
     if (m_systems->input.quitAsked()) m_quit = true;
 
     m_fixedAccumulator += dt;

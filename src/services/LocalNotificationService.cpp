@@ -64,8 +64,24 @@ std::int64_t systemNow() {
 
 }  // namespace
 
+LocalNotificationService::Storage LocalNotificationService::fileStorage(std::filesystem::path file) {
+    Storage storage;
+    storage.name = file.string();
+    storage.read = [file]() -> std::optional<std::string> {
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) return std::nullopt;
+        auto bytes = Files::read(file, kMaxFileBytes);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    };
+    storage.write = [file](const std::string& text) { return Files::writeAtomically(file, text); };
+    return storage;
+}
+
 LocalNotificationService::LocalNotificationService(std::filesystem::path file, Clock clock)
-    : m_file(std::move(file)), m_clock(clock ? std::move(clock) : Clock(systemNow)) {}
+    : LocalNotificationService(fileStorage(std::move(file)), std::move(clock)) {}
+
+LocalNotificationService::LocalNotificationService(Storage storage, Clock clock)
+    : m_storage(std::move(storage)), m_clock(clock ? std::move(clock) : Clock(systemNow)) {}
 
 std::string LocalNotificationService::iconResourceName(NotificationIcon icon) {
     return std::string("anp_") + kIconNames[static_cast<int>(icon)];
@@ -73,11 +89,11 @@ std::string LocalNotificationService::iconResourceName(NotificationIcon icon) {
 
 std::vector<PendingNotification> LocalNotificationService::load() {
     std::vector<PendingNotification> list;
-    if (!std::filesystem::exists(m_file)) return list;
-    auto bytes = Files::read(m_file, kMaxFileBytes);
-    auto doc = bytes ? nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false) : nlohmann::json();
+    auto bytes = m_storage.read();
+    if (!bytes) return list;
+    auto doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
     if (!doc.is_array()) {
-        Log::error("Notifications: " + m_file.string() + " is not a list of reminders; starting with none");
+        Log::error("Notifications: " + m_storage.name + " is not a list of reminders; starting with none");
         return list;
     }
     for (std::size_t i = 0; i < doc.size(); ++i) {
@@ -85,7 +101,7 @@ std::vector<PendingNotification> LocalNotificationService::load() {
         if (fromJson(doc[i], p))
             list.push_back(std::move(p));
         else
-            Log::error("Notifications: reminder " + std::to_string(i) + " in " + m_file.string() +
+            Log::error("Notifications: reminder " + std::to_string(i) + " in " + m_storage.name +
                        " is unreadable; dropped");
     }
     return list;
@@ -94,7 +110,7 @@ std::vector<PendingNotification> LocalNotificationService::load() {
 bool LocalNotificationService::save(const std::vector<PendingNotification>& list) {
     nlohmann::json doc = nlohmann::json::array();
     for (const auto& p : list) doc.push_back(toJson(p));
-    return Files::writeAtomically(m_file, doc.dump(2));
+    return m_storage.write(doc.dump(2));
 }
 
 // The stored list without the reminders whose time has come (those are delivered, which here means logged).
@@ -118,7 +134,7 @@ bool LocalNotificationService::schedule(const Notification& notification) {
 }
 
 void LocalNotificationService::cancelAll() {
-    if (std::filesystem::exists(m_file)) save({});
+    if (m_storage.read()) save({});
 }
 
 std::vector<PendingNotification> LocalNotificationService::pending() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,17 @@ public:
     // Milliseconds since the epoch; tests pass their own clock.
     using Clock = std::function<std::int64_t()>;
 
+    // Where the list is kept: the file by default. The fuzzer keeps it in memory, so that each input costs no
+    // write to disk.
+    struct Storage {
+        std::string name;                                     // for the log
+        std::function<std::optional<std::string>()> read;     // nullopt: no list kept yet ("" : unreadable)
+        std::function<bool(const std::string& text)> write;  // the whole list, replacing the old one
+    };
+    static Storage fileStorage(std::filesystem::path file);
+
     explicit LocalNotificationService(std::filesystem::path file, Clock clock = {});
+    explicit LocalNotificationService(Storage storage, Clock clock = {});
 
     // Schedules a reminder delayMs from now; one with the same id is replaced. False when it could not be kept.
     bool schedule(const Notification& notification);
@@ -53,7 +64,7 @@ private:
     bool save(const std::vector<PendingNotification>& list);
     std::vector<PendingNotification> loadCurrent();
 
-    std::filesystem::path m_file;
+    Storage m_storage;
     Clock m_clock;
 };
 

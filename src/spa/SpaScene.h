@@ -13,6 +13,7 @@
 // event may leave the spa at any time. Nothing is stored.
 #include <vector>
 
+#include "spa/DragHint.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
@@ -56,6 +57,7 @@ public:
     std::vector<glamora::Button*> AllScrollButton;
     glamora::ScrollView* stageList = nullptr;
     glamora::Button* NextScene = nullptr;
+    DragHint* dragHint = nullptr;  // optional: shows how the tool in hand is dragged, until it is
 
     // ---- stage buttons ----
     void Click_1_Soap_Button();

@@ -13,6 +13,7 @@
 
 #include "app/lib/CommandLine.h"
 #include "app/lib/GameApp.h"
+#include "engine/storage/DataFolderLock.h"
 #include "sound/SoundManager.h"
 #include "state/MatchState.h"
 #include "support/TempDir.h"
@@ -160,6 +161,44 @@ TEST_F(CommandLineTest, ARunWithoutAWindowThatCannotSaveExitsTwoAndLeavesTheSave
     std::ifstream in(data());
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a file where the data folder should be");
     EXPECT_FALSE(std::filesystem::exists(m_dir.file("menu.png")));
+}
+
+TEST_F(CommandLineTest, ASecondGameOnADataFolderInUseSaysSoInOneLineAndLeavesTheStoreAlone) {
+    glamora::DataFolderLock running(data());
+    ASSERT_EQ(running.state(), glamora::DataFolderLock::State::Held);
+    const std::string says = "glamora: Glamora is already running with this save (" + data() + ")\n";
+    const std::vector<std::vector<std::string>> runs = {
+        {"--headless", "--data-dir", data()},
+        {"--data-dir", data(), "--script", script("open MainScene\nwait 1\n")},
+        {"--data-dir", data(), "--screenshot", "MainScene", m_dir.file("menu.png")},
+        {"--headless", "--autoplay", "1", "--data-dir", data()},
+    };
+    for (const auto& args : runs) {
+        SCOPED_TRACE(args[args.size() > 3 ? 3 : 1]);
+        auto r = runGame(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, says);
+        EXPECT_FALSE(std::filesystem::exists(data() + "/prefs.sqlite")) << "the second game opened the store";
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_dir.file("menu.png")));
+}
+
+TEST_F(CommandLineTest, TheLockGoesWithTheGameThatHeldIt) {
+    auto r = runGame({"--data-dir", data(), "--script", script("expect pref TOTAL_GEMS 5\n")});
+    ASSERT_EQ(r.exitCode, 1) << r.err;
+    glamora::DataFolderLock next(data());
+    EXPECT_EQ(next.state(), glamora::DataFolderLock::State::Held);
+}
+
+TEST_F(CommandLineTest, ADamagedSaveIsToldOnceWhereItsCopyIsAndTheGamePlaysOnAnEmptyOne) {
+    std::filesystem::create_directories(data());
+    std::ofstream(data() + "/prefs.sqlite") << "TOTAL_GEMS=900 (not a database)";
+    auto r = runGame({"--data-dir", data(), "--script", script("expect pref TOTAL_GEMS absent\n")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "glamora: Your saved progress was damaged and could not be read. A copy was kept as " + data() +
+                         "/prefs.sqlite.corrupt-1.\n");
+    r = runGame({"--data-dir", data(), "--script", script("expect pref TOTAL_GEMS absent\n")});
+    EXPECT_EQ(r.err, "") << "told again at the next launch";
 }
 
 TEST_F(CommandLineTest, ADisplayThatDoesNotAnswerGivesAHeadlessRunAndSaysSo) {

@@ -15,11 +15,13 @@
 #include "app/lib/RunModes.h"
 #include "app/lib/RunState.h"
 #include "backend/sdl/AndroidPaths.h"
+#include "backend/sdl/SdlBackend.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/net/ContentAddress.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/storage/DataFolderLock.h"
 #include "services/AdNetworks.h"
 
 namespace {
@@ -91,6 +93,11 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         out << "glamora: autoplay plays in a fresh folder, " << folder->string() << ", removed at the end, starting with "
             << Autoplay::kFreshPurse << " gems (--data-dir chooses a folder to keep and plays with its balance)\n";
     }
+    if (glamora::Paths::dataRoot().empty()) {
+        err << "glamora: there is no home folder to keep the saved game in (HOME is unset and the account has none "
+               "in the password database); set HOME or XDG_DATA_HOME, or give a folder with --data-dir\n";
+        return CommandLine::kUsageError;
+    }
     if (options.seed) glamora::Random::seed(*options.seed);
     RunState::reset();
     GameComponents::registerAll();
@@ -113,6 +120,15 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         out << "glamora: no display here (DISPLAY and WAYLAND_DISPLAY are unset); running headless instead\n";
         headless = true;
     }
+
+    // One game per data folder, held until the run ends; a second one says so and leaves the store alone.
+    glamora::DataFolderLock folderLock(glamora::Paths::dataRoot());
+    if (folderLock.state() == glamora::DataFolderLock::State::Taken) {
+        if (!headless) glamora::SdlBackend::showMessage("Glamora", kAlreadyRunning);
+        err << "glamora: " << kAlreadyRunning << " (" << glamora::Paths::dataRoot().string() << ")\n";
+        return CommandLine::kUsageError;
+    }
+
     std::optional<WindowRun> window;
     if (!headless) window.emplace(run);
     // With no content address given, a window or the headless demo serves the build's or the install's own content

@@ -35,4 +35,7 @@ public:
 
     // True when a window can be opened here (DISPLAY or WAYLAND_DISPLAY is set).
     static bool hasDisplay();
+
+    // What a second game on a data folder in use says (in a message box with a window, on stderr always).
+    static constexpr const char* kAlreadyRunning = "Glamora is already running with this save";
 };

@@ -17,6 +17,7 @@
 #include "engine/net/ContentAddress.h"
 #include "engine/net/Reachability.h"
 #include "engine/scene/SceneManager.h"
+#include "widgets/SaveNotice.h"
 
 namespace {
 
@@ -67,6 +68,12 @@ std::string saveProblem(Engine& engine) {
     return "glamora: progress can't be saved: " + engine.prefs().writeProblem();
 }
 
+// Says where a damaged saved game found at launch was kept (the window says it too, in the save notice).
+void tellDamage(Engine& engine, std::ostream& err) {
+    const std::string& copy = engine.prefs().damagedCopy();
+    if (!copy.empty()) err << "glamora: " << SaveNotice::DamagedMessage(copy) << "\n";
+}
+
 }  // namespace
 
 // ---- in a window ----
@@ -92,6 +99,7 @@ int WindowRun::play(RunContext& run) {
     m_pages->handTo(engine.sprites());
     // The player plays on, and the main menu says why nothing will be kept.
     if (!engine.prefs().writeProblem().empty()) run.err << saveProblem(engine) << "\n";
+    tellDamage(engine, run.err);
     engine.reachability().setOffline(run.options.offline);
     launch(engine);
     glamora::Log::info("launch: the main menu is on screen");  // bench_cold_start waits for this line
@@ -107,6 +115,7 @@ HeadlessGame::HeadlessGame(RunContext& run) : backend(run.config.assetDir) {
 }
 
 bool HeadlessGame::canSave(RunContext& run) const {
+    tellDamage(*engine, run.err);
     if (engine->prefs().writeProblem().empty()) return true;
     run.err << saveProblem(*engine) << "\n";
     return false;

@@ -46,6 +46,8 @@ struct ScenarioCommand {
         DragThrough,    // target, target2 = a list field, seconds = duration
         Rub,            // target, target2, count = drag events
         Type,           // target, text
+        Key,            // word = the key (left ... select-all, backspace, enter), flag = with Shift
+        Keyboard,       // text = letters typed at the focused field's caret
         Back,           // the back key (Esc, the phone's back button)
         Relaunch,       // the game ends and starts again on the same data
         Network,        // flag = online

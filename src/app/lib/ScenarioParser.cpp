@@ -150,7 +150,8 @@ void parseCheck(Words& words, ScenarioCommand& c) {
 
 void parseExpect(Words& words, ScenarioCommand& c) {
     const Word& what = words.next("what to expect");
-    if (!what.quoted && ScenarioTarget::looksLikeTarget(what.text)) {
+    // A target quoted for the spaces in its names ("@DLCCatalog.sceneContainer/Winter Gala") is a target too.
+    if (ScenarioTarget::looksLikeTarget(what.text)) {
         c.kind = Kind::ExpectElement;
         c.target = toTarget(what);
         parseCheck(words, c);
@@ -254,6 +255,20 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
     } else if (verb == "type") {
         c.kind = Kind::Type;
         c.target = toTarget(words.next("target"));
+        c.text = words.next("text to type").text;
+    } else if (verb == "key") {
+        c.kind = Kind::Key;
+        std::string key = words.next("key").text;
+        if (key.starts_with("shift+")) {
+            c.flag = true;
+            key = key.substr(6);
+        }
+        Word named{key, false};
+        c.word = c.flag ? oneOf(named, {"left", "right", "home", "end"}, "the key with shift")
+                        : oneOf(named, {"left", "right", "home", "end", "delete", "backspace", "enter", "select-all"},
+                                "the key");
+    } else if (verb == "keyboard") {
+        c.kind = Kind::Keyboard;
         c.text = words.next("text to type").text;
     } else if (verb == "network") {
         c.kind = Kind::Network;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <sstream>
 
@@ -246,6 +247,17 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case Kind::Back:
             pointer(glamora::InputEvent::Kind::Back, {});
             break;
+        case Kind::Key:
+            key(c.word, c.flag);
+            break;
+        case Kind::Keyboard: {
+            glamora::InputEvent typed;
+            typed.kind = glamora::InputEvent::Kind::TextInput;
+            typed.text = c.text;
+            m_backend.headless().pushEvent(typed);
+            frames(1);
+            break;
+        }
         case Kind::Relaunch:
             if (!m_relaunch) ScenarioFailure::unusable("this run cannot relaunch the game");
             m_relaunch();
@@ -502,6 +514,16 @@ void ScenarioRunner::pointer(glamora::InputEvent::Kind kind, Vec2 world) {
 
 void ScenarioRunner::click(const ScenarioTarget& target) {
     Vec2 at = tapPoint(TargetResolver::resolve(target));
+    // A tap is a deliberate one: a control that has just come up under the finger is tapped once it takes taps
+    // (a double tap is written as press and release lines).
+    std::vector<Element*> roots;
+    for (int frame = 0; frame < 60 && glamora::Input::current(); ++frame) {
+        roots.clear();
+        Engine::get().scenes().collectRoots(roots);
+        if (glamora::Input::current()->appearGuardLeft(at, roots) <= 0) break;
+        frames(1);
+        at = tapPoint(TargetResolver::resolve(target));
+    }
     glamora::InputEvent down, up;
     down.kind = glamora::InputEvent::Kind::PointerDown;
     up.kind = glamora::InputEvent::Kind::PointerUp;
@@ -565,6 +587,21 @@ void ScenarioRunner::rub(Element& tool, Element& over, long long moves) {
         steering.moved(at);
     }
     pointer(glamora::InputEvent::Kind::PointerUp, steering.pointer());
+}
+
+void ScenarioRunner::key(const std::string& name, bool shift) {
+    using glamora::EditKey;
+    using EventKind = glamora::InputEvent::Kind;
+    static const std::map<std::string, std::pair<EventKind, EditKey>, std::less<>> kKeys = {
+        {"left", {EventKind::Edit, EditKey::Left}},     {"right", {EventKind::Edit, EditKey::Right}},
+        {"home", {EventKind::Edit, EditKey::Home}},     {"end", {EventKind::Edit, EditKey::End}},
+        {"delete", {EventKind::Edit, EditKey::Delete}}, {"select-all", {EventKind::Edit, EditKey::SelectAll}},
+        {"backspace", {EventKind::Backspace, {}}},      {"enter", {EventKind::Submit, {}}}};
+    glamora::InputEvent event;
+    std::tie(event.kind, event.editKey) = kKeys.at(name);
+    event.extend = shift;
+    m_backend.headless().pushEvent(event);
+    frames(1);
 }
 
 void ScenarioRunner::type(const ScenarioTarget& target, const std::string& text) {

@@ -44,6 +44,11 @@ DisplayFacts displayFacts() {
 
 }  // namespace
 
+void SdlBackend::showMessage(const std::string& title, const std::string& text) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr) != 0)
+        Log::warning(std::string("window: the message box did not open (") + SDL_GetError() + ")");
+}
+
 void SdlBackend::keepBusLauncherOut() {
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (!bus || !*bus) setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/glamora-no-session-bus", 1);
@@ -160,6 +165,22 @@ int SdlBackend::fingerPointer(SDL_FingerID finger, bool press) {
     return -1;
 }
 
+namespace {
+// A key that edits a focused text field (besides Backspace and Enter); false for any other key.
+bool toEditKey(SDL_Keycode key, Uint16 mod, EditKey& out) {
+    const bool command = mod & (KMOD_CTRL | KMOD_GUI);
+    switch (key) {
+        case SDLK_LEFT: out = EditKey::Left; return true;
+        case SDLK_RIGHT: out = EditKey::Right; return true;
+        case SDLK_HOME: out = EditKey::Home; return true;
+        case SDLK_END: out = EditKey::End; return true;
+        case SDLK_DELETE: out = EditKey::Delete; return true;
+        case SDLK_a: out = EditKey::SelectAll; return command;
+        default: return false;
+    }
+}
+}  // namespace
+
 void SdlBackend::pollEvents(std::vector<InputEvent>& out) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) translate(e, out);
@@ -242,6 +263,12 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
                 simple(Kind::Backspace);
             } else if (m_textInput && (key == SDLK_RETURN || key == SDLK_KP_ENTER) && !e.key.repeat) {
                 simple(Kind::Submit);
+            } else if (EditKey edit; m_textInput && toEditKey(key, e.key.keysym.mod, edit)) {
+                InputEvent ev;
+                ev.kind = Kind::Edit;
+                ev.editKey = edit;
+                ev.extend = e.key.keysym.mod & KMOD_SHIFT;
+                out.push_back(std::move(ev));
             }
             break;
         }
@@ -272,6 +299,12 @@ void SdlBackend::startTextInput(RectF fieldRect) {
 void SdlBackend::stopTextInput() {
     SDL_StopTextInput();
     m_textInput = false;
+}
+
+bool SdlBackend::copyText(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+    Log::warning(std::string("sdl: cannot copy to the clipboard: ") + SDL_GetError());
+    return false;
 }
 
 bool SdlBackend::openUrl(const std::string& url) {

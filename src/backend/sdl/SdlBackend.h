@@ -41,6 +41,9 @@ public:
     // threads can hang on a lock one of them held. This gives D-Bus an address that fails at once (only when none
     // is set): no launcher, no fork, and SDL goes on without D-Bus as it does wherever there is none.
     static void keepBusLauncherOut();
+    // A message box of its own, before any window opens (or when none can: then it is only logged). Returns when
+    // the player closes it.
+    static void showMessage(const std::string& title, const std::string& text);
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
@@ -52,6 +55,7 @@ public:
     void startTextInput(RectF fieldRect) override;
     void stopTextInput() override;
     bool openUrl(const std::string& url) override;
+    bool copyText(const std::string& text) override;
 
     // nullptr when headless.
     SDL_Window* window() const { return m_window; }

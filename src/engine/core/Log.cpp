@@ -8,6 +8,29 @@ std::mutex Log::s_mutex;
 std::vector<LogLine> Log::s_lines;
 LogLevel Log::s_printLevel = LogLevel::Info;
 
+std::string Log::printable(std::string_view text) {
+    static const char* kHex = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        // C0 controls and DEL, and the C1 controls as UTF-8 writes them (0xC2 0x80..0x9F).
+        bool c1 = c == 0xc2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xe0) == 0x80;
+        if (c >= 0x20 && c != 0x7f && !c1) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        if (c1) c = static_cast<unsigned char>(text[++i]);
+        switch (c) {
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default: out += std::string("\\x") + kHex[c >> 4] + kHex[c & 0xf];
+        }
+    }
+    return out;
+}
+
 void Log::write(LogLevel level, std::string_view text) {
     LogLevel printLevel;
     {
@@ -18,19 +41,22 @@ void Log::write(LogLevel level, std::string_view text) {
         printLevel = s_printLevel;
     }
     if (level < printLevel) return;
+    // Lines carry text from outside (a content list, a server's answer, a file name): no control character of it
+    // reaches a terminal or a log file as it is.
+    const std::string printed = printable(text);
     switch (level) {
         case LogLevel::Debug:
-            spdlog::debug("{}", text);
+            spdlog::debug("{}", printed);
             break;
         case LogLevel::Info:
-            spdlog::info("{}", text);
+            spdlog::info("{}", printed);
             break;
         case LogLevel::Warning:
-            spdlog::warn("{}", text);
+            spdlog::warn("{}", printed);
             break;
         case LogLevel::Error:
         case LogLevel::Off:
-            spdlog::error("{}", text);
+            spdlog::error("{}", printed);
             break;
     }
 }

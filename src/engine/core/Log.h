@@ -19,7 +19,10 @@ struct LogLine {
 
 class Log {
 public:
+    // Printed with its control characters (escape sequences, line breaks, C1 controls) written as \n, \r, \t or
+    // \xNN (printable() gives that text); recorded as it is.
     static void write(LogLevel level, std::string_view text);
+    static std::string printable(std::string_view text);
     static void debug(std::string_view text) { write(LogLevel::Debug, text); }
     static void info(std::string_view text) { write(LogLevel::Info, text); }
     static void warning(std::string_view text) { write(LogLevel::Warning, text); }

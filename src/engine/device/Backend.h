@@ -15,6 +15,9 @@ namespace glamora {
 
 // ---- input ---------------------------------------------------------------------------------------------------
 
+// The keys that edit a focused text field, besides typing, Backspace and Enter.
+enum class EditKey : std::uint8_t { Left, Right, Home, End, Delete, SelectAll };
+
 struct InputEvent {
     enum class Kind : std::uint8_t {
         PointerDown,  // mouse button or finger down; position in canvas units
@@ -24,6 +27,7 @@ struct InputEvent {
         TextInput,    // text typed while text input is active (UTF-8 in text)
         Backspace,    // delete one character in the focused field
         Submit,       // Enter in the focused field
+        Edit,         // an editing key in the focused field (editKey; extend: Shift held)
         Back,         // Esc, or the phone's back key
         Quit,         // window closed, Ctrl+Q
     };
@@ -31,6 +35,8 @@ struct InputEvent {
     Vec2 position;
     int pointerId = 0;
     std::string text;
+    EditKey editKey = EditKey::Left;
+    bool extend = false;
     // Scroll: how far the turn moves what lies under the pointer, in canvas units, as a drag that far would:
     // +y down the screen (the wheel rolled away from the player shows what lies above), +x to the right.
     Vec2 scroll{};
@@ -129,6 +135,8 @@ public:
     virtual void stopTextInput() = 0;
     // Opens an address in the user's browser; false when that cannot be done here.
     virtual bool openUrl(const std::string& url) = 0;
+    // Puts text on the system clipboard, for the player to paste elsewhere; false when there is none here.
+    virtual bool copyText(const std::string& /*text*/) { return false; }
 };
 
 }  // namespace glamora

@@ -24,4 +24,28 @@ TEST(LogTest, ALongSessionKeepsTheNewestLinesOnly) {
     Log::reset();
 }
 
+TEST(LogTest, ControlCharactersFromOutsideArePrintedEscapedAndRecordedAsTheyCame) {
+    struct Case {
+        std::string in, printed;
+    };
+    const Case cases[] = {
+        {"plain text, \"quoted\" and UTF-8: caf\xc3\xa9", "plain text, \"quoted\" and UTF-8: caf\xc3\xa9"},
+        {"title \x1b[2J\x1b]0;owned\x07", "title \\x1b[2J\\x1b]0;owned\\x07"},
+        {"two\nlines\r\tand a tab", "two\\nlines\\r\\tand a tab"},
+        {std::string("nul\0del\x7f", 8), "nul\\x00del\\x7f"},
+        {"C1 \xc2\x9b" "31m as UTF-8", "C1 \\x9b" "31m as UTF-8"},
+        {"a lone \xc2 at the end \xc2", "a lone \xc2 at the end \xc2"},
+    };
+    Log::setPrintLevel(LogLevel::Off);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printed);
+        EXPECT_EQ(Log::printable(c.in), c.printed);
+        Log::reset();
+        Log::warning(c.in);
+        EXPECT_EQ(Log::lines().back().text, c.in);
+    }
+    Log::setPrintLevel(LogLevel::Info);
+    Log::reset();
+}
+
 }  // namespace
