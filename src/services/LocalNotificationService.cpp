@@ -6,6 +6,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "services/DesktopReminders.h"
 
 namespace glamora {
 
@@ -130,11 +131,14 @@ bool LocalNotificationService::schedule(const Notification& notification) {
     auto list = loadCurrent();
     std::erase_if(list, [&](const auto& p) { return p.notification.id == notification.id; });
     list.push_back({notification, m_clock() + std::max<std::int64_t>(0, notification.delayMs)});
-    return save(list);
+    if (!save(list)) return false;
+    if (auto desktop = DesktopReminders::installed()) desktop->schedule(list.back());
+    return true;
 }
 
 void LocalNotificationService::cancelAll() {
     if (m_storage.read()) save({});
+    if (auto desktop = DesktopReminders::installed()) desktop->cancelAll();
 }
 
 std::vector<PendingNotification> LocalNotificationService::pending() {

@@ -1,7 +1,8 @@
 #pragma once
 // The local stand-in for the phone's notification service: scheduled reminders are kept in a small JSON file in the
-// data folder (written atomically), listed and cancelled. A desktop shows no system notification: a reminder
-// whose time has come is logged as delivered and leaves the list.
+// data folder (written atomically), listed and cancelled. Where the user's session manager runs, each is also handed
+// to it (DesktopReminders) and shows as a desktop notification at its due time; elsewhere a reminder whose time has
+// come is logged as delivered and leaves the list.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

@@ -82,6 +82,7 @@ public:
     void start() override;
     // The usable stage button glows; the running stage's button is ticked when the stage is done.
     void update(float dt) override;
+    double nextChangeIn() const override { return 0; }  // the next stage's button glows in a pulse
 
 private:
     // The start every stage shares: the click and move sounds, every stage button locked, an empty bar shown.

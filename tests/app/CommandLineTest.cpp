@@ -1,6 +1,6 @@
 // What the program answers to each way of starting it: a usage error or a run with nothing to do exits 2 with one
-// line that says why; a run that cannot save exits 2 when it has no window to say so in; a display that does not
-// answer gives a headless run, said so.
+// line that says why; a run that cannot save exits 2 when it has no window to say so in; a launch with no display,
+// or one that does not answer, says so and exits 1 without touching the saved game.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -214,13 +214,43 @@ TEST_F(CommandLineTest, ADisplayThatDoesNotAnswerGivesAHeadlessRunAndSaysSo) {
     ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/glamora-test-bus");
 
     auto r = runGame({"--data-dir", data()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "glamora: no window could be opened (no display server answers at DISPLAY=" + display +
+                         "); --headless runs without a window\n");
+}
+
+TEST_F(CommandLineTest, ALaunchWithNoDisplaySaysSoAndExitsOneWithoutTouchingTheSave) {
+    ScopedEnv x("DISPLAY", std::nullopt);
+    ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--data-dir", data()},
+                                                 std::vector<std::string>{"--data-dir", data(), "--offline"}}) {
+        auto r = runGame(args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(
+            r.err,
+            "glamora: no display here (DISPLAY and WAYLAND_DISPLAY are unset); --headless runs without a window\n");
+        EXPECT_FALSE(std::filesystem::exists(data())) << "a launch with nowhere to show the game wrote a save";
+    }
+    // Asked for by name, the same machine plays.
+    auto r = runGame({"--headless", "--data-dir", data()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out.rfind("glamora: no window could be opened (no display server answers at DISPLAY=" + display +
-                              "); running headless instead\n",
-                          0),
-              0u)
-        << r.out;
     EXPECT_NE(r.out.find("frames headless; the open scene is MainScene"), std::string::npos) << r.out;
+}
+
+// The man page is made from --help: each option shows its value's own name, never a parser's type tag or count,
+// and is set apart from its text.
+TEST_F(CommandLineTest, HelpNamesEachValueWithoutTypeTags) {
+    auto r = runGame({"--help"});
+    ASSERT_EQ(r.exitCode, 0);
+    const std::vector<std::string> shown = {
+        "--data-dir DIR  ",           "--script FILE  ", "--seed N  ",      "--screenshot SCENE FILE  ",
+        "--content-url URL  ",        "--autoplay N  ",  "--ledger FILE  ", "--strategy STRATEGY  ", "--event EVENT  ", "--ads-fill on|off  ",
+        "--ads-load-delay SECONDS  ", "--verbose  "};
+    for (const auto& option : shown) EXPECT_NE(r.out.find("  " + option), std::string::npos) << option << "\n" << r.out;
+    for (const char* tag : {"TEXT", "INT", "FLOAT", "UINT", ":N", ":{", " x 2", "REQUIRED"})
+        EXPECT_EQ(r.out.find(tag), std::string::npos) << tag << "\n" << r.out;
 }
 
 TEST_F(CommandLineTest, AWindowedStartWithNoSessionBusForksNoBusLauncher) {
@@ -239,7 +269,7 @@ TEST_F(CommandLineTest, AWindowedStartWithNoSessionBusForksNoBusLauncher) {
     ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
 
     auto r = runGame({"--data-dir", data()});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.exitCode, 1) << r.err;  // no display answers
     EXPECT_FALSE(std::filesystem::exists(mark)) << "a bus launcher was forked out of the game";
 }
 

@@ -181,8 +181,18 @@ void parseExpect(Words& words, ScenarioCommand& c) {
     } else if (!what.quoted && what.text == "reminders") {
         c.kind = Kind::ExpectReminders;
         c.count = toCount(words.next("count"), "the count");
+    } else if (!what.quoted && what.text == "next-frame") {
+        c.kind = Kind::ExpectNextFrame;
+        const Word& when = words.next("never, now or seconds");
+        if (!when.quoted && (when.text == "never" || when.text == "now")) {
+            c.word = when.text;
+        } else {
+            c.seconds = toSeconds(when, "the seconds");
+            if (words.take("±") || words.take("+-")) c.tolerance = toSeconds(words.next("tolerance"), "the tolerance");
+        }
     } else {
-        fail("cannot expect '" + what.text + "' (a target, pref, scene, sound, music, log, file or reminders)");
+        fail("cannot expect '" + what.text +
+             "' (a target, pref, scene, sound, music, log, file, reminders or next-frame)");
     }
 }
 
@@ -304,6 +314,9 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
         c.text = words.next("bundle file").text;
     } else if (verb == "back") {
         c.kind = Kind::Back;
+    } else if (verb == "window") {
+        c.kind = Kind::Window;
+        c.flag = oneOf(words.next("'hidden' or 'shown'"), {"hidden", "shown"}, "the window's state") == "shown";
     } else if (verb == "relaunch") {
         c.kind = Kind::Relaunch;
     } else if (verb == "sounds" || verb == "logs") {

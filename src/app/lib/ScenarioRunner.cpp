@@ -16,6 +16,7 @@
 #include "app/lib/ScriptBackend.h"
 #include "app/lib/TargetResolver.h"
 #include "engine/core/BackgroundWork.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/Element.h"
 #include "engine/Engine.h"
 #include "engine/core/Files.h"
@@ -258,6 +259,9 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
             frames(1);
             break;
         }
+        case Kind::Window:
+            pointer(c.flag ? glamora::InputEvent::Kind::Shown : glamora::InputEvent::Kind::Hidden, {});
+            break;
         case Kind::Relaunch:
             if (!m_relaunch) ScenarioFailure::unusable("this run cannot relaunch the game");
             m_relaunch();
@@ -317,6 +321,9 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         }
         case Kind::ExpectSound:
             expectSound(c);
+            break;
+        case Kind::ExpectNextFrame:
+            expectNextFrame(c);
             break;
         case Kind::ExpectMusic:
             expectMusic(c);
@@ -443,6 +450,20 @@ void ScenarioRunner::expectSound(const ScenarioCommand& c) {
     if (!clip) ScenarioFailure::unusable("SoundManager has no effect operation " + c.word);
     std::size_t n = *clip ? m_backend.headless().headlessAudio().oneShotCount(clip->name()) : 0;
     if (n != std::size_t(c.count)) ScenarioFailure::expectation("played " + std::to_string(n) + " times");
+}
+
+void ScenarioRunner::expectNextFrame(const ScenarioCommand& c) {
+    const double in = Engine::get().nextFrameIn();
+    const bool never = in >= glamora::Behaviour::kNoChange;
+    auto found = [&] {
+        return never ? std::string("no frame is scheduled")
+               : in == 0 ? std::string("the next frame is drawn now")
+                         : "the next frame is due in " + std::to_string(in) + " s";
+    };
+    bool holds = c.word == "never" ? never
+                 : c.word == "now" ? in == 0
+                                   : !never && std::abs(in - c.seconds) <= c.tolerance.value_or(0);
+    if (!holds) ScenarioFailure::expectation(found());
 }
 
 void ScenarioRunner::expectMusic(const ScenarioCommand& c) {

@@ -54,6 +54,7 @@ private:
     void expectPref(const ScenarioCommand& c);
     void expectSound(const ScenarioCommand& c);
     void expectMusic(const ScenarioCommand& c);
+    void expectNextFrame(const ScenarioCommand& c);
     void open(const std::string& scene);
     void adsFill(const ScenarioCommand& c);
     void adsResult(const ScenarioCommand& c);

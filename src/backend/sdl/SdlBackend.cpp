@@ -54,10 +54,18 @@ void SdlBackend::keepBusLauncherOut() {
     if (!bus || !*bus) setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/glamora-no-session-bus", 1);
 }
 
+void SdlBackend::nameWindowClass() {
+    setenv("SDL_VIDEO_X11_WMCLASS", kDesktopId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
+}
+
 std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options, std::string* whyNot) {
+    // A caller that asks why tells the player itself; otherwise the log says it.
     auto fail = [whyNot](const std::string& reason) -> std::unique_ptr<SdlBackend> {
-        Log::error("sdl: " + reason);
-        if (whyNot) *whyNot = reason;
+        if (whyNot)
+            *whyNot = reason;
+        else
+            Log::error("sdl: " + reason);
         return nullptr;
     };
     // One physical touch is one pointer: SDL must not mirror touches as mouse events or the mouse as touches.
@@ -65,6 +73,8 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options, s
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
+    // The name sound servers and the system show for the game's streams and windows.
+    SDL_SetHint(SDL_HINT_APP_NAME, "Glamora");
 
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     b->m_initFlags = options.headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS;
@@ -117,6 +127,9 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options, s
     b->m_renderer = std::make_unique<SdlRenderer>(b->m_sdlRenderer, b->m_surface, options.assetDir + "/fonts");
     // Desktop SDL starts with text input on; the game turns it on only for a focused input field.
     SDL_StopTextInput();
+    // The game draws only when its picture changes and asks nothing of the display otherwise: the player's screen
+    // saver and screen lock keep their say.
+    if (!options.headless) SDL_EnableScreenSaver();
     return b;
 }
 
@@ -182,8 +195,27 @@ bool toEditKey(SDL_Keycode key, Uint16 mod, EditKey& out) {
 }  // namespace
 
 void SdlBackend::pollEvents(std::vector<InputEvent>& out) {
+    if (m_waited) translate(*m_waited, out);
+    m_waited.reset();
     SDL_Event e;
     while (SDL_PollEvent(&e)) translate(e, out);
+}
+
+void SdlBackend::wake() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
+
+void SdlBackend::waitEvents(double seconds) {
+    // The event that ends the wait is kept for pollEvents (SDL's wait without one to fill returns at once while its
+    // own bookkeeping event is queued). A wait lasts at most kLongestWait: a termination signal reaches SDL as a flag
+    // that only its next poll turns into Quit, and a longer wait may never see it.
+    if (m_waited) return;
+    const int ms = int(std::ceil(std::min(seconds, kLongestWait) * 1000));
+    if (ms <= 0) return;
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, ms) == 1) m_waited = e;
 }
 
 void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
@@ -203,6 +235,34 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     switch (e.type) {
         case SDL_QUIT:
             simple(Kind::Quit);
+            break;
+        // Out of the player's sight or reach, and back: the engine pauses and resumes on these.
+        case SDL_APP_WILLENTERBACKGROUND:
+            simple(Kind::Hidden);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            simple(Kind::Shown);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_HIDDEN:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    simple(Kind::Hidden);
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    simple(Kind::Shown);
+                    simple(Kind::Redraw);
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    simple(Kind::Redraw);
+                    break;
+                default:
+                    break;
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {

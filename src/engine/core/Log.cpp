@@ -1,12 +1,30 @@
 #include "engine/core/Log.h"
 
+#include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 namespace glamora {
 
+namespace {
+
+// The printed log: stderr, so the program's own output (a script's result, the autoplay's matches) stays alone on
+// stdout; one line each, named after the program.
+spdlog::logger& printer() {
+    static std::shared_ptr<spdlog::logger> logger = [] {
+        auto made = std::make_shared<spdlog::logger>("glamora", std::make_shared<spdlog::sinks::stderr_sink_mt>());
+        made->set_pattern("glamora: %v");
+        made->set_level(spdlog::level::trace);  // Log's own print level decides
+        made->flush_on(spdlog::level::trace);
+        return made;
+    }();
+    return *logger;
+}
+
+}  // namespace
+
 std::mutex Log::s_mutex;
 std::vector<LogLine> Log::s_lines;
-LogLevel Log::s_printLevel = LogLevel::Info;
+LogLevel Log::s_printLevel = LogLevel::Warning;
 
 std::string Log::printable(std::string_view text) {
     static const char* kHex = "0123456789abcdef";
@@ -44,19 +62,20 @@ void Log::write(LogLevel level, std::string_view text) {
     // Lines carry text from outside (a content list, a server's answer, a file name): no control character of it
     // reaches a terminal or a log file as it is.
     const std::string printed = printable(text);
+    auto& out = printer();
     switch (level) {
         case LogLevel::Debug:
-            spdlog::debug("{}", printed);
+            out.debug("{}", printed);
             break;
         case LogLevel::Info:
-            spdlog::info("{}", printed);
+            out.info("{}", printed);
             break;
         case LogLevel::Warning:
-            spdlog::warn("{}", printed);
+            out.warn("{}", printed);
             break;
         case LogLevel::Error:
         case LogLevel::Off:
-            spdlog::error("{}", printed);
+            out.error("{}", printed);
             break;
     }
 }
@@ -82,6 +101,11 @@ void Log::reset() {
 void Log::setPrintLevel(LogLevel level) {
     std::lock_guard lock(s_mutex);
     s_printLevel = level;
+}
+
+LogLevel Log::printLevel() {
+    std::lock_guard lock(s_mutex);
+    return s_printLevel;
 }
 
 }  // namespace glamora

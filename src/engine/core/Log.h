@@ -1,6 +1,7 @@
 #pragma once
-// Diagnostics log. Lines go to stderr (through spdlog) and to an in-memory record that tests and scenario scripts
-// read. No game behaviour depends on a log line.
+// Diagnostics log. Lines go to stderr (through spdlog; warnings and errors only unless the print level is lowered,
+// as --verbose does) and to an in-memory record that tests and scenario scripts read. No game behaviour depends on
+// a log line.
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -35,8 +36,9 @@ public:
     static std::vector<LogLine> lines();
     static std::size_t countStartingWith(std::string_view prefix);
     static void reset();
-    // Lines below this level are not printed to stderr (they are still recorded).
+    // Lines below this level are not printed to stderr (they are still recorded). Warning unless set.
     static void setPrintLevel(LogLevel level);
+    static LogLevel printLevel();
 
 private:
     static std::mutex s_mutex;

@@ -30,6 +30,9 @@ struct InputEvent {
         Edit,         // an editing key in the focused field (editKey; extend: Shift held)
         Back,         // Esc, or the phone's back key
         Quit,         // window closed, Ctrl+Q
+        Hidden,       // the player cannot see or reach the game: hidden, minimised, in the background, unfocused
+        Shown,        // back in front of the player
+        Redraw,       // the window lost its pixels (uncovered, resized): the next frame is drawn whatever it holds
     };
     Kind kind = Kind::PointerMove;
     Vec2 position;
@@ -119,6 +122,10 @@ public:
     virtual void resume(SourceId source) = 0;
     virtual void stop(SourceId source) = 0;
     virtual bool isPlaying(SourceId source) const = 0;
+    // Everything sounding (sources and one-shots) holds where it is while the game is hidden; resumeAll goes on
+    // from there with exactly what pauseAll held (a source paused by the game before stays paused).
+    virtual void pauseAll() = 0;
+    virtual void resumeAll() = 0;
 };
 
 // ---- the platform as a whole ---------------------------------------------------------------------------------
@@ -130,6 +137,11 @@ public:
     virtual Audio& audio() = 0;
     // Appends the input events that arrived since the last call.
     virtual void pollEvents(std::vector<InputEvent>& out) = 0;
+    // Sleeps until an event arrives or the seconds have passed, leaving the event for pollEvents. Backends with no
+    // events of their own to wait for return at once.
+    virtual void waitEvents(double seconds) { (void)seconds; }
+    // Ends a waitEvents under way; safe from any thread.
+    virtual void wake() {}
     // Text input for the focused input field (raises the keyboard on a phone).
     virtual void startTextInput(RectF fieldRect) = 0;
     virtual void stopTextInput() = 0;

@@ -118,6 +118,10 @@ void Input::process(std::span<const InputEvent> events, std::span<Element* const
             case InputEvent::Kind::Quit:
                 m_quitAsked = true;
                 break;
+            case InputEvent::Kind::Hidden:
+            case InputEvent::Kind::Shown:
+            case InputEvent::Kind::Redraw:
+                break;  // the engine's (see Engine::frame)
         }
     }
     m_roots = {};
@@ -260,7 +264,14 @@ void Input::pointerMove(const InputEvent& event) {
 
 void Input::pointerUp(const InputEvent& event) {
     if (!m_down || event.pointerId != m_pointerId) return;
-    Vec2 world = toWorld(event.position);
+    release(toWorld(event.position), false);
+}
+
+void Input::cancelPress() {
+    if (m_down) release(m_lastPosition, true);
+}
+
+void Input::release(Vec2 world, bool cancelled) {
     m_delta = world - m_lastPosition;
     m_lastPosition = world;
     m_down = false;
@@ -268,7 +279,7 @@ void Input::pointerUp(const InputEvent& event) {
     // The release reaches its receiver even if the element went inactive meanwhile, so a held look never sticks.
     if (Component* c = m_upReceiver.get(); c && c->enabled())
         if (auto* up = dynamic_cast<PointerUpHandler*>(c)) up->onPointerUp(pointer);
-    if (!m_dragging && m_clickReceiver && !m_guarded) {
+    if (!cancelled && !m_dragging && m_clickReceiver && !m_guarded) {
         // The release must land on what the press would click (the press's hooks may have changed the tree).
         m_order.build(m_roots);
         Component* clickHere = receiver<PointerClickHandler>(hit(world));

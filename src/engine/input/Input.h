@@ -68,6 +68,9 @@ public:
     bool quitAsked() const { return m_quitAsked; }
     bool isPointerDown() const { return m_down; }
     bool isDragging() const { return m_dragging; }
+    // The held pointer lets go where it last was, as a cancelled press: its up and end-drag hooks run, nothing is
+    // clicked (the game went out of the player's sight mid-gesture). Nothing happens when no pointer is down.
+    void cancelPress();
 
     // How long a press at a world position must still wait before it can click (0 when it can now): a scripted
     // player taps what she sees, so she waits out the appear guard of a control that just came up there.
@@ -85,6 +88,8 @@ private:
     void pointerDown(const InputEvent& event);
     void pointerMove(const InputEvent& event);
     void pointerUp(const InputEvent& event);
+    // world: where the pointer lets go; cancelled: no click.
+    void release(Vec2 world, bool cancelled);
     void scroll(const InputEvent& event);
     PointerEvent makeEvent(Vec2 world) const;
 

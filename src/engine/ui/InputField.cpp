@@ -188,6 +188,11 @@ void InputField::refresh() {
     m_scroll->setNormalizedPosition({0, 0});
 }
 
+double InputField::nextChangeIn() const {
+    if (!m_caret || !isFocused()) return kNoChange;
+    return kCaretBlinkSeconds - std::fmod(m_blink, kCaretBlinkSeconds);
+}
+
 void InputField::update(float dt) {
     bool focused = isFocused();
     if (m_focusRing && m_focusRing->activeSelf() != focused) m_focusRing->setActive(focused);

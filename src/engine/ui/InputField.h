@@ -61,6 +61,8 @@ public:
     void onDisable() override { deactivate(); }
     // Shows the focus ring and the blinking caret while focused.
     void update(float dt) override;
+    // While focused, the caret's next blink.
+    double nextChangeIn() const override;
 
     static constexpr float kCaretBlinkSeconds = 0.53f;  // on, then off, as long each
     static constexpr float kCaretGap = 4;               // canvas units between the text's end and the caret

@@ -15,7 +15,7 @@ TEST(LogTest, ALongSessionKeepsTheNewestLinesOnly) {
     Log::setPrintLevel(LogLevel::Off);
     const std::size_t written = Log::kRecordedLines + 5;
     for (std::size_t i = 0; i < written; ++i) Log::info("line " + std::to_string(i));
-    Log::setPrintLevel(LogLevel::Info);
+    Log::setPrintLevel(LogLevel::Warning);
     auto lines = Log::lines();
     EXPECT_LE(lines.size(), Log::kRecordedLines);
     EXPECT_GE(lines.size(), Log::kRecordedLines * 9 / 10);
@@ -36,6 +36,7 @@ TEST(LogTest, ControlCharactersFromOutsideArePrintedEscapedAndRecordedAsTheyCame
         {"C1 \xc2\x9b" "31m as UTF-8", "C1 \\x9b" "31m as UTF-8"},
         {"a lone \xc2 at the end \xc2", "a lone \xc2 at the end \xc2"},
     };
+    const LogLevel before = Log::printLevel();
     Log::setPrintLevel(LogLevel::Off);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.printed);
@@ -44,7 +45,40 @@ TEST(LogTest, ControlCharactersFromOutsideArePrintedEscapedAndRecordedAsTheyCame
         Log::warning(c.in);
         EXPECT_EQ(Log::lines().back().text, c.in);
     }
-    Log::setPrintLevel(LogLevel::Info);
+    Log::setPrintLevel(before);
+    Log::reset();
+}
+
+// What a player sees: warnings and errors on stderr, nothing on stdout (it is the program's own output); the rest
+// only at a lower print level (--verbose). Every line is recorded whatever is printed.
+TEST(LogTest, PrintsToStderrFromItsPrintLevelUp) {
+    struct Case {
+        LogLevel printLevel;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {LogLevel::Warning, "glamora: careful\nglamora: broken\n"},
+        {LogLevel::Debug, "glamora: detail\nglamora: news\nglamora: careful\nglamora: broken\n"},
+        {LogLevel::Off, ""},
+    };
+    const LogLevel before = Log::printLevel();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.printLevel));
+        Log::reset();
+        Log::setPrintLevel(c.printLevel);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        Log::debug("detail");
+        Log::info("news");
+        Log::warning("careful");
+        Log::error("broken");
+        std::string err = testing::internal::GetCapturedStderr();
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(err, c.printed);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(Log::lines().size(), 4u);
+    }
+    Log::setPrintLevel(before);
     Log::reset();
 }
 
