@@ -16,7 +16,7 @@ packages=(
   fonts-quicksand fonts-leckerli-one fonts-dejavu-core fonts-droid-fallback
   xvfb xauth
   dpkg-dev file desktop-file-utils appstream help2man
-  sqlite3
+  sqlite3 gettext
 )
 
 # The cross toolchain and the arm64 libraries. libsdl2-mixer-dev:arm64 installs only beside libjack-dev:arm64; the

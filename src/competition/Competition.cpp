@@ -11,6 +11,7 @@
 #include "platform/system.h"
 #include "platform/ui.h"
 #include "platform/tween.h"
+#include "platform/text.h"
 #include "loading/LoadingScene.h"
 #include "sound/SoundManager.h"
 #include "state/GameConstants.h"
@@ -235,7 +236,7 @@ void Competition::showResult(bool won) {
 
     Panel_LoseOrWin->setActive(true);
     Element* avatar = Panel_LoseOrWin->find("window/Avatar");
-    avatar->find("Text_LoseOrWin")->getComponent<glamora::Text>()->setText(won ? "YOU WIN" : "You LOSE");
+    avatar->find("Text_LoseOrWin")->getComponent<glamora::Text>()->setText(won ? glamora::N_("YOU WIN") : glamora::N_("You LOSE"));
     Element* face = avatar->find("player");
     face->find("happy")->setActive(won);
     face->find("sad")->setActive(!won);

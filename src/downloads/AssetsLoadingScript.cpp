@@ -7,6 +7,7 @@
 
 #include "platform/system.h"
 #include "platform/ui.h"
+#include "platform/text.h"
 #include "state/GameConstants.h"
 #include "state/Prefs.h"
 
@@ -21,8 +22,9 @@ bool reachable() {
 // What the player reads when a transfer ended with an error although the network is there.
 std::string failureText(const glamora::DownloadRequest& request) {
     if (request.httpStatus() >= 400)
-        return "Download failed (server error " + std::to_string(request.httpStatus()) + "). Trying again . . .";
-    return "Download failed. Trying again . . .";
+        return glamora::format(glamora::tr("Download failed (server error {status}). Trying again . . ."),
+                               {{"status", std::to_string(request.httpStatus())}});
+    return glamora::N_("Download failed. Trying again . . .");
 }
 
 }  // namespace
@@ -144,7 +146,7 @@ glamora::Sequence AssetsLoadingScript::waitforchange() {
 }
 
 glamora::Sequence AssetsLoadingScript::LoadDLC() {
-    ShowText->setText("Downloading Game Assets");
+    ShowText->setText(glamora::N_("Downloading Game Assets"));
     const std::string url = glamora::contentUrl(dlcUrl);
     glamora::Log::info("AssetsLoadingScript: downloading " + url);
     std::shared_ptr<glamora::DownloadRequest> transfer = glamora::Engine::get().downloads().start(url);
@@ -164,11 +166,11 @@ glamora::Sequence AssetsLoadingScript::LoadDLC() {
         }
         if (!reachable()) {
             transfer->cancel();
-            retryLater("Connect to Internet for Downloading Game Assets", true);
+            retryLater(glamora::N_("Connect to Internet for Downloading Game Assets"), true);
             co_return;
         }
         internetConnectDialogue->setActive(false);
-        downloadingText->setText("Downloading . . .");
+        downloadingText->setText(glamora::N_("Downloading . . ."));
         progressSlider->setFillAmount(transfer->progress());
         co_await glamora::nextFrame();
     }
@@ -187,7 +189,7 @@ void AssetsLoadingScript::DisableInternetPanel() {
 void AssetsLoadingScript::SaveDownloadedAsset(std::vector<std::uint8_t> objSERVER) {
     // Written beside and renamed into place: a crash never leaves half a bundle under the real name.
     if (!glamora::Files::writeAtomically(filePath, objSERVER)) {
-        retryLater("The game assets could not be saved. Trying again . . .", false);
+        retryLater(glamora::N_("The game assets could not be saved. Trying again . . ."), false);
         return;
     }
     m_work = startSequence(Start_Disclaimer());
@@ -213,7 +215,7 @@ glamora::Sequence AssetsLoadingScript::Start_Disclaimer() {
         if (cached)
             m_work = startSequence(LoadDLC());
         else
-            retryLater("The game assets arrived damaged. Trying again . . .", false);
+            retryLater(glamora::N_("The game assets arrived damaged. Trying again . . ."), false);
         co_return;
     }
 
@@ -225,7 +227,7 @@ glamora::Sequence AssetsLoadingScript::Start_Disclaimer() {
     for (std::size_t i = 0; i < isDownloadedSpecificTableBundle.size(); ++i) isDownloadedSpecificTableBundle[i] = false;
     isDownloadedSpecificTableBundle[slot] = true;
 
-    downloadingText->setText("Loading . . .");
+    downloadingText->setText(glamora::N_("Loading . . ."));
     progressSlider->setFillAmount(0);
 }
 

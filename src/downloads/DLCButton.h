@@ -17,13 +17,14 @@
 #include "platform/scene.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
+#include "platform/text.h"
 
 class DLCButton : public glamora::Behaviour {
     GLAMORA_COMPONENT(DLCButton)
 public:
     static constexpr const char* kDownloadHint =
-        "To Play This Game, You Need To Download Assets Once From Our Server\n Press The Download Button To Start "
-        "Download";
+        glamora::N_("To Play This Game, You Need To Download Assets Once From Our Server\n Press The Download Button "
+                    "To Start Download");
     static constexpr float kRetrySeconds = 1.0f;
 
     // ---- layout fields ----

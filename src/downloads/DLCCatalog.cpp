@@ -7,6 +7,7 @@
 #include "downloads/DLCList.h"
 #include "platform/resources.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "widgets/ButtonExtension.h"
 #include "sound/SoundManager.h"
 
@@ -61,7 +62,7 @@ glamora::Sequence DLCCatalog::FetchList() {
         dlcUrls.push_back(std::move(entry.url));
     }
     glamora::Log::info("TextFileDownloaded");
-    setStatus(dlcNames.empty() ? "Nothing to download yet." : "");
+    setStatus(dlcNames.empty() ? glamora::N_("Nothing to download yet.") : "");
     // The rows show as soon as the list is in; building them starts the loading pass.
     ShowDLC();
 }

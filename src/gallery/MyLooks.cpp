@@ -5,6 +5,7 @@
 
 #include "platform/input.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "sound/SoundManager.h"
 
 void MyLooks::describe(glamora::Reflection& r) {
@@ -68,10 +69,12 @@ void MyLooks::fill() {
     if (total == 0)
         txt_Count->setText("");
     else if (total > m_captures.size())
-        txt_Count->setText("Your " + std::to_string(m_captures.size()) + " newest of " + std::to_string(total) +
-                           " looks");
+        txt_Count->setText(glamora::format(glamora::tr("Your {shown} newest of {total} looks"),
+                                           {{"shown", glamora::messages::number(static_cast<long long>(m_captures.size()))},
+                                            {"total", glamora::messages::number(static_cast<long long>(total))}}));
     else
-        txt_Count->setText(total == 1 ? "1 look" : std::to_string(total) + " looks");
+        txt_Count->setText(glamora::format(glamora::trn("{n} look", "{n} looks", total),
+                                           {{"n", glamora::messages::number(static_cast<long long>(total))}}));
 
     auto& sprites = glamora::Engine::get().sprites();
     for (std::size_t i = 0; i < m_captures.size(); ++i) {

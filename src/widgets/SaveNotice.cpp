@@ -2,6 +2,7 @@
 
 #include "sound/SoundManager.h"
 #include "state/Prefs.h"
+#include "platform/text.h"
 
 void SaveNotice::describe(glamora::Reflection& r) {
     r.field("Panel", &SaveNotice::Panel);
@@ -10,8 +11,10 @@ void SaveNotice::describe(glamora::Reflection& r) {
 }
 
 std::string SaveNotice::MessageFor(const std::string& problem) {
-    return "The game could not open its saved progress for writing: " + problem +
-           ".\n\nYou can play on with what was saved, but nothing from now on will be kept when the game closes.";
+    return glamora::format(glamora::tr("The game could not open its saved progress for writing: {problem}.\n\nYou can "
+                                       "play on with what was saved, but nothing from now on will be kept when the "
+                                       "game closes."),
+                           {{"problem", problem}});
 }
 
 void SaveNotice::start() {

@@ -1,5 +1,6 @@
 #include "app/lib/CommandLine.h"
 
+#include "engine/core/Messages.h"
 #include "engine/net/ContentAddress.h"
 
 #include <CLI/CLI.hpp>
@@ -81,6 +82,11 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
     app.add_option("--ads-fill", adsFill, "Whether the local ad networks have ads to show")
         ->check(CLI::IsMember({"on", "off"}));
     app.add_option("--ads-load-delay", options.adsLoadDelay, "Seconds an ad takes to load")->check(kNotNegative);
+    app.add_option("--language", options.language,
+                   "Speak this language (en, es, fr, de, pt_BR, hi, zh_CN, or pseudo: every text accented and longer)")
+        ->check([](const std::string& code) {
+            return glamora::messages::matchLanguage(code).empty() ? "no such language: " + code : std::string();
+        });
     app.add_flag("--ads-fail", options.adsFail, "Make every ad load fail with a network error");
     app.set_version_flag("--version", std::string("glamora ") + GLAMORA_VERSION, "Print the game's version and exit");
 

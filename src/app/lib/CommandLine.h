@@ -26,6 +26,7 @@ struct CommandLine {
     bool adsFill = true;
     float adsLoadDelay = 1.0f;
     bool adsFail = false;
+    std::string language;  // a language code ("de", "pt_BR", "pseudo"); empty: the player's choice or the system's
 
     // The exit code of a command line that cannot be run: a usage error, a script with nothing to run, a saved game
     // that cannot be written in a run with no window.

@@ -11,6 +11,7 @@
 #include "app/lib/GameApp.h"
 #include "app/lib/RunState.h"
 #include "app/lib/ScenarioRunner.h"
+#include "state/Language.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -62,6 +63,9 @@ void runRealTime(Engine& engine, const glamora::SdlBackend& window) {
     }
 }
 
+// The language, once the saved game is open (the player's choice is kept there).
+void startLanguage(const RunContext& run) { Language::start(run.options.language, run.systemLocales); }
+
 // The line that says the run's progress cannot be saved, and why.
 std::string saveProblem(Engine& engine) {
     return "glamora: progress can't be saved: " + engine.prefs().writeProblem();
@@ -90,6 +94,7 @@ int WindowRun::play(RunContext& run) {
     run.config.realTime = true;
     Engine engine(*m_window, run.config);
     m_pages->handTo(engine.sprites());
+    startLanguage(run);
     // The player plays on, and the main menu says why nothing will be kept.
     if (!engine.prefs().writeProblem().empty()) run.err << saveProblem(engine) << "\n";
     engine.reachability().setOffline(run.options.offline);
@@ -104,6 +109,7 @@ int WindowRun::play(RunContext& run) {
 HeadlessGame::HeadlessGame(RunContext& run) : backend(run.config.assetDir) {
     engine = std::make_unique<Engine>(backend, run.config);
     engine->reachability().setOffline(run.options.offline);
+    startLanguage(run);
 }
 
 bool HeadlessGame::canSave(RunContext& run) const {
@@ -117,6 +123,7 @@ void HeadlessGame::relaunch(RunContext& run) {
     backend.headless().headlessAudio().resetOneShots();
     engine = std::make_unique<Engine>(backend, run.config);
     engine->reachability().setOffline(run.options.offline);
+    startLanguage(run);
 }
 
 int DemoRun::play(RunContext& run, HeadlessGame& game) {

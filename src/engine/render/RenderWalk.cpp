@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/core/Element.h"
+#include "engine/core/Messages.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleEffect.h"
@@ -248,7 +249,7 @@ void RenderWalk::drawText(const Text& text, const DrawOrder::Entry& entry) {
     const Affine& m = entry.world;
     const RectF& r = entry.rect;
     DrawCommand& c = openCommand(DrawCommand::Kind::Text, 0, entry);
-    c.text = text.text();
+    c.text = text.translate() ? messages::view(text.text()) : std::string_view(text.text());
     c.style = style;
     c.center = toCanvas(m.apply({r.x + r.w / 2, r.y + r.h / 2}));
     c.boxSize = {r.w, r.h};
