@@ -129,6 +129,8 @@ void Competition::describe(glamora::Reflection& r) {
 
 void Competition::start() {
     const LevelInfo& record = MatchState::levelInfo;
+    PlayerName->setTranslate(false);  // names, never looked up
+    OpponentName->setTranslate(false);
     PlayerName->setText(GameConstants::GetPlayerName());
     OpponentName->setText(record.OpponentName);
     OpponentAvatar->setSprite(avatarPicture(AllAvatar, record.SelectedOpponent, "the opponents"));

@@ -70,6 +70,7 @@ void MainScene::describe(glamora::Reflection& r) {
 
 void MainScene::start() {
     std::string name = Prefs::getString(kPlayerName, "Lilly");
+    txt_playerName->setTranslate(false);  // her name, as she typed it
     txt_playerName->setText(name);
     Player_InputField->setText(name);
 

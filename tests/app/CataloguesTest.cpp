@@ -1,0 +1,178 @@
+// The shipped catalogues against the game's texts: every text the layouts show and every text the code marks has
+// a translation in every language, and a run of every screen in the pseudo-language draws no source text.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "app/lib/GameComponents.h"
+#include "app/lib/RunState.h"
+#include "backend/headless/HeadlessBackend.h"
+#include "engine/Engine.h"
+#include "engine/core/Element.h"
+#include "engine/core/Messages.h"
+#include "engine/core/Paths.h"
+#include "engine/device/DrawList.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Text.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace glamora::messages;
+
+const fs::path kAssets = GLAMORA_ASSET_DIR_FOR_TESTS;
+
+bool hasLetter(const std::string& s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+}
+// A prefab parameter ("{caption}") is filled where the prefab is used, and that use is what is checked.
+bool isSourceText(const std::string& s) { return hasLetter(s) && !std::regex_match(s, std::regex(R"(\{\w+\})")); }
+
+// The texts the layouts hold: Text components' texts, the values given to prefab parameters that name texts, and
+// the behaviours' lists of lines (the loading tips, the overlay's promotions).
+void layoutTexts(const nlohmann::json& node, std::set<std::string>& out) {
+    static const std::set<std::string> kLists = {"Instructions", "PromotionLines", "PromotionNames"};
+    if (node.is_object()) {
+        if (node.value("type", "") == "Text" && node.contains("text") && node["text"].is_string() &&
+            node.value("translate", true) && isSourceText(node["text"]))
+            out.insert(node["text"].get<std::string>());
+        for (const auto& [key, value] : node.items()) {
+            if (kLists.count(key) && value.is_array())
+                for (const auto& line : value)
+                    if (line.is_string() && isSourceText(line)) out.insert(line.get<std::string>());
+            layoutTexts(value, out);
+        }
+    } else if (node.is_array()) {
+        for (const auto& item : node) layoutTexts(item, out);
+    }
+}
+
+// The code's marked texts, as xgettext extracted them at build time (a plural by its singular).
+std::set<std::string> codeTexts() {
+    std::ifstream in(GLAMORA_CODE_POT_FOR_TESTS);
+    EXPECT_TRUE(in) << GLAMORA_CODE_POT_FOR_TESTS;
+    std::set<std::string> out;
+    std::string line, current;
+    bool inId = false;
+    auto unquote = [](std::string s) {
+        s = s.substr(s.find('"') + 1);
+        s.pop_back();
+        std::string r;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '\\' && i + 1 < s.size()) {
+                char n = s[++i];
+                r += n == 'n' ? '\n' : n == 't' ? '\t' : n;
+            } else {
+                r += s[i];
+            }
+        }
+        return r;
+    };
+    auto finish = [&] {
+        if (inId && !current.empty()) out.insert(current);
+        inId = false;
+        current.clear();
+    };
+    while (std::getline(in, line)) {
+        if (line.rfind("msgid_plural", 0) == 0) {
+            finish();  // the plural is looked up by its singular
+        } else if (line.rfind("msgid", 0) == 0) {
+            finish();
+            inId = true;
+            current = unquote(line);
+        } else if (line.rfind("msgstr", 0) == 0) {
+            finish();
+        } else if (inId && !line.empty() && line[0] == '"') {
+            current += unquote(line);
+        }
+    }
+    finish();
+    return out;
+}
+
+std::set<std::string> allLayoutTexts() {
+    std::set<std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(kAssets / "layouts")) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        layoutTexts(nlohmann::json::parse(in), out);
+    }
+    return out;
+}
+
+class Catalogues : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Catalogues, TranslateEveryTextOfTheLayoutsAndTheCode) {
+    Catalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.load(kAssets / "locale" / GetParam() / "LC_MESSAGES" / "glamora.mo", &error)) << error;
+    std::set<std::string> texts = allLayoutTexts();
+    const std::set<std::string> code = codeTexts();
+    EXPECT_GT(texts.size(), 50u) << "the layouts' texts were found";
+    EXPECT_GT(code.size(), 30u) << "the code's texts were found";
+    texts.insert(code.begin(), code.end());
+    for (const std::string& text : texts)
+        EXPECT_TRUE(catalogue.find(text) || catalogue.findPlural(text, 2)) << GetParam() << " lacks \"" << text << '"';
+}
+
+TEST_P(Catalogues, KeepEveryPlaceholder) {
+    Catalogue catalogue;
+    ASSERT_TRUE(catalogue.load(kAssets / "locale" / GetParam() / "LC_MESSAGES" / "glamora.mo"));
+    const std::regex placeholder(R"(\{\w+\})");
+    for (const std::string& id : catalogue.ids()) {
+        std::set<std::string> wanted, got;
+        for (auto it = std::sregex_iterator(id.begin(), id.end(), placeholder); it != std::sregex_iterator(); ++it)
+            wanted.insert(it->str());
+        const std::string& text = *catalogue.find(id);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator(); ++it)
+            got.insert(it->str());
+        EXPECT_EQ(got, wanted) << GetParam() << ": \"" << id << "\" -> \"" << text << '"';
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, Catalogues, ::testing::Values("es", "fr", "de", "pt_BR", "hi", "zh_CN"));
+
+// Every built-in screen, opened on the shipped assets in the pseudo-language: every text drawn in its first
+// seconds is a pseudo text or has no letters (numbers, a time) or is not a source text (a player's name).
+TEST(PseudoLanguage, EveryScreenDrawsNoSourceText) {
+    glamora::test::TempDir data;
+    glamora::Paths::reset();
+    glamora::Paths::setDataRoot(data.path());
+    RunState::reset();
+    GameComponents::registerAll();
+    glamora::HeadlessBackend backend;
+    glamora::EngineConfig config;
+    config.assetDir = kAssets.string();
+    config.prefsPath = ":memory:";
+    glamora::Engine engine(backend, config);
+    setLanguage("pseudo");
+    std::set<std::string> drawnSources;
+    for (const std::string& scene : engine.scenes().sceneNames()) {
+        engine.scenes().open(scene);
+        for (int frame = 0; frame < 90; ++frame) {
+            engine.frame(1.0f / 60);
+            std::set<std::string> notLookedUp;  // names and the sound check's clip names
+            engine.scenes().forEachElement([&](glamora::Element& e) {
+                if (auto* t = e.getComponent<glamora::Text>(); t && !t->translate()) notLookedUp.insert(t->text());
+            });
+            for (const glamora::DrawCommand& c : engine.drawList().commands) {
+                if (c.kind != glamora::DrawCommand::Kind::Text) continue;
+                const std::string text(c.text);
+                if (hasLetter(text) && !isPseudo(text) && !notLookedUp.count(text))
+                    drawnSources.insert(scene + ": " + text);
+            }
+        }
+    }
+    setLanguage("en");
+    for (const std::string& s : drawnSources) ADD_FAILURE() << "drawn untranslated: " << s;
+}
+
+}  // namespace
