@@ -1,3 +1,19 @@
+# A cross build links the native build's share/glamora (GLAMORA_ASSETS_FROM): every asset there, copied or made,
+# is the same file for either architecture.
+if(GLAMORA_ASSETS_FROM)
+  if(NOT EXISTS ${GLAMORA_ASSETS_FROM}/share/glamora/layouts)
+    message(FATAL_ERROR "The native build at ${GLAMORA_ASSETS_FROM} has no assets yet: build it first")
+  endif()
+  if(EXISTS ${GLAMORA_ASSET_DIR} AND NOT IS_SYMLINK ${GLAMORA_ASSET_DIR})
+    file(REMOVE_RECURSE ${GLAMORA_ASSET_DIR})  # a build tree from before it linked them
+  endif()
+  get_filename_component(share_dir ${GLAMORA_ASSET_DIR} DIRECTORY)
+  file(MAKE_DIRECTORY ${share_dir})
+  file(CREATE_LINK ${GLAMORA_ASSETS_FROM}/share/glamora ${GLAMORA_ASSET_DIR} SYMBOLIC)
+  add_custom_target(glamora_assets ALL)
+  return()
+endif()
+
 # Copies the hand-written assets (the demo folder holds the front-end demo's screen, kept out of the game's
 # layouts) into the build's share/glamora, file by file so a change copies only that file.
 # Generated assets (atlases, sounds, bundles) are added by tools/CMakeLists.txt to the same target.

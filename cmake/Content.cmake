@@ -15,11 +15,14 @@ set(content_atlases ${GLAMORA_ASSET_DIR}/atlases)
 # What comes only in the bundles is left out of the install (the build tree keeps it for the tests).
 set(GLAMORA_BUNDLED_ONLY PATTERN "layouts/content" EXCLUDE)
 foreach(table PhotoShoot Indian Wedding Halloween Christmas)
-  # A build tree from before these screens moved into bundles still holds them as built-in scenes.
-  file(REMOVE ${GLAMORA_ASSET_DIR}/layouts/MakeupScene_${table}.json)
   string(TOLOWER ${table} art)
   # every page of those atlases: <atlas>.png, <atlas>-1.png, ...
   list(APPEND GLAMORA_BUNDLED_ONLY REGEX "/atlases/${art}_(stage|dresses|wear)(\\.json|(-[0-9]+)?\\.png)$" EXCLUDE)
+  if(GLAMORA_ASSETS_FROM)
+    continue()  # a cross build links the native build's bundles (cmake/Assets.cmake)
+  endif()
+  # A build tree from before these screens moved into bundles still holds them as built-in scenes.
+  file(REMOVE ${GLAMORA_ASSET_DIR}/layouts/MakeupScene_${table}.json)
   glamora_add_bundle(NAME ${table} OUT tables/${table}.scnbox
     SCENES ${content_layouts}/MakeupScene_${table}.json
     # the dress-up screen makes its item buttons at run time: no layout names that prefab
@@ -30,6 +33,23 @@ foreach(table PhotoShoot Indian Wedding Halloween Christmas)
     DEPENDS glamora_art ${content_atlases}/${art}_stage.png ${content_atlases}/${art}_dresses.png
             ${content_atlases}/${art}_wear.png)
 endforeach()
+if(GLAMORA_ASSETS_FROM)
+  return()
+endif()
+
+# The table bundles' digests, recorded as they were packed: the game keeps and plays only these very files.
+set(table_digests ${GLAMORA_ASSET_DIR}/table-digests.txt)
+set(table_files "")
+foreach(table PhotoShoot Indian Wedding Halloween Christmas)
+  list(APPEND table_files ${GLAMORA_ASSET_DIR}/content/tables/${table}.scnbox)
+endforeach()
+add_custom_command(OUTPUT ${table_digests}
+  COMMAND ${CMAKE_COMMAND} -DOUT=${table_digests} -DDIR=${GLAMORA_ASSET_DIR}/content/tables
+          -DNAMES=PhotoShoot,Indian,Wedding,Halloween,Christmas -P ${CMAKE_SOURCE_DIR}/cmake/TableDigests.cmake
+  DEPENDS ${table_files} ${CMAKE_SOURCE_DIR}/cmake/TableDigests.cmake
+  COMMENT "Recording the table bundles' digests" VERBATIM)
+add_custom_target(glamora_table_digests ALL DEPENDS ${table_digests})
+add_dependencies(glamora_assets glamora_table_digests)
 
 glamora_add_bundle(NAME showcase OUT dlc/showcase.scnbox SCENES ${content_layouts}/ShowcaseScene.json
   ATLASES ${content_atlases}/showcase.json DEPENDS glamora_art ${content_atlases}/showcase.png)

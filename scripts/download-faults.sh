@@ -3,7 +3,12 @@
 # content server on loopback, which cuts answers at a random byte, answers HTTP 500 or stalls on every transfer but
 # the last of each target (the five table slots, the content button, a content list row). After every transfer no
 # cache name may hold anything but the whole file; at the end every target must be cached, loaded and playable.
-# Prints one line of figures. The test suite runs the same test with 21 transfers.
+# Then the hostile cases, each tried as a player would: 404 forever (left with the back key), no server, a table
+# bundle lacking its scene, one with a wrong digest, a content bundle binding a gem grant, an unwritable cache, a
+# 100,000-line list, a 100,000-character name, a 10 MB name, a cut transfer resumed, Retry-After. After each: the
+# caches hold only whole files, the player is not stuck, and the peak memory stays under 150 MB. Prints one line of
+# figures per case.
+# The test suite runs the same cases, with 21 transfers.
 #
 #   scripts/download-faults.sh [N] [PRESET]     default: 100 transfers on the release build
 set -euo pipefail
@@ -18,7 +23,7 @@ log=$(mktemp "${TMPDIR:-/tmp}/glamora-download-faults.XXXXXX")
 trap 'rm -f "$log"' EXIT
 start=$(date +%s)
 status=0
-GLAMORA_FAULT_TRANSFERS=$transfers "$tests" --gtest_filter='DownloadFaultRun.*' >"$log" 2>&1 || status=$?
+GLAMORA_FAULT_MEMORY_LIMIT_MB=150 GLAMORA_FAULT_TRANSFERS=$transfers "$tests" --gtest_filter='DownloadFaultRun.*' >"$log" 2>&1 || status=$?
 grep '^download fault run:' "$log" || true
 if [ "$status" -ne 0 ]; then
   grep -E 'Failure|error|Expected|Which is|Value of' "$log" | head -40 >&2

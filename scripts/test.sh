@@ -11,7 +11,10 @@ presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(release asan)
 for preset in "${presets[@]}"; do
   echo "== $preset"
+  t0=$SECONDS
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
+  t1=$SECONDS
   ctest --preset "$preset" -j "$jobs"
+  echo "== $preset: built in $((t1 - t0)) s, suite in $((SECONDS - t1)) s"
 done

@@ -86,7 +86,7 @@ void ContactUs::Click_Send() {
         txt_messageHint->setText(glamora::N_("Messages can be at most 500 characters long"));
         return;
     }
-    const int n = Prefs::getInt(SupportMail::kCountKey) + 1;
+    const int n = messageCount() + 1;
     {
         Prefs::Transaction send;
         Prefs::setString(SupportMail::UserMessageKey(n), message);
@@ -127,6 +127,18 @@ void ContactUs::showChat() {
     rebuildLog();
 }
 
+int ContactUs::messageCount() {
+    const int stored = Prefs::getInt(SupportMail::kCountKey);
+    int count = 0;
+    while (count < stored && (Prefs::hasKey(SupportMail::UserMessageKey(count + 1)) ||
+                              Prefs::hasKey(SupportMail::CompanyMessageKey(count + 1))))
+        ++count;
+    if (count != stored)
+        glamora::Log::warning("ContactUs: \"chat_number\" holds " + std::to_string(stored) + " but the store has " +
+                              std::to_string(count) + " messages; going by the messages");
+    return count;
+}
+
 void ContactUs::rebuildLog() {
     glamora::Element& content = *scroll_Log->content();
     for (const auto& child : content.children())
@@ -136,7 +148,7 @@ void ContactUs::rebuildLog() {
     m_typing = 0;
     Typing->setActive(false);
     m_logHeight = kBubbleGap;
-    const int count = Prefs::getInt(SupportMail::kCountKey);
+    const int count = messageCount();
     for (int n = 1; n <= count; ++n) {
         if (Prefs::hasKey(SupportMail::UserMessageKey(n)))
             addBubble(Prefs::getString(SupportMail::UserMessageKey(n)), true);

@@ -39,6 +39,9 @@ public:
     void describe(glamora::Reflection& r) override;
 
 private:
+    // How many messages the store holds: "chat_number", read only as far as the numbered messages go (a damaged
+    // store may hold any number there, INT_MAX included).
+    static int messageCount();
     void showChat();
     void rebuildLog();
     void addBubble(const std::string& text, bool fromPlayer);

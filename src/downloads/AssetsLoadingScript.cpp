@@ -1,13 +1,17 @@
 #include "downloads/AssetsLoadingScript.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "downloads/TableBundleCheck.h"
 #include "platform/system.h"
-#include "platform/ui.h"
 #include "platform/text.h"
+#include "platform/ui.h"
+#include "loading/LoadingScene.h"
+#include "sound/SoundManager.h"
 #include "state/GameConstants.h"
 #include "state/Prefs.h"
 
@@ -39,13 +43,24 @@ void AssetsLoadingScript::describe(glamora::Reflection& r) {
     r.field("tableUrls", &AssetsLoadingScript::tableUrls);
     r.field("progressSlider", &AssetsLoadingScript::progressSlider);
     r.field("downloadingText", &AssetsLoadingScript::downloadingText);
+    r.field("tableScenes", &AssetsLoadingScript::tableScenes);
+    r.optionalField("backButton", &AssetsLoadingScript::backButton);
     r.operation("LoadTableDLCButton", &AssetsLoadingScript::LoadTableDLCButton);
+    r.operation("BackToBoard", &AssetsLoadingScript::BackToBoard);
     r.operation("unloadTables", &AssetsLoadingScript::unloadTables);
     r.operation("DisableInternetPanel", &AssetsLoadingScript::DisableInternetPanel);
 }
 
 std::filesystem::path AssetsLoadingScript::cacheFolder() {
     return (glamora::Paths::persistentDataPath() / ".." / "assetbundles").lexically_normal();
+}
+
+std::filesystem::path AssetsLoadingScript::partFolder() {
+    return glamora::Paths::dataRoot() / "assetbundles.part";
+}
+
+std::string AssetsLoadingScript::fileName() const {
+    return assetTableBundleNames[static_cast<std::size_t>(counter)] + kExtension;
 }
 
 // ---- the one instance ----
@@ -58,6 +73,7 @@ void AssetsLoadingScript::awake() {
     instance = this;
     glamora::Engine::get().scenes().markPersistent(element().root());
     assetTableBundle.resize(assetTableBundleNames.size());
+    m_notKept.resize(assetTableBundleNames.size());
     slotsAgree();
     checkCacheVersion();
 }
@@ -68,10 +84,12 @@ void AssetsLoadingScript::onDestroy() {
 
 bool AssetsLoadingScript::slotsAgree() const {
     std::size_t slots = assetTableBundleNames.size();
-    if (isDownloadedSpecificTableBundle.size() == slots && tableUrls.size() == slots) return true;
+    if (isDownloadedSpecificTableBundle.size() == slots && tableUrls.size() == slots && tableScenes.size() == slots)
+        return true;
     glamora::Log::error("AssetsLoadingScript: the slot lists differ in length (" +
                         std::to_string(isDownloadedSpecificTableBundle.size()) + " flags, " + std::to_string(slots) +
-                        " names, " + std::to_string(tableUrls.size()) + " addresses); only the common slots load");
+                        " names, " + std::to_string(tableUrls.size()) + " addresses, " +
+                        std::to_string(tableScenes.size()) + " scenes); only the common slots load");
     return false;
 }
 
@@ -82,6 +100,7 @@ void AssetsLoadingScript::checkCacheVersion() {
     if (Prefs::getString(GameConstants::oldAppVersion) == version) return;
     Prefs::setString(GameConstants::oldAppVersion, version);
     std::error_code error;
+    std::filesystem::remove_all(partFolder(), error);
     const auto folder = cacheFolder();
     if (!std::filesystem::exists(folder, error)) return;
     std::filesystem::remove_all(folder, error);
@@ -97,8 +116,8 @@ void AssetsLoadingScript::checkCacheVersion() {
 void AssetsLoadingScript::LoadTableDLCButton(int assetNumberToLoad) {
     const int n = assetNumberToLoad;
     ++m_requests;
-    const std::size_t slots =
-        std::min({isDownloadedSpecificTableBundle.size(), assetTableBundleNames.size(), tableUrls.size()});
+    const std::size_t slots = std::min(
+        {isDownloadedSpecificTableBundle.size(), assetTableBundleNames.size(), tableUrls.size(), tableScenes.size()});
     if (n < 0 || static_cast<std::size_t>(n) >= slots) {
         glamora::Log::error("AssetsLoadingScript: there is no table bundle slot " + std::to_string(n));
         return;
@@ -119,18 +138,28 @@ void AssetsLoadingScript::LoadTableDLCButton(int assetNumberToLoad) {
     stopSequence(m_retry);
     m_loading.reset();
     unloadBundles();
+    m_backoff.reset();
+    m_failing = false;
+    m_keepReason = false;
+    showBackButton(false);
 
     counter = n;
     dlcUrl = tableUrls[slot];
     filePath = (cacheFolder() / fileName).string();
 
+    // Kept in memory this run because the cache could not take it.
+    if (!m_notKept[slot].empty()) {
+        m_work = startSequence(Start_Disclaimer(m_notKept[slot], Source::Memory));
+        return;
+    }
     // The cached file counts only under exactly its own name, letter case included.
     fileGot = false;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(cacheFolder(), error)) {
         if (!entry.is_regular_file(error) || entry.path().filename().string() != fileName) continue;
         fileGot = true;
-        m_work = startSequence(Start_Disclaimer());
+        auto bytes = glamora::Files::read(filePath);
+        m_work = startSequence(Start_Disclaimer(bytes ? std::move(*bytes) : std::vector<std::uint8_t>{}, Source::Cache));
         return;
     }
     m_work = startSequence(LoadDLC());
@@ -138,7 +167,8 @@ void AssetsLoadingScript::LoadTableDLCButton(int assetNumberToLoad) {
 
 glamora::Sequence AssetsLoadingScript::waitforchange() {
     while (!isDone) {
-        if (reachable() && !Instructions.empty())
+        // Once a transfer has failed its reason stays on the line.
+        if (reachable() && !m_keepReason && !Instructions.empty())
             ShowText->setText(Instructions[static_cast<std::size_t>(
                 glamora::Random::range(0, static_cast<int>(Instructions.size())))]);
         co_await glamora::seconds(kTipSeconds);
@@ -146,10 +176,12 @@ glamora::Sequence AssetsLoadingScript::waitforchange() {
 }
 
 glamora::Sequence AssetsLoadingScript::LoadDLC() {
-    ShowText->setText(glamora::N_("Downloading Game Assets"));
+    if (!m_keepReason) ShowText->setText(glamora::N_("Downloading Game Assets"));
     const std::string url = glamora::contentUrl(dlcUrl);
     glamora::Log::info("AssetsLoadingScript: downloading " + url);
-    std::shared_ptr<glamora::DownloadRequest> transfer = glamora::Engine::get().downloads().start(url);
+    glamora::Downloads::Options options;
+    options.partFile = partFolder() / (fileName() + ".part");
+    std::shared_ptr<glamora::DownloadRequest> transfer = glamora::Engine::get().downloads().start(url, options);
     for (;;) {
         if (transfer->isDone()) {
             if (!transfer->hasError()) {
@@ -159,14 +191,15 @@ glamora::Sequence AssetsLoadingScript::LoadDLC() {
             // Dropped because the network went away: the offline case below. Otherwise the error is shown and
             // the transfer starts over, so the player is never left waiting on a download that will not come.
             if (reachable()) {
-                glamora::Log::warning("AssetsLoadingScript: " + transfer->error() + "; trying again in 2 s");
-                retryLater(failureText(*transfer), false);
+                const float wait = m_backoff.next(transfer->retryAfterSeconds());
+                glamora::Log::warning("AssetsLoadingScript: " + transfer->error() + "; trying again in " + seconds(wait));
+                retryLater(failureText(*transfer), false, wait);
                 co_return;
             }
         }
         if (!reachable()) {
             transfer->cancel();
-            retryLater(glamora::N_("Connect to Internet for Downloading Game Assets"), true);
+            retryLater(glamora::N_("Connect to Internet for Downloading Game Assets"), true, kRetrySeconds);
             co_return;
         }
         internetConnectDialogue->setActive(false);
@@ -176,50 +209,119 @@ glamora::Sequence AssetsLoadingScript::LoadDLC() {
     }
 }
 
-void AssetsLoadingScript::retryLater(const std::string& status, bool offline) {
+void AssetsLoadingScript::retryLater(const std::string& status, bool offline, float seconds) {
+    m_failing = true;
+    m_keepReason = !offline;
     ShowText->setText(status);
     if (offline) internetConnectDialogue->setActive(true);
-    m_retry = invoke(kRetrySeconds, [this] { DisableInternetPanel(); });
+    showBackButton(true);
+    m_retry = invoke(seconds, [this] { DisableInternetPanel(); });
+}
+
+std::string AssetsLoadingScript::seconds(float s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(s));
+    return text;
+}
+
+void AssetsLoadingScript::showBackButton(bool shown) {
+    if (backButton) backButton->setActive(shown);
 }
 
 void AssetsLoadingScript::DisableInternetPanel() {
     m_work = startSequence(LoadDLC());
 }
 
-void AssetsLoadingScript::SaveDownloadedAsset(std::vector<std::uint8_t> objSERVER) {
-    // Written beside and renamed into place: a crash never leaves half a bundle under the real name.
-    if (!glamora::Files::writeAtomically(filePath, objSERVER)) {
-        retryLater(glamora::N_("The game assets could not be saved. Trying again . . ."), false);
-        return;
-    }
-    m_work = startSequence(Start_Disclaimer());
+void AssetsLoadingScript::BackToBoard() {
+    if (!DLC_canvas->activeSelf()) return;
+    SoundManager::playClick();
+    glamora::Log::info("AssetsLoadingScript: the player went back to the board from slot " + std::to_string(counter));
+    stopSequence(m_work);
+    stopSequence(m_retry);
+    stopSequence(m_tips);
+    m_loading.reset();
+    m_backoff.reset();
+    m_failing = false;
+    m_keepReason = false;
+    fileGot = false;
+    showBackButton(false);
+    internetConnectDialogue->setActive(false);
+    DLC_canvas->setActive(false);
+    downloadingText->setText(glamora::N_("Loading . . ."));
+    progressSlider->setFillAmount(0);
+    LoadingScene::SceneName = "MainScene";
+    glamora::Engine::get().scenes().openInBackground("LoadingScene");
 }
 
-glamora::Sequence AssetsLoadingScript::Start_Disclaimer() {
+std::optional<std::string> AssetsLoadingScript::vet(const std::vector<std::uint8_t>& bytes) const {
+    return TableBundleCheck::fault(bytes, fileName(), tableScenes[static_cast<std::size_t>(counter)]);
+}
+
+void AssetsLoadingScript::SaveDownloadedAsset(std::vector<std::uint8_t> objSERVER) {
+    // Checked before it is kept: a bundle that is not what this version packed never reaches the cache.
+    if (auto fault = vet(objSERVER)) {
+        const float wait = m_backoff.next();
+        glamora::Log::warning("AssetsLoadingScript: refused the download of " + fileName() + ": " + *fault +
+                              "; asking again in " + seconds(wait));
+        retryLater(glamora::N_("The game assets arrived damaged. Trying again . . ."), false, wait);
+        return;
+    }
+    // Written beside and renamed into place: a crash never leaves half a bundle under the real name.
+    std::error_code error;
+    std::filesystem::create_directories(cacheFolder(), error);
+    if (!glamora::Files::writeAtomically(filePath, objSERVER)) {
+        // Asking the server again would not help: this run plays it from memory.
+        glamora::Log::error("AssetsLoadingScript: " + filePath + " could not be written; " + fileName() +
+                            " is played from memory for this run");
+        m_notKept[static_cast<std::size_t>(counter)] = objSERVER;
+        m_work = startSequence(Start_Disclaimer(std::move(objSERVER), Source::NotKept));
+        return;
+    }
+    m_work = startSequence(Start_Disclaimer(std::move(objSERVER), Source::Download));
+}
+
+glamora::Sequence AssetsLoadingScript::Start_Disclaimer(std::vector<std::uint8_t> bytes, Source source) {
     glamora::Log::info("AssetsLoadingScript: loading " + filePath);
-    auto bytes = glamora::Files::read(filePath);
-    m_loading = glamora::LoadedBundle::loadFromBytes(bytes ? std::move(*bytes) : std::vector<std::uint8_t>{}, filePath);
-    co_await glamora::seconds(kLoadSeconds);
+    // A cached file that is not the bundle this version packed goes (after the load step's wait, as any file that
+    // does not load), and is downloaded again. A download was checked before it was kept.
+    const auto fault = source == Source::Cache ? vet(bytes) : std::nullopt;
+    if (!fault) m_loading = glamora::LoadedBundle::loadFromBytes(std::move(bytes), filePath);
+    if (source == Source::NotKept) {
+        ShowText->setText(
+            glamora::N_("The game assets could not be kept on this device. They are used for this session only."));
+        co_await glamora::seconds(kNotKeptSeconds);
+    } else {
+        co_await glamora::seconds(kLoadSeconds);
+    }
+    if (fault) {
+        fileGot = false;
+        glamora::Log::warning("AssetsLoadingScript: " + *fault + "; " + filePath + " is deleted and downloaded again");
+        std::error_code removeError;
+        std::filesystem::remove(filePath, removeError);
+        m_work = startSequence(LoadDLC());
+        co_return;
+    }
     co_await m_loading->loaded();
 
     if (!m_loading->isLoaded()) {
-        // A damaged file is not kept: it goes, and the bundle is downloaded again (after a pause when it was
-        // just downloaded, so a server that sends a broken file is not asked again and again).
-        const bool cached = fileGot;
+        // Checked and still not loading (the same scene already registered, say): not kept, tried again later.
         fileGot = false;
+        const float wait = m_backoff.next();
         glamora::Log::warning("AssetsLoadingScript: " + m_loading->error() + "; " + filePath +
                               " is deleted and downloaded again");
         m_loading.reset();
         std::error_code removeError;
         std::filesystem::remove(filePath, removeError);
-        if (cached)
-            m_work = startSequence(LoadDLC());
-        else
-            retryLater(glamora::N_("The game assets arrived damaged. Trying again . . ."), false);
+        m_notKept[static_cast<std::size_t>(counter)].clear();
+        retryLater(glamora::N_("The game assets arrived damaged. Trying again . . ."), false, wait);
         co_return;
     }
 
     fileGot = false;
+    m_failing = false;
+    m_keepReason = false;
+    m_backoff.reset();
+    showBackButton(false);
     DLC_canvas->setActive(false);
     isDone = true;
     const auto slot = static_cast<std::size_t>(counter);

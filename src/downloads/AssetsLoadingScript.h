@@ -11,9 +11,18 @@
 //
 // At most one ready flag is true at a time: a slot's flag turns true at the end of its load, in the step that clears
 // every other flag. Asking for a slot unloads every loaded table bundle at once, but the flags stay until that load
-// ends. The transfer starts over 2 s after it lost the network or ended with an error (the error is shown), and a
-// cached file that does not load as a bundle is deleted and downloaded again.
+// ends.
+//
+// The player is never trapped behind the overlay: once a transfer has failed, the reason stays on the status line
+// (the tips stop) and a back button (also the back key) leads to the board, starting no match and taking nothing.
+// A lost connection is tried again every 2 s; a server error after 2, 4, 8 ... 60 s (with jitter, or the server's
+// Retry-After). A bundle is checked before it is kept or played (TableBundleCheck: the file this version packed,
+// holding its event's dress-up scene and what that names); one that fails is refused, deleted and asked for again
+// after the same growing wait. A cache that cannot be written does not make it download again: the bundle is played
+// from memory for this run and the player is told it could not be kept. A cut transfer goes on from where it
+// stopped (its part file beside the cache).
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +57,9 @@ public:
     std::vector<std::string> tableUrls;
     glamora::Image* progressSlider = nullptr;  // its fill is the transfer's progress
     glamora::Text* downloadingText = nullptr;  // second status line
+    // Per slot: the dress-up scene its bundle must hold.
+    std::vector<std::string> tableScenes;
+    glamora::Element* backButton = nullptr;    // the way back to the board, shown once a transfer has failed
 
     // ---- state of the slot being handled ----
     std::vector<std::unique_ptr<glamora::LoadedBundle>> assetTableBundle;  // per slot: in memory, or none
@@ -63,8 +75,10 @@ public:
     void LoadTableDLCButton(int assetNumberToLoad);
     // Clears every ready flag and unloads every table bundle.
     void unloadTables();
-    // Starts the transfer over (2 s after it stopped).
+    // Starts the transfer over (after the pause that followed a failure).
     void DisableInternetPanel();
+    // Gives up the slot being made ready and goes back to the board (the back button, the back key).
+    void BackToBoard();
     // Stores a finished transfer in the cache and starts the load step.
     void SaveDownloadedAsset(std::vector<std::uint8_t> objSERVER);
 
@@ -72,6 +86,10 @@ public:
     int requests() const { return m_requests; }
     // The table-bundle cache folder, "<persistent data path>/../assetbundles".
     static std::filesystem::path cacheFolder();
+    // Where cut transfers keep what they received, "<data root>/assetbundles.part".
+    static std::filesystem::path partFolder();
+    // Seconds the load step shows that a bundle could not be kept on the device.
+    static constexpr float kNotKeptSeconds = 3.0f;
     static void resetInstance() { instance = nullptr; }
 
     void describe(glamora::Reflection& r) override;
@@ -85,17 +103,32 @@ private:
     // The transfer, polled each frame.
     glamora::Sequence LoadDLC();
     // The load from the cache file.
-    glamora::Sequence Start_Disclaimer();
+    // Where the bytes come from: the cache file (checked here), a checked download (kept in the cache, or not
+    // kept because the cache could not take it), or memory (not kept earlier in this run).
+    enum class Source { Cache, Download, NotKept, Memory };
+    glamora::Sequence Start_Disclaimer(std::vector<std::uint8_t> bytes, Source source);
 
     static void checkCacheVersion();
     bool slotsAgree() const;
     void unloadBundles();
-    // Shows a status line, hides the offline panel when asked, and starts the transfer over after 2 s.
-    void retryLater(const std::string& status, bool offline);
+    // Shows why the transfer stopped (the offline panel too when offline), offers the way back, and starts the
+    // transfer over after the given pause.
+    void retryLater(const std::string& status, bool offline, float seconds);
+    // "2.0 s", for the log.
+    static std::string seconds(float s);
+    // Why bytes may not be kept or played as the current slot's bundle; none when they may.
+    std::optional<std::string> vet(const std::vector<std::uint8_t>& bytes) const;
+    std::string fileName() const;
+    void showBackButton(bool shown);
 
     std::unique_ptr<glamora::LoadedBundle> m_loading;  // the load step's bundle, while it loads
     int m_requests = 0;
     glamora::SequenceId m_tips;
     glamora::SequenceId m_work;  // the transfer or the load step under way
     glamora::SequenceId m_retry;
+    glamora::RetryBackoff m_backoff;
+    bool m_failing = false;     // the slot being made ready has failed at least once
+    bool m_keepReason = false;  // a server's failure is on the status line: tries and tips leave it there
+    // Per slot: a bundle that could not be written to the cache, played from memory for this run.
+    std::vector<std::vector<std::uint8_t>> m_notKept;
 };

@@ -56,7 +56,9 @@ glamora::Sequence DLC::Transfer(std::shared_ptr<glamora::DownloadRequest> reques
     catalog->removeDownload(bundleUrl);
     if (request->hasError())
         glamora::Log::error("DLC: " + request->error());
-    else
-        glamora::Files::writeAtomically(filePath, request->bytes());
-    catalog->ShowDLC();
+    else if (!glamora::Files::writeAtomically(filePath, request->bytes()))
+        glamora::Log::error("DLC: " + filePath.string() + " could not be written; the download is offered again");
+    // The list itself has not changed: this row shows its new state, and a loading pass takes in the new bundle.
+    Init(nameText->text(), bundleUrl);
+    catalog->Init();
 }

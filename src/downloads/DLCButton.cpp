@@ -20,6 +20,7 @@ void DLCButton::describe(glamora::Reflection& r) {
     r.operation("StopDownload", &DLCButton::StopDownload);
     r.operation("SetDownloadIamge", &DLCButton::SetDownloadIamge);
     r.operation("DisableInternetPanel", &DLCButton::DisableInternetPanel);
+    r.openToContent({"LoadScene"});
 }
 
 void DLCButton::start() {
@@ -39,18 +40,30 @@ glamora::Sequence DLCButton::LoadDLC() {
     auto name = glamora::cacheFileNameOf(dlcUrl, glamora::CacheName::LastSegmentWithoutExtension);
     filePath = name ? dlcPath / *name : std::filesystem::path{};
     downloaded = !filePath.empty() && std::filesystem::is_regular_file(filePath, ec);
-    if (downloaded) {
-        m_loading = glamora::LoadedBundle::loadFromFile(filePath);
+    const bool fromMemory = !downloaded && s_notKept.count(dlcUrl);
+    if (fromMemory) {
+        m_loading = glamora::LoadedBundle::loadFromBytes(s_notKept[dlcUrl], filePath.string(),
+                                                         glamora::LoadedBundle::Trust::Unvouched);
+        co_await glamora::until(&DLCButton::isBundleDone, this);
+        downloaded = m_loading->isLoaded();
+        if (downloaded)
+            assetBundle = std::move(m_loading);
+        else
+            s_notKept.erase(dlcUrl);  // refused: offered for download again
+        m_loading.reset();
+    } else if (downloaded) {
+        m_loading = glamora::LoadedBundle::loadFromFile(filePath, glamora::LoadedBundle::Trust::Unvouched);
         co_await glamora::until(&DLCButton::isBundleDone, this);
         if (m_loading->isLoaded()) {
             assetBundle = std::move(m_loading);
-        } else if (DLCList::deleteIfDamaged(filePath, "DLCButton")) {
+        } else if (DLCList::deleteIfDamaged(filePath, "DLCButton", m_loading->refused())) {
             downloaded = false;
         }
         m_loading.reset();
     }
     progressSlider->element().setActive(false);
     SetDownloadIamge();
+    if (downloaded && fromMemory) dlcText->setText(kNotKeptHint);
 }
 
 void DLCButton::SetDownloadIamge() {
@@ -109,9 +122,9 @@ glamora::Sequence DLCButton::Transfer() {
         co_return;
     }
     if (!glamora::Files::writeAtomically(filePath, request->bytes())) {
-        auto retry = Retry();
-        co_await std::move(retry);
-        co_return;
+        glamora::Log::error("DLCButton: " + filePath.string() + " could not be written; the bundle is kept in memory for "
+                            "this run");
+        s_notKept[dlcUrl] = request->takeBytes();
     }
     request.reset();
     progressSlider->element().setActive(false);

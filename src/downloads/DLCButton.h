@@ -9,8 +9,12 @@
 // Offline or an error during the transfer: nothing is written, the loading indicator goes, and the button is usable
 // again a second later. A cached file that does not load is deleted and the download is offered again. The cache
 // file is named after the URL's last segment without its extension ("dlc/showcase.scnbox" is cached as "showcase").
+// A cache that cannot be written does not send the player to download again: the bundle is kept in memory for the
+// rest of the run (kNotKeptHint says so) and plays from there.
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "platform/resources.h"
@@ -25,6 +29,8 @@ public:
     static constexpr const char* kDownloadHint =
         glamora::N_("To Play This Game, You Need To Download Assets Once From Our Server\n Press The Download Button "
                     "To Start Download");
+    static constexpr const char* kNotKeptHint = 
+        glamora::N_("Could not be kept on this device: ready for this session only");
     static constexpr float kRetrySeconds = 1.0f;
 
     // ---- layout fields ----
@@ -57,7 +63,10 @@ public:
     void DisableInternetPanel() {}
 
     // Unloads the shared bundle (tests; a new run).
-    static void resetLoaded() { assetBundle.reset(); }
+    static void resetLoaded() {
+        assetBundle.reset();
+        s_notKept.clear();
+    }
 
     void describe(glamora::Reflection& r) override;
     // Looks the bundle up and loads it (LoadDLC).
@@ -68,6 +77,9 @@ private:
     glamora::Sequence Transfer();
     glamora::Sequence Retry();
     bool isBundleDone() const { return m_loading->poll(); }
+
+    // Downloads the cache could not take, by URL, for this run.
+    static inline std::map<std::string, std::vector<std::uint8_t>> s_notKept;
 
     std::unique_ptr<glamora::LoadedBundle> m_loading;  // on its way into the shared slot
     std::shared_ptr<glamora::DownloadRequest> m_request;

@@ -24,6 +24,7 @@ void DLCCatalog::describe(glamora::Reflection& r) {
     r.operation("ShowScenes", &DLCCatalog::ShowScenes);
     r.operation("LoadAssetBundleScene", &DLCCatalog::LoadAssetBundleScene);
     r.operation("Init", &DLCCatalog::Init);
+    r.openToContent({"LoadAssetBundleScene"});
 }
 
 void DLCCatalog::resetLoaded() {
@@ -47,7 +48,9 @@ void DLCCatalog::setStatus(const std::string& text) {
 
 glamora::Sequence DLCCatalog::FetchList() {
     setStatus("Fetching the list . . .");
-    m_list = glamora::Engine::get().downloads().start(glamora::contentUrl(dlcListUrl));
+    glamora::Downloads::Options bounded;
+    bounded.maxBytes = DLCList::kMaxBytes;
+    m_list = glamora::Engine::get().downloads().start(glamora::contentUrl(dlcListUrl), bounded);
     co_await glamora::until(&DLCCatalog::isListDone, this);
     if (m_list->hasError()) {
         glamora::Log::error("Error In Download: " + m_list->error());
@@ -91,11 +94,11 @@ glamora::Sequence DLCCatalog::LoadDLC() {
             if (!name) continue;
             const std::filesystem::path file = dlcPath / *name;
             if (!std::filesystem::is_regular_file(file, ec)) continue;
-            m_loading = glamora::LoadedBundle::loadFromFile(file);
+            m_loading = glamora::LoadedBundle::loadFromFile(file, glamora::LoadedBundle::Trust::Unvouched);
             co_await glamora::until(&DLCCatalog::isBundleDone, this);
             if (m_passAgain) break;
             if (!m_loading->isLoaded()) {
-                if (DLCList::deleteIfDamaged(file, "DLC")) deleted = true;
+                if (DLCList::deleteIfDamaged(file, "DLC", m_loading->refused())) deleted = true;
                 continue;
             }
             for (const std::string& path : m_loading->scenePaths()) sceneNames.push_back(path);
@@ -119,10 +122,19 @@ void DLCCatalog::refreshAfterPass() {
 void DLCCatalog::ShowDLC() {
     for (const auto& child : dlcRootContainer->children()) child->destroy();
     Init();
+    stopSequence(m_rowBuild);
+    m_rowBuild = startSequence(BuildRows());
+}
+
+glamora::Sequence DLCCatalog::BuildRows() {
     auto& loader = glamora::Engine::get().scenes().loader();
     for (std::size_t i = 0; i < dlcNames.size(); ++i) {
+        if (i > 0 && i % kRowsPerFrame == 0) {
+            stack(*dlcRootContainer);
+            co_await glamora::nextFrame();
+        }
         glamora::Element* row = loader.instantiate(dlcTemplate, *dlcRootContainer);
-        if (!row) return;  // logged by the loader
+        if (!row) co_return;  // logged by the loader
         row->setName("Row" + std::to_string(i));
         if (auto* dlc = row->getComponent<DLC>())
             dlc->Init(dlcNames[i], dlcUrls[i]);

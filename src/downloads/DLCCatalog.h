@@ -46,8 +46,10 @@ public:
     static inline DLCCatalog* main = nullptr;
 
     // ---- operations (controls of the layout; the rows) ----
-    // Rebuilds the rows and starts a loading pass.
+    // Rebuilds the rows (a few a frame: a long list never holds up a frame) and starts a loading pass. A row's
+    // finished download does not rebuild the list: the row shows its own new state.
     void ShowDLC();
+    static constexpr int kRowsPerFrame = 8;
     // Rebuilds the scene buttons from sceneNames.
     void ShowScenes();
     // Opens a scene of a loaded bundle at once.
@@ -75,6 +77,7 @@ public:
 private:
     glamora::Sequence FetchList();
     glamora::Sequence LoadDLC();
+    glamora::Sequence BuildRows();
     bool isListDone() const { return m_list->isDone(); }
     bool isBundleDone() const { return m_loading->poll(); }
     // Puts the children of a container in a column from its top, spacing apart, and sizes it to hold them.
@@ -88,4 +91,5 @@ private:
     std::map<std::string, std::shared_ptr<glamora::DownloadRequest>> m_downloads;
     bool m_passRunning = false;
     bool m_passAgain = false;
+    glamora::SequenceId m_rowBuild;
 };

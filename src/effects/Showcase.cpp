@@ -6,6 +6,7 @@
 
 void Showcase::describe(glamora::Reflection& r) {
     r.operation("Click_Home", &Showcase::Click_Home);
+    r.openToContent({"Click_Home"});
 }
 
 void Showcase::Click_Home() {

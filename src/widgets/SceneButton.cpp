@@ -6,6 +6,7 @@
 
 void SceneButton::describe(glamora::Reflection& r) {
     r.operation("LoadScene", &SceneButton::LoadScene);
+    r.openToContent({"LoadScene"});
 }
 
 void SceneButton::LoadScene(std::string sceneName) {

@@ -18,7 +18,7 @@ using glamora::BannerPosition;
 using glamora::BannerSize;
 using Network = glamora::AdNetworks::Network;
 
-const char* kMenuLayout = R"({ "format": 1, "elements": [
+const char* kAdsMenuLayout = R"({ "format": 1, "elements": [
   { "name": "Canvas", "children": [
     { "name": "Ads", "components": [ { "type": "AdsManager",
         "Android_Display_BannerAdID": "test-banner", "Android_Display_Interstial_AdID": "test-interstitial",
@@ -31,7 +31,7 @@ class AdsManagerTest : public glamora::test::AdFixture {
 protected:
     // Opens the menu with the facade, lets it start and waits for the display network's notice to be handled.
     AdsManager& startFacade() {
-        EXPECT_TRUE(loadLayout(kMenuLayout, "Menu"));
+        EXPECT_TRUE(loadLayout(kAdsMenuLayout, "Menu"));
         AdsManager* ads = startedFacade();
         EXPECT_NE(ads, nullptr) << "the display network never finished initialising";
         return *ads;
@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(AdsManagerTest, DisplayNetworkNoticeFromItsThreadIsHandledAtTheNextFrame) {
-    ASSERT_TRUE(loadLayout(kMenuLayout, "Menu"));
+    ASSERT_TRUE(loadLayout(kAdsMenuLayout, "Menu"));
     step();
     AdsManager* ads = AdsManager::instance;
     ASSERT_NE(ads, nullptr);
@@ -262,7 +262,7 @@ TEST_F(AdsManagerTest, OneFacadeForTheRunAndClosedScreensHearNothing) {
     ads.OnRewardedVideoLoadedSuccfully.connect(*persistentOwner, [&] { ++persistentRewards; });
 
     // Back to the menu: its facade element wakes again and goes at once; the first one stays registered.
-    ASSERT_TRUE(loadLayout(kMenuLayout, "Menu"));
+    ASSERT_TRUE(loadLayout(kAdsMenuLayout, "Menu"));
     step();
     EXPECT_EQ(AdsManager::instance, &ads);
     EXPECT_EQ(find("Canvas/Ads"), nullptr);

@@ -21,12 +21,12 @@ namespace {
 
 using glamora::test::TempDir;
 
-struct Outcome {
+struct CliOutcome {
     int exitCode;
     std::string out, err;
 };
 
-Outcome runGame(std::vector<std::string> args) {
+CliOutcome runGame(std::vector<std::string> args) {
     args.insert(args.begin(), "glamora");
     std::ostringstream out, err;
     int code = GameApp::main(args, out, err);

@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Outcome {
+struct RunOutcome {
     int exitCode;
     std::string err;
 };
@@ -21,7 +21,7 @@ struct Outcome {
 class ScenarioRunnerTest : public ::testing::Test {
 protected:
     // Runs the script as "glamora --headless --data-dir DIR --script FILE --seed 1" would.
-    Outcome run(const std::string& script) {
+    RunOutcome run(const std::string& script) {
         std::string file = m_dir.file("check.scn");
         std::ofstream(file) << script;
         auto parsed = CommandLine::parse(

@@ -19,9 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using glamora::test::pngSize;
 
-const fs::path kAssets = GLAMORA_ASSET_DIR_FOR_TESTS;
+const fs::path kSheetAssets = GLAMORA_ASSET_DIR_FOR_TESTS;
 // The build tree keeps its contact sheets beside share/: build/<preset>/contact-sheets.
-const fs::path kSheets = kAssets.parent_path().parent_path() / "contact-sheets";
+const fs::path kSheets = kSheetAssets.parent_path().parent_path() / "contact-sheets";
 // The hand-drawn atlases: the screens' chrome, each event's dress-up stage, the star showcases' stages.
 const std::vector<std::string> kKitAtlases = {"ui",          "avatars",          "events",        "icons",
                                               "fx",          "loading",          "vs",            "spa",
@@ -29,7 +29,7 @@ const std::vector<std::string> kKitAtlases = {"ui",          "avatars",         
                                               "wedding_stage", "halloween_stage", "christmas_stage", "showcase"};
 constexpr int kMaxPageHeight = 8000;
 
-nlohmann::json readJson(const fs::path& path) {
+nlohmann::json readSheetJson(const fs::path& path) {
     std::ifstream in(path);
     if (!in) throw std::runtime_error("missing " + path.string());
     return nlohmann::json::parse(in);
@@ -41,19 +41,19 @@ struct Cell {
 };
 
 TEST(ContactSheetTest, uiKitShowsEverySpriteOfTheHandDrawnAtlases) {
-    const auto shown = readJson(kSheets / "ui-kit.json").at("sprites");
+    const auto shown = readSheetJson(kSheets / "ui-kit.json").at("sprites");
     std::set<std::string> expected;
     for (const auto& atlas : kKitAtlases) {
-        auto index = readJson(kAssets / "atlases" / (atlas + ".json"));
+        auto index = readSheetJson(kSheetAssets / "atlases" / (atlas + ".json"));
         for (auto& [name, sprite] : index.at("sprites").items()) expected.insert(name);
     }
-    ASSERT_GT(expected.size(), 100u) << "the hand-drawn atlases are missing from " << kAssets;
+    ASSERT_GT(expected.size(), 100u) << "the hand-drawn atlases are missing from " << kSheetAssets;
     for (const auto& name : expected) EXPECT_TRUE(shown.contains(name)) << name << " is not on the UI kit sheet";
     for (auto& [name, cell] : shown.items()) EXPECT_TRUE(expected.count(name)) << name << " is no sprite of the kit";
 }
 
 TEST(ContactSheetTest, uiKitPagesHoldTheirCellsApartWithinASensibleHeight) {
-    const auto list = readJson(kSheets / "ui-kit.json");
+    const auto list = readSheetJson(kSheets / "ui-kit.json");
     std::map<std::string, std::pair<int, int>> pages;
     for (const auto& page : list.at("pages")) {
         auto size = pngSize(kSheets / page.get<std::string>());
@@ -97,8 +97,8 @@ TEST(ContactSheetTest, uiKitPagesHoldTheirCellsApartWithinASensibleHeight) {
 // The doll sheet shows the bare doll whole in each skin tone across its first row, then the faces and the
 // closed-eye entries, one column each.
 TEST(ContactSheetTest, dollSheetHasAColumnForEverySkinToneAndClosedEyeEntry) {
-    auto doll = readJson(kAssets / "atlases" / "doll.json").at("sprites");
-    auto makeup = readJson(kAssets / "atlases" / "makeup.json").at("sprites");
+    auto doll = readSheetJson(kSheetAssets / "atlases" / "doll.json").at("sprites");
+    auto makeup = readSheetJson(kSheetAssets / "atlases" / "makeup.json").at("sprites");
     int tones = 0, closed = 0;
     for (auto& [name, sprite] : doll.items()) tones += name.rfind("doll/body_", 0) == 0;
     for (auto& [name, sprite] : makeup.items())

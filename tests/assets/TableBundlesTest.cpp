@@ -34,7 +34,7 @@ namespace {
 using glamora::Engine;
 using glamora::LoadedBundle;
 
-const std::string kAssets = GLAMORA_ASSET_DIR_FOR_TESTS;
+const std::string kBundleAssets = GLAMORA_ASSET_DIR_FOR_TESTS;
 
 class TableBundles : public ::testing::TestWithParam<const char*> {
 protected:
@@ -45,7 +45,7 @@ protected:
         SoundManager::resetInstance();
         glamora::Paths::setDataRoot(m_dir.file("data"));
         glamora::EngineConfig config;
-        config.assetDir = kAssets;
+        config.assetDir = kBundleAssets;
         config.prefsPath = ":memory:";
         m_engine = std::make_unique<Engine>(m_backend, config);
     }
@@ -68,7 +68,7 @@ TEST_P(TableBundles, LoadsAndItsDressUpScreenOpensAndDrawsFromItsOwnAtlases) {
     std::transform(art.begin(), art.end(), art.begin(), [](unsigned char c) { return std::tolower(c); });
     EXPECT_FALSE(engine().scenes().hasScene(scene)) << "the screen comes only in its bundle";
 
-    auto bundle = LoadedBundle::loadFromFile(kAssets + "/content/tables/" + event + ".scnbox");
+    auto bundle = LoadedBundle::loadFromFile(kBundleAssets + "/content/tables/" + event + ".scnbox");
     bundle->wait();
     ASSERT_TRUE(bundle->isLoaded()) << bundle->error();
     EXPECT_EQ(bundle->sceneNames(), std::vector<std::string>{scene});
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Packed, TableBundles,
 // The content list names every content bundle of the folder, by a URL relative to the content base; each one loads,
 // and the scene the content screens offer from it opens.
 TEST_F(TableBundles, TheContentListNamesContentBundlesThatLoadAndOpen) {
-    std::ifstream in(kAssets + "/content/dlc/list.txt");
+    std::ifstream in(kBundleAssets + "/content/dlc/list.txt");
     ASSERT_TRUE(in.good());
     std::vector<std::pair<std::string, std::string>> entries;
     for (std::string line; std::getline(in, line);) {
@@ -133,7 +133,7 @@ TEST_F(TableBundles, TheContentListNamesContentBundlesThatLoadAndOpen) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE(entries[i].second);
         const std::string file = entries[i].second.substr(0, entries[i].second.find('?'));
-        auto bundle = LoadedBundle::loadFromFile(kAssets + "/content/" + file);
+        auto bundle = LoadedBundle::loadFromFile(kBundleAssets + "/content/" + file);
         bundle->wait();
         ASSERT_TRUE(bundle->isLoaded()) << bundle->error();
         EXPECT_EQ(bundle->sceneNames(), std::vector<std::string>{scenes[i]});

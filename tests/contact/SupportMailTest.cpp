@@ -2,6 +2,7 @@
 // well-formed address, everything percent-encoded), the keys one send writes, and the chat rebuilt from them.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "backend/headless/HeadlessBackend.h"
@@ -167,6 +168,26 @@ TEST_F(ContactUsTest, QuickSendsAndAReopenMidTypingGiveEachReplyOnce) {
     EXPECT_FALSE(get("Support/Panel/Chat/Log/Content/Typing").activeSelf());
     EXPECT_EQ(bubbles(), (std::vector<std::string>{"Mine: One", "Reply: " + SupportMail::AutoReply(1), "Mine: Two",
                                                    "Reply: " + SupportMail::AutoReply(2)}));
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged store: "chat_number" at the end of the range (or past the messages) is read only as far as the
+// messages go, so opening the panel walks no further and the next message takes the number after the last one.
+TEST_F(ContactUsTest, ADamagedMessageCountIsReadOnlyAsFarAsTheMessagesGo) {
+    prefs().setString("user_email_id", "mia@rose.com");
+    prefs().setInt("chat_number", std::numeric_limits<std::int32_t>::max());
+    prefs().setString("user_messages_1", "One");
+    prefs().setString("company_messages_1", "Hello");
+    ASSERT_TRUE(loadLayout(kPanel));
+    panel().Open();
+    step();
+    EXPECT_EQ(bubbles(), (std::vector<std::string>{"Mine: One", "Reply: Hello"}));
+    send("Two");
+    EXPECT_EQ(prefs().getInt("chat_number", 0), 2);
+    EXPECT_EQ(prefs().getString("user_messages_2", "-"), "Two");
 }
 
 }  // namespace

@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ContentServer.h"
 #include "downloads/AssetsLoadingScript.h"
+#include "downloads/TableBundleCheck.h"
+#include "engine/core/Sha256.h"
 #include "engine/core/AppInfo.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -56,6 +60,13 @@ protected:
     void TearDown() override {
         GameFixture::TearDown();
         if (m_server) m_server->stop();
+        TableBundleCheck::reset();
+    }
+    // The fixture's bundles stand for the ones a build packs: their digests are the recorded ones.
+    std::vector<std::uint8_t> recorded(const std::string& slot, std::vector<std::uint8_t> bytes) {
+        m_digests[slot + ".scnbox"] = glamora::Sha256::hex(bytes);
+        TableBundleCheck::setDigests(m_digests);
+        return bytes;
     }
 
     // The loader with its overlay, its slots' addresses under base.
@@ -69,17 +80,20 @@ protected:
               "Instructions": ["Tip one", "Tip two"],
               "isDownloadedSpecificTableBundle": [false, false, false, false, false],
               "assetTableBundleNames": ["PhotoShoot", "Indian", "Wedding", "Halloween", "Christmas"],
-              "tableUrls": [)" + urls + R"(] } ],
+              "tableUrls": [)" + urls + R"(],
+              "tableScenes": ["Table_PhotoShoot", "Table_Indian", "Table_Wedding", "Table_Halloween", "Table_Christmas"],
+              "backButton": "Overlay/Back" } ],
             "children": [ { "name": "Overlay", "active": false, "children": [
               { "name": "Status", "components": [ { "type": "Text" } ] },
               { "name": "Second", "components": [ { "type": "Text", "text": "Loading . . ." } ] },
               { "name": "Bar", "components": [ { "type": "Image", "fillAmount": 0 } ] },
-              { "name": "Offline", "active": false } ] } ] } ] })",
+              { "name": "Offline", "active": false },
+              { "name": "Back", "active": false } ] } ] } ] })",
                                "Menu"));
     }
     AssetsLoadingScript& loader() { return *AssetsLoadingScript::instance; }
     fs::path cached(const std::string& file) { return AssetsLoadingScript::cacheFolder() / file; }
-    void cache(const std::string& slot) { writeFile(cached(slot + ".scnbox"), tableBundle(slot)); }
+    void cache(const std::string& slot) { writeFile(cached(slot + ".scnbox"), recorded(slot, tableBundle(slot))); }
     void sameVersion() { prefs().setString("OldVersionOfApp", std::string(glamora::AppInfo::version())); }
 
     std::vector<bool> flags() { return loader().isDownloadedSpecificTableBundle; }
@@ -90,6 +104,14 @@ protected:
     }
     bool overlayShown() { return get("Loader/Overlay").activeInHierarchy(); }
     bool offlineShown() { return get("Loader/Overlay/Offline").activeInHierarchy(); }
+    bool backShown() { return get("Loader/Overlay/Back").activeInHierarchy(); }
+    std::size_t answers() { return m_server->answerCount(); }
+    // Virtual seconds until the server has answered n times (the transfers run on real time meanwhile).
+    double secondsUntilAnswers(std::size_t n) {
+        const double from = engine().time();
+        EXPECT_TRUE(stepUntil([&] { return answers() >= n; })) << answers() << " answers";
+        return engine().time() - from;
+    }
     std::string status() { return get("Loader/Overlay/Status").getComponent<glamora::Text>()->text(); }
     std::string second() { return get("Loader/Overlay/Second").getComponent<glamora::Text>()->text(); }
     float fill() { return get("Loader/Overlay/Bar").getComponent<glamora::Image>()->fillAmount(); }
@@ -106,7 +128,7 @@ protected:
     }
     // Puts a slot's bundle on the server; returns its bytes (a zip carries the time it was made, so each differs).
     std::vector<std::uint8_t> offer(const std::string& slot) {
-        auto bytes = tableBundle(slot);
+        auto bytes = recorded(slot, tableBundle(slot));
         writeFile(m_served.path() / "tables" / (slot + ".scnbox"), bytes);
         return bytes;
     }
@@ -124,6 +146,7 @@ protected:
 
     glamora::test::TempDir m_served;
     std::unique_ptr<glamora::ContentServer> m_server;
+    std::map<std::string, std::string> m_digests;
 };
 
 // ---- the cache's version ----
@@ -182,7 +205,7 @@ TEST_F(AssetsLoadingScriptTest, ACachedSlotLoadsAfterHalfASecondWithNoRequest) {
 
 TEST_F(AssetsLoadingScriptTest, ANameInOtherLetterCaseIsNotTheCachedFile) {
     sameVersion();
-    writeFile(cached("wedding.scnbox"), tableBundle("Wedding"));
+    writeFile(cached("wedding.scnbox"), recorded("Wedding", tableBundle("Wedding")));
     openLoader();
     engine().reachability().setOffline(true);
     loader().LoadTableDLCButton(2);
@@ -224,16 +247,27 @@ TEST_F(AssetsLoadingScriptTest, UnloadTablesClearsEveryFlagAndUnloadsTheBundles)
 }
 
 TEST_F(AssetsLoadingScriptTest, TipsRotateEveryFourSecondsUntilTheFirstLoadHasEnded) {
-    openLoader();
-    engine().reachability().setOffline(false);
-    loader().LoadTableDLCButton(3);  // nothing answers on port 9: the transfer fails and starts over
-    std::string first = status();
+    offer("Halloween");
+    openLoader(serve(glamora::ContentServer::Fault::Stall));  // holds the answer back for 2 s of real time
+    loader().LoadTableDLCButton(3);
     stepSeconds(4.05f);
-    EXPECT_TRUE(status() == "Tip one" || status() == "Tip two") << status();
+    const std::string tip = status();
+    EXPECT_TRUE(tip == "Tip one" || tip == "Tip two") << tip;
     loader().isDone = true;
     stepSeconds(8);
-    EXPECT_NE(status(), "Tip one");
-    EXPECT_NE(status(), "Tip two");
+    // No other tip comes (the line keeps the last one until the transfer writes its own text).
+    EXPECT_TRUE(status() == tip || (status() != "Tip one" && status() != "Tip two")) << status();
+}
+
+TEST_F(AssetsLoadingScriptTest, OnceATransferFailedItsReasonStaysAndTheWayBackIsOffered) {
+    openLoader();  // nothing answers on port 9
+    loader().LoadTableDLCButton(3);
+    ASSERT_TRUE(stepUntil([&] { return status() == "Download failed. Trying again . . ."; })) << status();
+    for (int i = 0; i < 3; ++i) {
+        stepSeconds(4.05f);
+        EXPECT_EQ(status(), "Download failed. Trying again . . .");
+    }
+    EXPECT_TRUE(overlayShown());
 }
 
 TEST_F(AssetsLoadingScriptTest, ADamagedCachedFileIsDeletedAndDownloadedAgain) {
@@ -241,8 +275,12 @@ TEST_F(AssetsLoadingScriptTest, ADamagedCachedFileIsDeletedAndDownloadedAgain) {
     writeFile(cached("Halloween.scnbox"), {'n', 'o', 't', ' ', 'a', ' ', 'z', 'i', 'p'});
     const auto served = offer("Halloween");
     openLoader(serve());
+    glamora::Log::reset();
     loader().LoadTableDLCButton(3);
     EXPECT_TRUE(loader().fileGot);
+    stepSeconds(0.55f);
+    EXPECT_EQ(glamora::Log::countStartingWith("AssetsLoadingScript: Halloween.scnbox is not the file this version packed"), 1u);
+    EXPECT_FALSE(loader().fileGot);
     ASSERT_TRUE(stepUntil([&] { return flags() == only(3); }));
     EXPECT_TRUE(scenes().hasScene("Table_Halloween"));
     EXPECT_EQ(glamora::Files::read(cached("Halloween.scnbox")), served);
@@ -290,7 +328,7 @@ TEST_F(AssetsLoadingScriptTest, AnAnswerCutOffMidwayIsNotStoredAndTheTransferSta
     ASSERT_TRUE(stepUntil([&] { return flags() == only(0); }));
 }
 
-TEST_F(AssetsLoadingScriptTest, GoingOfflineMidwayShowsTheMessageAndOnlineAgainStartsOverFromZero) {
+TEST_F(AssetsLoadingScriptTest, GoingOfflineMidwayShowsTheMessageAndOnlineAgainGoesOnFromThePart) {
     offer("Wedding");
     openLoader(serve(glamora::ContentServer::Fault::Slow));
     loader().LoadTableDLCButton(2);
@@ -308,9 +346,10 @@ TEST_F(AssetsLoadingScriptTest, GoingOfflineMidwayShowsTheMessageAndOnlineAgainS
     stepSeconds(2.1f);
     EXPECT_FALSE(offlineShown());
     EXPECT_EQ(status(), "Downloading Game Assets");
-    EXPECT_LT(fill(), 0.5f);
     m_server->setFault(glamora::ContentServer::Fault::None);
     ASSERT_TRUE(stepUntil([&] { return flags() == only(2); }));
+    EXPECT_EQ(glamora::Files::read(cached("Wedding.scnbox")), glamora::Files::read(m_served.path() / "tables/Wedding.scnbox"));
+    EXPECT_FALSE(fs::exists(AssetsLoadingScript::partFolder() / "Wedding.scnbox.part"));
 }
 
 TEST_F(AssetsLoadingScriptTest, ACacheNameThatIsNoPlainFileNameIsRefused) {
@@ -320,7 +359,7 @@ TEST_F(AssetsLoadingScriptTest, ACacheNameThatIsNoPlainFileNameIsRefused) {
           "ShowText": "Overlay/Status", "internetConnectDialogue": "Overlay/Offline",
           "progressSlider": "Overlay/Bar", "downloadingText": "Overlay/Second",
           "isDownloadedSpecificTableBundle": [false], "assetTableBundleNames": ["../prefs"],
-          "tableUrls": ["http://127.0.0.1:9/x"] } ],
+          "tableUrls": ["http://127.0.0.1:9/x"], "tableScenes": ["X"] } ],
         "children": [ { "name": "Overlay", "active": false, "children": [
           { "name": "Status", "components": [ { "type": "Text" } ] },
           { "name": "Second", "components": [ { "type": "Text" } ] },
@@ -331,6 +370,114 @@ TEST_F(AssetsLoadingScriptTest, ACacheNameThatIsNoPlainFileNameIsRefused) {
     loader().LoadTableDLCButton(0);
     EXPECT_EQ(glamora::Log::countStartingWith("AssetsLoadingScript: refusing the cache name"), 1u);
     EXPECT_FALSE(overlayShown());
+}
+
+// ---- hostile servers and devices ----
+
+// What the server sends that this version did not pack is never kept: a bundle without its event's scene (its
+// digest recorded, as a wrong build's would be) and a bundle of the right scene whose bytes differ from the record.
+struct Unpacked {
+    const char* servedScene;  // the slot whose scene the served bundle holds
+    bool digestRecorded;      // the served bytes are the recorded ones
+    const char* log;
+};
+
+class AssetsLoadingScriptRefusal : public AssetsLoadingScriptTest, public ::testing::WithParamInterface<Unpacked> {};
+
+TEST_P(AssetsLoadingScriptRefusal, ABundleThatIsNotWhatThisVersionPackedIsRefusedAndAskedForAgainLater) {
+    auto bytes = tableBundle(GetParam().servedScene);
+    auto other = bytes;
+    other.push_back(0);
+    recorded("Wedding", GetParam().digestRecorded ? bytes : other);
+    writeFile(m_served.path() / "tables/Wedding.scnbox", bytes);
+    openLoader(serve());
+    glamora::Log::reset();
+    loader().LoadTableDLCButton(2);
+    ASSERT_TRUE(stepUntil([&] { return status() == "The game assets arrived damaged. Trying again . . ."; }))
+        << status();
+    EXPECT_EQ(glamora::Log::countStartingWith(GetParam().log), 1u);
+    EXPECT_FALSE(fs::exists(cached("Wedding.scnbox")));
+    EXPECT_TRUE(backShown());
+    // Asked for again after the growing wait, never at once.
+    EXPECT_GE(secondsUntilAnswers(2), 2.0);
+    EXPECT_GE(secondsUntilAnswers(3), 3.0);
+    EXPECT_EQ(flags(), only(-1));
+    EXPECT_FALSE(fs::exists(cached("Wedding.scnbox")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unpacked, AssetsLoadingScriptRefusal,
+    ::testing::Values(Unpacked{"Indian", true,
+                               "AssetsLoadingScript: refused the download of Wedding.scnbox: Wedding.scnbox holds no "
+                               "scene named Table_Wedding"},
+                      Unpacked{"Wedding", false,
+                               "AssetsLoadingScript: refused the download of Wedding.scnbox: Wedding.scnbox is not "
+                               "the file this version packed"}));
+
+TEST_F(AssetsLoadingScriptTest, ServerErrorsBackOffAndHonourRetryAfter) {
+    offer("Indian");
+    openLoader(serve(glamora::ContentServer::Fault::Http404));
+    loader().LoadTableDLCButton(1);
+    ASSERT_TRUE(stepUntil([&] { return status() == "Download failed (server error 404). Trying again . . ."; }))
+        << status();
+    EXPECT_TRUE(backShown());
+    // 2 s, then 3 to 4 s, then 6 to 8 s: a server that answers 404 forever is asked a few times a minute at most.
+    EXPECT_GE(secondsUntilAnswers(2), 2.0);
+    const double second = secondsUntilAnswers(3);
+    EXPECT_GE(second, 3.0);
+    EXPECT_LE(second, 4.2);
+    const double third = secondsUntilAnswers(4);
+    EXPECT_GE(third, 6.0);
+    EXPECT_LE(third, 8.2);
+    // The server asks for 5 s: no try comes sooner, whatever the step.
+    loader().BackToBoard();
+    m_server->setFault(glamora::ContentServer::Fault::Http503RetryAfter);
+    loader().LoadTableDLCButton(1);
+    ASSERT_TRUE(stepUntil([&] { return status().find("server error 503") != std::string::npos; })) << status();
+    const std::size_t asked = answers();
+    EXPECT_GE(secondsUntilAnswers(asked + 1), 4.9);
+    m_server->setFault(glamora::ContentServer::Fault::None);
+    ASSERT_TRUE(stepUntil([&] { return flags() == only(1); }));
+    EXPECT_FALSE(backShown());
+}
+
+TEST_F(AssetsLoadingScriptTest, BackToBoardEndsTheTriesAndHidesTheOverlay) {
+    offer("Christmas");
+    openLoader(serve(glamora::ContentServer::Fault::Http500));
+    loader().LoadTableDLCButton(4);
+    ASSERT_TRUE(stepUntil([&] { return backShown(); }));
+    loader().BackToBoard();
+    EXPECT_FALSE(overlayShown());
+    const std::size_t asked = answers();
+    stepSeconds(120);
+    EXPECT_EQ(answers(), asked);
+    EXPECT_EQ(flags(), only(-1));
+    // Asked again later, the slot starts afresh: no way back shown before a failure.
+    m_server->setFault(glamora::ContentServer::Fault::None);
+    loader().LoadTableDLCButton(4);
+    EXPECT_FALSE(backShown());
+    EXPECT_EQ(status(), "Downloading Game Assets");
+    ASSERT_TRUE(stepUntil([&] { return flags() == only(4); }));
+}
+
+// A cache folder that cannot be written: the bundle is played from memory for this run, the player is told, and
+// neither this request nor a later one downloads it again.
+TEST_F(AssetsLoadingScriptTest, AnUnwritableCachePlaysFromMemoryAndNeverDownloadsAgain) {
+    sameVersion();
+    offer("PhotoShoot");
+    fs::create_directories(AssetsLoadingScript::cacheFolder().parent_path());
+    writeFile(AssetsLoadingScript::cacheFolder(), {'x'});  // a file where the folder should be
+    openLoader(serve());
+    loader().LoadTableDLCButton(0);
+    ASSERT_TRUE(stepUntil([&] { return status().find("could not be kept") != std::string::npos; })) << status();
+    EXPECT_EQ(status(), "The game assets could not be kept on this device. They are used for this session only.");
+    ASSERT_TRUE(stepUntil([&] { return flags() == only(0); }));
+    EXPECT_TRUE(scenes().hasScene("Table_PhotoShoot"));
+    EXPECT_EQ(answers(), 1u);
+    loader().LoadTableDLCButton(0);
+    ASSERT_TRUE(stepUntil([&] { return !overlayShown(); }));
+    EXPECT_EQ(flags(), only(0));
+    EXPECT_EQ(answers(), 1u);
 }
 
 }  // namespace

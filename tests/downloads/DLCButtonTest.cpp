@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "downloads/DLCButton.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -193,6 +194,81 @@ TEST_F(DLCButtonTest, AnEmptyUrlIsLoggedAndThePressDoesNothingVisible) {
     EXPECT_EQ(logCount("Dlc url is empty"), 1u);
     EXPECT_FALSE(loadingShown());
     EXPECT_TRUE(usable());
+}
+
+}  // namespace
+}  // namespace glamora::test
+
+namespace glamora::test {
+namespace {
+
+// What a downloaded layout binds, and whether its bundle is played for it.
+struct Binding {
+    const char* layout;  // the scene's element list
+    bool open;
+};
+
+class DLCButtonBindingTest : public DLCButtonTest, public ::testing::WithParamInterface<Binding> {};
+
+// A gem grant, an ad's reward, a purchase, a store write (even one reached through an installed prefab, or named with
+// a parameter) refuse the bundle, with the binding in the log, and it leaves the cache; navigation and presentation
+// play.
+TEST_P(DLCButtonBindingTest, ABundleIsPlayedOnlyWhenItsLayoutBindsWhatContentMay) {
+    // An installed prefab that grants gems, which a bundle's scene may name.
+    writeAsset("layouts/prefabs/Grant.json",
+               R"({"name": "Grant", "components": [{"type": "Button", "onClick": [{"call": "Competition.GetGems"}]}]})");
+    ZipBuilder zip;
+    zip.add("manifest.json", R"({"format": 1, "name": "showcase", "scenes": ["scenes/Showcase.json"]})");
+    zip.add("scenes/Showcase.json", std::string(R"({"format": 1, "elements": )") + GetParam().layout + "}");
+    putInCache("showcase", zip.build());
+    Log::reset();
+    openButton(url("dlc/showcase.scnbox"));
+    ASSERT_TRUE(stepUntil([&] { return ready(); }));
+    EXPECT_EQ(content().downloaded, GetParam().open);
+    EXPECT_EQ(std::filesystem::exists(cached("showcase")), GetParam().open);
+    EXPECT_EQ(Log::countStartingWith("LoadedBundle: bundle " + cached("showcase").string() + ": refused: its layout scenes/Showcase.json binds "),
+              GetParam().open ? 0u : 1u);
+}
+
+#define BUTTON_CALLING(call) R"([{"name": "B", "components": [{"type": "Button", "onClick": [{"call": ")" call R"("}]}]}])"
+INSTANTIATE_TEST_SUITE_P(
+    Bindings, DLCButtonBindingTest,
+    ::testing::Values(Binding{BUTTON_CALLING("SceneButton.LoadScene"), true},
+                      Binding{BUTTON_CALLING("Element.SetActive"), true},
+                      Binding{R"([{"name": "Plain"}])", true},
+                      Binding{BUTTON_CALLING("Competition.GetGems"), false},
+                      Binding{BUTTON_CALLING("AdsManager.RewardUser"), false},
+                      Binding{BUTTON_CALLING("EventsLockUnlock.Buy_Event_Wedding_ThroughGems"), false},
+                      Binding{BUTTON_CALLING("MainScene.Set_PlayerName"), false},
+                      Binding{BUTTON_CALLING("EventsLockUnlock.StartGame_{play}_Event"), false},
+                      Binding{BUTTON_CALLING("NoSuchComponent.Anything"), false},
+                      Binding{R"([{"name": "Holder", "children": [{"prefab": "Grant"}]}])", false}));
+#undef BUTTON_CALLING
+
+}  // namespace
+}  // namespace glamora::test
+
+namespace glamora::test {
+namespace {
+
+// The content cache cannot be written: the download plays from memory for this run, the hint says it was not kept,
+// and a press opens the scene instead of downloading again.
+TEST_F(DLCButtonTest, AnUnwritableCachePlaysFromMemoryAndSaysSo) {
+    serve("dlc/showcase.scnbox", bundle("showcase", {"Showcase"}));
+    std::filesystem::create_directories(DLCList::cacheDir().parent_path());
+    ASSERT_TRUE(Files::writeAtomically(DLCList::cacheDir(), std::string_view("a file, not a folder")));
+    openButton(url("dlc/showcase.scnbox"));
+    ASSERT_TRUE(stepUntil([&] { return ready(); }));
+    click("Canvas/Content");
+    ASSERT_TRUE(stepUntil([&] { return content().downloaded && usable(); }));
+    EXPECT_EQ(hint(), DLCButton::kNotKeptHint);
+    EXPECT_EQ(picture(), "b/play");
+    const std::size_t answers = server().answerCount();
+    click("Canvas/Content");
+    EXPECT_EQ(engine().downloads().activeCount(), 0u);
+    step();
+    EXPECT_EQ(scenes().activeSceneName(), "Showcase");
+    EXPECT_EQ(server().answerCount(), answers);
 }
 
 }  // namespace

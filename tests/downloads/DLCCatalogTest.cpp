@@ -227,3 +227,34 @@ TEST_F(DLCCatalogTest, ARowRebuiltWhileItsDownloadRunsFollowsItToTheEnd) {
 
 }  // namespace
 }  // namespace glamora::test
+
+namespace glamora::test {
+namespace {
+
+// A long list is built a few rows a frame, and a row's finished download leaves the other rows as they are.
+TEST_F(DLCCatalogTest, RowsComeAFewAFrameAndADownloadRebuildsNone) {
+    std::string list;
+    for (int i = 0; i < 20; ++i) list += "Entry " + std::to_string(i) + "<url>" + url("dlc/e" + std::to_string(i) + ".pack") + "\n";
+    serve("dlc/list.txt", list);
+    serve("dlc/e0.pack", bundle("e0", {"E0"}));
+    openList();
+    ASSERT_TRUE(stepUntil([&] { return listed(); }));
+    EXPECT_EQ(live("Canvas/Rows").size(), std::size_t(DLCCatalog::kRowsPerFrame));
+    step();
+    EXPECT_EQ(live("Canvas/Rows").size(), std::size_t(2 * DLCCatalog::kRowsPerFrame));
+    step();
+    ASSERT_EQ(live("Canvas/Rows").size(), 20u);
+    EXPECT_EQ(row(19).nameText->text(), "Entry 19");
+
+    Element* second = live("Canvas/Rows")[1];
+    click("Canvas/Rows/Row0/Download");
+    ASSERT_TRUE(stepUntil([&] { return std::filesystem::exists(cached("e0.pack")) && passDone(); }));
+    step();
+    EXPECT_EQ(live("Canvas/Rows")[1], second);
+    EXPECT_EQ(row(0).progressBar->value(), 1.0f);
+    EXPECT_FALSE(row(0).downloadButton->interactable());
+    EXPECT_EQ(catalog().sceneNames, (std::vector<std::string>{"scenes/E0.json"}));
+}
+
+}  // namespace
+}  // namespace glamora::test

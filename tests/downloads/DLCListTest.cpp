@@ -52,3 +52,38 @@ TEST(DLCList, ASkippedLineIsLoggedWithItsNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list from a hostile or broken server: 100,000 lines keep the first 500 entries with one log line for the rest,
+// a 10 MB name keeps its first 200 characters (whole UTF-8 characters), and lines without the separator are logged
+// a few at a time.
+TEST(DLCList, BoundsTheEntriesTheNamesAndTheLog) {
+    std::string many;
+    for (int i = 0; i < 100000; ++i) many += "Entry " + std::to_string(i) + "<url>dlc/e" + std::to_string(i) + ".pack\n";
+    glamora::Log::reset();
+    auto parsed = DLCList::parse(many);
+    ASSERT_EQ(parsed.entries.size(), DLCList::kMaxEntries);
+    EXPECT_EQ(parsed.entries.back().name, "Entry 499");
+    EXPECT_EQ(parsed.entriesOverLimit, 100000u - DLCList::kMaxEntries);
+    EXPECT_EQ(glamora::Log::countStartingWith("content list: 99500 entries past the first 500 skipped"), 1u);
+
+    const std::string huge(10 << 20, 'n');
+    parsed = DLCList::parse(huge + "<url>dlc/n.pack");
+    ASSERT_EQ(parsed.entries.size(), 1u);
+    EXPECT_EQ(parsed.entries[0].name, std::string(200, 'n'));
+    EXPECT_EQ(parsed.entries[0].url, "dlc/n.pack");
+
+    std::string accents;
+    for (int i = 0; i < 300; ++i) accents += "\xc3\xa9";  // é, two bytes each
+    EXPECT_EQ(DLCList::boundedName(accents), accents.substr(0, 400));
+    EXPECT_EQ(DLCList::boundedName("short"), "short");
+
+    glamora::Log::reset();
+    parsed = DLCList::parse(std::string(50, '\n') + "a\nb\nc\nd\ne\nOk<url>ok.pack\n");
+    EXPECT_EQ(parsed.skippedLines, 5);
+    EXPECT_EQ(glamora::Log::countStartingWith("content list: line "), 3u);
+    EXPECT_EQ(glamora::Log::countStartingWith("content list: 2 more lines without \"<url>\" skipped"), 1u);
+}
+
+}  // namespace

@@ -16,12 +16,14 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <sys/resource.h>
 
 #include "ContentServer.h"
 #include "app/lib/GameComponents.h"
 #include "app/lib/ScenarioRunner.h"
 #include "app/lib/ScriptBackend.h"
 #include "downloads/AssetsLoadingScript.h"
+#include "downloads/DLC.h"
 #include "downloads/DLCButton.h"
 #include "downloads/DLCCatalog.h"
 #include "downloads/DLCList.h"
@@ -35,7 +37,10 @@
 #include "services/AdNetworks.h"
 #include "sound/SoundManager.h"
 #include "state/MatchState.h"
+#include "engine/core/AppInfo.h"
+#include "engine/core/Log.h"
 #include "support/TempDir.h"
+#include "support/ZipBuilder.h"
 
 namespace {
 
@@ -43,7 +48,7 @@ namespace fs = std::filesystem;
 using glamora::ContentServer;
 using Fault = ContentServer::Fault;
 
-const char* const kSlots[] = {"PhotoShoot", "Indian", "Wedding", "Halloween", "Christmas"};
+const char* const kFaultSlots[] = {"PhotoShoot", "Indian", "Wedding", "Halloween", "Christmas"};
 
 const char* faultName(Fault fault) {
     switch (fault) {
@@ -51,6 +56,8 @@ const char* faultName(Fault fault) {
         case Fault::Http500: return "HTTP 500";
         case Fault::Stall: return "stall, then the connection dropped";
         case Fault::Slow: return "slow";
+        case Fault::Http404: return "HTTP 404";
+        case Fault::Http503RetryAfter: return "HTTP 503 with Retry-After";
         case Fault::None: return "none";
     }
     return "?";
@@ -140,7 +147,7 @@ protected:
         ++m_cacheChecks;
         const std::map<fs::path, fs::path> served = [&] {
             std::map<fs::path, fs::path> m;
-            for (const char* slot : kSlots)
+            for (const char* slot : kFaultSlots)
                 m[AssetsLoadingScript::cacheFolder() / (std::string(slot) + ".scnbox")] =
                     m_content / "tables" / (std::string(slot) + ".scnbox");
             m[DLCList::cacheDir() / "showcase"] = m_content / "dlc/showcase.scnbox";
@@ -164,26 +171,27 @@ protected:
     // The table slot through the main menu's loader: faulted transfers (the loader itself tries again every 2 s),
     // then one from a server that behaves; the slot's bundle is then loaded and its dress-up screen opens.
     void table(int slot, int faulted) {
-        SCOPED_TRACE(kSlots[slot]);
-        const fs::path file = AssetsLoadingScript::cacheFolder() / (std::string(kSlots[slot]) + ".scnbox");
+        SCOPED_TRACE(kFaultSlots[slot]);
+        const fs::path file = AssetsLoadingScript::cacheFolder() / (std::string(kFaultSlots[slot]) + ".scnbox");
         auto& loader = *AssetsLoadingScript::instance;
         std::size_t answers = m_server->answerCount();
         m_server->setFault(faulted > 0 ? nextFault() : Fault::None);
         loader.LoadTableDLCButton(slot);
         for (int i = 0; i < faulted; ++i) {
-            ASSERT_TRUE(framesUntil([&] { return transferEnded(answers); }, 5)) << "transfer " << i << " never ended";
+            // Failures back off (2, 4, 8 ... 60 s), so a later try may come a minute after the one before.
+            ASSERT_TRUE(framesUntil([&] { return transferEnded(answers); }, 65)) << "transfer " << i << " never ended";
             ++m_transfers;
             checkCaches(file);
             answers = m_server->answerCount();
             m_server->setFault(i + 1 < faulted ? nextFault() : Fault::None);
         }
-        ASSERT_TRUE(framesUntil([&] { return loader.isDownloadedSpecificTableBundle[std::size_t(slot)]; }, 5));
+        ASSERT_TRUE(framesUntil([&] { return loader.isDownloadedSpecificTableBundle[std::size_t(slot)]; }, 65));
         ++m_transfers;
         checkCaches({});
         EXPECT_TRUE(sameFile(file, m_content / "tables" / file.filename()));
         auto& bundle = loader.assetTableBundle[std::size_t(slot)];
         ASSERT_TRUE(bundle && bundle->isLoaded());
-        const std::string scene = "MakeupScene_" + std::string(kSlots[slot]);
+        const std::string scene = "MakeupScene_" + std::string(kFaultSlots[slot]);
         ASSERT_NE(std::find(bundle->sceneNames().begin(), bundle->sceneNames().end(), scene), bundle->sceneNames().end());
         if (play("open " + scene + "\nframes 2\nexpect scene " + scene + "\n")) ++m_playable;
         play("open MainScene\nframes 2\n");
@@ -238,6 +246,66 @@ protected:
             ++m_playable;
     }
 
+    // ---- the hostile cases: each tried as a new user would, then checked ----
+
+    // From the main menu to the versus screen's start press for the bought Wedding event, whose table bundle the
+    // loader then fetches.
+    void startWedding() {
+        play("pref set Event_WeddingHasBuyed string \"TRUE\"\n"
+             "pref set OldVersionOfApp string \"" + std::string(glamora::AppInfo::version()) + "\"\n"
+             "open MainScene\nwait 1.1\n"
+             "click on:EventsLockUnlock.StartGame_Wedding_Event\n"
+             "wait-until @SpaScene active true within 2\n"
+             "click @SpaScene.NextScene\n"
+             "wait-until @NewMatch.Start_Button active true within 8\n"
+             "click @NewMatch.Start_Button\n");
+    }
+    // The player gives up with the back key: the board comes back, the overlay goes, and no more requests follow.
+    void backToBoard() {
+        ASSERT_TRUE(play("expect @AssetsLoadingScript.backButton active true\nback\n"
+                         "expect @AssetsLoadingScript.DLC_canvas active false\n"
+                         "wait-until @EventsLockUnlock active true within 10\n"
+                         "expect pref Event_WeddingHasBuyed \"TRUE\"\n"));
+        const std::size_t answers = m_server->answerCount();
+        play("wait 30\n");
+        EXPECT_EQ(m_server->answerCount(), answers) << "requests after the player went back";
+    }
+    // Serves from a copy of the content folder in which the given files are replaced.
+    void serveCopy(const std::map<std::string, std::vector<std::uint8_t>>& replaced) {
+        const fs::path copy = m_dir.path() / "served";
+        fs::remove_all(copy);
+        fs::copy(m_content, copy, fs::copy_options::recursive);
+        for (const auto& [path, bytes] : replaced) ASSERT_TRUE(glamora::Files::writeAtomically(copy / path, bytes));
+        m_server = std::make_unique<ContentServer>(ContentServer::Options{copy, "127.0.0.1", 0, Fault::None, 16});
+        std::string error;
+        ASSERT_TRUE(m_server->start(error)) << error;
+        glamora::ContentAddress::setBase(m_server->url());
+    }
+    std::string shown() {
+        const auto* loader = AssetsLoadingScript::instance;
+        return loader ? loader->ShowText->text() : "";
+    }
+    static long peakMegabytes() {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss / 1024;
+    }
+    // The figures of one case, and the checks that hold after every one: no cache holds anything but a whole
+    // served file, and memory stayed under the limit the fault run is given.
+    void neverTrapped(const std::string& what, bool serverGone, const std::string& reason);
+    void neverKept(const std::string& what, const std::vector<std::uint8_t>& bytes);
+    void boundedList(const std::string& what, const std::string& list, std::size_t expectedRows,
+                     std::size_t firstNameLength = 1);
+    void report(const std::string& what, const std::string& figures) {
+        checkCaches({});
+        const long peak = peakMegabytes();
+        std::cout << "download fault run: " << what << ": " << figures << "; caches whole; peak memory " << peak
+                  << " MB" << std::endl;
+        if (const char* limit = std::getenv("GLAMORA_FAULT_MEMORY_LIMIT_MB")) {
+            EXPECT_LT(peak, std::atol(limit));
+        }
+    }
+
     glamora::test::TempDir m_dir;
     fs::path m_content;
     std::unique_ptr<glamora::AdNetworks> m_ads;
@@ -274,11 +342,175 @@ TEST_F(DownloadFaultRun, NoCacheNameEverHoldsAPartialFileAndEveryTargetEndsUpPla
     EXPECT_EQ(m_transfers, transfers);
     EXPECT_EQ(m_playable, kTargets);
     std::ostringstream figures;
-    figures << "download fault run: " << m_transfers << " transfers (" << faulted << " faulted:";
+    figures << m_transfers << " transfers (" << faulted << " faulted:";
     for (auto [fault, n] : m_faults) figures << " " << n << " " << faultName(fault) << ";";
     figures << " " << kTargets << " good), " << m_cacheChecks << " cache checks, no partial or corrupt file; "
             << m_playable << " of " << kTargets << " targets playable";
-    std::cout << figures.str() << std::endl;
+    report("transfers", figures.str());
+}
+
+// A bundle the server lacks (404 forever) or no server at all: the reason stays on the overlay, the tries back off
+// instead of coming every 2 s, and the back key leads to the board.
+void DownloadFaultRun::neverTrapped(const std::string& what, bool serverGone, const std::string& reason) {
+    if (serverGone)
+        m_server->stop();
+    else
+        m_server->setFault(Fault::Http404);
+    const std::size_t before = m_server->answerCount();
+    startWedding();
+    ASSERT_TRUE(play("wait-until @AssetsLoadingScript.ShowText text \"" + reason + "\" within 3\n"));
+    glamora::Log::reset();
+    for (int second = 0; second < 60; ++second) {
+        play("wait 1\n");
+        EXPECT_EQ(shown(), reason) << "after " << second << " s";  // no tip takes its place
+    }
+    const int tries = 1 + int(glamora::Log::countStartingWith("AssetsLoadingScript: downloading"));
+    EXPECT_LE(tries, 7) << "tries in a minute";
+    EXPECT_EQ(m_server->answerCount() - before, serverGone ? 0u : std::size_t(tries));
+    backToBoard();
+    if (HasFatalFailure()) return;
+    report(what, std::to_string(tries) + " tries in 61 s (every 2 s would be 31), the reason kept on screen, the back key to the board");
+}
+
+TEST_F(DownloadFaultRun, A404ForeverNeverTrapsThePlayer) {
+    neverTrapped("404 forever with the back key", false, "Download failed (server error 404). Trying again . . .");
+}
+
+TEST_F(DownloadFaultRun, NoServerNeverTrapsThePlayer) {
+    neverTrapped("no server", true, "Download failed. Trying again . . .");
+}
+
+// What the server sends that this version did not pack never reaches the cache; once the server sends the real
+// file the event plays.
+void DownloadFaultRun::neverKept(const std::string& what, const std::vector<std::uint8_t>& bytes) {
+    serveCopy({{"tables/Wedding.scnbox", bytes}});
+    if (HasFatalFailure()) return;
+    glamora::Log::reset();
+    startWedding();
+    ASSERT_TRUE(play("wait-until @AssetsLoadingScript.ShowText text \"The game assets arrived damaged. Trying again . . .\" within 3\n"
+                     "expect file assetbundles/* 0\nwait 6\nexpect file assetbundles/* 0\n"));
+    const auto refusals = glamora::Log::countStartingWith("AssetsLoadingScript: refused the download of Wedding.scnbox");
+    EXPECT_GE(refusals, 2u);
+    checkCaches(AssetsLoadingScript::cacheFolder() / "Wedding.scnbox");
+    serveCopy({});
+    ASSERT_TRUE(play("wait-until @MakeupScene active true within 70\nexpect scene MakeupScene_Wedding\n"));
+    EXPECT_TRUE(sameFile(AssetsLoadingScript::cacheFolder() / "Wedding.scnbox", m_content / "tables/Wedding.scnbox"));
+    report(what, std::to_string(refusals) + " downloads refused in the first 7 s, none kept; the real one played once served");
+}
+
+// The Indian bundle under the Wedding name: no Wedding dress-up scene.
+TEST_F(DownloadFaultRun, ATableBundleLackingItsSceneIsNeverKept) {
+    const auto indian = glamora::Files::read(m_content / "tables/Indian.scnbox");
+    ASSERT_TRUE(indian);
+    neverKept("a bundle lacking its scene", *indian);
+}
+
+// A bundle that holds the Wedding scene but is not the file this version packed.
+TEST_F(DownloadFaultRun, ATableBundleWithAWrongDigestIsNeverKept) {
+    neverKept("a table bundle with a wrong digest",
+              glamora::test::ZipBuilder()
+                  .add("manifest.json", R"({"format": 1, "name": "Wedding", "scenes": ["scenes/MakeupScene_Wedding.json"]})")
+                  .add("scenes/MakeupScene_Wedding.json", R"({"format": 1, "elements": [{"name": "Empty"}]})")
+                  .build());
+}
+
+// The content button's bundle binds a gem grant: it is refused with the binding named, and does not stay cached.
+TEST_F(DownloadFaultRun, AContentBundleThatBindsAGemGrantIsRefused) {
+    const auto hostile =
+        glamora::test::ZipBuilder()
+            .add("manifest.json", R"({"format": 1, "name": "showcase", "scenes": ["scenes/ShowcaseScene.json"]})")
+            .add("scenes/ShowcaseScene.json",
+                 R"({"format": 1, "elements": [{"name": "Free", "components": [{"type": "Button", "onClick": [{"call": "Competition.GetGems"}]}]}]})")
+            .build();
+    serveCopy({{"dlc/showcase.scnbox", hostile}});
+    if (HasFatalFailure()) return;
+    glamora::Log::reset();
+    ASSERT_TRUE(play("open MainScene\nwait 1.1\nclick /Canvas/ContentButtons/Showcase\nframes 2\n"
+                     "wait-until @DLCButton interactable true within 3\nclick @DLCButton\n"
+                     "wait-until @DLCButton interactable true within 5\n"
+                     "expect @DLCButton sprite ui/glyph_download\n"));
+    const auto refused = glamora::Log::countStartingWith(
+        "LoadedBundle: bundle " + (DLCList::cacheDir() / "showcase").string() +
+        ": refused: its layout scenes/ShowcaseScene.json binds Competition.GetGems");
+    EXPECT_EQ(refused, 1u);
+    EXPECT_FALSE(fs::exists(DLCList::cacheDir() / "showcase"));
+    EXPECT_FALSE(glamora::Engine::get().scenes().hasScene("ShowcaseScene"));
+    report("a content bundle binding a gem grant", "refused with the binding named, not kept, the button offers the download again");
+}
+
+// A cache that cannot be written: the bundle is played from memory, the player is told, and it is fetched once.
+TEST_F(DownloadFaultRun, AnUnwritableCachePlaysFromMemoryWithoutDownloadingAgain) {
+    fs::create_directories(AssetsLoadingScript::cacheFolder().parent_path());
+    ASSERT_TRUE(glamora::Files::writeAtomically(AssetsLoadingScript::cacheFolder(), std::string_view("a file, not a folder")));
+    startWedding();
+    ASSERT_TRUE(play("wait-until @AssetsLoadingScript.ShowText text \"The game assets could not be kept on this device. "
+                     "They are used for this session only.\" within 3\n"
+                     "wait-until @MakeupScene active true within 8\nexpect scene MakeupScene_Wedding\n"
+                     "wait 30\n"));
+    EXPECT_EQ(m_server->answerCount(), 1u);
+    ASSERT_TRUE(fs::is_regular_file(AssetsLoadingScript::cacheFolder()));
+    fs::remove(AssetsLoadingScript::cacheFolder());
+    report("an unwritable cache", "1 download, played from memory, the player told");
+}
+
+// A list of 100,000 lines, and one whose single name is 10 MB: bounded, so the screen stays usable.
+void DownloadFaultRun::boundedList(const std::string& what, const std::string& list, std::size_t expectedRows,
+                                   std::size_t firstNameLength) {
+    serveCopy({{"dlc/list.txt", std::vector<std::uint8_t>(list.begin(), list.end())}});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(play("open DLCCatalog\nwait 3\n"));
+    ASSERT_NE(DLCCatalog::main, nullptr);
+    std::size_t rows = 0;
+    for (const auto& child : DLCCatalog::main->dlcRootContainer->children()) rows += child->isDestroyed() ? 0 : 1;
+    EXPECT_EQ(rows, expectedRows);
+    if (rows > 0) {
+        EXPECT_EQ(DLCCatalog::main->dlcRootContainer->children()[0]->getComponent<DLC>()->nameText->text().size(),
+                  firstNameLength);
+    }
+    report(what, std::to_string(rows) + " rows (the list at most 1 MB and 500 entries, a name at most 200 characters)");
+}
+
+TEST_F(DownloadFaultRun, AListOf100000LinesIsBounded) {
+    std::string lines;
+    for (int i = 0; i < 100000; ++i) lines += "a<url>b\n";
+    boundedList("a 100,000-line list", lines, DLCList::kMaxEntries);
+}
+
+// A name of 100,000 characters is cut to 200; the row's text then shrinks and ends in an ellipsis to fit its row.
+TEST_F(DownloadFaultRun, AListWithA100000CharacterNameIsBounded) {
+    boundedList("a 100,000-character name", std::string(100000, 'n') + "<url>dlc/winter.pack\n", 1,
+                DLCList::kMaxNameCharacters);
+}
+
+// Past the list's 1 MB it is not taken at all: the screen says the list could not be fetched.
+TEST_F(DownloadFaultRun, AListWithA10MegabyteNameIsBounded) {
+    boundedList("a 10 MB name", std::string(10 << 20, 'n') + "<url>dlc/winter.pack\n", 0);
+}
+
+// A transfer cut midway goes on from its part with a range; a server asking for 5 s with Retry-After gets them.
+TEST_F(DownloadFaultRun, ACutTransferResumesAndRetryAfterIsHonoured) {
+    m_server->setFault(Fault::DisconnectMidway);
+    startWedding();
+    ASSERT_TRUE(play("wait-until @AssetsLoadingScript.ShowText text \"Download failed. Trying again . . .\" within 3\n"));
+    m_server->setFault(Fault::None);
+    ASSERT_TRUE(play("wait-until @MakeupScene active true within 8\n"));
+    EXPECT_EQ(m_server->rangeAnswerCount(), 1u);
+    EXPECT_TRUE(sameFile(AssetsLoadingScript::cacheFolder() / "Wedding.scnbox", m_content / "tables/Wedding.scnbox"));
+    report("a cut transfer resumed", std::to_string(m_server->rangeAnswerCount()) + " range answer (206), the file whole");
+
+    // As after a new launch: nothing cached, nothing loaded.
+    play("open MainScene\nframes 2\n");
+    AssetsLoadingScript::instance->unloadTables();
+    fs::remove_all(AssetsLoadingScript::cacheFolder());
+    m_server->setFault(Fault::Http503RetryAfter);
+    startWedding();
+    ASSERT_TRUE(play("wait-until @AssetsLoadingScript.ShowText text \"Download failed (server error 503). Trying again . . .\" within 3\n"));
+    const std::size_t asked = m_server->answerCount();
+    play("wait 4.8\n");
+    EXPECT_EQ(m_server->answerCount(), asked) << "asked again before the server's Retry-After";
+    m_server->setFault(Fault::None);
+    ASSERT_TRUE(play("wait-until @MakeupScene active true within 3\n"));
+    report("Retry-After", "no request before the 5 s the server asked for; played after");
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "ContentServer.h"
 
 #include <httplib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -69,7 +72,31 @@ RangeAsk askedRange(std::string_view header, std::size_t size, ByteRange& range)
     return RangeAsk::One;
 }
 
+// The validators of a file: an ETag from its size and modification time, and that time as an HTTP date.
+struct Validators {
+    std::string etag;
+    std::string lastModified;
+};
+
+Validators validatorsOf(const std::filesystem::path& file, std::size_t size) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return {};
+    char etag[64];
+    std::snprintf(etag, sizeof etag, "\"%zx-%llx.%lx\"", size, static_cast<unsigned long long>(info.st_mtim.tv_sec),
+                  static_cast<long>(info.st_mtim.tv_nsec));
+    std::tm utc{};
+    gmtime_r(&info.st_mtim.tv_sec, &utc);
+    char date[64];
+    std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S GMT", &utc);
+    return {etag, date};
+}
+
 }  // namespace
+
+std::string ContentServer::lastUserAgent() const {
+    std::lock_guard lock(m_agentMutex);
+    return m_lastUserAgent;
+}
 
 std::optional<ContentServer::Fault> ContentServer::parseFault(std::string_view name) {
     if (name == "none") return Fault::None;
@@ -77,6 +104,8 @@ std::optional<ContentServer::Fault> ContentServer::parseFault(std::string_view n
     if (name == "http-500") return Fault::Http500;
     if (name == "slow") return Fault::Slow;
     if (name == "stall") return Fault::Stall;
+    if (name == "http-404") return Fault::Http404;
+    if (name == "http-503-retry-after") return Fault::Http503RetryAfter;
     return std::nullopt;
 }
 
@@ -135,10 +164,25 @@ bool ContentServer::start(std::string& error) {
     m_stopping = false;
     m_server->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
         ++m_answers;
+        {
+            std::lock_guard lock(m_agentMutex);
+            m_lastUserAgent = req.get_header_value("User-Agent");
+        }
         const Fault fault = m_fault;
         if (fault == Fault::Http500) {
             res.status = 500;
             res.set_content("fault: http-500\n", "text/plain");
+            return;
+        }
+        if (fault == Fault::Http404) {
+            res.status = 404;
+            res.set_content("fault: http-404\n", "text/plain");
+            return;
+        }
+        if (fault == Fault::Http503RetryAfter) {
+            res.status = 503;
+            res.set_header("Retry-After", std::to_string(kRetryAfterSeconds));
+            res.set_content("fault: http-503-retry-after\n", "text/plain");
             return;
         }
         auto file = resolve(req.path);
@@ -154,7 +198,13 @@ bool ContentServer::start(std::string& error) {
         // place. The request object is the library's own, handed to the handler as const only.
         auto& ranges = const_cast<httplib::Request&>(req).ranges;
         ByteRange range{0, size == 0 ? 0 : size - 1};
-        const RangeAsk ask = askedRange(req.get_header_value("Range"), size, range);
+        const Validators validators = validatorsOf(*file, size);
+        res.set_header("ETag", validators.etag);
+        res.set_header("Last-Modified", validators.lastModified);
+        // A range is served only of the file the client has a part of.
+        const std::string ifRange = req.get_header_value("If-Range");
+        const bool sameFile = ifRange.empty() || ifRange == validators.etag || ifRange == validators.lastModified;
+        const RangeAsk ask = sameFile ? askedRange(req.get_header_value("Range"), size, range) : RangeAsk::Whole;
         ranges.clear();
         if (ask == RangeAsk::Unsatisfiable) {
             res.status = 416;
@@ -165,6 +215,7 @@ bool ContentServer::start(std::string& error) {
         if (ask == RangeAsk::One) {
             ranges.emplace_back(static_cast<ssize_t>(range.first), static_cast<ssize_t>(range.last));
             res.status = 206;
+            ++m_rangeAnswers;
         }
         res.set_header("Accept-Ranges", "bytes");
         // Streams the file; the announced length is always the whole answer's, also when a fault cuts it short.

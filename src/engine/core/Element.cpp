@@ -329,6 +329,7 @@ void Element::describe(Reflection& r) {
     r.operation("SetActive", &Element::setActive);
     r.operation("Destroy", &Element::destroy);
     r.operation("SetAsLastSibling", &Element::setAsLastSibling);
+    r.openToContent({"SetActive", "Destroy", "SetAsLastSibling"});
 }
 
 }  // namespace glamora

@@ -8,6 +8,12 @@ const Reflection::FieldInfo* Reflection::findField(std::string_view name) const 
     return nullptr;
 }
 
+void Reflection::openToContent(std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names)
+        for (auto& op : m_operations)
+            if (op.name == name) op.openToContent = true;
+}
+
 const Reflection::OperationInfo* Reflection::findOperation(std::string_view name) const {
     for (const auto& o : m_operations)
         if (o.name == name) return &o;

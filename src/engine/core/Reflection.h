@@ -145,6 +145,7 @@ public:
         std::string name;
         ArgKind argKind = ArgKind::None;
         OperationCall call;
+        bool openToContent = false;  // see openToContent()
     };
 
     // A field set from the layout. A reference field (an element, a component, a list of them) is a binding and
@@ -202,6 +203,11 @@ public:
         addOperation({std::move(name), argKindOf<D>(),
                       [fn](Object& self, const OperationArg& arg) { (static_cast<T&>(self).*fn)(std::get<D>(arg)); }});
     }
+
+    // Marks operations declared above as fit for layouts of downloaded content that nobody vouched for (no digest
+    // of it is known): navigation, presentation, effects, opening the bundle's own scenes. Every other operation
+    // (a gem grant, a purchase, a store write, an ad) is for the game's own layouts and the checked table bundles.
+    void openToContent(std::initializer_list<std::string_view> names);
 
     const FieldInfo* findField(std::string_view name) const;
     const OperationInfo* findOperation(std::string_view name) const;

@@ -3,6 +3,7 @@
 // the bytes or an error text. Made by Downloads, which fills it in on each poll; the game only reads it (and may
 // cancel it). An HTTP status of 400 or more is an error.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ public:
     const std::string& error() const { return m_error; }
     // The server's answer (0 when none arrived).
     long httpStatus() const { return m_httpStatus; }
+    // The server's Retry-After, in seconds (a number or an HTTP date), when it sent one.
+    std::optional<long> retryAfterSeconds() const { return m_retryAfter; }
+    // How many bytes of the body came from an earlier, cut transfer (a resumed download); 0 otherwise.
+    std::size_t resumedBytes() const { return m_resumedBytes; }
     // The body; empty unless the download succeeded.
     const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
     std::vector<std::uint8_t> takeBytes() { return std::move(m_bytes); }
@@ -37,6 +42,8 @@ private:
     bool m_done = false;
     std::string m_error;
     long m_httpStatus = 0;
+    std::optional<long> m_retryAfter;
+    std::size_t m_resumedBytes = 0;
     std::vector<std::uint8_t> m_bytes;
 };
 

@@ -2,9 +2,17 @@
 // The game's web downloads: HTTP(S) into memory on the libcurl multi interface, advanced by poll() once per frame
 // so the frame loop never waits on the network. Only http and https are allowed (file:// reads would block inside
 // one poll). A request that nobody holds any more is dropped. An answer shorter than the length its server announced
-// is an error, never a file.
+// is an error, never a file. Every request says who asks ("User-Agent: glamora/<version>") and has an overall time
+// limit besides the connect and low-speed limits.
+//
+// A request may name a part file: when a transfer is cut after some of the body came, what came is kept there with
+// the answer's validator (its ETag, else its Last-Modified), and the next request of the same file asks only for
+// the rest (Range, with If-Range carrying the validator). The two pieces are joined only when the server answers
+// 206 from exactly that byte with the same validator; any other answer starts from the first byte, and the part
+// file goes once the download is whole or the server no longer matches it.
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,8 +30,17 @@ public:
         // A transfer slower than lowSpeedBytesPerSecond for lowSpeedSeconds fails.
         long lowSpeedBytesPerSecond = 16;
         long lowSpeedSeconds = 20;
+        // The whole transfer, connecting included.
+        long transferTimeoutMs = 5 * 60 * 1000;
         std::size_t maxBytes = std::size_t(256) << 20;
     };
+    // What one request asks beyond its address.
+    struct Options {
+        std::size_t maxBytes = 0;         // 0: the settings' limit; a larger answer is an error
+        std::filesystem::path partFile;   // empty: no resuming
+    };
+    // "glamora/<version>"
+    static std::string userAgent();
 
     explicit Downloads(Reachability& reachability);
     Downloads(Reachability& reachability, Settings settings);
@@ -33,6 +50,7 @@ public:
 
     // Starts a GET of url. Offline, or for an address that is not http(s), the request is done at once with an error.
     std::shared_ptr<DownloadRequest> start(const std::string& url);
+    std::shared_ptr<DownloadRequest> start(const std::string& url, const Options& options);
     // Moves every transfer on without blocking and fills in the requests; call once per frame.
     void poll();
     std::size_t activeCount() const { return m_transfers.size(); }
@@ -49,6 +67,8 @@ public:
 private:
     struct Transfer;
     void finish(Transfer& transfer, int curlCode);
+    // Keeps what a cut transfer received for the next request of the file, or forgets the part file.
+    static void keepPart(const Transfer& transfer);
     void remove(std::size_t index);
 
     Reachability& m_reachability;

@@ -3,7 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/layout/ContentBindings.h"
 #include "engine/resources/AssetBundle.h"
 #include "engine/resources/AtlasIndex.h"
 #include "engine/resources/Sprites.h"
@@ -94,20 +97,23 @@ struct LoadedBundle::Contents {
     }
 };
 
-std::unique_ptr<LoadedBundle> LoadedBundle::loadFromFile(const std::filesystem::path& path) {
-    return std::unique_ptr<LoadedBundle>(
-        new LoadedBundle(path.string(), [path](std::string& error) { return AssetBundle::loadFromFile(path, error); }));
+std::unique_ptr<LoadedBundle> LoadedBundle::loadFromFile(const std::filesystem::path& path, Trust trust) {
+    return std::unique_ptr<LoadedBundle>(new LoadedBundle(
+        path.string(), trust, [path](std::string& error) { return AssetBundle::loadFromFile(path, error); }));
 }
 
-std::unique_ptr<LoadedBundle> LoadedBundle::loadFromBytes(std::vector<std::uint8_t> bytes, std::string origin) {
+std::unique_ptr<LoadedBundle> LoadedBundle::loadFromBytes(std::vector<std::uint8_t> bytes, std::string origin,
+                                                          Trust trust) {
     auto shared = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
-    return std::unique_ptr<LoadedBundle>(new LoadedBundle(origin, [shared, origin](std::string& error) {
+    return std::unique_ptr<LoadedBundle>(new LoadedBundle(origin, trust, [shared, origin](std::string& error) {
         return AssetBundle::loadFromBytes(std::move(*shared), origin, error);
     }));
 }
 
-LoadedBundle::LoadedBundle(std::string origin, std::function<std::unique_ptr<AssetBundle>(std::string&)> open)
+LoadedBundle::LoadedBundle(std::string origin, Trust trust,
+                           std::function<std::unique_ptr<AssetBundle>(std::string&)> open)
     : m_origin(std::move(origin)),
+      m_trust(trust),
       m_engine(&Engine::get()),
       m_realTime(m_engine->config().realTime),
       m_startFrame(m_engine->frameCount()) {
@@ -128,6 +134,26 @@ LoadedBundle::LoadedBundle(std::string origin, std::function<std::unique_ptr<Ass
     });
 }
 
+std::optional<std::string> LoadedBundle::closedBinding(const Contents& contents) const {
+    auto prefabText = [&](std::string_view name) -> std::optional<std::string> {
+        for (const auto& prefab : contents.prefabs)
+            if (prefab.name == name) return prefab.text;
+        if (!Paths::isSafeFileName(name)) return std::nullopt;
+        auto bytes = Files::read(std::filesystem::path(m_engine->config().assetDir) / "layouts" / "prefabs" /
+                                 (std::string(name) + ".json"));
+        if (!bytes) return std::nullopt;
+        return textOf(*bytes);
+    };
+    for (const auto* list : {&contents.scenes, &contents.prefabs})
+        for (const auto& layout : *list) {
+            auto parsed = nlohmann::json::parse(layout.text, nullptr, false);
+            if (parsed.is_discarded()) continue;  // the reader has refused it already
+            if (auto closed = ContentBindings::firstClosed(parsed, prefabText))
+                return "its layout " + layout.path + " binds " + *closed;
+        }
+    return std::nullopt;
+}
+
 LoadedBundle::~LoadedBundle() {
     unload();
 }
@@ -139,22 +165,37 @@ bool LoadedBundle::poll() {
         fail("bundle " + m_origin + ": the engine it was loading into has stopped");
         return true;
     }
-    bool later = m_engine->frameCount() > m_startFrame;
-    if (!m_finished.load(std::memory_order_acquire) && (m_realTime || !later)) return false;
-    finishWorker();
-    if (!m_contents) {
-        fail(m_workerError);
-    } else {
-        auto contents = std::move(m_contents);
-        install(*contents);
-    }
+    // In real time the load is in once the worker is done; on virtual time at the first poll after the frame that
+    // started it, never sooner (however quick the worker) and never later (the poll waits for the worker).
+    bool ready = m_realTime ? m_finished.load(std::memory_order_acquire) : m_engine->frameCount() > m_startFrame;
+    if (!ready) return false;
+    settle();
     return true;
 }
 
 void LoadedBundle::wait() {
     if (m_state != State::Loading) return;
+    if (!engineAlive()) {
+        poll();
+        return;
+    }
+    settle();
+}
+
+void LoadedBundle::settle() {
     finishWorker();
-    poll();
+    if (!m_contents) {
+        fail(m_workerError);
+    } else if (auto closed = m_trust == Trust::Unvouched ? closedBinding(*m_contents) : std::nullopt) {
+        m_contents.reset();
+        m_refused = true;
+        fail("bundle " + m_origin + ": refused: " + *closed +
+             ", which downloaded content may not bind (it may bind navigation, presentation, effects and its own "
+             "scenes)");
+    } else {
+        auto contents = std::move(m_contents);
+        install(*contents);
+    }
 }
 
 void LoadedBundle::finishWorker() {

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -46,11 +47,16 @@ class Engine;
 class LoadedBundle {
 public:
     enum class State : std::uint8_t { Loading, Loaded, Failed, Unloaded };
+    // Whose layouts these are: the game's (the install, table bundles checked by digest), or downloaded content
+    // that nobody vouched for, whose layouts may bind only operations open to content (ContentBindings); a bundle
+    // with any other binding fails, naming it.
+    enum class Trust : std::uint8_t { Vouched, Unvouched };
 
     // Starts loading a bundle file (read whole: the file may change or go once loaded) or bytes in memory (origin
     // names them in messages: a URL, a cache path) into the running engine.
-    static std::unique_ptr<LoadedBundle> loadFromFile(const std::filesystem::path& path);
-    static std::unique_ptr<LoadedBundle> loadFromBytes(std::vector<std::uint8_t> bytes, std::string origin);
+    static std::unique_ptr<LoadedBundle> loadFromFile(const std::filesystem::path& path, Trust trust = Trust::Vouched);
+    static std::unique_ptr<LoadedBundle> loadFromBytes(std::vector<std::uint8_t> bytes, std::string origin,
+                                                       Trust trust = Trust::Vouched);
     // Waits for a worker still reading, then unloads.
     ~LoadedBundle();
     LoadedBundle(const LoadedBundle&) = delete;
@@ -72,6 +78,8 @@ public:
     bool isDone() const { return m_state != State::Loading; }
     bool isLoaded() const { return m_state == State::Loaded; }
     bool failed() const { return m_state == State::Failed; }
+    // Failed because unvouched content bound what it may not (see Trust).
+    bool refused() const { return m_refused; }
     // Why it failed ("bundle <origin>: <fault>"); empty otherwise.
     const std::string& error() const { return m_error; }
     const std::string& origin() const { return m_origin; }
@@ -91,13 +99,19 @@ public:
 private:
     struct Contents;
 
-    LoadedBundle(std::string origin, std::function<std::unique_ptr<AssetBundle>(std::string&)> open);
+    LoadedBundle(std::string origin, Trust trust, std::function<std::unique_ptr<AssetBundle>(std::string&)> open);
+    // For unvouched content: the first binding it may not make, "its layout <path> binds <Component.Operation>".
+    std::optional<std::string> closedBinding(const Contents& contents) const;
     void finishWorker();
+    // Joins the worker and puts its contents in place, or fails with its error.
+    void settle();
     void install(Contents& contents);
     void fail(std::string why);
     bool engineAlive() const;
 
     std::string m_origin;
+    Trust m_trust;
+    bool m_refused = false;
     Engine* m_engine;
     bool m_realTime;
     std::uint64_t m_startFrame;

@@ -5,8 +5,12 @@
 #include <chrono>
 #include <thread>
 
+#include "ContentServer.h"
+#include "engine/core/AppInfo.h"
+#include "engine/core/Files.h"
 #include "engine/net/Downloads.h"
 #include "engine/net/Reachability.h"
+#include "support/TempDir.h"
 
 namespace glamora {
 namespace {
@@ -22,6 +26,9 @@ public:
     TestServer() {
         m_server.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("hello glamora", "text/plain");
+        });
+        m_server.Get("/agent", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("User-Agent"), "text/plain");
         });
         m_server.Get("/fail", [](const httplib::Request&, httplib::Response& res) {
             res.status = 500;
@@ -195,6 +202,100 @@ TEST_F(DownloadsTest, LimitsEndStalledAndOversizedTransfers) {
     runUntilDone(stalled);
     EXPECT_NE(stalled->error().find("Timeout"), std::string::npos) << stalled->error();
     EXPECT_TRUE(stalled->bytes().empty());
+}
+
+TEST_F(DownloadsTest, RequestsSayWhoAsksAndKeepTheirOwnLimits) {
+    auto agent = m_downloads.start(m_server.url("/agent"));
+    runUntilDone(agent);
+    EXPECT_EQ(std::string(agent->bytes().begin(), agent->bytes().end()), "glamora/" + std::string(AppInfo::version()));
+
+    Downloads::Options small;
+    small.maxBytes = 1000;
+    auto oversized = m_downloads.start(m_server.url("/chunks"), small);
+    runUntilDone(oversized);
+    EXPECT_NE(oversized->error().find("larger than 1000 bytes"), std::string::npos) << oversized->error();
+
+    // A transfer that trickles fast enough for the low-speed limit still ends at the overall one.
+    Downloads::Settings settings;
+    settings.lowSpeedSeconds = 100;
+    settings.transferTimeoutMs = 300;
+    m_downloads.setSettings(settings);
+    auto stalled = m_downloads.start(m_server.url("/stall"));
+    const auto began = std::chrono::steady_clock::now();
+    runUntilDone(stalled);
+    EXPECT_NE(stalled->error().find("Timeout"), std::string::npos) << stalled->error();
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
+}
+
+// Resuming against the game's content server, which answers ranges and sends ETag and Last-Modified.
+class DownloadsResumeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(m_server.start(error)) << error;
+    }
+    std::vector<std::uint8_t> serve(std::uint32_t seed) {
+        std::vector<std::uint8_t> bytes(200 * 1024);
+        for (auto& b : bytes) seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5, b = std::uint8_t(seed);
+        EXPECT_TRUE(Files::writeAtomically(m_root.path() / "file.bin", bytes));
+        return bytes;
+    }
+    std::shared_ptr<DownloadRequest> fetch() {
+        Downloads::Options options;
+        options.partFile = m_part;
+        auto request = m_downloads.start(m_server.url() + "/file.bin", options);
+        for (auto end = std::chrono::steady_clock::now() + 10s; !request->isDone() && std::chrono::steady_clock::now() < end;) {
+            m_downloads.poll();
+            std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_TRUE(request->isDone());
+        return request;
+    }
+    // A cut transfer, which leaves its part.
+    void cut() {
+        m_server.setFault(ContentServer::Fault::DisconnectMidway);
+        for (int i = 0; i < 5 && !std::filesystem::exists(m_part); ++i) EXPECT_TRUE(fetch()->hasError());
+        ASSERT_TRUE(std::filesystem::exists(m_part));
+        m_server.setFault(ContentServer::Fault::None);
+    }
+
+    test::TempDir m_root;
+    test::TempDir m_data;
+    std::filesystem::path m_part = m_data.path() / "parts" / "file.bin.part";
+    ContentServer m_server{ContentServer::Options{m_root.path(), "127.0.0.1", 0, ContentServer::Fault::None, 3}};
+    Reachability m_reachability;
+    Downloads m_downloads{m_reachability};
+};
+
+TEST_F(DownloadsResumeTest, ACutTransferGoesOnFromItsPartWhenTheFileIsTheSame) {
+    const auto file = serve(1);
+    cut();
+    auto request = fetch();
+    ASSERT_FALSE(request->hasError()) << request->error();
+    EXPECT_EQ(request->bytes(), file);
+    EXPECT_GT(request->resumedBytes(), 0u);
+    EXPECT_EQ(m_server.rangeAnswerCount(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(m_part));
+}
+
+// The file changed on the server (If-Range no longer matches), or the part is damaged: the whole file comes again.
+TEST_F(DownloadsResumeTest, APartOfAnotherFileIsNeverJoinedToTheNewOne) {
+    serve(1);
+    cut();
+    std::this_thread::sleep_for(20ms);  // a later modification time
+    const auto changed = serve(2);
+    auto request = fetch();
+    ASSERT_FALSE(request->hasError()) << request->error();
+    EXPECT_EQ(request->bytes(), changed);
+    EXPECT_EQ(request->resumedBytes(), 0u);
+    EXPECT_EQ(m_server.rangeAnswerCount(), 0u);
+
+    ASSERT_TRUE(Files::writeAtomically(m_part, std::string_view("glamora-part 1\n\"forged\"\nxxxx")));
+    request = fetch();
+    EXPECT_EQ(request->bytes(), changed);
+    EXPECT_EQ(request->resumedBytes(), 0u);
+    ASSERT_TRUE(Files::writeAtomically(m_part, std::string_view("not a part file")));
+    EXPECT_EQ(fetch()->bytes(), changed);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backend/headless/HeadlessRenderer.h"
@@ -31,7 +32,7 @@ std::string pngHeader(int w, int h) {
     return b;
 }
 
-constexpr const char* kManifest = R"({"format": 1, "name": "stars",
+constexpr const char* kStarsManifest = R"({"format": 1, "name": "stars",
     "scenes": ["scenes/StarShow.json"], "prefabs": ["prefabs/StarCard.json"], "atlases": ["atlases/stars.json"]})";
 constexpr const char* kScene = R"({"elements": [
     {"name": "Canvas", "children": [ {"prefab": "StarCard"} ]}]})";
@@ -46,7 +47,7 @@ constexpr const char* kTwoPageAtlas = R"({"pages": [{"image": "stars.png", "widt
 
 // The bundle's files, one of which a case may replace.
 ZipBuilder starsBundle(const std::string& replace = "", const std::string& with = "") {
-    std::vector<std::pair<std::string, std::string>> files = {{"manifest.json", kManifest},
+    std::vector<std::pair<std::string, std::string>> files = {{"manifest.json", kStarsManifest},
                                                               {"scenes/StarShow.json", kScene},
                                                               {"prefabs/StarCard.json", kPrefab},
                                                               {"atlases/stars.json", kAtlas},
@@ -285,6 +286,20 @@ TEST_F(LoadedBundleTest, ATimedSequenceAwaitsTheLoadFrameExactly) {
     EXPECT_EQ(waiter.loadedOn, waiter.startedOn + 1);
     EXPECT_TRUE(scenes().hasScene("StarShow"));
     waiter.bundle.reset();
+    expectNothingOfIt();
+}
+
+// The same on a quick worker: a load done before the frame that started it ends still comes in on the next frame,
+// so what a script sees never depends on how fast the machine unpacked the bundle.
+TEST_F(LoadedBundleTest, OnVirtualTimeAQuickLoadStillComesInOnTheNextFrame) {
+    auto bundle = LoadedBundle::loadFromBytes(starsBundle().build(), "stars.scnbox");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the worker is long done
+    EXPECT_FALSE(bundle->poll());
+    EXPECT_FALSE(scenes().hasScene("StarShow"));
+    step();
+    EXPECT_TRUE(bundle->poll());
+    EXPECT_TRUE(scenes().hasScene("StarShow"));
+    bundle.reset();
     expectNothingOfIt();
 }
 

@@ -16,7 +16,7 @@
 namespace glamora {
 namespace {
 
-std::vector<std::uint8_t> pngHeader(int w, int h) {
+std::vector<std::uint8_t> pngBytes(int w, int h) {
     std::vector<std::uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
     for (int v : {w, h})
         for (int shift : {24, 16, 8, 0}) b.push_back(static_cast<std::uint8_t>((v >> shift) & 0xff));
@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(SpritesTest, BundleAtlasesComeAndGoWithTheirTexture) {
-    ASSERT_TRUE(sprites().loadAtlas("party", kIndex, {{"party.png", pngHeader(128, 64)}}, "bundle party.scnbox"));
+    ASSERT_TRUE(sprites().loadAtlas("party", kIndex, {{"party.png", pngBytes(128, 64)}}, "bundle party.scnbox"));
     SpriteRef frock = sprites().find("party/frock_1");
     ASSERT_TRUE(frock);
     EXPECT_EQ(frock.rect().x, 10);
@@ -53,7 +53,7 @@ TEST_F(SpritesTest, BundleAtlasesComeAndGoWithTheirTexture) {
 
 TEST_F(SpritesTest, BuiltInAtlasesAreReadOnFirstUse) {
     writeAsset("atlases/party.json", kIndex);
-    std::vector<std::uint8_t> png = pngHeader(128, 64);
+    std::vector<std::uint8_t> png = pngBytes(128, 64);
     writeAsset("atlases/party.png", std::string(png.begin(), png.end()));
     EXPECT_FALSE(sprites().isAtlasLoaded("party"));
     EXPECT_TRUE(sprites().contains("party/frock_1"));
@@ -64,7 +64,7 @@ TEST_F(SpritesTest, BuiltInAtlasesAreReadOnFirstUse) {
 
 TEST_F(SpritesTest, AScreensPagesLoadWhenFirstDrawnAndLeaveWithIt) {
     writeAsset("atlases/party.json", kIndex);
-    std::vector<std::uint8_t> party = pngHeader(128, 64), shop = pngHeader(64, 32);
+    std::vector<std::uint8_t> party = pngBytes(128, 64), shop = pngBytes(64, 32);
     writeAsset("atlases/party.png", std::string(party.begin(), party.end()));
     writeAsset("atlases/shop.json", R"({"image": "shop.png", "width": 64, "height": 32, "sprites": {
         "shop/bag": {"x": 0, "y": 0, "w": 64, "h": 32}}})");
@@ -119,7 +119,7 @@ constexpr const char* kTwoPages = R"({"pages": [{"image": "wear.png", "width": 6
 
 TEST_F(SpritesTest, AScreenHoldsOnlyThePagesItDrawsFrom) {
     writeAsset("atlases/wear.json", kTwoPages);
-    std::vector<std::uint8_t> small = pngHeader(64, 32), large = pngHeader(128, 64);
+    std::vector<std::uint8_t> small = pngBytes(64, 32), large = pngBytes(128, 64);
     writeAsset("atlases/wear.png", std::string(small.begin(), small.end()));
     writeAsset("atlases/wear-1.png", std::string(large.begin(), large.end()));
     const std::size_t smallBytes = 64 * 32 * 4, largeBytes = 128 * 64 * 4;
@@ -139,7 +139,7 @@ TEST_F(SpritesTest, AScreenHoldsOnlyThePagesItDrawsFrom) {
 }
 
 TEST_F(SpritesTest, UploadsWithoutWaitingStopOnceTheirAllowanceIsSpent) {
-    ASSERT_TRUE(sprites().loadAtlas("party", kIndex, {{"party.png", pngHeader(128, 64)}}, "bundle party.scnbox"));
+    ASSERT_TRUE(sprites().loadAtlas("party", kIndex, {{"party.png", pngBytes(128, 64)}}, "bundle party.scnbox"));
     const SpriteRef frock = sprites().find("party/frock_1");
     sprites().limitUploads(0);
     for (int i = 0; i < 50; ++i) {
@@ -155,7 +155,7 @@ TEST_F(SpritesTest, UploadsWithoutWaitingStopOnceTheirAllowanceIsSpent) {
 
 TEST_F(SpritesTest, UnusedPagesCanGoBackAFewAtATime) {
     writeAsset("atlases/wear.json", kTwoPages);
-    std::vector<std::uint8_t> small = pngHeader(64, 32), large = pngHeader(128, 64);
+    std::vector<std::uint8_t> small = pngBytes(64, 32), large = pngBytes(128, 64);
     writeAsset("atlases/wear.png", std::string(small.begin(), small.end()));
     writeAsset("atlases/wear-1.png", std::string(large.begin(), large.end()));
     EXPECT_NE(sprites().find("wear/gloves_1").texture(), 0u);
@@ -183,7 +183,7 @@ TEST_F(SpritesTest, APageThatIsNotThereRefusesTheAtlas) {
     };
     for (const Case& c : cases) {
         Log::reset();
-        EXPECT_FALSE(sprites().loadAtlas("wear", c.index, {{"wear.png", pngHeader(8, 8)}}, "bundle w")) << c.index;
+        EXPECT_FALSE(sprites().loadAtlas("wear", c.index, {{"wear.png", pngBytes(8, 8)}}, "bundle w")) << c.index;
         EXPECT_EQ(logCount(std::string("Sprites: bundle w: ") + c.log), 1u) << c.index;
         EXPECT_FALSE(sprites().isAtlasLoaded("wear"));
     }

@@ -95,6 +95,31 @@ TEST_F(ContentServerTest, FaultsToOrder) {
     EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](float p) { return p > 0.2f && p < 0.8f; }));
 }
 
+// Every file carries its validators; a range is served only while If-Range names the file as it is.
+TEST_F(ContentServerTest, SendsETagAndLastModifiedAndHonoursIfRange) {
+    httplib::Client client("127.0.0.1", m_server.port());
+    auto whole = client.Get("/bundles/photoshoot.scnbox");
+    ASSERT_TRUE(whole);
+    const std::string etag = whole->get_header_value("ETag"), date = whole->get_header_value("Last-Modified");
+    EXPECT_EQ(etag.front(), '"');
+    EXPECT_NE(date.find(" GMT"), std::string::npos) << date;
+    struct Case {
+        std::string ifRange;
+        int status;
+    } cases[] = {{etag, 206}, {date, 206}, {"\"another\"", 200}, {"Mon, 01 Jan 2001 00:00:00 GMT", 200}};
+    for (const auto& c : cases) {
+        auto res = client.Get("/bundles/photoshoot.scnbox", {{"Range", "bytes=10-"}, {"If-Range", c.ifRange}});
+        ASSERT_TRUE(res) << c.ifRange;
+        EXPECT_EQ(res->status, c.status) << c.ifRange;
+        EXPECT_EQ(res->body.size(), c.status == 206 ? m_bundle.size() - 10 : m_bundle.size()) << c.ifRange;
+    }
+    m_server.setFault(ContentServer::Fault::Http503RetryAfter);
+    auto busy = client.Get("/bundles/photoshoot.scnbox");
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->status, 503);
+    EXPECT_EQ(busy->get_header_value("Retry-After"), std::to_string(ContentServer::kRetryAfterSeconds));
+}
+
 TEST_F(ContentServerTest, AnswersOneByteRangeAndRefusesARangePastTheEnd) {
     const std::size_t size = m_bundle.size();
     const std::string all = std::to_string(size);
@@ -213,6 +238,8 @@ TEST(ContentServerFaults, ParsesTheCommandLineNames) {
     EXPECT_EQ(ContentServer::parseFault("http-500"), ContentServer::Fault::Http500);
     EXPECT_EQ(ContentServer::parseFault("slow"), ContentServer::Fault::Slow);
     EXPECT_EQ(ContentServer::parseFault("stall"), ContentServer::Fault::Stall);
+    EXPECT_EQ(ContentServer::parseFault("http-404"), ContentServer::Fault::Http404);
+    EXPECT_EQ(ContentServer::parseFault("http-503-retry-after"), ContentServer::Fault::Http503RetryAfter);
     EXPECT_EQ(ContentServer::parseFault("Slow"), std::nullopt);
 }
 
