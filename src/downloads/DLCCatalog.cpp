@@ -47,14 +47,14 @@ void DLCCatalog::setStatus(const std::string& text) {
 }
 
 glamora::Sequence DLCCatalog::FetchList() {
-    setStatus("Fetching the list . . .");
+    setStatus(glamora::N_("Fetching the list . . ."));
     glamora::Downloads::Options bounded;
     bounded.maxBytes = DLCList::kMaxBytes;
     m_list = glamora::Engine::get().downloads().start(glamora::contentUrl(dlcListUrl), bounded);
     co_await glamora::until(&DLCCatalog::isListDone, this);
     if (m_list->hasError()) {
         glamora::Log::error("Error In Download: " + m_list->error());
-        setStatus("The list could not be fetched. Check your connection and come back.");
+        setStatus(glamora::N_("The list could not be fetched. Check your connection and come back."));
         co_return;
     }
     const auto& bytes = m_list->bytes();

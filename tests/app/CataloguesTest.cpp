@@ -1,13 +1,15 @@
 // The shipped catalogues against the game's texts: every text the layouts show and every text the code marks has
-// a translation in every language, and a run of every screen in the pseudo-language draws no source text.
+// a translation in every language, and every screen drawn in each language shows no untranslated source text.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -140,9 +142,52 @@ TEST_P(Catalogues, KeepEveryPlaceholder) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Catalogues, ::testing::Values("es", "fr", "de", "pt_BR", "hi", "zh_CN"));
 
-// Every built-in screen, opened on the shipped assets in the pseudo-language: every text drawn in its first
-// seconds is a pseudo text or has no letters (numbers, a time) or is not a source text (a player's name).
-TEST(PseudoLanguage, EveryScreenDrawsNoSourceText) {
+// What a screen may draw in a language: the catalogue's translations, and sentences made from them (a
+// placeholder filled with anything).
+struct Drawable {
+    std::set<std::string> texts;
+    std::vector<std::regex> sentences;
+    explicit Drawable(const Catalogue& catalogue) {
+        for (const std::string& id : catalogue.ids())
+            for (unsigned long n : {1ul, 2ul, 5ul})
+                if (const std::string* t = n == 1 ? catalogue.find(id) : catalogue.findPlural(id, n)) add(*t);
+    }
+    void add(const std::string& text) {
+        if (!texts.insert(text).second || text.find('{') == std::string::npos) return;
+        std::string pattern;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '{') {
+                std::size_t close = text.find('}', i);
+                if (close != std::string::npos) {
+                    pattern += "(.|\\n)*";
+                    i = close;
+                    continue;
+                }
+            }
+            if (std::string("\\^$.|?*+()[]{}").find(text[i]) != std::string::npos) pattern += '\\';
+            pattern += text[i];
+        }
+        sentences.emplace_back(pattern);
+    }
+    bool allows(const std::string& text) const {
+        if (texts.count(text)) return true;
+        return std::any_of(sentences.begin(), sentences.end(), [&](const std::regex& r) { return std::regex_match(text, r); });
+    }
+};
+
+// Every built-in screen, opened on the shipped assets in each language: every text drawn in its first
+// second and a half is one the catalogue gives (a text the code forgot to mark shows here, in English), has no
+// letters (numbers, a time), or is one that is never looked up (a player's name, the sound check's clip names).
+// In the pseudo-language every such text is a pseudo text.
+class EveryScreen : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EveryScreen, DrawsNoSourceText) {
+    const std::string language = GetParam();
+    Catalogue catalogue;
+    if (language != "pseudo") {
+        ASSERT_TRUE(catalogue.load(kAssets / "locale" / language / "LC_MESSAGES" / "glamora.mo"));
+    }
+    const Drawable drawable(catalogue);
     glamora::test::TempDir data;
     glamora::Paths::reset();
     glamora::Paths::setDataRoot(data.path());
@@ -153,26 +198,32 @@ TEST(PseudoLanguage, EveryScreenDrawsNoSourceText) {
     config.assetDir = kAssets.string();
     config.prefsPath = ":memory:";
     glamora::Engine engine(backend, config);
-    setLanguage("pseudo");
+    setCatalogueFolder(kAssets / "locale");
+    ASSERT_TRUE(setLanguage(language));
     std::set<std::string> drawnSources;
     for (const std::string& scene : engine.scenes().sceneNames()) {
         engine.scenes().open(scene);
         for (int frame = 0; frame < 90; ++frame) {
             engine.frame(1.0f / 60);
-            std::set<std::string> notLookedUp;  // names and the sound check's clip names
+            std::set<std::string> notLookedUp;
             engine.scenes().forEachElement([&](glamora::Element& e) {
                 if (auto* t = e.getComponent<glamora::Text>(); t && !t->translate()) notLookedUp.insert(t->text());
             });
             for (const glamora::DrawCommand& c : engine.drawList().commands) {
                 if (c.kind != glamora::DrawCommand::Kind::Text) continue;
                 const std::string text(c.text);
-                if (hasLetter(text) && !isPseudo(text) && !notLookedUp.count(text))
+                if (!hasLetter(text) || notLookedUp.count(text)) continue;
+                if (language == "pseudo" ? !isPseudo(text) : !drawable.allows(text))
                     drawnSources.insert(scene + ": " + text);
             }
         }
     }
     setLanguage("en");
-    for (const std::string& s : drawnSources) ADD_FAILURE() << "drawn untranslated: " << s;
+    setCatalogueFolder({});
+    for (const std::string& s : drawnSources) ADD_FAILURE() << language << " drew untranslated: " << s;
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, EveryScreen,
+                         ::testing::Values("es", "fr", "de", "pt_BR", "hi", "zh_CN", "pseudo"));
 
 }  // namespace
