@@ -13,7 +13,7 @@ packages=(
   libzip-dev zipcmp zipmerge ziptool libdeflate-dev
   libcpp-httplib-dev libcli11-dev libspdlog-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-quicksand fonts-leckerli-one fonts-dejavu-core fonts-droid-fallback
+  fonts-quicksand fonts-leckerli-one fonts-dejavu-core fonts-droid-fallback fonts-noto-core
   xvfb xauth
   dpkg-dev file desktop-file-utils appstream help2man
   sqlite3 gettext
