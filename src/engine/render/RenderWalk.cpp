@@ -16,6 +16,8 @@ namespace glamora {
 namespace {
 
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180;
+// How far a translated single line may shrink to fit its box before it is cut.
+constexpr float kTranslationMinScale = 0.6f;
 
 // World (y up) to backend canvas units (y down).
 Vec2 toCanvas(Vec2 world) {
@@ -250,6 +252,10 @@ void RenderWalk::drawText(const Text& text, const DrawOrder::Entry& entry) {
     const RectF& r = entry.rect;
     DrawCommand& c = openCommand(DrawCommand::Kind::Text, 0, entry);
     c.text = text.translate() ? messages::view(text.text()) : std::string_view(text.text());
+    // A translation longer than the text the box was made for: a single line shrinks, then ends in an ellipsis
+    // (the English source keeps its layout exactly)
+    if (c.text.data() != text.text().data() && !style.wrap && style.minSize <= 0)
+        style.minSize = style.size * kTranslationMinScale;
     c.style = style;
     c.center = toCanvas(m.apply({r.x + r.w / 2, r.y + r.h / 2}));
     c.boxSize = {r.w, r.h};
