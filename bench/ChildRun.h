@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,7 +28,19 @@ struct ChildRun {
 // Starts args[0] (stdout and stderr on one pipe) and reads its output until a line containing `marker`; then, after
 // lingerMs, stops it (SIGTERM: it may be the game, which runs until closed). With an empty marker the child runs to
 // its end.
+inline ChildRun runChildWhile(const std::vector<std::string>& args, const std::string& marker,
+                              const std::function<void(pid_t)>& whileRunning);
+
 inline ChildRun runChild(const std::vector<std::string>& args, const std::string& marker, int lingerMs = 0) {
+    return runChildWhile(args, marker, [lingerMs](pid_t) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(lingerMs));
+    });
+}
+
+// As runChild, with whileRunning(pid) called once the marker was read (what the child writes meanwhile is read and
+// dropped, so it never blocks on a full pipe); the child is stopped when it returns.
+inline ChildRun runChildWhile(const std::vector<std::string>& args, const std::string& marker,
+                              const std::function<void(pid_t)>& whileRunning) {
     using Clock = std::chrono::steady_clock;
     ChildRun run;
     int fds[2];
@@ -61,8 +74,14 @@ inline ChildRun runChild(const std::vector<std::string>& args, const std::string
         }
     }
     if (!marker.empty()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(lingerMs));
+        std::thread drain([fd = fds[0]] {
+            char rest[256];
+            while (read(fd, rest, sizeof rest) > 0) {
+            }
+        });
+        if (run.sawMarker) whileRunning(pid);
         kill(pid, SIGTERM);
+        drain.join();
     }
     while (read(fds[0], buf, sizeof buf) > 0) {
     }

@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
         bare.push_back(timeToLine({self, "--child-bare"}, "drawn"));
         std::filesystem::remove_all(data);  // a first launch, every time
         std::filesystem::create_directories(data);
-        ours.push_back(timeToLine({game, "--data-dir", data.string()}, "launch: the main menu is on screen"));
+        ours.push_back(
+            timeToLine({game, "--verbose", "--data-dir", data.string()}, "launch: the main menu is on screen"));
     }
     std::filesystem::remove_all(data);
     if (std::count(bare.begin(), bare.end(), -1.0) || std::count(ours.begin(), ours.end(), -1.0)) {

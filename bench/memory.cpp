@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {  // interleaved
         headless.push_back(peakMiB({game, "--headless", "--data-dir", fresh(), "--screenshot", "MainScene", shot}, ""));
         if (!window) continue;
-        ours.push_back(peakMiB({game, "--data-dir", fresh()}, kMenuLine));
+        ours.push_back(peakMiB({game, "--verbose", "--data-dir", fresh()}, kMenuLine));  // --verbose prints the line
         bare.push_back(peakMiB(bareArgs, kMenuLine));
     }
     fs::remove_all(data);

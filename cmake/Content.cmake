@@ -5,7 +5,7 @@
 #                         event's art (its stage, dresses and wear); the shared art (ui, doll, make-up, accessories)
 #                         comes with the game
 #   dlc/showcase.scnbox   the content button's bundle: ShowcaseScene
-#   dlc/winter.pack       a second content bundle: WinterShowcase
+#   dlc/winter.pack       a second content bundle: "Winter Gala" (scenes are named as the Extras list shows them)
 #   dlc/list.txt          the content list, one "name<url>URL" line a bundle, URLs relative to the content base
 # Their layouts live in assets/layouts/content/, which is never a folder of built-in scenes.
 include(${CMAKE_SOURCE_DIR}/tools/bundle-packer/Bundle.cmake)
@@ -53,7 +53,7 @@ add_dependencies(glamora_assets glamora_table_digests)
 
 glamora_add_bundle(NAME showcase OUT dlc/showcase.scnbox SCENES ${content_layouts}/ShowcaseScene.json
   ATLASES ${content_atlases}/showcase.json DEPENDS glamora_art ${content_atlases}/showcase.png)
-glamora_add_bundle(NAME winter OUT dlc/winter.pack SCENES ${content_layouts}/WinterShowcase.json
+glamora_add_bundle(NAME winter OUT dlc/winter.pack SCENES "${content_layouts}/Winter Gala.json"
   ATLASES ${content_atlases}/showcase.json DEPENDS glamora_art ${content_atlases}/showcase.png)
 
 set(content_list ${GLAMORA_ASSET_DIR}/content/dlc/list.txt)

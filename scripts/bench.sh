@@ -8,6 +8,7 @@
 #   bench_cold_start     start to the real main menu beside a bare SDL window drawing one frame
 #   bench_bundle_load    each bundle loaded while a screen runs, and its unload
 #   bench_layout_build   a 2,000-element layout from prefabs beside inlined, and its background open
+#   bench_window_cpu     a still main menu and a hidden game in a window, software and OpenGL, beside bare SDL
 #
 #   scripts/bench.sh [MATCHES]      default: 2 matches drawn for the frame rows (Party, then PhotoShoot, a downloaded
 #                                   event; about 10 minutes on a quiet machine); MEMORY_MATCHES (default 7: every
@@ -62,6 +63,22 @@ if "$bin/bench_cold_start" --runs "${COLD_RUNS:-7}" >"$log/cold.out" 2>"$log/col
 else
   row "cold start to the real main menu" "failed: $(head -c 200 "$log/cold.err")" "-" "-" "<= 2x" "NO"
 fi
+
+# What a still screen and a hidden game cost in a real window, on both renderers (bench_window_cpu): the settled main
+# menu, then its window unmapped, beside a bare SDL window presenting at the display rate and one only waiting.
+for renderer in software opengl; do
+  if "$bin/bench_window_cpu" --renderer "$renderer" --seconds "${CPU_SECONDS:-10}" >"$log/cpu-$renderer.out" 2>"$log/cpu-$renderer.err"; then
+    cpu() { awk -v w="$1" '$1 == "cpu" && $2 == w { print $4 }' "$log/cpu-$renderer.out"; }
+    still=$(cpu still-menu) hidden=$(cpu hidden) present=$(cpu bare-present) waiting=$(cpu bare-wait)
+    row "still main menu, window, $renderer renderer (CPU of a core)" "${still}%" \
+      "bare SDL presenting ${present}%, waiting ${waiting}%" "-" "<= 3%" "$(judge "${still:-999}" 3)"
+    row "hidden window (unmapped), $renderer renderer (CPU of a core)" "${hidden:-not hidden}%" \
+      "bare SDL waiting ${waiting}%" "-" "<= 1%" "$(judge "${hidden:-999}" 1)"
+  else
+    row "still and hidden window, $renderer renderer" "failed: $(head -c 200 "$log/cpu-$renderer.err")" "-" "-" \
+      "<= 3% / <= 1%" "NO"
+  fi
+done
 
 # Each bundle loaded while a dress-up screen runs (bench_bundle_load): start to loaded beside reading its file, and
 # the longest frame of the load against a 60 fps frame (its headless frames draw nothing).

@@ -22,13 +22,29 @@ seed() {
     layout_reader) cp assets/layouts/*.json assets/layouts/prefabs/*.json "$2"/ ;;
     catalogue_reader) cp assets/resources/*_Economy.json "$2"/ ;;
     atlas_index) cp build/release/share/glamora/atlases/*.json "$2"/ 2>/dev/null || true ;;
-    bundle_reader) cp build/release/share/glamora/content/*.scnbox "$2"/ 2>/dev/null || true ;;
+    bundle_reader) cp_bundles "$2" ;;
     scenario_parser) cp tests/scenarios/*.scn "$2"/ ;;
+    reminders_file) cp fuzz/seeds/reminders_file/* "$2"/ ;;
     page_png) cp build/release/share/glamora/atlases/{avatars,fx}.png "$2"/ 2>/dev/null || true ;;
     content_list) cp fuzz/seeds/content_list/* tests/data/content-catalog/dlc/list.txt "$2"/
                   cp build/release/share/glamora/content/dlc/list.txt "$2"/game_list.txt 2>/dev/null || true ;;
     *) ;;
   esac
+}
+
+# The game's real bundles: the table bundles and the content bundles of the content folder (a release build makes
+# them), and the small ones the tests serve. A run with none fuzzes nothing past the zip's first check, so it stops.
+cp_bundles() {
+  local found=0 f
+  for f in build/release/share/glamora/content/tables/*.scnbox build/release/share/glamora/content/dlc/*.scnbox \
+           build/release/share/glamora/content/dlc/*.pack tests/data/content-catalog/dlc/*.scnbox \
+           tests/data/content-catalog/dlc/*.pack tests/data/content-server/tables/*.scnbox; do
+    [ -f "$f" ] || continue
+    cp "$f" "$1/$(echo "${f#*/}" | tr / _)"
+    found=$((found + 1))
+  done
+  [ "$found" -gt 0 ] || { echo "fuzz: no bundle to seed bundle_reader with (build the release preset first)" >&2; return 1; }
+  echo "== bundle_reader: seeded with $found bundles"
 }
 
 failed=0

@@ -8,15 +8,25 @@
 # After the last kill one more run plays two matches unkilled: it must settle the open step and end with every
 # stored total right (exit 0).
 #
+# Random kills land inside a spend or a grant only now and then, so the run begins with the targeted ones: for each
+# kind (an event and an item bought with gems, an item unlocked by a video, the wheel's reward, the match's
+# statistics and best score, its reward) the suite's kill tests kill a child game at each durable write of it and
+# check that it is whole or undone (0 lost, 0 doubled); with them the race of two buyers on one folder with the
+# folder's lock left out (the save alone keeps the balance equal to what was unlocked) and a match on a disk that
+# fills at each of its store writes (once space is back, the stored totals are what the player was shown). Then,
+# while a game plays on the folder, a second one on it must refuse, in one line, with exit 2.
+#
 #   scripts/kill-run.sh [KILLS] [MAX_DELAY_MS]      default: 200 kills, each at 0..2500 ms after the start
-# Needs a release build (build/release/bin/glamora; GLAMORA=path to use another) and the sqlite3 program.
-# KILL_RUN_SEED fixes the kill moments; the run prints the seed it used.
+# Needs a release build (build/release/bin/glamora and glamora_tests; GLAMORA=path and GLAMORA_TESTS=path to use
+# others) and the sqlite3 program. KILL_RUN_SEED fixes the kill moments; the run prints the seed it used.
 set -euo pipefail
 kills=${1:-200}
 max_delay_ms=${2:-2500}
 root=$(cd "$(dirname "$0")/.." && pwd)
 game=${GLAMORA:-$root/build/release/bin/glamora}
+tests=${GLAMORA_TESTS:-$root/build/release/bin/glamora_tests}
 [ -x "$game" ] || { echo "kill-run: no game at $game (build the release preset first)" >&2; exit 2; }
+[ -x "$tests" ] || { echo "kill-run: no test program at $tests (build the release preset first)" >&2; exit 2; }
 command -v sqlite3 >/dev/null || { echo "kill-run: the sqlite3 program is missing (scripts/setup.sh installs it)" >&2; exit 2; }
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 seed=${KILL_RUN_SEED:-$$}
@@ -58,6 +68,35 @@ fail() {
   exit 1
 }
 
+# ---- the targeted kills, the race and the full disk ----
+targeted='*AKillAtAnyWrite*:MatchStatisticsDurability.*:EventPurchaseRace.*:MatchOnAFullDisk.*'
+if ! (cd "$work" && "$tests" --gtest_filter="$targeted" >"$work/targeted.log" 2>&1); then
+  grep -E '^(kill test|race|full disk):|Failure|FAILED' "$work/targeted.log" >&2 || tail -n 30 "$work/targeted.log" >&2
+  trap - EXIT
+  echo "kill-run: FAILED in the targeted kills, the race or the full disk (kept in $work)" >&2
+  exit 1
+fi
+grep -E '^(kill test|race|full disk):' "$work/targeted.log" | sed 's/^/kill-run: /'
+
+# ---- a second game on a folder in use ----
+mkdir -p "$work/busy"
+"$game" --headless --autoplay 1000000 --seed 1 --data-dir "$work/busy" >"$work/busy.log" 2>&1 &
+busy=$!
+for _ in $(seq 100); do [ -f "$work/busy/prefs.sqlite" ] && break; sleep 0.05; done
+status=0
+"$game" --headless --data-dir "$work/busy" >"$work/second.out" 2>"$work/second.err" || status=$?
+kill -KILL "$busy" 2>/dev/null || true
+{ wait "$busy"; } 2>/dev/null || true
+said=$(cat "$work/second.err")
+if [ "$status" != 2 ] || [ "$said" != "glamora: Glamora is already running with this save ($work/busy)" ] ||
+   [ -s "$work/second.out" ]; then
+  trap - EXIT
+  echo "kill-run: FAILED: a second game on a folder in use exited $status saying: $said$(cat "$work/second.out") (kept in $work)" >&2
+  exit 1
+fi
+echo "kill-run: a second game on the folder in use refused: exit 2, \"$said\""
+
+# ---- random kills of the autoplay ----
 open_kills=0 store_had_open=0 no_match_rounds=0
 for ((i = 1; i <= kills; i++)); do
   delay_ms=$(( (RANDOM * 32768 + RANDOM) % (max_delay_ms + 1) ))

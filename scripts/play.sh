@@ -4,16 +4,21 @@
 # gets its address with --content-url, and the server stops when the game ends. Given a --content-url of your own
 # (another machine, a CDN), no server is started. With no display it says so and plays a headless demo instead:
 # three whole matches through the screens, as a player would, in a scratch folder (the saved game is not touched).
+# It builds only the game, its content server and the game's assets, not the tests or the benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)"
+if [ ! -x build/release/bin/glamora ]; then
+  echo "play: building the game and drawing its art; the first build takes a few minutes"
+fi
+cmake --build --preset release -j "$(nproc)" --target glamora glamora-content-server glamora_assets
 
 game=build/release/bin/glamora
 args=("$@")
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ $# -eq 0 ]; then
-  echo "play: no display here; playing three matches headless instead"
+  # The autoplay plays in a fresh folder of its own, removed when it ends.
+  echo "play: no display here; playing three matches headless instead, in a scratch folder"
   args=(--headless --autoplay 3)
 fi
 

@@ -11,11 +11,11 @@ packages=(
   librsvg2-dev libcairo2-dev libstb-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libzip-dev zipcmp zipmerge ziptool libdeflate-dev
-  libcpp-httplib-dev libcli11-dev libspdlog-dev
+  libcpp-httplib-dev libcli11-dev libspdlog-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-quicksand fonts-leckerli-one fonts-dejavu-core fonts-droid-fallback fonts-noto-core
-  xvfb xauth
-  dpkg-dev file desktop-file-utils appstream help2man
+  xvfb xauth libx11-dev
+  dpkg-dev file desktop-file-utils appstream help2man lintian
   sqlite3 gettext
 )
 
@@ -26,6 +26,7 @@ arm64_packages=(
   libsdl2-dev:arm64 libsdl2-image-dev:arm64 libsdl2-ttf-dev:arm64 libsdl2-mixer-dev:arm64 libjack-dev:arm64
   libsqlite3-dev:arm64 libcurl4-openssl-dev:arm64 libzip-dev:arm64 libcpp-httplib-dev:arm64 libspdlog-dev:arm64
   libgtest-dev:arm64 libgmock-dev:arm64 libbenchmark-dev:arm64 libstb-dev:arm64 libdeflate-dev:arm64
+  libglib2.0-dev:arm64
 )
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"

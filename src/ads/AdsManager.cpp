@@ -153,6 +153,11 @@ void AdsManager::attachRewardedVideoHandlers() {
     DisplayRewardBasedVideoAd->setRewardedListener(std::move(handlers));
 }
 
+double AdsManager::nextChangeIn() const {
+    AdNetworks* networks = AdNetworks::current();
+    return instance == this && networks ? networks->nextChangeIn() : kNoChange;
+}
+
 void AdsManager::update(float dt) {
     if (instance != this) return;
     if (AdNetworks* networks = AdNetworks::current()) networks->advance(dt);

@@ -70,6 +70,8 @@ public:
     void awake() override;
     void start() override;
     void update(float dt) override;
+    // The ad networks' next answer, or every frame while an ad is shown.
+    double nextChangeIn() const override;
     void onDestroy() override;
 
 private:

@@ -37,6 +37,8 @@ constexpr float kResultMoveSeconds = 0.5f;
 constexpr float kLoserScale = 0.7f;
 constexpr float kAfterWinSeconds = 1.0f;
 constexpr float kCounterSlideSeconds = 0.5f;
+constexpr float kHurriedPace = 0.2f;    // a hurried count's waits, as a share of the rules' waits
+constexpr int kHurriedStepsPerFrame = 8;  // a hurried count runs this many of its value steps a frame
 
 // ---- timings of the reward flight ----
 constexpr float kLaunchSeconds = 0.1f;
@@ -81,11 +83,15 @@ Element& copyPicture(Element& original) {
     return copy;
 }
 
-// Both counters of the match's statistics, saved together.
-void commitStatistics(bool won) {
-    Prefs::Transaction statistics;
+// Both counters of the match's statistics, read and written inside the caller's save.
+void writeStatistics(bool won) {
     if (won) Prefs::setInt("Total_Won", Prefs::getInt("Total_Won", 0) + 1);
     Prefs::setInt("Total_GAME", Prefs::getInt("Total_GAME", 0) + 1);
+}
+
+// The best score, read and written inside the caller's save.
+void writeHighScore(std::int32_t score) {
+    if (Prefs::getInt("HIGH_SCORE", 0) < score) Prefs::setInt("HIGH_SCORE", score);
 }
 
 }  // namespace
@@ -120,6 +126,10 @@ void Competition::describe(glamora::Reflection& r) {
     r.field("txt_RewardGems", &Competition::txt_RewardGems);
     r.field("Panel_LoseOrWin", &Competition::Panel_LoseOrWin);
     r.field("Last_Bottom_Buttons", &Competition::Last_Bottom_Buttons);
+    r.optionalField("cameraFlash", &Competition::cameraFlash);
+    r.optionalField("toast", &Competition::toast);
+    r.optionalField("hurryArea", &Competition::hurryArea);
+    r.operation("Click_HurryCount", &Competition::Click_HurryCount);
     r.operation("Click_Submit", &Competition::Click_Submit);
     r.operation("GetGems", &Competition::GetGems);
     r.operation("Click_Home", &Competition::Click_Home);
@@ -172,19 +182,34 @@ glamora::Sequence Competition::Show_Waiting_Window() {
     co_await std::move(count);
 }
 
+void Competition::Click_HurryCount() {
+    m_hurried = true;
+}
+
+float Competition::paced(float seconds) const {
+    return m_hurried ? seconds * kHurriedPace : seconds;
+}
+
 glamora::Sequence Competition::CountScore() {
-    co_await glamora::seconds(kBeforeCountSeconds);
+    // While it counts, a tap anywhere hurries it: the same items, steps and sounds, only the waits shorter.
+    if (hurryArea) hurryArea->setActive(true);
+    co_await glamora::seconds(paced(kBeforeCountSeconds));
     auto player = CountItems(Player_Items_ForScore, &Competition::PlayerScore, txtPlayerScore);
     co_await std::move(player);
 
     // The best score counts whatever the opponent then scores.
-    if (Prefs::getInt("HIGH_SCORE", 0) < PlayerScore) Prefs::setInt("HIGH_SCORE", PlayerScore);
+    {
+        Prefs::Transaction best;
+        writeHighScore(PlayerScore);
+        m_highScoreUnsaved = !best.commit();
+    }
 
     SoundManager::play(&SoundManager::Play_PlayerMove);
-    co_await glamora::seconds(kBetweenFiguresSeconds);
+    co_await glamora::seconds(paced(kBetweenFiguresSeconds));
     auto opponent = CountItems(Opponent_Items_ForScore, &Competition::OpponentScore, txtOpponentScore);
     co_await std::move(opponent);
 
+    if (hurryArea) hurryArea->setActive(false);
     ScoreWindow->setActive(false);
     WinnerImage->setActive(true);
     SoundManager::play(&SoundManager::Play_DustFury);
@@ -204,10 +229,13 @@ glamora::Sequence Competition::CountScore() {
 glamora::Sequence Competition::CountItems(std::vector<Element*> items, std::int32_t Competition::*total,
                                           glamora::Text* label) {
     for (Element* item : items) {
-        // The item pops up, and settles back while its score counts.
+        // The item pops up, and settles back while its score counts. The count waits the pop's length from its
+        // start, not for the pop's end (which the tweens report at the end of a frame, one frame sooner).
         SoundManager::playClick();
-        co_await Tweens::scale(*item, {kPopScale, kPopScale, kPopScale}, kPopSeconds);
-        Tweens::scale(*item, {1, 1, 1}, kPopSeconds);
+        Tweens::scale(*item, {kPopScale, kPopScale, kPopScale}, kPopSeconds).onComplete([item] {
+            Tweens::scale(*item, {1, 1, 1}, kPopSeconds);
+        });
+        co_await glamora::seconds(paced(kPopSeconds));
 
         // One step per value from the total as it stands up to total + score; a negative score counts nothing.
         std::int32_t from = this->*total;
@@ -216,9 +244,12 @@ glamora::Sequence Competition::CountItems(std::vector<Element*> items, std::int3
             SoundManager::play(&SoundManager::Play_CoinsCollect);
             this->*total = value;
             label->setText(std::to_string(value));
-            co_await glamora::seconds(kValueSeconds);
+            if (!m_hurried)
+                co_await glamora::seconds(kValueSeconds);
+            else if ((value - from) % kHurriedStepsPerFrame == kHurriedStepsPerFrame - 1)
+                co_await glamora::nextFrame();
         }
-        co_await glamora::seconds(kAfterItemSeconds);
+        co_await glamora::seconds(paced(kAfterItemSeconds));
     }
 }
 
@@ -230,6 +261,14 @@ void Competition::showResult(bool won) {
     winner->setSiblingIndex(2);
     Tweens::move(*winner, character_CenterPos->worldPosition(), kResultMoveSeconds);
     Tweens::scale(*loser, {kLoserScale, kLoserScale, kLoserScale}, kResultMoveSeconds);
+    // The loser shrinks where she stands: she sinks with it, so that her feet (the foot of her figure) stay on the
+    // floor instead of rising towards her middle.
+    glamora::Vec2 corners[4];
+    loser->worldCorners(corners);
+    const float foot = std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    const float pivotY = loser->worldPosition().y;
+    const float shrink = kLoserScale / loser->localScale().y;
+    Tweens::moveY(*loser, pivotY - (1 - shrink) * (pivotY - foot), kResultMoveSeconds);
     rewardGems = won ? kWinGems : kLoseGems;
     if (won)
         particle->setActive(true);
@@ -245,7 +284,17 @@ void Competition::showResult(bool won) {
     face->getComponent<glamora::Image>()->setSprite(
         avatarPicture(AllAvatarWinOrLoseWindow, Prefs::getInt(kSelectedAvatar, 1) - 1, "the avatars"));
 
-    commitStatistics(won);
+    {
+        Prefs::Transaction statistics;
+        m_statisticsUnsaved = won;
+        writeUnsavedResult();
+        if (statistics.commit()) m_highScoreUnsaved = false, m_statisticsUnsaved.reset();
+    }
+}
+
+void Competition::writeUnsavedResult() {
+    if (m_highScoreUnsaved) writeHighScore(PlayerScore);
+    if (m_statisticsUnsaved) writeStatistics(*m_statisticsUnsaved);
 }
 
 std::int32_t Competition::scoreOf(const Element& item) const {
@@ -276,10 +325,15 @@ glamora::Sequence Competition::GemsCollectEffect() {
     }
     co_await glamora::seconds(kAfterLastLaunchSeconds - kLaunchSeconds);
 
-    {
-        Prefs::Transaction reward;
-        GameConstants::UpdateGems(rewardGems);
+    // The reward goes with whatever of the result is not saved yet. One that is not saved is not paid: the counter
+    // shows the stored balance, the save notice says why, and the collect button takes another press.
+    if (!GameConstants::GrantGems(rewardGems, [this] { writeUnsavedResult(); })) {
+        showGemsText(GameConstants::GetTotalGems());
+        m_collected = false;
+        co_return;
     }
+    m_highScoreUnsaved = false;
+    m_statisticsUnsaved.reset();
     showGemsText(GameConstants::GetTotalGems());
     glamora::Log::info("rewardGems..." + std::to_string(rewardGems));
     Panel_LoseOrWin->setActive(false);
@@ -312,14 +366,33 @@ void Competition::Click_Home() {
 
 void Competition::Click_Camera() {
     SoundManager::play(&SoundManager::Play_CameraShutter);
+    startSequence(TakePhoto());
+}
+
+glamora::Sequence Competition::TakePhoto() {
+    // Captured at the end of this frame, which is drawn without the closing buttons.
+    Last_Bottom_Buttons->setActive(false);
+    co_await glamora::endOfFrame();
     std::filesystem::path folder = glamora::Paths::dataRoot() / "Screenshots";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     std::filesystem::path file = folder / CaptureName::fileName(CaptureName::localNow());
-    if (!error && glamora::Engine::get().backend().renderer().capture(file.string()))
+    const bool saved = !error && glamora::Engine::get().backend().renderer().capture(file.string());
+    Last_Bottom_Buttons->setActive(true);
+    if (saved) {
         glamora::Log::info("Competition: screen captured to " + file.string());
-    else
+        if (cameraFlash) {
+            cameraFlash->setActive(true);
+            cameraFlash->getComponent<glamora::Image>()->setAlpha(1);
+            Tweens::imageAlpha(*cameraFlash, 0, kFlashSeconds).onComplete([flash = cameraFlash] {
+                flash->setActive(false);
+            });
+        }
+        tell(glamora::N_("Saved to My looks"));
+    } else {
         glamora::Log::error("Competition: the screen could not be captured to " + file.string());
+        tell(glamora::N_("The photo could not be saved"));
+    }
 }
 
 void Competition::Click_Share() {
@@ -328,6 +401,14 @@ void Competition::Click_Share() {
 }
 
 glamora::Sequence Competition::TakeScreenshotAndShare() {
-    // Sharing is not a feature of the game: the button clicks and the sequence ends with the frame.
     co_await glamora::endOfFrame();
+    // No share sheet reaches this build: the share text goes on the clipboard, and the player is told so.
+    if (glamora::Engine::get().backend().copyText(kShareText))
+        tell(glamora::N_("Share text copied: paste it anywhere to invite a friend"));
+    else
+        tell(glamora::N_("Sharing is not available on this device"));
+}
+
+void Competition::tell(const std::string& line) {
+    if (toast) toast->Show(line);
 }

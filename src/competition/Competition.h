@@ -22,8 +22,10 @@
 // carries the worn item's name. A name missing from the catalogue scores 0 (logged); an avatar number outside the
 // avatar lists shows avatar 1 (logged).
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "widgets/Toast.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 
@@ -72,6 +74,15 @@ public:
     glamora::Text* txt_RewardGems = nullptr;
     glamora::Element* Panel_LoseOrWin = nullptr;  // window/Avatar/{Text_LoseOrWin, player/{happy, sad}}
     glamora::Element* Last_Bottom_Buttons = nullptr;
+    // The answers to the closing buttons (optional): a white flash over the screen for a photo, and the line
+    // that says where it went or what share did.
+    glamora::Element* cameraFlash = nullptr;
+    Toast* toast = nullptr;
+    // Optional: a screen-wide tap area, shown while the scores count, whose tap hurries the count.
+    glamora::Element* hurryArea = nullptr;
+    static constexpr float kFlashSeconds = 0.35f;
+    static constexpr const char* kShareText =
+        "I styled a look for a fashion match in Glamora and stole the show! Come and play with me.";
 
     // ---- operations bound to controls ----
     void Click_Submit();
@@ -79,6 +90,8 @@ public:
     void Click_Home();
     void Click_Camera();
     void Click_Share();
+    // Hurries the count from now on: the same result, payout and stored values, sooner.
+    void Click_HurryCount();
 
     void describe(glamora::Reflection& r) override;
     // Fills the score window: both names and both avatars.
@@ -95,10 +108,21 @@ private:
     glamora::Sequence GemsCollectEffect();
     glamora::Sequence FlyGem(glamora::Handle<glamora::Element> gem);
     glamora::Sequence TakeScreenshotAndShare();
+    // The photo is of the looks, not of the buttons: they step out of the captured frame.
+    glamora::Sequence TakePhoto();
+    void tell(const std::string& line);
+    // A wait of the count at the count's pace (the rules' unless hurried).
+    float paced(float seconds) const;
+    bool m_hurried = false;
 
     std::int32_t scoreOf(const glamora::Element& item) const;
     void showGemsText(std::int32_t amount);
 
     bool m_collected = false;
     std::int32_t m_displayedGems = 0;
+    // What of the match's result a failed save left out: it goes with the next save of the match (the statistics,
+    // then the reward), in the order the result gives, so that the match never lands half.
+    bool m_highScoreUnsaved = false;
+    std::optional<bool> m_statisticsUnsaved;  // whether the unsaved match was won
+    void writeUnsavedResult();
 };

@@ -152,6 +152,20 @@ void AssetsLoadingScript::LoadTableDLCButton(int assetNumberToLoad) {
         m_work = startSequence(Start_Disclaimer(m_notKept[slot], Source::Memory));
         return;
     }
+    // The game serving its own installed content: this version's bundle is read where it is installed, never
+    // copied into the cache. An installed file that is not that bundle is left alone; the bundle comes as usual.
+    if (auto installed = glamora::installedContentFile(dlcUrl)) {
+        auto bytes = glamora::Files::read(*installed);
+        const auto fault = bytes ? vet(*bytes) : std::optional<std::string>("it cannot be read");
+        if (!fault) {
+            filePath = installed->string();
+            fileGot = true;
+            m_work = startSequence(Start_Disclaimer(std::move(*bytes), Source::Installed));
+            return;
+        }
+        glamora::Log::warning("AssetsLoadingScript: the installed " + installed->string() + ": " + *fault +
+                              "; the bundle is downloaded instead");
+    }
     // The cached file counts only under exactly its own name, letter case included.
     fileGot = false;
     std::error_code error;
@@ -311,7 +325,10 @@ glamora::Sequence AssetsLoadingScript::Start_Disclaimer(std::vector<std::uint8_t
                               " is deleted and downloaded again");
         m_loading.reset();
         std::error_code removeError;
-        std::filesystem::remove(filePath, removeError);
+        if (source == Source::Installed)
+            filePath = (cacheFolder() / fileName()).string();  // the package's file stays; the retry downloads
+        else
+            std::filesystem::remove(filePath, removeError);
         m_notKept[static_cast<std::size_t>(counter)].clear();
         retryLater(glamora::N_("The game assets arrived damaged. Trying again . . ."), false, wait);
         co_return;

@@ -20,7 +20,9 @@
 // holding its event's dress-up scene and what that names); one that fails is refused, deleted and asked for again
 // after the same growing wait. A cache that cannot be written does not make it download again: the bundle is played
 // from memory for this run and the player is told it could not be kept. A cut transfer goes on from where it
-// stopped (its part file beside the cache).
+// stopped (its part file beside the cache). When the game serves its own installed content folder, a slot's bundle
+// is read from the installed file, with no transfer and no cache copy (one that is not this version's bundle is left
+// alone and the bundle downloaded as usual).
 #include <memory>
 #include <optional>
 #include <string>
@@ -104,8 +106,9 @@ private:
     glamora::Sequence LoadDLC();
     // The load from the cache file.
     // Where the bytes come from: the cache file (checked here), a checked download (kept in the cache, or not
-    // kept because the cache could not take it), or memory (not kept earlier in this run).
-    enum class Source { Cache, Download, NotKept, Memory };
+    // kept because the cache could not take it), memory (not kept earlier in this run), or the installed content
+    // folder the game serves itself (checked before, never deleted).
+    enum class Source { Cache, Download, NotKept, Memory, Installed };
     glamora::Sequence Start_Disclaimer(std::vector<std::uint8_t> bytes, Source source);
 
     static void checkCacheVersion();

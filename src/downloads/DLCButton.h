@@ -20,8 +20,8 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
-#include "platform/ui.h"
 #include "platform/text.h"
+#include "platform/ui.h"
 
 class DLCButton : public glamora::Behaviour {
     GLAMORA_COMPONENT(DLCButton)

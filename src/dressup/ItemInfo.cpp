@@ -57,14 +57,31 @@ void ItemInfo::onEnable() {
 }
 
 void ItemInfo::UnlockForNext24Hour() {
+    UnlockByVideo();
+}
+
+bool ItemInfo::UnlockByVideo() {
+    std::string key = unlockKey();
+    bool bought = false;
+    {
+        // Read and written in one save: an item bought meanwhile (by another game on the folder) stays bought.
+        Prefs::Transaction unlock;
+        bought = Prefs::getString(key) == kHasBuyed;
+        if (!bought)
+            Prefs::setString(key, UnlockTime::format(UnlockTime::now() + std::chrono::seconds(kVideoUnlockSeconds)));
+        if (!unlock.commit()) return false;
+    }
+    if (bought) {
+        OnBuyedThroughGems();
+        return true;
+    }
     showIcon(false);
-    Prefs::setString(unlockKey(), UnlockTime::format(UnlockTime::now() + std::chrono::seconds(kVideoUnlockSeconds)));
     showOverlay(true);
     startCountdown();
+    return true;
 }
 
 void ItemInfo::OnBuyedThroughGems() {
-    Prefs::setString(unlockKey(), kHasBuyed);
     stopSequence(m_countdown);
     m_countdown = {};
     isLock = false;

@@ -35,9 +35,11 @@ public:
     // The preference key of this item's unlock for the event being played.
     std::string unlockKey() const;
 
-    // The video unlock: 15 minutes from now, counted down on the button.
+    // The video unlock: 15 minutes from now, saved, then counted down on the button (an item bought meanwhile
+    // stays bought). UnlockByVideo gives whether it was saved: one that was not shows nothing.
     void UnlockForNext24Hour();
-    // The gem unlock, for good.
+    bool UnlockByVideo();
+    // Shows the gem unlock, for good, once the purchase that stores it ("HAS_BUYED") is saved.
     void OnBuyedThroughGems();
 
     void describe(glamora::Reflection& r) override;

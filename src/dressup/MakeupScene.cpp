@@ -262,14 +262,16 @@ void MakeupScene::HideBuyWindow() {
 void MakeupScene::ClickOnGemsToUnlock() {
     SoundManager::playClick();
     ItemInfo* badge = badgeOf(selectedButton);
-    if (!badge || GameConstants::GetTotalGems() < badge->RequiredGems) return;
-    {
-        // The gems taken and the unlock they bought are saved together, or neither.
-        Prefs::Transaction purchase;
-        GameConstants::UpdateGems(-badge->RequiredGems);
-        badge->OnBuyedThroughGems();
-    }
+    if (!badge) return;
+    // The gems taken and the unlock they bought are saved together, or neither, with the balance and the unlock
+    // read inside the same save. Only a saved purchase shows: a failed one leaves the window open.
+    std::string key = badge->unlockKey();
+    auto spent = GameConstants::SpendGems(
+        badge->RequiredGems, [&] { return Prefs::getString(key) == ItemInfo::kHasBuyed; },
+        [&] { Prefs::setString(key, ItemInfo::kHasBuyed); });
     if (txt_gems) txt_gems->setText(std::to_string(GameConstants::GetTotalGems()));
+    if (spent == GameConstants::Spend::TooFewGems || spent == GameConstants::Spend::NotSaved) return;
+    badge->OnBuyedThroughGems();
     selectedButton->press();
     HideBuyWindow();
 }
@@ -285,8 +287,7 @@ void MakeupScene::ClickOnWatchVideo() {
 
 void MakeupScene::onRewardedVideo() {
     ItemInfo* badge = badgeOf(selectedButton);
-    if (!badge) return;
-    badge->UnlockForNext24Hour();
+    if (!badge || !badge->UnlockByVideo()) return;
     selectedButton->press();
     HideBuyWindow();
 }
@@ -395,5 +396,5 @@ void MakeupScene::Click_PointerUp() {
 void MakeupScene::Click_Home() {
     SoundManager::playClick();
     LoadingScene::SceneName = kMainScene;
-    glamora::Engine::get().scenes().open(kLoadingScene);
+    glamora::Engine::get().scenes().openInBackground(kLoadingScene);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The star showcase screens (the content bundles' "ShowcaseScene" and "WinterShowcase"): a dressed doll on a
+// The star showcase screens (the content bundles' "ShowcaseScene" and "Winter Gala"): a dressed doll on a
 // stage with the star effects around her. The screen itself is all layout; this controller only takes the player
 // home, the way every screen does (the click, then the loading screen on to the main menu).
 #include "platform/scene.h"

@@ -22,6 +22,8 @@ public:
     // Lets shining stars finish and stops spawning until shown again.
     void onDisable() override;
     void update(float dt) override;
+    // The next star.
+    double nextChangeIn() const override { return rate > 0 && !m_pool.empty() ? (1 - m_carry) / rate : kNoChange; }
 
 private:
     void spawnOne();

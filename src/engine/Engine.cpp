@@ -18,6 +18,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/device/DrawList.h"
 #include "engine/render/RenderWalk.h"
+#include "engine/render/ShownFrame.h"
 #include "engine/resources/AudioClips.h"
 #include "engine/resources/Sprites.h"
 #include "engine/scene/SceneManager.h"
@@ -68,6 +69,7 @@ struct Engine::Systems {
     DrawList drawList;
     RenderWalk showWalk;  // a background open's screen before it is shown
     DrawList showList;
+    ShownFrame shown;  // the picture on screen now
     std::vector<Element*> roots;
 };
 
@@ -77,6 +79,7 @@ Engine::Engine(Backend& backend, EngineConfig config) : m_backend(backend), m_co
     registerEngineComponents();
     m_systems = std::make_unique<Systems>(m_backend, m_config);
     m_systems->tweens.reportEndsTo(&m_systems->scheduler);
+    MainThreadQueue::setWaker([&backend] { backend.wake(); });
     if (m_config.render) {
         // A screen opened in the background goes on screen once what its first frame draws is ready: walked aside
         // each frame (that starts its pages' decodes and uploads each page once decoded) and its texts drawn ahead a
@@ -96,6 +99,7 @@ Engine::Engine(Backend& backend, EngineConfig config) : m_backend(backend), m_co
 
 Engine::~Engine() {
     // Scenes go first, with their hooks, while every system still exists.
+    MainThreadQueue::setWaker(nullptr);
     m_systems->scenes.unloadAll();
     m_pendingDestroy.clear();
     m_systems->scheduler.clear();
@@ -172,19 +176,37 @@ void Engine::collectBehaviours() {
 }
 
 void Engine::frame(float dt) {
-    m_deltaTime = dt;
-    m_time += dt;
+    m_events.clear();
+    m_backend.pollEvents(m_events);
+    applyWindowEvents();
+    if (m_paused) {
+        // Out of sight: nothing of the game runs and no time passes; posted work and transfers still go on, and
+        // the game can still be closed.
+        for (const InputEvent& e : m_events)
+            if (e.kind == InputEvent::Kind::Quit) m_quit = true;
+        MainThreadQueue::drain();
+        m_systems->downloads.poll();
+        // A screen asked for before the game went (the first one, at launch) still opens; it starts on return.
+        const Scene* before = &m_systems->scenes.current();
+        flushDeferred();
+        if (&m_systems->scenes.current() != before) m_framesOfScene = 0, m_releaseDue = true;
+        return;
+    }
+    // Time slept before this frame (nothing moved meanwhile) reaches the timers and the behaviours' updates (a
+    // caret's blink, an ad network's wait), not the physics steps or the tweens, which had nothing to do.
+    const float sinceLast = dt + static_cast<float>(m_idleTime);
+    m_idleTime = 0;
+    m_deltaTime = sinceLast;
+    m_time += sinceLast;
     ++m_frameCount;
     m_systems->scheduler.beginFrame(m_time, m_frameCount);
 
     MainThreadQueue::drain();
     m_systems->downloads.poll();
 
-    m_events.clear();
-    m_backend.pollEvents(m_events);
     m_systems->roots.clear();
     m_systems->scenes.collectRoots(m_systems->roots);
-    m_systems->input.process(m_events, m_systems->roots);
+    m_systems->input.process(m_events, m_systems->roots, m_time);
     if (m_systems->input.quitAsked()) m_quit = true;
 
     m_fixedAccumulator += dt;
@@ -197,13 +219,10 @@ void Engine::frame(float dt) {
     }
 
     collectBehaviours();
-    for (Behaviour* b : m_behaviours) {
-        if (b->m_started || b->m_destroyed || !b->isActiveAndEnabled() || b->element().isDestroyed()) continue;
-        b->m_started = true;
-        b->start();
-    }
+    startNewBehaviours();
     for (Behaviour* b : m_behaviours)
-        if (b->m_started && !b->m_destroyed && b->isActiveAndEnabled() && !b->element().isDestroyed()) b->update(dt);
+        if (b->m_started && !b->m_destroyed && b->isActiveAndEnabled() && !b->element().isDestroyed())
+            b->update(sinceLast);
 
     m_systems->scheduler.resumeDue();
     m_systems->tweens.update(dt);
@@ -220,8 +239,88 @@ void Engine::frame(float dt) {
     if (switched || m_frameCount % kReleaseEvery == 0) m_releaseDue = true;
     if (m_releaseDue && !(switched && m_config.realTime))
         m_releaseDue = !m_systems->sprites.releaseUnused(m_config.realTime ? kReleaseBytes : SIZE_MAX);
-    if (m_config.render) renderFrame();
+    m_busyFrame = switched || !m_events.empty();
+    // In a window a new screen is first drawn on the frame after the switch, once its behaviours have started and
+    // updated: until then the old screen's last picture stays up, so the first picture of a screen is the one its
+    // start sets (tests and scripts draw the switch's frame, as they always have).
+    if (m_config.render && !(switched && m_config.realTime)) renderFrame();
     m_systems->scheduler.resumeEndOfFrame();
+}
+
+void Engine::startNewBehaviours() {
+    for (Behaviour* b : m_behaviours) {
+        if (b->m_started || b->m_destroyed || !b->isActiveAndEnabled() || b->element().isDestroyed()) continue;
+        b->m_started = true;
+        b->start();
+    }
+}
+
+void Engine::applyWindowEvents() {
+    bool redraw = false;
+    std::erase_if(m_events, [&](const InputEvent& e) {
+        switch (e.kind) {
+            case InputEvent::Kind::Hidden:
+                pause();
+                return true;
+            case InputEvent::Kind::Shown:
+                resume();
+                return true;
+            case InputEvent::Kind::Redraw:
+                redraw = true;
+                return true;
+            default:
+                return false;
+        }
+    });
+    if (redraw) {
+        m_systems->shown.forget();
+        m_busyFrame = true;
+    }
+}
+
+void Engine::pause() {
+    if (m_paused) return;
+    m_paused = true;
+    m_systems->input.cancelPress();
+    m_backend.audio().pauseAll();
+    Log::info("engine: paused (out of sight)");
+}
+
+void Engine::resume() {
+    if (!m_paused) return;
+    m_paused = false;
+    m_backend.audio().resumeAll();
+    // The window may have lost its pixels meanwhile.
+    m_systems->shown.forget();
+    m_busyFrame = true;
+    Log::info("engine: resumed");
+}
+
+double Engine::nextFrameIn() const {
+    const Systems& s = *m_systems;
+    if (m_paused) return s.downloads.activeCount() > 0 ? kPausedPoll : Behaviour::kNoChange;
+    if (m_busyFrame || m_framesOfScene < 2 || !MainThreadQueue::empty() || m_releaseDue || s.tweens.activeCount() > 0 || s.scenes.opening() ||
+        s.downloads.activeCount() > 0 || s.renderWalk.waiting() ||
+        m_systems->input.isPointerDown())
+        return 0;
+    // The tree as it is now (this frame's deferred work may have destroyed some of the frame's behaviours).
+    double soonest = s.scheduler.nextWakeIn(kUntilPoll);
+    auto walk = [&soonest](auto& self, const Element& e) -> void {
+        if (!e.activeSelf() || soonest <= 0) return;
+        for (const auto& c : e.components())
+            if (const Behaviour* b = c->m_behaviour; b && b->m_started && b->enabled())
+                soonest = std::min(soonest, b->nextChangeIn());
+        for (const auto& child : e.children()) self(self, *child);
+    };
+    std::vector<Element*> roots;
+    s.scenes.collectRoots(roots);
+    for (const Element* root : roots) walk(walk, *root);
+    return soonest;
+}
+
+void Engine::passIdleTime(double seconds) {
+    if (m_paused || seconds <= 0) return;
+    m_idleTime += seconds;
 }
 
 void Engine::flushDeferred() {
@@ -260,7 +359,15 @@ void Engine::renderFrame() {
             m_systems->sprites.finishLoading();
         m_systems->renderWalk.build(m_systems->roots, m_systems->drawList);
     }
+    // A frame that shows what is on screen already draws nothing. In a window, a screen's first frames whose
+    // pictures are still coming in are not shown either (the last picture stays up, for at most kLongestFirstWait
+    // frames), so the first picture of a screen is whole.
+    const bool incomplete = m_config.realTime && m_systems->renderWalk.waiting() && m_framesOfScene <= kLongestFirstWait;
+    if (incomplete || m_systems->shown.same(m_systems->drawList)) return;
+    m_systems->shown.keep(m_systems->drawList);
     m_backend.renderer().render(m_systems->drawList);
+    ++m_drawnFrames;
+    m_busyFrame = true;
 }
 
 }  // namespace glamora

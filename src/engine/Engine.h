@@ -10,6 +10,11 @@
 // Destroying elements and switching scenes are always deferred to their point, so nothing in the tree goes away
 // while the frame walks it. The main loop reads each frame's length from a Clock (core/Clock.h).
 //
+// Drawing on demand: a frame whose picture equals the one on screen draws and presents nothing, and nextFrameIn()
+// tells the main loop how long it may sleep before anything would change; in a window a new screen is first drawn
+// on the frame after its switch, once its behaviours have started, and not while pictures of its first frames are
+// still coming in. The backend's Hidden / Shown events pause and resume the game (see paused()).
+//
 //     HeadlessBackend backend;
 //     Engine engine(backend, {assetDir, dataDir + "/prefs.db"});
 //     engine.scenes().open("LoadingScene");
@@ -68,6 +73,13 @@ public:
     static constexpr std::chrono::milliseconds kLongestPageWait{3};
     static constexpr std::size_t kReleaseBytes = 16u << 20;
     static constexpr std::uint64_t kReleaseEvery = 60;  // frames between sweeps for atlas pages no longer used
+    // While the screen is still, how often a sequence waiting until a condition holds tests it (it may wait on
+    // something outside the game's frames: a sound ending, a download, an ad network's answer).
+    static constexpr double kUntilPoll = 0.1;
+    // Paused with downloads under way: how often they are still polled, so a transfer does not stall and fail.
+    static constexpr double kPausedPoll = 1.0;
+    // In a window, the frames a new screen's first picture may wait for pages still coming in (about half a second).
+    static constexpr std::uint64_t kLongestFirstWait = 30;
 
     Engine(Backend& backend, EngineConfig config);
     ~Engine();
@@ -80,8 +92,24 @@ public:
     // Forgets process-wide engine state between runs (tests): posted main-thread work and recorded log lines.
     static void resetProcessState();
 
-    // Runs one frame of dt seconds (virtual time in tests, measured and clamped in the game).
+    // Runs one frame of dt seconds (virtual time in tests, measured and clamped in the game). While the game is
+    // paused a frame only takes the backend's events (and polls downloads): no game time passes, nothing is drawn.
     void frame(float dt);
+
+    // ---- drawing on demand ----
+    // Seconds of game time until the next frame could show something new: 0 while anything animates (a tween, a
+    // sequence waiting a frame, particles, a glide, a page or scene on its way in, a frame just changed or
+    // answered input); the nearest timer or caret blink otherwise; Behaviour::kNoChange while the screen is still
+    // and nothing is timed, or while the game is paused. The main loop sleeps that long, or until an event.
+    double nextFrameIn() const;
+    // Game time passed with no frame run (the main loop slept, as nextFrameIn allowed): the next frame adds it to
+    // its own length for the timers and the behaviours' updates, so timers keep their hour and a caret still blinks.
+    void passIdleTime(double seconds);
+    // Hidden, minimised, in the background or without focus (the backend's Hidden, until Shown): sound and the
+    // game clock are held, a held pointer was let go as a cancelled press.
+    bool paused() const { return m_paused; }
+    // Frames whose picture was drawn and presented; a frame that would show the last picture again draws nothing.
+    std::uint64_t drawnFrames() const { return m_drawnFrames; }
     // Seconds of game time up to the end of the current frame (a sum of frame lengths).
     double time() const { return m_time; }
     float deltaTime() const { return m_deltaTime; }
@@ -115,6 +143,12 @@ private:
     struct Systems;
     void collectBehaviours();
     void renderFrame();
+    // Takes the backend's window events out of m_events: pauses and resumes, and a window that must be drawn.
+    void applyWindowEvents();
+    void pause();
+    void resume();
+    // The start of every behaviour not started yet (before its first update, and before its screen's first frame).
+    void startNewBehaviours();
     // Real time, and not the first frame of a screen opened at once: this frame's waits and uploads are bounded.
     bool boundedFrame() const;
 
@@ -124,10 +158,14 @@ private:
     double m_time = 0;
     float m_deltaTime = 0;
     double m_fixedAccumulator = 0;
+    double m_idleTime = 0;  // slept since the last frame (passIdleTime)
     std::uint64_t m_frameCount = 0;
     std::uint64_t m_framesOfScene = 0;  // frames the open scene has been drawn before this one
     bool m_releaseDue = false;          // unused pages are left to give back
     bool m_quit = false;
+    bool m_paused = false;
+    bool m_busyFrame = true;  // the last frame changed the picture, took input or switched scenes
+    std::uint64_t m_drawnFrames = 0;
     std::vector<Handle<Element>> m_pendingDestroy;
     std::vector<InputEvent> m_events;
     std::vector<Behaviour*> m_behaviours;  // this frame's active behaviours, in tree order

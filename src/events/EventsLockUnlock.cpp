@@ -1,8 +1,11 @@
 #include "events/EventsLockUnlock.h"
 
+#include <algorithm>
+
 #include "events/ItemCatalogue.h"
 #include "platform/scene.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "widgets/Effects.h"
 #include "widgets/GemCounter.h"
@@ -19,6 +22,9 @@ constexpr const char* kUnlocked = "TRUE";
 
 void EventsLockUnlock::describe(glamora::Reflection& r) {
     r.field("txt_Gems", &E::txt_Gems);
+    r.optionalField("toast", &E::toast);
+    r.optionalField("wheelButton", &E::wheelButton);
+    r.optionalField("firstLaunchHint", &E::firstLaunchHint);
     for (std::size_t i = 0; i < kEvents.size(); ++i) {
         r.field(std::string(kEvents[i].entryField), &E::entries, i);
         r.addOperation(
@@ -32,6 +38,7 @@ void EventsLockUnlock::describe(glamora::Reflection& r) {
 }
 
 void EventsLockUnlock::start() {
+    if (firstLaunchHint) firstLaunchHint->setActive(Prefs::getInt("Total_GAME", 0) == 0);
     Prefs::setString(GC::Event_PartyHasBuyed, kUnlocked);
     startSequence(LoadDataLockUnlock());
 }
@@ -73,17 +80,30 @@ void EventsLockUnlock::UpdateEventLockUnlock() {
 
 void EventsLockUnlock::BuyThroughGems(std::size_t index) {
     const EventInfo& event = kEvents.at(index);
-    if (GC::GetTotalGems() < event.price) {
+    // The price and the unlock are saved together, and the balance and the lock are read inside that same save: a
+    // purchase cut short keeps both gems and lock, and no other game on the folder can sell the event twice. One
+    // that is not saved changes nothing on the board (the save notice says why).
+    auto spent = GC::SpendGems(
+        event.price, [&] { return isUnlocked(event); }, [&] { Prefs::setString(event.key, kUnlocked); });
+    if (spent == GC::Spend::TooFewGems) {
         showTooFewGems(index);
         return;
     }
-    {
-        // The price and the unlock are saved together: a purchase cut short keeps both gems and lock.
-        Prefs::Transaction purchase;
-        GC::UpdateGems(-event.price);
-        Prefs::setString(event.key, kUnlocked);
-    }
     UpdateEventLockUnlock();
+    celebrateUnlock(index);
+}
+
+void EventsLockUnlock::celebrateUnlock(std::size_t index) {
+    // Sparkles burst from the card (drawn over it), and the line says what the gems bought.
+    glamora::Element& card = *entries.at(index);
+    if (glamora::Element* burst = card.find("Celebrate")) {
+        burst->setActive(false);
+        burst->setActive(true);
+        burst->setAsLastSibling();
+    }
+    if (glamora::Element* title = card.find("Title"); title && toast)
+        toast->Show(glamora::format(glamora::tr("{event} unlocked! Tap Play to start"),
+                                    {{"event", glamora::tr(title->getComponent<glamora::Text>()->text())}}));
 }
 
 void EventsLockUnlock::StartGame(std::size_t index) {
@@ -101,4 +121,14 @@ bool EventsLockUnlock::hasContent(const EventInfo& event) {
 void EventsLockUnlock::showTooFewGems(std::size_t index) {
     if (glamora::Element* price = entries.at(index)->find("Gems")) Effects::Shake(*price);
     if (auto* counter = txt_Gems->element().getComponent<GemCounter>()) counter->Flash();
+    const std::int64_t missing = std::int64_t{kEvents.at(index).price} - GC::GetTotalGems();
+    if (toast) toast->Show(MissingGems(missing));
+    if (wheelButton) Effects::Pulse(*wheelButton);
+}
+
+std::string EventsLockUnlock::MissingGems(std::int64_t missing) {
+    return glamora::format(glamora::trn("You need {n} more gem: spin the prize wheel to win some",
+                                        "You need {n} more gems: spin the prize wheel to win some",
+                                        static_cast<unsigned long>(std::max<std::int64_t>(0, missing))),
+                           {{"n", glamora::messages::number(missing)}});
 }

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <string>
 
+#include "widgets/Toast.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "state/EventTable.h"
@@ -35,6 +36,12 @@ public:
 
     // ---- layout fields ----
     glamora::Text* txt_Gems = nullptr;  // the header's gem counter; its GemCounter shows the balance as it changes
+    // Optional: the line that says how many gems a price lacks, and the prize wheel's button, which then pulses
+    // to show where gems are won.
+    Toast* toast = nullptr;
+    glamora::Element* wheelButton = nullptr;
+    // Optional: the hint that points a new player at Party, shown until her first match has been judged.
+    glamora::Element* firstLaunchHint = nullptr;
     // The cards, one per event in board order; the layout names each by its entry field ("Event_Party").
     std::array<glamora::Element*, kEventTable.size()> entries{};
 
@@ -43,6 +50,8 @@ public:
     // What Buy_Event_<event>_ThroughGems and StartGame_<event>_Event do for kEvents[index].
     void BuyThroughGems(std::size_t index);
     void StartGame(std::size_t index);
+    // "You need N more gems", with where to win them.
+    static std::string MissingGems(std::int64_t missing);
 
     static bool isUnlocked(const EventInfo& event);
     // The five events without a dress-up screen show "Coming soon": no price to pay and nothing to play.
@@ -55,4 +64,5 @@ private:
     glamora::Sequence LoadDataLockUnlock();
     // A price the balance cannot pay: the price shakes and the gem counter flashes.
     void showTooFewGems(std::size_t index);
+    void celebrateUnlock(std::size_t index);
 };

@@ -53,6 +53,7 @@ void MainScene::describe(glamora::Reflection& r) {
     r.field("Music", &MainScene::Music);
     r.field("PrivacyPolicyURL", &MainScene::PrivacyPolicyURL);
     r.optionalField("txt_language", &MainScene::txt_language);
+    r.optionalField("toast", &MainScene::toast);
 
     r.operation("Click_Profile", &MainScene::Click_Profile);
     r.operation("OnValueChanged", &MainScene::OnValueChanged);
@@ -213,8 +214,12 @@ void MainScene::PrivacyPolicy() {
                             "\" is not an http(s) address; not opened");
         return;
     }
-    if (!glamora::Engine::get().backend().openUrl(PrivacyPolicyURL))
-        glamora::Log::warning("MainScene: the privacy policy could not be opened here");
+    // The browser takes a moment to come up (and on a phone covers the game): the player is told what is happening.
+    const bool opened = glamora::Engine::get().backend().openUrl(PrivacyPolicyURL);
+    if (!opened) glamora::Log::warning("MainScene: the privacy policy could not be opened here");
+    if (toast)
+        toast->Show(opened ? glamora::N_("Opening the privacy policy in your browser...")
+                           : glamora::N_("No browser could be opened here"));
 }
 
 // ---- wheel ----

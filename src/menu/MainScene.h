@@ -17,6 +17,7 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "state/MatchState.h"
+#include "widgets/Toast.h"
 
 namespace glamora {
 class Button;
@@ -56,6 +57,7 @@ public:
     glamora::Button* Sound = nullptr;                 // the sound switch's knob
     glamora::Button* Music = nullptr;                 // the music switch's knob
     std::string PrivacyPolicyURL;                     // a setting: an http(s) address
+    Toast* toast = nullptr;                           // optional: says what a tap started (the browser)
 
     // ---- profile ----
     void Click_Profile(glamora::Element* panel);

@@ -157,9 +157,14 @@ glamora::Sequence Wheel::Spin() {
     rewaredGems = amount.value_or(0);
     if (!amount) co_return;
 
+    // The balance is read and the reward added in one save, so a purchase by another game in between is kept. A
+    // reward that is not saved is not shown (the save notice says why).
+    if (!GameConstants::GrantGems(rewaredGems)) {
+        showBalance();
+        co_return;
+    }
     GemsParticle->setActive(false);
     GemsParticle->setActive(true);
-    GameConstants::UpdateGems(rewaredGems);
     showBalance();
     // The wheel and the counter swell and settle; the coins sound as the counter is at its largest.
     auto wheelPulse = Pulse(wheel, 1.1f, 0.2f, false);

@@ -48,6 +48,7 @@ public:
     void onEnable() override;
     void fixedUpdate(float dt) override;
     void update(float dt) override;
+    double nextChangeIn() const override { return IsStop || speed == 0 ? kNoChange : 0; }
 
 private:
     // Listens to the facade's rewarded-video event once the facade exists.

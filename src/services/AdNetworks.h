@@ -3,6 +3,7 @@
 // it lives it is the current one, which the ad facade, the ad overlay and the scenario runner reach. Settings can
 // change at any time (the command line at launch, the scenario "ads" lines while a script runs) and take effect from
 // the next load or show.
+#include <algorithm>
 #include <string>
 
 #include "services/AdSettings.h"
@@ -30,6 +31,8 @@ public:
     void setPresenter(AdPresenter* presenter);
     // Moves both networks on by dt seconds of virtual time.
     void advance(float dt);
+    // Seconds until advance() would next do something a player sees (a load answering, a shown ad moving on).
+    double nextChangeIn() const { return std::min(m_display.nextChangeIn(), m_video.nextChangeIn()); }
 
     // ---- settings ----
     // The placement is "banner", "interstitial" or "rewarded" for the display network, "video" or "rewardedVideo"

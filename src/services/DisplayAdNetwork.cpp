@@ -36,6 +36,14 @@ std::string DisplayAdNetwork::nextPromotion() {
     return m_settings.promotions[m_promotionIndex++ % m_settings.promotions.size()];
 }
 
+double DisplayAdNetwork::nextChangeIn() const {
+    if (m_showing) return 0;
+    double soonest = 1e300;
+    for (const auto& answer : {m_banner.answerIn, m_interstitial.answerIn, m_rewarded.answerIn})
+        if (answer) soonest = std::min(soonest, double(std::max(0.0f, *answer)));
+    return soonest;
+}
+
 void DisplayAdNetwork::advance(float dt) {
     if (m_banner.answerIn && AdSettings::reached(0.0f, *m_banner.answerIn -= dt)) {
         m_banner.answerIn.reset();

@@ -59,6 +59,8 @@ public:
 
     // Moves loads and the showing ad on by dt seconds of virtual time.
     void advance(float dt);
+    // Seconds until the next load answers; 0 while an ad is shown; a very large number when nothing is pending.
+    double nextChangeIn() const;
 
     // Banner: replaces the current one; shown through the presenter once loaded.
     void showBanner(const std::string& unitId, BannerSize size, BannerPosition position);

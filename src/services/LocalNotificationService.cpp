@@ -6,6 +6,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "services/DesktopReminders.h"
 
 namespace glamora {
 
@@ -64,8 +65,24 @@ std::int64_t systemNow() {
 
 }  // namespace
 
+LocalNotificationService::Storage LocalNotificationService::fileStorage(std::filesystem::path file) {
+    Storage storage;
+    storage.name = file.string();
+    storage.read = [file]() -> std::optional<std::string> {
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) return std::nullopt;
+        auto bytes = Files::read(file, kMaxFileBytes);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    };
+    storage.write = [file](const std::string& text) { return Files::writeAtomically(file, text); };
+    return storage;
+}
+
 LocalNotificationService::LocalNotificationService(std::filesystem::path file, Clock clock)
-    : m_file(std::move(file)), m_clock(clock ? std::move(clock) : Clock(systemNow)) {}
+    : LocalNotificationService(fileStorage(std::move(file)), std::move(clock)) {}
+
+LocalNotificationService::LocalNotificationService(Storage storage, Clock clock)
+    : m_storage(std::move(storage)), m_clock(clock ? std::move(clock) : Clock(systemNow)) {}
 
 std::string LocalNotificationService::iconResourceName(NotificationIcon icon) {
     return std::string("anp_") + kIconNames[static_cast<int>(icon)];
@@ -73,11 +90,11 @@ std::string LocalNotificationService::iconResourceName(NotificationIcon icon) {
 
 std::vector<PendingNotification> LocalNotificationService::load() {
     std::vector<PendingNotification> list;
-    if (!std::filesystem::exists(m_file)) return list;
-    auto bytes = Files::read(m_file, kMaxFileBytes);
-    auto doc = bytes ? nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false) : nlohmann::json();
+    auto bytes = m_storage.read();
+    if (!bytes) return list;
+    auto doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
     if (!doc.is_array()) {
-        Log::error("Notifications: " + m_file.string() + " is not a list of reminders; starting with none");
+        Log::error("Notifications: " + m_storage.name + " is not a list of reminders; starting with none");
         return list;
     }
     for (std::size_t i = 0; i < doc.size(); ++i) {
@@ -85,7 +102,7 @@ std::vector<PendingNotification> LocalNotificationService::load() {
         if (fromJson(doc[i], p))
             list.push_back(std::move(p));
         else
-            Log::error("Notifications: reminder " + std::to_string(i) + " in " + m_file.string() +
+            Log::error("Notifications: reminder " + std::to_string(i) + " in " + m_storage.name +
                        " is unreadable; dropped");
     }
     return list;
@@ -94,7 +111,7 @@ std::vector<PendingNotification> LocalNotificationService::load() {
 bool LocalNotificationService::save(const std::vector<PendingNotification>& list) {
     nlohmann::json doc = nlohmann::json::array();
     for (const auto& p : list) doc.push_back(toJson(p));
-    return Files::writeAtomically(m_file, doc.dump(2));
+    return m_storage.write(doc.dump(2));
 }
 
 // The stored list without the reminders whose time has come (those are delivered, which here means logged).
@@ -114,11 +131,14 @@ bool LocalNotificationService::schedule(const Notification& notification) {
     auto list = loadCurrent();
     std::erase_if(list, [&](const auto& p) { return p.notification.id == notification.id; });
     list.push_back({notification, m_clock() + std::max<std::int64_t>(0, notification.delayMs)});
-    return save(list);
+    if (!save(list)) return false;
+    if (auto desktop = DesktopReminders::installed()) desktop->schedule(list.back());
+    return true;
 }
 
 void LocalNotificationService::cancelAll() {
-    if (std::filesystem::exists(m_file)) save({});
+    if (m_storage.read()) save({});
+    if (auto desktop = DesktopReminders::installed()) desktop->cancelAll();
 }
 
 std::vector<PendingNotification> LocalNotificationService::pending() {

@@ -1,10 +1,12 @@
 #pragma once
 // The local stand-in for the phone's notification service: scheduled reminders are kept in a small JSON file in the
-// data folder (written atomically), listed and cancelled. A desktop shows no system notification: a reminder
-// whose time has come is logged as delivered and leaves the list.
+// data folder (written atomically), listed and cancelled. Where the user's session manager runs, each is also handed
+// to it (DesktopReminders) and shows as a desktop notification at its due time; elsewhere a reminder whose time has
+// come is logged as delivered and leaves the list.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +39,17 @@ public:
     // Milliseconds since the epoch; tests pass their own clock.
     using Clock = std::function<std::int64_t()>;
 
+    // Where the list is kept: the file by default. The fuzzer keeps it in memory, so that each input costs no
+    // write to disk.
+    struct Storage {
+        std::string name;                                     // for the log
+        std::function<std::optional<std::string>()> read;     // nullopt: no list kept yet ("" : unreadable)
+        std::function<bool(const std::string& text)> write;  // the whole list, replacing the old one
+    };
+    static Storage fileStorage(std::filesystem::path file);
+
     explicit LocalNotificationService(std::filesystem::path file, Clock clock = {});
+    explicit LocalNotificationService(Storage storage, Clock clock = {});
 
     // Schedules a reminder delayMs from now; one with the same id is replaced. False when it could not be kept.
     bool schedule(const Notification& notification);
@@ -53,7 +65,7 @@ private:
     bool save(const std::vector<PendingNotification>& list);
     std::vector<PendingNotification> loadCurrent();
 
-    std::filesystem::path m_file;
+    Storage m_storage;
     Clock m_clock;
 };
 

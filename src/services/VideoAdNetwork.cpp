@@ -15,6 +15,14 @@ void VideoAdNetwork::load(Placement& placement) {
     placement.answerIn = m_settings.loadDelaySeconds;
 }
 
+double VideoAdNetwork::nextChangeIn() const {
+    if (m_showing) return 0;
+    double soonest = 1e300;
+    for (const auto& [name, placement] : m_placements)
+        if (placement.answerIn) soonest = std::min(soonest, double(std::max(0.0f, *placement.answerIn)));
+    return soonest;
+}
+
 void VideoAdNetwork::advance(float dt) {
     for (auto& [name, placement] : m_placements) {
         if (!placement.answerIn || !AdSettings::reached(0.0f, *placement.answerIn -= dt)) continue;

@@ -40,6 +40,8 @@ public:
     const std::string& gameId() const { return m_gameId; }
 
     void advance(float dt);
+    // Seconds until the next load answers; 0 while an ad is shown; a very large number when nothing is pending.
+    double nextChangeIn() const;
 
     bool isReady(const std::string& placement) const;
     // Shows the placement ("video" when none is named); false when it is not ready or another ad shows.

@@ -37,6 +37,7 @@ void SpaScene::describe(glamora::Reflection& r) {
     r.field("AllScrollButton", &SpaScene::AllScrollButton);
     r.field("stageList", &SpaScene::stageList);
     r.field("NextScene", &SpaScene::NextScene);
+    r.optionalField("dragHint", &SpaScene::dragHint);
     r.operation("Click_1_Soap_Button", &SpaScene::Click_1_Soap_Button);
     r.operation("Click_2_Shower_Button", &SpaScene::Click_2_Shower_Button);
     r.operation("Click_4_LipsCracker_Button", &SpaScene::Click_4_LipsCracker_Button);
@@ -157,6 +158,7 @@ void SpaScene::startToolStage(Element& tool) {
     if (auto* picture = tool.getComponent<glamora::Image>()) picture->setRaycastTarget(true);
     Tweens::move(tool, toolInPos->worldPosition(), kToolInSeconds);
     Tweens::scale(tool, {1, 1, 1}, kToolInSeconds);
+    if (dragHint) dragHint->ShowFor(tool, kToolInSeconds);
 }
 
 glamora::Tween& SpaScene::popInAndFill(Element& picture) {

@@ -13,6 +13,7 @@
 // event may leave the spa at any time. Nothing is stored.
 #include <vector>
 
+#include "spa/DragHint.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
@@ -56,6 +57,7 @@ public:
     std::vector<glamora::Button*> AllScrollButton;
     glamora::ScrollView* stageList = nullptr;
     glamora::Button* NextScene = nullptr;
+    DragHint* dragHint = nullptr;  // optional: shows how the tool in hand is dragged, until it is
 
     // ---- stage buttons ----
     void Click_1_Soap_Button();
@@ -80,6 +82,7 @@ public:
     void start() override;
     // The usable stage button glows; the running stage's button is ticked when the stage is done.
     void update(float dt) override;
+    double nextChangeIn() const override { return 0; }  // the next stage's button glows in a pulse
 
 private:
     // The start every stage shares: the click and move sounds, every stage button locked, an empty bar shown.

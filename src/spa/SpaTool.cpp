@@ -36,6 +36,7 @@ void SpaTool::onPointerUp(const glamora::PointerEvent&) {
 }
 
 void SpaTool::completeStage(ListScroll scroll) {
+    m_stageDone = true;
     ProgressBarFill->element().parent()->setActive(false);
     handOn();
     scrollList(NextButton->element(), scroll);

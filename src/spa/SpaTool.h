@@ -24,6 +24,8 @@ public:
     void awake() override;
     void onPointerDown(const glamora::PointerEvent& event) override;
     void onPointerUp(const glamora::PointerEvent& event) override;
+    // The tool's stage has ended (at least once).
+    bool stageDone() const { return m_stageDone; }
 
 protected:
     // What holding the tool does.
@@ -43,4 +45,5 @@ protected:
 private:
     WhileHeld m_whileHeld;
     glamora::AudioSource* m_sound = nullptr;
+    bool m_stageDone = false;
 };

@@ -2,6 +2,7 @@
 // The event unlock keys and gem prices by name, the event being played, and the four small operations on the
 // gem balance and the player's name. The unlock keys are texts equal to their field names; they are the preference
 // keys that hold "TRUE" once an event is bought. Every operation goes straight to the preference store.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -42,9 +43,21 @@ public:
     static int GetTotalGems();
     // Raised after every change of the balance by UpdateGems: what every gem counter on screen follows.
     static inline glamora::Event OnGemsChanged;
-    // Adds a signed amount to the stored balance (negative spends). No clamp at zero and no check: callers that
-    // spend compare the balance with the price first. Only a sum beyond the stored integer's range stops at its end.
-    static void UpdateGems(int gems);
+    // Adds a signed amount to the stored balance (negative spends), read and written in one transaction (joining
+    // one that is open). No clamp at zero and no check: spends go through SpendGems. Only a sum beyond the stored
+    // integer's range stops at its end. False when it was not saved.
+    static bool UpdateGems(int gems);
+
+    // How a spend ended: paid and saved; not enough gems; already owned (nothing taken); or not saved (nothing
+    // taken, nothing bought: the store says why).
+    enum class Spend { Done, TooFewGems, Owned, NotSaved };
+    // Takes price gems for what buy writes, all in one immediate transaction that first reads the balance and
+    // owned(): no other game on the store can come between the check and the writes, so nothing is sold twice
+    // and no gem is spent that is not there.
+    static Spend SpendGems(int price, const std::function<bool()>& owned, const std::function<void()>& buy);
+    // Adds a reward together with what alsoWrite writes (the match's statistics), in one transaction; false when
+    // it was not saved (nothing of it was).
+    static bool GrantGems(int gems, const std::function<void()>& alsoWrite = {});
     // "PLAYER_NAME", "Lilly" only when the key is absent (an empty name stays empty).
     static std::string GetPlayerName();
     static void SetPlayerName(const std::string& name);

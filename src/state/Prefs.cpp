@@ -31,6 +31,18 @@ const std::string& Prefs::writeProblem() {
     return store().writeProblem();
 }
 
+const std::string& Prefs::saveProblem() {
+    return store().saveProblem();
+}
+
+int Prefs::failedSaves() {
+    return store().failedSaves();
+}
+
+const std::string& Prefs::damagedCopy() {
+    return store().damagedCopy();
+}
+
 bool Prefs::isSwitchOn(std::string_view key) {
     return getInt(key, 1) == 1;
 }

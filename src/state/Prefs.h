@@ -17,9 +17,14 @@ public:
     //         GameConstants::UpdateGems(-price);
     //         Prefs::setString(flagKey, "TRUE");
     //     }
+    //
+    // The outermost one takes the store's write lock as it begins: what is read inside it (a balance, an unlock
+    // flag) is what its writes build on, whatever another process does. commit() ends it and says whether it was
+    // saved; a purchase shows its result only then.
     class Transaction {
     public:
         Transaction() : m_transaction(store()) {}
+        bool commit() { return m_transaction.commit(); }
 
     private:
         glamora::PreferenceStore::Transaction m_transaction;
@@ -35,6 +40,11 @@ public:
     // Why this run's progress is not being saved ("" when it is): the store could not be written, so it holds a
     // copy of what was saved and keeps the run's changes in memory.
     static const std::string& writeProblem();
+    // Why the last write could not be saved ("" once one is), and how many could not be in this run.
+    static const std::string& saveProblem();
+    static int failedSaves();
+    // Where a damaged saved game found at launch was kept ("" when none was).
+    static const std::string& damagedCopy();
 
     // An on-off switch ("soundStatus", "musicStatus"): absent means on, 1 is on, anything else off.
     static bool isSwitchOn(std::string_view key);

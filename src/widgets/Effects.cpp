@@ -38,3 +38,23 @@ void Effects::Shake(glamora::Element& target) {
         .setEase(Ease::Linear)
         .onComplete([moved, home] { moved->setAnchoredPosition(home); });
 }
+
+void Effects::Pulse(glamora::Element& target) {
+    using namespace glamora;
+    if (Tweens::isTweening(target)) return;
+    const Vec3 rest = target.localScale();
+    // Up and back, twice: sin² over two half-waves, home at the end.
+    auto t = std::make_shared<float>(0.0f);
+    Element* swelled = &target;
+    Tweens::value(
+        target, [t] { return *t; },
+        [t, swelled, rest](float now) {
+            *t = now;
+            float s = std::sin(now * 2 * std::numbers::pi_v<float>);
+            float k = 1 + (kPulseScale - 1) * s * s;
+            swelled->setLocalScale({rest.x * k, rest.y * k, rest.z});
+        },
+        1.0f, 2 * kPulseSeconds)
+        .setEase(Ease::Linear)
+        .onComplete([swelled, rest] { swelled->setLocalScale(rest); });
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Makes its element pop in every time it is shown: scale 0, then out-back to full size after an optional delay.
-// A showing during a running pop-in starts it again from 0. Shake() is the UI's "no": a short sideways shake.
+// A showing during a running pop-in starts it again from 0. Shake() is the UI's "no": a short sideways shake;
+// Pulse() its "this way": a swell.
 #include "platform/scene.h"
 
 class Effects : public glamora::Behaviour {
@@ -13,6 +14,10 @@ public:
     static constexpr float kShakeWidth = 18;  // canvas units each way at the start, dying away
     // Shakes target sideways about where it stands; a target already moving is left to its move.
     static void Shake(glamora::Element& target);
+    static constexpr float kPulseSeconds = 0.3f;
+    static constexpr float kPulseScale = 1.25f;
+    // The UI's "this way": target swells and settles twice; a target already moving is left to its move.
+    static void Pulse(glamora::Element& target);
 
     void describe(glamora::Reflection& r) override;
     void onEnable() override;

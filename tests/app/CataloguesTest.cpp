@@ -38,14 +38,18 @@ bool hasLetter(const std::string& s) {
 // A prefab parameter ("{caption}") is filled where the prefab is used, and that use is what is checked.
 bool isSourceText(const std::string& s) { return hasLetter(s) && !std::regex_match(s, std::regex(R"(\{\w+\})")); }
 
-// The texts the layouts hold: Text components' texts, the values given to prefab parameters that name texts, and
-// the behaviours' lists of lines (the loading tips, the overlay's promotions).
+// The texts the layouts hold: Text components' texts, windows' titles, and the behaviours' lists of lines (the
+// loading tips, the overlay's promotions). Texts given to other prefab parameters are checked where they are drawn.
 void layoutTexts(const nlohmann::json& node, std::set<std::string>& out) {
     static const std::set<std::string> kLists = {"Instructions", "PromotionLines", "PromotionNames"};
     if (node.is_object()) {
         if (node.value("type", "") == "Text" && node.contains("text") && node["text"].is_string() &&
             node.value("translate", true) && isSourceText(node["text"]))
             out.insert(node["text"].get<std::string>());
+        // a window's title, given to the window prefab
+        if (node.contains("args") && node["args"].is_object() && node["args"].contains("title") &&
+            node["args"]["title"].is_string() && isSourceText(node["args"]["title"]))
+            out.insert(node["args"]["title"].get<std::string>());
         for (const auto& [key, value] : node.items()) {
             if (kLists.count(key) && value.is_array())
                 for (const auto& line : value)

@@ -1,6 +1,6 @@
 // What the program answers to each way of starting it: a usage error or a run with nothing to do exits 2 with one
-// line that says why; a run that cannot save exits 2 when it has no window to say so in; a display that does not
-// answer gives a headless run, said so.
+// line that says why; a run that cannot save exits 2 when it has no window to say so in; a launch with no display,
+// or one that does not answer, says so and exits 1 without touching the saved game.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 
 #include "app/lib/CommandLine.h"
 #include "app/lib/GameApp.h"
+#include "engine/storage/DataFolderLock.h"
 #include "sound/SoundManager.h"
 #include "state/MatchState.h"
 #include "support/TempDir.h"
@@ -159,6 +160,44 @@ TEST_F(CommandLineTest, ARunWithoutAWindowThatCannotSaveExitsTwoAndLeavesTheSave
     EXPECT_FALSE(std::filesystem::exists(m_dir.file("menu.png")));
 }
 
+TEST_F(CommandLineTest, ASecondGameOnADataFolderInUseSaysSoInOneLineAndLeavesTheStoreAlone) {
+    glamora::DataFolderLock running(data());
+    ASSERT_EQ(running.state(), glamora::DataFolderLock::State::Held);
+    const std::string says = "glamora: Glamora is already running with this save (" + data() + ")\n";
+    const std::vector<std::vector<std::string>> runs = {
+        {"--headless", "--data-dir", data()},
+        {"--data-dir", data(), "--script", script("open MainScene\nwait 1\n")},
+        {"--data-dir", data(), "--screenshot", "MainScene", m_dir.file("menu.png")},
+        {"--headless", "--autoplay", "1", "--data-dir", data()},
+    };
+    for (const auto& args : runs) {
+        SCOPED_TRACE(args[args.size() > 3 ? 3 : 1]);
+        auto r = runGame(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, says);
+        EXPECT_FALSE(std::filesystem::exists(data() + "/prefs.sqlite")) << "the second game opened the store";
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_dir.file("menu.png")));
+}
+
+TEST_F(CommandLineTest, TheLockGoesWithTheGameThatHeldIt) {
+    auto r = runGame({"--data-dir", data(), "--script", script("expect pref TOTAL_GEMS 5\n")});
+    ASSERT_EQ(r.exitCode, 1) << r.err;
+    glamora::DataFolderLock next(data());
+    EXPECT_EQ(next.state(), glamora::DataFolderLock::State::Held);
+}
+
+TEST_F(CommandLineTest, ADamagedSaveIsToldOnceWhereItsCopyIsAndTheGamePlaysOnAnEmptyOne) {
+    std::filesystem::create_directories(data());
+    std::ofstream(data() + "/prefs.sqlite") << "TOTAL_GEMS=900 (not a database)";
+    auto r = runGame({"--data-dir", data(), "--script", script("expect pref TOTAL_GEMS absent\n")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "glamora: Your saved progress was damaged and could not be read. A copy was kept as " + data() +
+                         "/prefs.sqlite.corrupt-1.\n");
+    r = runGame({"--data-dir", data(), "--script", script("expect pref TOTAL_GEMS absent\n")});
+    EXPECT_EQ(r.err, "") << "told again at the next launch";
+}
+
 TEST_F(CommandLineTest, ADisplayThatDoesNotAnswerGivesAHeadlessRunAndSaysSo) {
     // A display number no server listens on.
     int n = 91;
@@ -172,13 +211,43 @@ TEST_F(CommandLineTest, ADisplayThatDoesNotAnswerGivesAHeadlessRunAndSaysSo) {
     ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/glamora-test-bus");
 
     auto r = runGame({"--data-dir", data()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "glamora: no window could be opened (no display server answers at DISPLAY=" + display +
+                         "); --headless runs without a window\n");
+}
+
+TEST_F(CommandLineTest, ALaunchWithNoDisplaySaysSoAndExitsOneWithoutTouchingTheSave) {
+    ScopedEnv x("DISPLAY", std::nullopt);
+    ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--data-dir", data()},
+                                                 std::vector<std::string>{"--data-dir", data(), "--offline"}}) {
+        auto r = runGame(args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(
+            r.err,
+            "glamora: no display here (DISPLAY and WAYLAND_DISPLAY are unset); --headless runs without a window\n");
+        EXPECT_FALSE(std::filesystem::exists(data())) << "a launch with nowhere to show the game wrote a save";
+    }
+    // Asked for by name, the same machine plays.
+    auto r = runGame({"--headless", "--data-dir", data()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out.rfind("glamora: no window could be opened (no display server answers at DISPLAY=" + display +
-                              "); running headless instead\n",
-                          0),
-              0u)
-        << r.out;
     EXPECT_NE(r.out.find("frames headless; the open scene is MainScene"), std::string::npos) << r.out;
+}
+
+// The man page is made from --help: each option shows its value's own name, never a parser's type tag or count,
+// and is set apart from its text.
+TEST_F(CommandLineTest, HelpNamesEachValueWithoutTypeTags) {
+    auto r = runGame({"--help"});
+    ASSERT_EQ(r.exitCode, 0);
+    const std::vector<std::string> shown = {
+        "--data-dir DIR  ",           "--script FILE  ", "--seed N  ",      "--screenshot SCENE FILE  ",
+        "--content-url URL  ",        "--autoplay N  ",  "--ledger FILE  ", "--ads-fill on|off  ",
+        "--ads-load-delay SECONDS  ", "--verbose  "};
+    for (const auto& option : shown) EXPECT_NE(r.out.find("  " + option), std::string::npos) << option << "\n" << r.out;
+    for (const char* tag : {"TEXT", "INT", "FLOAT", "UINT", ":N", ":{", " x 2", "REQUIRED"})
+        EXPECT_EQ(r.out.find(tag), std::string::npos) << tag << "\n" << r.out;
 }
 
 TEST_F(CommandLineTest, AWindowedStartWithNoSessionBusForksNoBusLauncher) {
@@ -197,7 +266,7 @@ TEST_F(CommandLineTest, AWindowedStartWithNoSessionBusForksNoBusLauncher) {
     ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
 
     auto r = runGame({"--data-dir", data()});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.exitCode, 1) << r.err;  // no display answers
     EXPECT_FALSE(std::filesystem::exists(mark)) << "a bus launcher was forked out of the game";
 }
 

@@ -129,7 +129,7 @@ TEST_F(TableBundles, TheContentListNamesContentBundlesThatLoadAndOpen) {
     const std::vector<std::pair<std::string, std::string>> expected = {{"Star Showcase", "dlc/showcase.scnbox"},
                                                                        {"Winter Gala", "dlc/winter.pack?v=2"}};
     ASSERT_EQ(entries, expected);
-    const std::vector<std::string> scenes = {"ShowcaseScene", "WinterShowcase"};
+    const std::vector<std::string> scenes = {"ShowcaseScene", "Winter Gala"};
     for (std::size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE(entries[i].second);
         const std::string file = entries[i].second.substr(0, entries[i].second.find('?'));

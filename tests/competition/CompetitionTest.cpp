@@ -3,11 +3,15 @@
 // the judging, the length and the coin sounds of each counted item, the outcome table (a tie wins), the stored
 // statistics, the reward flight and its payout (once per match), and the closing buttons.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -202,7 +206,7 @@ TEST_P(CountedItem, TakesThreeQuartersOfASecondPlusAStepPerValue) {
     secondsUntil([this] { return soundCount("click") == 1; });
     std::size_t coinsBefore = soundCount("coins");
     double took = secondsUntil([this] { return prefs().getInt("HIGH_SCORE", 0) != -1000; });
-    EXPECT_NEAR(took, c.seconds, 1.5 * kFrame);
+    EXPECT_NEAR(took, c.seconds, 0.5 * kFrame);
     EXPECT_EQ(soundCount("coins") - coinsBefore, c.coins);
     EXPECT_EQ(get("Canvas").getComponent<Competition>()->PlayerScore, c.total);
     EXPECT_EQ(text("Canvas/ScoreWindow/PlayerScore"), c.coins ? std::to_string(c.total) : "0");
@@ -277,11 +281,19 @@ TEST_P(Outcome, TheHigherTotalWinsAndATieGoesToThePlayer) {
     const char* loser = c.won ? "Canvas/Stage/Opponent" : "Canvas/Stage/Player";
     EXPECT_EQ(get(winner).siblingIndex(), 2);
     EXPECT_EQ(get(loser).siblingIndex(), 1);
+    // The loser shrinks where she stands: the foot of her figure stays on the floor.
+    auto footOf = [this](const char* path) {
+        glamora::Vec2 corners[4];
+        get(path).worldCorners(corners);
+        return std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    };
+    const float foot = footOf(loser);
     EXPECT_EQ(prefs().getInt("Total_GAME", 0), 5);
     EXPECT_EQ(prefs().getInt("Total_Won", 0), c.won ? 3 : 2);
     stepSeconds(0.5f);
     EXPECT_NEAR(get(winner).worldPosition().x, get("Canvas/CenterPos").worldPosition().x, 0.01f);
     EXPECT_NEAR(get(loser).localScale().x, 0.7f, 0.001f);
+    EXPECT_NEAR(footOf(loser), foot, 0.5f);
 
     // The reward display: at once after a loss, a second later after a win.
     EXPECT_EQ(shown("Canvas/Gems"), !c.won);
@@ -371,6 +383,36 @@ TEST_P(Reward, TwentyGemsFlyTheCounterClimbsAndTheRewardIsPaidOnceAtThreeSeconds
     EXPECT_EQ(logCount("rewardGems..."), 1u);
 }
 
+// The match's reward, killed at each durable write of it: paid once or not at all, the match counted once.
+TEST_F(CompetitionTest, AKillAtAnyWriteOfTheRewardPaysItOnceOrNotAtAll) {
+    using glamora::test::StoreWriteKiller;
+    using Left = StoreWriteKiller::Left;
+    StoreWriteKiller::install();
+    struct Uninstall {
+        ~Uninstall() { StoreWriteKiller::uninstall(); }
+    } uninstall;
+    restart();  // the store opens through the killing layer
+    prefs().setInt("TOTAL_GEMS", 100);
+    openJudging({{"frock_1"}}, {{"frock_2"}}, {{"frock_1", false, 40, 0}, {"frock_2", false, 30, 0}});
+    judge();
+    stepSeconds(1.6f);
+    ASSERT_EQ(prefs().getInt("Total_GAME"), 1);
+    auto run = StoreWriteKiller::killAtEachWrite(
+        "the match's reward",
+        [&] {
+            click("Canvas/Panel/Collect");
+            stepSeconds(3.5f);
+        },
+        [&] {
+            if (prefs().getInt("Total_GAME") != 1) return Left::Other;
+            int gems = prefs().getInt("TOTAL_GEMS", -1);
+            return gems == 100 ? Left::Before : gems == 350 ? Left::After : Left::Other;
+        },
+        [&] { prefs().setInt("TOTAL_GEMS", 100); });
+    EXPECT_EQ(run.other, 0);
+    EXPECT_GT(run.before, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Outcomes, Reward,
                          ::testing::Values(RewardCase{30, 30, 250}, RewardCase{40, 30, 250}, RewardCase{10, 30, 80}));
 
@@ -435,6 +477,7 @@ namespace {
 TEST_F(CompetitionTest, CameraCapturesIntoTheScreenshotsFolderByTheClockAndSaysWhere) {
     openJudging({}, {}, {});
     get("Canvas").getComponent<Competition>()->Click_Camera();
+    step();  // the capture is of the frame drawn without the closing buttons, at its end
     EXPECT_EQ(soundCount("shutter"), 1u);
     EXPECT_EQ(soundCount("click"), 0u);
     // The test backend draws no pixels, so the capture itself is refused; the place and the name are the game's.
@@ -499,15 +542,134 @@ TEST(MatchStatisticsDurability, AKillAtAnyWriteOfTheJudgingKeepsGamesAndWinsToge
                 glamora::PreferenceStore store(storeIn(dir));
                 auto games = store.getInt("Total_GAME");
                 auto won = store.getInt("Total_Won");
+                auto best = store.getInt("HIGH_SCORE");
+                EXPECT_TRUE(!best || *best == 3) << "the best score is " << *best;
                 if (games == 8) {
                     EXPECT_EQ(won, 4) << "the match was counted without its win";
+                    EXPECT_EQ(best, 3) << "the match was counted before its best score, which comes first";
                     return true;
                 }
                 EXPECT_EQ(games, 7);
                 EXPECT_EQ(won, 3) << "the win was counted without the match";
                 return false;
             },
+        .what = "the match's statistics and best score",
     });
+}
+
+// A match on a disk that fills up at store write fullAt and has room again as the result shows, or only after the
+// player pressed collect: the judging and the reward go on on screen, and once space is back (the player presses
+// collect again if the reward was not paid) the stored totals are what she was shown: the match counted, its win,
+// its best score, the gems.
+enum class SpaceBack { AtTheResult, AfterCollect };
+struct FullDiskMatch {
+    int writes = 0;       // the store's file writes from Submit to the paid reward
+    int failed = 0;       // how many of them failed for want of space
+    int failedSaves = 0;  // the saves the store could not make
+    bool paidAtOnce = false;
+    std::string shownGems;  // the counter once the closing buttons show
+    std::optional<int> gems, games, won, best;
+};
+
+FullDiskMatch playOnAFullDisk(const TempDir& dir, int fullAt, SpaceBack back) {
+    FullDiskMatch m;
+    std::filesystem::create_directories(dir.path() / "assets/layouts");
+    glamora::Engine::resetProcessState();
+    GameComponents::registerAll();
+    MatchState::reset();
+    SoundManager::resetInstance();
+    glamora::Paths::setDataRoot(dir.file("data"));
+    MatchState::GameData = {{"frock_1", false, 3, 0}, {"frock_2", false, 2, 0}};
+    glamora::HeadlessBackend backend;
+    glamora::EngineConfig config;
+    config.assetDir = dir.file("assets");
+    config.prefsPath = storeIn(dir);
+    glamora::Engine engine(backend, config);
+    engine.scenes().registerScene("MakeupScene_Party", judgingLayout({{"frock_1"}}, {{"frock_2"}}),
+                                  "layouts/MakeupScene_Party.json");
+    engine.scenes().open("MakeupScene_Party");
+    auto frames = [&](double seconds) {
+        for (int i = 0; i < int(seconds * 60); ++i) engine.frame(1.0f / 60.0f);
+    };
+    frames(0.05);
+    auto* judging = engine.scenes().find("Canvas")->getComponent<Competition>();
+    glamora::Element* panel = engine.scenes().find("Canvas/Panel");
+    glamora::Element* closing = engine.scenes().find("Canvas/LastButtons");
+
+    StoreWriteKiller::arm(0);
+    StoreWriteKiller::fillDiskAt(fullAt);
+    judging->Click_Submit();
+    for (int i = 0; i < 60 * 20 && !panel->activeInHierarchy(); ++i) engine.frame(1.0f / 60.0f);
+    frames(1.0);
+    if (back == SpaceBack::AtTheResult) m.failed = StoreWriteKiller::spaceReturns();
+    judging->GetGems();
+    frames(4.0);
+    m.paidAtOnce = closing->activeInHierarchy();
+    if (back == SpaceBack::AfterCollect) m.failed = StoreWriteKiller::spaceReturns();
+    if (!m.paidAtOnce) {
+        judging->GetGems();
+        frames(4.0);
+    }
+    m.writes = StoreWriteKiller::disarm();
+    m.failedSaves = engine.prefs().failedSaves();
+    if (closing->activeInHierarchy())
+        m.shownGems = engine.scenes().find("Canvas/Gems/Text")->getComponent<glamora::Text>()->text();
+    glamora::PreferenceStore& store = engine.prefs();
+    m.gems = store.getInt("TOTAL_GEMS");
+    m.games = store.getInt("Total_GAME");
+    m.won = store.getInt("Total_Won");
+    m.best = store.getInt("HIGH_SCORE");
+    return m;
+}
+
+TEST(MatchOnAFullDisk, AfterSpaceReturnsTheStoredTotalsAreWhatThePlayerWasShown) {
+    StoreWriteKiller::install();
+    struct Uninstall {
+        ~Uninstall() { StoreWriteKiller::uninstall(); }
+    } uninstall;
+    auto seed = [](const TempDir& dir) {
+        glamora::PreferenceStore store(storeIn(dir));
+        ASSERT_TRUE(store.setInt("TOTAL_GEMS", 100));
+        ASSERT_TRUE(store.setInt("Total_GAME", 7));
+        ASSERT_TRUE(store.setInt("Total_Won", 3));
+    };
+    int writes = 0;
+    {
+        TempDir dir;
+        seed(dir);
+        FullDiskMatch clean = playOnAFullDisk(dir, 0, SpaceBack::AfterCollect);
+        ASSERT_TRUE(clean.paidAtOnce);
+        ASSERT_EQ(clean.failedSaves, 0);
+        ASSERT_EQ(clean.shownGems, "350");
+        writes = clean.writes;
+    }
+    ASSERT_GT(writes, 0);
+    int unpaid = 0, failures = 0;
+    for (SpaceBack back : {SpaceBack::AtTheResult, SpaceBack::AfterCollect})
+    for (int fullAt = 1; fullAt <= writes; ++fullAt) {
+        SCOPED_TRACE("the disk full from write " + std::to_string(fullAt) + " of " + std::to_string(writes) +
+                     (back == SpaceBack::AtTheResult ? " to the result" : " to the collect"));
+        TempDir dir;
+        seed(dir);
+        FullDiskMatch m = playOnAFullDisk(dir, fullAt, back);
+        failures += m.failed;
+        // Each write that failed failed a save, and the save notice counts each.
+        EXPECT_EQ(m.failed > 0, m.failedSaves > 0) << "a save failed and the player was not told";
+        unpaid += !m.paidAtOnce;
+        // The won match of 3 against 2, paid 250 on 100, as shown.
+        EXPECT_EQ(m.shownGems, "350");
+        EXPECT_EQ(m.gems, 350);
+        EXPECT_EQ(m.games, 8);
+        EXPECT_EQ(m.won, 4);
+        EXPECT_EQ(m.best, 3);
+    }
+    EXPECT_GT(unpaid, 0) << "no full disk held the reward back";
+    EXPECT_GT(failures, writes) << "the full disk failed too few writes to try every save";
+    std::printf("full disk: a match on a disk full from each of its %d store writes, twice (space back at the result, "
+                "after the collect): %d writes failed, %d times the reward waited for space; stored totals as shown "
+                "in every run: %s\n",
+                writes, failures, unpaid, ::testing::Test::HasFailure() ? "no" : "yes");
+    std::fflush(stdout);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/core/AppInfo.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/net/ContentAddress.h"
 #include "engine/net/Downloads.h"
 #include "engine/net/Reachability.h"
 #include "engine/ui/Image.h"
@@ -61,6 +62,7 @@ protected:
         GameFixture::TearDown();
         if (m_server) m_server->stop();
         TableBundleCheck::reset();
+        glamora::ContentAddress::reset();
     }
     // The fixture's bundles stand for the ones a build packs: their digests are the recorded ones.
     std::vector<std::uint8_t> recorded(const std::string& slot, std::vector<std::uint8_t> bytes) {
@@ -69,10 +71,12 @@ protected:
         return bytes;
     }
 
-    // The loader with its overlay, its slots' addresses under base.
+    // The loader with its overlay, its slots' addresses under base (empty: relative to the content base).
     void openLoader(const std::string& base = "http://127.0.0.1:9") {
         std::string urls;
-        for (const char* slot : kSlots) urls += std::string(urls.empty() ? "" : ", ") + "\"" + base + "/tables/" + slot + ".scnbox\"";
+        for (const char* slot : kSlots)
+            urls += std::string(urls.empty() ? "" : ", ") + "\"" + (base.empty() ? "" : base + "/") + "tables/" + slot +
+                    ".scnbox\"";
         ASSERT_TRUE(loadLayout(R"({ "format": 1, "elements": [
           { "name": "Loader", "components": [ { "type": "AssetsLoadingScript", "DLC_canvas": "Overlay",
               "ShowText": "Overlay/Status", "internetConnectDialogue": "Overlay/Offline",
@@ -287,6 +291,40 @@ TEST_F(AssetsLoadingScriptTest, ADamagedCachedFileIsDeletedAndDownloadedAgain) {
 }
 
 // ---- transfers ----
+
+// ---- the installed content folder, served by the game itself ----
+
+TEST_F(AssetsLoadingScriptTest, AnInstalledBundleIsReadWhereItIsWithNoTransferAndNoCacheCopy) {
+    sameVersion();
+    glamora::test::TempDir installed;
+    writeFile(installed.path() / "tables" / "Wedding.scnbox", recorded("Wedding", tableBundle("Wedding")));
+    glamora::ContentAddress::setBase(serve());  // serves nothing: a transfer would fail
+    glamora::ContentAddress::setInstalledFolder(installed.path());
+    openLoader("");
+    glamora::Log::reset();
+    loader().LoadTableDLCButton(2);
+    EXPECT_TRUE(loader().fileGot);
+    ASSERT_TRUE(stepUntil([&] { return flags() == only(2); }));
+    EXPECT_TRUE(scenes().hasScene("Table_Wedding"));
+    EXPECT_FALSE(fs::exists(cached("Wedding.scnbox")));
+    EXPECT_EQ(glamora::Log::countStartingWith("AssetsLoadingScript: downloading"), 0u);
+}
+
+TEST_F(AssetsLoadingScriptTest, AnInstalledFileThatIsNotTheBundleIsLeftAloneAndTheBundleDownloaded) {
+    sameVersion();
+    glamora::test::TempDir installed;
+    const std::vector<std::uint8_t> damaged = {'n', 'o', 't', ' ', 'a', ' ', 'z', 'i', 'p'};
+    writeFile(installed.path() / "tables" / "Halloween.scnbox", damaged);
+    const auto served = offer("Halloween");
+    glamora::ContentAddress::setBase(serve());
+    glamora::ContentAddress::setInstalledFolder(installed.path());
+    openLoader("");
+    loader().LoadTableDLCButton(3);
+    ASSERT_TRUE(stepUntil([&] { return flags() == only(3); }));
+    EXPECT_TRUE(scenes().hasScene("Table_Halloween"));
+    EXPECT_EQ(glamora::Files::read(cached("Halloween.scnbox")), served);
+    EXPECT_EQ(glamora::Files::read(installed.path() / "tables" / "Halloween.scnbox"), damaged);
+}
 
 TEST_F(AssetsLoadingScriptTest, AFirstUseDownloadsStoresAndLoadsTheSlot) {
     const auto served = offer("Wedding");

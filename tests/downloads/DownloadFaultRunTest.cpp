@@ -241,8 +241,9 @@ protected:
         auto& names = DLCCatalog::main->sceneNames;
         ASSERT_FALSE(names.empty());
         const std::string scene = fs::path(names.back()).stem().string();
-        if (play("click /Canvas/Tabs/PlayTab\nframes 2\nclick @DLCCatalog.sceneContainer/" + scene +
-                 "\nframes 2\nexpect scene " + scene + "\n"))
+        // Scene names are the players' names for them and may hold spaces: quoted.
+        if (play("click /Canvas/Tabs/PlayTab\nframes 2\nclick \"@DLCCatalog.sceneContainer/" + scene +
+                 "\"\nframes 2\nexpect scene \"" + scene + "\"\n"))
             ++m_playable;
     }
 

@@ -34,7 +34,7 @@ protected:
         GameFixture::SetUp();
         glamora::Log::setPrintLevel(glamora::LogLevel::Off);  // the pictures are missing on purpose
         for (const char* prefab : {"MakeupScreen", "ItemScroll", "CategoryTab", "Doll", "ItemButton", "BuyWindow", "Judging",
-                                   "ScoreSide"})
+                                   "ScoreSide", "Toast"})
             writeAsset(std::string("layouts/prefabs/") + prefab + ".json",
                        readAsset(std::string("layouts/prefabs/") + prefab + ".json"));
         writeAsset("layouts/shared/styles.json", readAsset("layouts/shared/styles.json"));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dressup/DressupFixture.h"
+#include "support/StoreWriteKiller.h"
 #include "dressup/UnlockTime.h"
 #include "engine/storage/PreferenceStore.h"
 
@@ -148,6 +149,49 @@ TEST_F(UnlockTest, HidingAndShowingTheGridRestartsTheCountdownFromTheStoredEnd) 
     stepSeconds(60.0f);
     EXPECT_TRUE(timeText(C::Frocks, kLocked) == "14:0" || timeText(C::Frocks, kLocked) == "13:59")
         << timeText(C::Frocks, kLocked);
+}
+
+// Each spend and grant of the dress-up screen, killed at each durable write: the item bought with gems (gems and
+// unlock together) and the item unlocked by a video are whole or undone.
+TEST_F(UnlockTest, AKillAtAnyWriteOfAnItemPurchaseOrAVideoUnlockLeavesItWholeOrUndone) {
+    using glamora::test::StoreWriteKiller;
+    using Left = StoreWriteKiller::Left;
+    StoreWriteKiller::install();
+    struct Uninstall {
+        ~Uninstall() { StoreWriteKiller::uninstall(); }
+    } uninstall;
+    restart();  // the store opens through the killing layer
+    const std::string key = "MakeupScene_Party_frock_3";
+    prefs().setInt("TOTAL_GEMS", kPrice + 100);
+    MakeupScene& screen = open("Party");
+    wear(C::Frocks, kLocked);
+
+    auto purchase = StoreWriteKiller::killAtEachWrite(
+        "an item bought with gems", [&] { screen.ClickOnGemsToUnlock(); },
+        [&] {
+            int gems = prefs().getInt("TOTAL_GEMS", -1);
+            bool bought = prefs().getString(key, "") == ItemInfo::kHasBuyed;
+            if (gems == kPrice + 100 && !bought) return Left::Before;
+            return gems == 100 && bought ? Left::After : Left::Other;
+        },
+        [&] {
+            prefs().setInt("TOTAL_GEMS", kPrice + 100);
+            prefs().setString(key, "");
+        });
+    EXPECT_EQ(purchase.other, 0);
+    EXPECT_GT(purchase.before, 0);
+    EXPECT_GT(purchase.after, 0);
+
+    auto video = StoreWriteKiller::killAtEachWrite(
+        "an item unlocked by a video", [&] { EXPECT_TRUE(badge(C::Frocks, kLocked).UnlockByVideo()); },
+        [&] {
+            if (prefs().getString(key, "").empty() && prefs().getInt("TOTAL_GEMS", -1) == kPrice + 100)
+                return Left::Before;
+            return UnlockTime::parse(prefs().getString(key, "")) ? Left::After : Left::Other;
+        },
+        [&] { prefs().setString(key, ""); });
+    EXPECT_EQ(video.other, 0);
+    EXPECT_GT(video.before, 0);
 }
 
 }  // namespace

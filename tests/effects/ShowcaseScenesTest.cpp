@@ -66,6 +66,6 @@ TEST_P(ShowcaseScenes, AreNotBuiltInScenes) {
     EXPECT_FALSE(shipped.hasScene(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundled, ShowcaseScenes, ::testing::Values("ShowcaseScene", "WinterShowcase"));
+INSTANTIATE_TEST_SUITE_P(Bundled, ShowcaseScenes, ::testing::Values("ShowcaseScene", "Winter Gala"));
 
 }  // namespace

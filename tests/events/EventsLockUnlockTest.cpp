@@ -8,6 +8,7 @@
 #include "state/MatchState.h"
 #include "support/GameFixture.h"
 #include "support/MenuLayouts.h"
+#include "support/StoreWriteKiller.h"
 
 namespace {
 
@@ -70,6 +71,42 @@ TEST_F(EventsLockUnlockTest, AnEventWithoutContentStillUnlocksAndStartsThroughIt
     EXPECT_EQ(scenes().activeSceneName(), "Menu");
     for (const auto& event : EventsLockUnlock::kEvents)
         EXPECT_EQ(EventsLockUnlock::hasContent(event), std::string(event.catalogue) != "") << event.entryField;
+}
+
+// A purchase the store cannot save (the disk is full) does not happen: nothing is taken, nothing unlocked, the store
+// says why; once there is room the same click buys it. One already bought (by another game on the folder, say)
+// costs nothing again.
+TEST_F(EventsLockUnlockTest, APurchaseThatIsNotSavedDoesNotHappenAndTheNextClickTriesAgain) {
+    using glamora::test::StoreWriteKiller;
+    StoreWriteKiller::install();
+    struct Uninstall {
+        ~Uninstall() { StoreWriteKiller::uninstall(); }
+    } uninstall;
+    restart();
+    prefs().setInt("TOTAL_GEMS", 2000);
+    auto& b = board();
+    stepSeconds(1.0f);
+    const std::size_t concert = indexOf("Event_Concert");
+    auto unlocked = [&] { return prefs().getString(GameConstants::Event_ConcertHasBuyed) == "TRUE"; };
+
+    StoreWriteKiller::arm(0);
+    StoreWriteKiller::fillDiskAt(1);
+    b.BuyThroughGems(concert);
+    EXPECT_FALSE(unlocked());
+    EXPECT_EQ(prefs().getInt("TOTAL_GEMS"), 2000);
+    EXPECT_EQ(prefs().failedSaves(), 1);
+    EXPECT_NE(prefs().saveProblem(), "");
+
+    StoreWriteKiller::spaceReturns();
+    StoreWriteKiller::disarm();
+    b.BuyThroughGems(concert);
+    EXPECT_TRUE(unlocked());
+    EXPECT_EQ(prefs().getInt("TOTAL_GEMS"), 250);
+    EXPECT_EQ(prefs().saveProblem(), "");
+
+    prefs().setInt("TOTAL_GEMS", 2000);
+    b.BuyThroughGems(concert);
+    EXPECT_EQ(prefs().getInt("TOTAL_GEMS"), 2000) << "bought twice";
 }
 
 }  // namespace

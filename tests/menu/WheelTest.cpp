@@ -18,6 +18,7 @@
 #include "menu/Wheel.h"
 #include "services/AdNetworks.h"
 #include "support/AdFixture.h"
+#include "support/StoreWriteKiller.h"
 
 namespace {
 
@@ -123,6 +124,32 @@ TEST_F(WheelTest, PaysTheSegmentThePinEnteredLastAndShowsTheBalance) {
 
 // The back key closes the panel while the wheel turns: the spin runs its course meanwhile, as its tweens do, and
 // the wheel stops and pays once the panel is shown again; the next video spins it again.
+// The wheel's reward, killed at each durable write of it: paid once or not at all.
+TEST_F(WheelTest, AKillAtAnyWriteOfTheRewardPaysItOnceOrNotAtAll) {
+    using glamora::test::StoreWriteKiller;
+    using Left = StoreWriteKiller::Left;
+    StoreWriteKiller::install();
+    struct Uninstall {
+        ~Uninstall() { StoreWriteKiller::uninstall(); }
+    } uninstall;
+    restart();  // the store opens through the killing layer
+    openWheel({{"A", 60, 120, "250"}, {"B", 60, 75, "100"}}, 7, 3);
+    prefs().setInt("TOTAL_GEMS", 400);
+    auto run = StoreWriteKiller::killAtEachWrite(
+        "the wheel's reward",
+        [&] {
+            completeRewardedVideo();
+            stepSeconds(6.2f);
+        },
+        [&] {
+            int gems = prefs().getInt("TOTAL_GEMS", -1);
+            return gems == 400 ? Left::Before : gems == 500 ? Left::After : Left::Other;
+        },
+        [&] { prefs().setInt("TOTAL_GEMS", 400); });
+    EXPECT_EQ(run.other, 0);
+    EXPECT_GT(run.before, 0);
+}
+
 TEST_F(WheelTest, ClosingThePanelMidSpinNeitherLosesTheSpinNorTheNextOne) {
     Wheel& wheel = openWheel({{"A", 60, 120, "250"}, {"B", 60, 75, "100"}}, 7, 3);
     prefs().setInt("TOTAL_GEMS", 400);

@@ -24,7 +24,8 @@ protected:
         GameFixture::SetUp();
         glamora::Log::setPrintLevel(glamora::LogLevel::Off);  // the pictures are missing on purpose
         for (const char* prefab :
-             {"SpaStageButton", "SpaSoapBubble", "SpaPluckHair", "SpaPimple", "SpaShowerSpot", "SoundManager"})
+             {"SpaStageButton", "SpaSoapBubble", "SpaPluckHair", "SpaPimple", "SpaShowerSpot", "SoundManager",
+              "LeaveMatch", "MenuWindow"})
             writeAsset(std::string("layouts/prefabs/") + prefab + ".json",
                        readAsset(std::string("layouts/prefabs/") + prefab + ".json"));
         writeAsset("layouts/shared/styles.json", readAsset("layouts/shared/styles.json"));

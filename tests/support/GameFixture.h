@@ -47,6 +47,7 @@ private:
         MatchState::reset();
         SoundManager::resetInstance();
         SaveNotice::shownThisRun = false;
+        SaveNotice::damageShownThisRun = false;
     }
     static std::vector<std::uint8_t> silentWav(float seconds) {
         const std::uint32_t rate = 44100, samples = static_cast<std::uint32_t>(seconds * rate), data = samples * 2;

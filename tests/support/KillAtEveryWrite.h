@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -32,6 +33,8 @@ struct KillAtEveryWrite {
     // Whether the folder's store holds the operation done (true) or undone (false); a half-done store fails an
     // EXPECT inside.
     std::function<bool(const TempDir&)> done;
+    // What the operation is, for the one line of figures the proof scripts print ("an event bought with gems").
+    std::string what;
 };
 
 inline void killAtEveryWrite(const KillAtEveryWrite& test) {
@@ -49,17 +52,28 @@ inline void killAtEveryWrite(const KillAtEveryWrite& test) {
     }
     ASSERT_GT(writes, 0);
 
-    bool sawBefore = false, sawAfter = false;
+    int before = 0, after = 0, other = 0;
     for (int killAt = 1; killAt <= writes; ++killAt) {
         SCOPED_TRACE("killed at write " + std::to_string(killAt) + " of " + std::to_string(writes));
         TempDir dir;
         test.seed(dir);
         int status = StoreWriteKiller::runInChild([&] { test.run(dir, killAt); });
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child's status " << status;
-        (test.done(dir) ? sawAfter : sawBefore) = true;
+        bool failedBefore = ::testing::Test::HasFailure();
+        bool done = test.done(dir);
+        if (!failedBefore && ::testing::Test::HasFailure())
+            ++other;
+        else
+            ++(done ? after : before);
     }
-    EXPECT_TRUE(sawBefore) << "no kill left the state before the operation";
-    EXPECT_TRUE(sawAfter) << "no kill left the operation's result";
+    EXPECT_GT(before, 0) << "no kill left the state before the operation";
+    EXPECT_GT(after, 0) << "no kill left the operation's result";
+    if (!test.what.empty()) {
+        std::printf("kill test: %s: %d kills, one at each durable write: %d left it undone, %d done, %d lost or "
+                    "doubled\n",
+                    test.what.c_str(), writes, before, after, other);
+        std::fflush(stdout);
+    }
 }
 
 }  // namespace glamora::test

@@ -5,7 +5,12 @@
 #include <unistd.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 namespace glamora::test {
 
@@ -17,6 +22,9 @@ sqlite3_io_methods s_methods;
 bool s_armed = false;
 int s_killAt = 0;
 int s_writes = 0;
+int s_failFrom = 0;
+int s_failed = 0;
+std::function<void()> s_heldAtWriteLock;
 
 // Our file: SQLite's own file object follows it in the same allocation.
 struct LayerFile {
@@ -28,9 +36,16 @@ sqlite3_file* realOf(sqlite3_file* f) {
     return reinterpret_cast<LayerFile*>(f)->real;
 }
 
-void countWrite() {
-    if (!s_armed) return;
+// Counts a write; false when the disk is full for it.
+bool countWrite() {
+    if (!s_armed) return true;
     if (++s_writes == s_killAt) raise(SIGKILL);
+    if (s_failFrom > 0 && s_writes >= s_failFrom) {
+        ++s_failed;
+        errno = ENOSPC;
+        return false;
+    }
+    return true;
 }
 
 int layerClose(sqlite3_file* f) {
@@ -40,15 +55,15 @@ int layerRead(sqlite3_file* f, void* out, int amount, sqlite3_int64 offset) {
     return realOf(f)->pMethods->xRead(realOf(f), out, amount, offset);
 }
 int layerWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
-    countWrite();
+    if (!countWrite()) return SQLITE_FULL;
     return realOf(f)->pMethods->xWrite(realOf(f), data, amount, offset);
 }
 int layerTruncate(sqlite3_file* f, sqlite3_int64 size) {
-    countWrite();
+    if (!countWrite()) return SQLITE_IOERR_TRUNCATE;
     return realOf(f)->pMethods->xTruncate(realOf(f), size);
 }
 int layerSync(sqlite3_file* f, int flags) {
-    countWrite();
+    if (!countWrite()) return SQLITE_IOERR_FSYNC;
     return realOf(f)->pMethods->xSync(realOf(f), flags);
 }
 int layerFileSize(sqlite3_file* f, sqlite3_int64* size) {
@@ -76,6 +91,10 @@ int layerShmMap(sqlite3_file* f, int region, int size, int extend, void volatile
     return realOf(f)->pMethods->xShmMap(realOf(f), region, size, extend, out);
 }
 int layerShmLock(sqlite3_file* f, int offset, int n, int flags) {
+    // The write lock of a store in WAL mode is its first shared-memory lock, taken alone and exclusive.
+    constexpr int kTakeExclusive = SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE;
+    if (s_heldAtWriteLock && offset == 0 && n == 1 && (flags & kTakeExclusive) == kTakeExclusive)
+        std::exchange(s_heldAtWriteLock, nullptr)();
     return realOf(f)->pMethods->xShmLock(realOf(f), offset, n, flags);
 }
 void layerShmBarrier(sqlite3_file* f) {
@@ -101,7 +120,7 @@ int layerOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags
 }
 
 int layerDelete(sqlite3_vfs*, const char* name, int syncDir) {
-    countWrite();
+    if (!countWrite()) return SQLITE_IOERR_DELETE;
     return s_real->xDelete(s_real, name, syncDir);
 }
 
@@ -157,7 +176,55 @@ void StoreWriteKiller::arm(int killAt) {
 
 int StoreWriteKiller::disarm() {
     s_armed = false;
+    s_failFrom = 0;
     return s_writes;
+}
+
+void StoreWriteKiller::fillDiskAt(int failFrom) {
+    s_failFrom = failFrom;
+    s_failed = 0;
+}
+
+int StoreWriteKiller::spaceReturns() {
+    s_failFrom = 0;
+    return s_failed;
+}
+
+void StoreWriteKiller::holdAtNextWriteLock(std::function<void()> held) {
+    s_heldAtWriteLock = std::move(held);
+}
+
+StoreWriteKiller::KillRun StoreWriteKiller::killAtEachWrite(const char* what, const std::function<void()>& work,
+                                                            const std::function<Left()>& left,
+                                                            const std::function<void()>& undo) {
+    KillRun run;
+    int status = runInChild([&] {
+        arm(0);
+        work();
+        _exit(std::min(disarm(), 255));
+    });
+    if (!WIFEXITED(status) || left() != Left::After) {
+        std::printf("kill test: %s: the unkilled run did not end with the work done (status %d)\n", what, status);
+        run.other = 1;
+        return run;
+    }
+    run.writes = WEXITSTATUS(status);
+    undo();
+    for (int killAt = 1; killAt <= run.writes; ++killAt) {
+        status = runInChild([&] {
+            arm(killAt);
+            work();
+        });
+        Left found = left();
+        run.before += found == Left::Before;
+        run.after += found == Left::After;
+        run.other += found == Left::Other;
+        if (found == Left::After) undo();
+    }
+    std::printf("kill test: %s: %d kills, one at each durable write: %d left it undone, %d done, %d lost or doubled\n",
+                what, run.writes, run.before, run.after, run.other);
+    std::fflush(stdout);
+    return run;
 }
 
 int StoreWriteKiller::runInChild(const std::function<void()>& work) {

@@ -8,19 +8,26 @@
 #include <iostream>
 
 #include "ContentServer.h"
+#include "app/lib/HelpFormatter.h"
 
 int main(int argc, char** argv) {
-    CLI::App app{"Glamora's local content server"};
+    CLI::App app{"Glamora's local content server: serves a content folder over HTTP", "glamora-content-server"};
+    app.formatter(std::make_shared<glamora::HelpFormatter>());
     std::string root, host = "127.0.0.1", faultName = "none";
     int port = 0;
-    app.add_option("--root", root, "folder to serve")->required();
-    app.add_option("--port", port, "port to listen on (0 picks a free one)")->check(CLI::Range(0, 65535));
-    app.add_option("--host", host, "address to listen on (loopback unless told otherwise)");
+    app.add_option("--root", root, "Folder to serve (required)")->required()->type_name("DIR");
+    app.add_option("--port", port, "Port to listen on (0 picks a free one)")
+        ->check(CLI::Range(0, 65535).description(""))
+        ->type_name("PORT");
+    app.add_option("--host", host, "Address to listen on (loopback unless told otherwise)")->type_name("ADDRESS");
     std::uint64_t seed = 1;
     app.add_option("--fault", faultName,
                    "none, disconnect-midway (cut at a random byte), http-500, slow (20 pieces of at least 16 KiB, 100 ms "
-                   "apart) or stall (up to a random byte, then 2 s of nothing, then cut)");
-    app.add_option("--seed", seed, "seed of the random cut points");
+                   "apart) or stall (up to a random byte, then 2 s of nothing, then cut)")
+        ->type_name("FAULT");
+    app.add_option("--seed", seed, "Seed of the random cut points")->type_name("N");
+    app.set_version_flag("--version", std::string("glamora-content-server ") + GLAMORA_VERSION,
+                         "Print the server's version and exit");
     CLI11_PARSE(app, argc, argv);
 
     auto fault = glamora::ContentServer::parseFault(faultName);

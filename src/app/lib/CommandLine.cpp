@@ -1,5 +1,6 @@
 #include "app/lib/CommandLine.h"
 
+#include "app/lib/HelpFormatter.h"
 #include "engine/core/Messages.h"
 #include "engine/net/ContentAddress.h"
 
@@ -23,7 +24,7 @@ const CLI::Validator kNotNegative(
         if (used == 0 || used != text.size() || !(value >= 0)) return "takes a number of 0 or more, not '" + text + "'";
         return std::string();
     },
-    "N>=0");
+    "");
 
 // The seed: a whole number from 0 to the largest the random source takes, written in decimal digits only.
 std::optional<std::uint64_t> seedOf(const std::string& text) {
@@ -40,26 +41,29 @@ const CLI::Validator kSeed(
                             : "takes a whole number from 0 to " +
                                   std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not '" + text + "'";
     },
-    "N");
+    "");
 
 // The content address: an http or https address with a host.
 const CLI::Validator kWebAddress(
     [](std::string& text) {
-        return glamora::isWebAddress(text) ? std::string()
-                                           : "takes an http:// or https:// address, not '" + text + "'";
+        return glamora::isWebAddress(text) ? std::string() : "takes an http:// or https:// address, not '" + text + "'";
     },
-    "URL");
+    "");
 
 }  // namespace
 
 CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
     CommandLine options;
     CLI::App app{"Glamora: style her for the event and win gems against your rival.", "glamora"};
+    app.formatter(std::make_shared<glamora::HelpFormatter>());
     std::vector<std::string> screenshot;
-    app.add_flag("--headless", options.headless, "Run without a window, on virtual time");
+    app.add_flag("--headless", options.headless,
+                 "Run without a window, on virtual time (with no display the game says so and exits 1)");
     app.add_option("--data-dir", options.dataDir,
-                   "Folder for everything the game saves (default: the user's data folder)");
-    app.add_option("--script", options.script, "Run a scenario script headless and exit with its result");
+                   "Folder for everything the game saves (default: $XDG_DATA_HOME/glamora)")
+        ->type_name("DIR");
+    app.add_option("--script", options.script, "Run a scenario script headless and exit with its result")
+        ->type_name("FILE");
     std::string seed;
     app.add_option("--seed", seed, "Seed the game's random source (a whole number, 0 or more)")
         ->check(kSeed)
@@ -70,24 +74,31 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
     app.add_flag("--offline", options.offline, "Behave as if the network were unreachable");
     app.add_option("--content-url", options.contentUrl,
                    "Address of the content folder the game downloads its table and content bundles from (default: "
-                   "the content server a script or the autoplay starts)")
-        ->check(kWebAddress);
+                   "the game serves its own installed content folder, share/glamora/content, on a loopback port)")
+        ->check(kWebAddress)
+        ->type_name("URL");
     app.add_option("--autoplay", options.autoplay, "Play N whole matches through the UI, as a player would")
-        ->check(kNotNegative);
+        ->check(kNotNegative)
+        ->type_name("N");
     app.add_option("--ledger", options.ledger,
                    "With --autoplay: keep its ledger in FILE, synced after every step, and resume from it when it is "
                    "there (N then counts the ledger's matches)")
         ->type_name("FILE");
     std::string adsFill = "on";
     app.add_option("--ads-fill", adsFill, "Whether the local ad networks have ads to show")
-        ->check(CLI::IsMember({"on", "off"}));
-    app.add_option("--ads-load-delay", options.adsLoadDelay, "Seconds an ad takes to load")->check(kNotNegative);
+        ->check(CLI::IsMember({"on", "off"}).description(""))
+        ->type_name("on|off");
+    app.add_option("--ads-load-delay", options.adsLoadDelay, "Seconds an ad takes to load")
+        ->check(kNotNegative)
+        ->type_name("SECONDS");
     app.add_option("--language", options.language,
                    "Speak this language (en, es, fr, de, pt_BR, hi, zh_CN, or pseudo: every text accented and longer)")
         ->check([](const std::string& code) {
             return glamora::messages::matchLanguage(code).empty() ? "no such language: " + code : std::string();
-        });
+        })
+        ->type_name("CODE");
     app.add_flag("--ads-fail", options.adsFail, "Make every ad load fail with a network error");
+    app.add_flag("--verbose", options.verbose, "Print every log line on stderr, not only the warnings and errors");
     app.set_version_flag("--version", std::string("glamora ") + GLAMORA_VERSION, "Print the game's version and exit");
 
     Parsed parsed;

@@ -3,6 +3,7 @@
 //
 //     glamora [--headless] [--data-dir DIR] [--script FILE] [--seed N] [--screenshot SCENE FILE] [--offline]
 //             [--content-url URL] [--autoplay N [--ledger FILE]] [--ads-fill on|off] [--ads-load-delay S] [--ads-fail]
+//             [--verbose]
 //     glamora --version | --help
 //
 // parse() never exits the process: --help, --version and errors come back as text and an exit code for main() to use.
@@ -27,6 +28,7 @@ struct CommandLine {
     float adsLoadDelay = 1.0f;
     bool adsFail = false;
     std::string language;  // a language code ("de", "pt_BR", "pseudo"); empty: the player's choice or the system's
+    bool verbose = false;  // every log line on stderr, not only warnings and errors
 
     // The exit code of a command line that cannot be run: a usage error, a script with nothing to run, a saved game
     // that cannot be written in a run with no window.

@@ -15,6 +15,7 @@
 #include "app/lib/RunModes.h"
 #include "app/lib/RunState.h"
 #include "backend/sdl/AndroidPaths.h"
+#include "backend/sdl/SdlBackend.h"
 #include "backend/sdl/SystemLocales.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -22,6 +23,7 @@
 #include "engine/net/ContentAddress.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/storage/DataFolderLock.h"
 #include "services/AdNetworks.h"
 
 namespace {
@@ -72,6 +74,7 @@ int GameApp::main(const std::vector<std::string>& args, std::ostream& out, std::
 int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& err) {
     // Relative content names in layouts and list files are joined to this address when a download starts.
     glamora::ContentAddress::setBase(options.contentUrl);
+    glamora::Log::setPrintLevel(options.verbose ? glamora::LogLevel::Debug : glamora::LogLevel::Warning);
     if (!options.script.empty() && options.dataDir.empty()) {
         err << "glamora: --script needs --data-dir, so that a script never touches the player's own saved game\n";
         return CommandLine::kUsageError;
@@ -93,6 +96,11 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         out << "glamora: autoplay plays in a fresh folder, " << folder->string() << ", removed at the end, starting with "
             << Autoplay::kFreshPurse << " gems (--data-dir chooses a folder to keep and plays with its balance)\n";
     }
+    if (glamora::Paths::dataRoot().empty()) {
+        err << "glamora: there is no home folder to keep the saved game in (HOME is unset and the account has none "
+               "in the password database); set HOME or XDG_DATA_HOME, or give a folder with --data-dir\n";
+        return CommandLine::kUsageError;
+    }
     if (options.seed) glamora::Random::seed(*options.seed);
     RunState::reset();
     GameComponents::registerAll();
@@ -112,26 +120,41 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     bool script = !options.script.empty();
     bool screenshot = !options.screenshotScene.empty();
     bool headless = options.headless || script || screenshot || options.autoplay;
+    // A player's launch with nowhere to show the game ends at once: a run with no window is asked for by name.
     if (!headless && !hasDisplay()) {
-        out << "glamora: no display here (DISPLAY and WAYLAND_DISPLAY are unset); running headless instead\n";
-        headless = true;
+        err << "glamora: no display here (DISPLAY and WAYLAND_DISPLAY are unset); --headless runs without a window\n";
+        return 1;
     }
+
+    // One game per data folder, held until the run ends; a second one says so and leaves the store alone.
+    glamora::DataFolderLock folderLock(glamora::Paths::dataRoot());
+    if (folderLock.state() == glamora::DataFolderLock::State::Taken) {
+        if (!headless) glamora::SdlBackend::showMessage("Glamora", kAlreadyRunning);
+        err << "glamora: " << kAlreadyRunning << " (" << glamora::Paths::dataRoot().string() << ")\n";
+        return CommandLine::kUsageError;
+    }
+
     // A window speaks the system's language; a headless run (scripts, screenshots, the autoplay) speaks English
     // unless told otherwise, so that its texts are the same on every machine.
     if (!headless) run.systemLocales = glamora::systemLocales();
     std::optional<WindowRun> window;
-    if (!headless) window.emplace(run);
+    if (!headless) {
+        window.emplace(run);
+        if (!window->opened()) return 1;  // it has said why
+    }
     // With no content address given, a window or the headless demo serves the build's or the install's own content
     // folder from inside the game (a script starts its server with "server start", the autoplay its own).
     std::unique_ptr<glamora::ContentServer> localContent;
     if (options.contentUrl.empty() && !script && !screenshot && !options.autoplay) {
         std::string error;
         localContent = LocalContent::start({}, 0, error);
+        // Its table bundles are read where they are installed, not copied into the player's cache.
+        if (localContent) glamora::ContentAddress::setInstalledFolder(LocalContent::defaultFolder());
         if (!localContent)
             glamora::Log::warning("content: no content address (--content-url) and no content folder to serve (" +
                                   error + "): the downloaded events and extra scenes cannot be fetched");
     }
-    if (window && window->opened()) return window->play(run);
+    if (window) return window->play(run);
 
     // The autoplay takes no pictures: its frames build no draw list and decode no atlas pages.
     if (options.autoplay && !script && !screenshot) run.config.render = false;

@@ -1,7 +1,7 @@
 #pragma once
 // The game as a program: sets up the folders, the ad networks and the engine's settings from the command line and
 // runs one of five ways, each a type of app/lib/RunModes.h: in a window on real time; headless on virtual time
-// (--headless, or no display: the play command says so and runs headless); a scenario script (--script, headless,
+// (--headless; with no display a launch says so and exits 1); a scenario script (--script, headless,
 // exit code of the script); the autoplay (--autoplay N); a screenshot of one scene (--screenshot SCENE FILE, drawn
 // by the software renderer). RunState resets what each launch starts without.
 // A launch opens the main menu, whose layout creates the objects that persist across scenes (the sound manager;
@@ -35,4 +35,7 @@ public:
 
     // True when a window can be opened here (DISPLAY or WAYLAND_DISPLAY is set).
     static bool hasDisplay();
+
+    // What a second game on a data folder in use says (in a message box with a window, on stderr always).
+    static constexpr const char* kAlreadyRunning = "Glamora is already running with this save";
 };

@@ -14,6 +14,8 @@
 #include "widgets/GemCounter.h"
 #include "loading/LoadingScene.h"
 #include "widgets/SaveNotice.h"
+#include "widgets/LeaveMatch.h"
+#include "widgets/Toast.h"
 #include "markers/OpponentPlayer.h"
 #include "widgets/SceneButton.h"
 #include "sound/SoundCheck.h"
@@ -21,6 +23,7 @@
 #include "widgets/SwitchLook.h"
 
 // spa
+#include "spa/DragHint.h"
 #include "spa/Dragable.h"
 #include "spa/MaskShowerTool.h"
 #include "spa/MaskTool.h"
@@ -70,6 +73,8 @@ void GameComponents::registerAll() {
     ComponentRegistry::add<SceneButton>();
     ComponentRegistry::add<LoadingScene>();
     ComponentRegistry::add<SaveNotice>();
+    ComponentRegistry::add<LeaveMatch>();
+    ComponentRegistry::add<Toast>();
     ComponentRegistry::add<SwitchLook>();
     // ---- main menu and event board ----
     ComponentRegistry::add<MainScene>();
@@ -89,6 +94,7 @@ void GameComponents::registerAll() {
     ComponentRegistry::add<PluckerTool>();
     ComponentRegistry::add<PimpRemoverTool>();
     ComponentRegistry::add<Dragable>();
+    ComponentRegistry::add<DragHint>();
     ComponentRegistry::add<MaskTool>();
     ComponentRegistry::add<MaskShowerTool>();
     ComponentRegistry::add<SteamTool>();

@@ -11,13 +11,16 @@
 #include "app/lib/GameApp.h"
 #include "app/lib/RunState.h"
 #include "app/lib/ScenarioRunner.h"
-#include "state/Language.h"
+#include "backend/sdl/SystemNetwork.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/net/ContentAddress.h"
 #include "engine/net/Reachability.h"
 #include "engine/scene/SceneManager.h"
+#include "services/DesktopReminders.h"
+#include "state/Language.h"
+#include "widgets/SaveNotice.h"
 
 namespace {
 
@@ -47,19 +50,32 @@ void launch(Engine& engine) {
         glamora::Log::error(std::string("launch: there is no ") + GameApp::kLaunchScene + " scene");
 }
 
-// Without vsync (a software-drawn window, or a driver that will not wait) frames are kept to the display's own
-// rate, so the game neither spins a core nor draws frames nobody sees.
-void runRealTime(Engine& engine, const glamora::SdlBackend& window) {
+// Frames are drawn only while the picture would change (Engine::nextFrameIn); between them the loop sleeps until an
+// event or the next timer, and the game time slept passes at once on waking, so timers keep their hour. Busy frames
+// keep to the display's own rate: presenting waits for the display (vsync); a frame that drew nothing, or a window
+// without vsync, is paced by the loop, so the game never spins a core or draws frames nobody sees.
+void runRealTime(Engine& engine, glamora::SdlBackend& window) {
     using Steady = std::chrono::steady_clock;
-    const auto shortestFrame =
-        window.vsync() ? Steady::duration::zero() : Steady::duration(std::chrono::seconds(1)) / window.refreshRate();
+    const auto displayFrame = Steady::duration(std::chrono::seconds(1)) / window.refreshRate();
     glamora::Clock clock = glamora::Clock::realTime(Engine::kMaxFrameDelta);
     auto next = Steady::now();
     while (!engine.quitRequested()) {
+        const auto drawn = engine.drawnFrames();
         engine.frame(clock.nextDelta());
+        const bool waitedForDisplay = window.vsync() && engine.drawnFrames() != drawn;
         // Paced from frame start to frame start; after a frame that ran late the next starts at once.
-        next = std::max(next + shortestFrame, Steady::now());
-        std::this_thread::sleep_until(next);
+        next = std::max(next + displayFrame, Steady::now());
+        if (const double idle = engine.nextFrameIn(); idle > 0) {
+            const auto slept = Steady::now();
+            window.waitEvents(idle);
+            engine.passIdleTime(std::min(idle, std::chrono::duration<double>(Steady::now() - slept).count()));
+            clock.restart();
+            next = Steady::now();
+        } else if (waitedForDisplay) {
+            next = Steady::now();
+        } else {
+            std::this_thread::sleep_until(next);
+        }
     }
 }
 
@@ -71,12 +87,19 @@ std::string saveProblem(Engine& engine) {
     return "glamora: progress can't be saved: " + engine.prefs().writeProblem();
 }
 
+// Says where a damaged saved game found at launch was kept (the window says it too, in the save notice).
+void tellDamage(Engine& engine, std::ostream& err) {
+    const std::string& copy = engine.prefs().damagedCopy();
+    if (!copy.empty()) err << "glamora: " << SaveNotice::DamagedMessage(copy) << "\n";
+}
+
 }  // namespace
 
 // ---- in a window ----
 
 WindowRun::WindowRun(RunContext& run) {
-    glamora::SdlBackend::keepBusLauncherOut();  // before the page decoders start
+    glamora::SdlBackend::keepBusLauncherOut();  // both before the page decoders start
+    glamora::SdlBackend::nameWindowClass();
     m_pages = std::make_unique<LaunchPages>(run.config.assetDir, GameApp::kLaunchScene);
     m_prefs = std::async(std::launch::async, [path = run.config.prefsPath] { return glamora::PreferenceStore(path); });
     run.config.openPrefs = [this] { return m_prefs.get(); };
@@ -85,22 +108,30 @@ WindowRun::WindowRun(RunContext& run) {
     std::string whyNot;
     m_window = glamora::SdlBackend::open(windowOptions, &whyNot);
     if (!m_window) {
-        run.out << "glamora: no window could be opened (" << whyNot << "); running headless instead\n";
+        run.err << "glamora: no window could be opened (" << whyNot << "); --headless runs without a window\n";
         m_pages.reset();
     }
 }
 
 int WindowRun::play(RunContext& run) {
     run.config.realTime = true;
+    // The system says whether there is a network (the "Connect to Internet" panel shows when there is none);
+    // runs with no window keep to --offline and the scripts' own switch, whatever the machine's network.
+    auto network = glamora::SystemNetwork::open();
     Engine engine(*m_window, run.config);
+    if (network) engine.reachability().setProvider([&network] { return network->available(); });
+    // The return reminder also shows on the desktop when the user's session manager is there to time it.
+    glamora::DesktopReminders::install(glamora::DesktopReminders::forSession());
     m_pages->handTo(engine.sprites());
     startLanguage(run);
     // The player plays on, and the main menu says why nothing will be kept.
     if (!engine.prefs().writeProblem().empty()) run.err << saveProblem(engine) << "\n";
+    tellDamage(engine, run.err);
     engine.reachability().setOffline(run.options.offline);
     launch(engine);
-    glamora::Log::info("launch: the main menu is on screen");  // bench_cold_start waits for this line
+    glamora::Log::info("launch: the main menu is on screen");  // bench_cold_start waits for this line (--verbose)
     runRealTime(engine, *m_window);
+    glamora::DesktopReminders::install(nullptr);  // its last commands run before the game ends
     return 0;
 }
 
@@ -113,6 +144,7 @@ HeadlessGame::HeadlessGame(RunContext& run) : backend(run.config.assetDir) {
 }
 
 bool HeadlessGame::canSave(RunContext& run) const {
+    tellDamage(*engine, run.err);
     if (engine->prefs().writeProblem().empty()) return true;
     run.err << saveProblem(*engine) << "\n";
     return false;
@@ -165,11 +197,8 @@ int AutoplayRun::play(RunContext& run, HeadlessGame& game) {
             run.err << "glamora: the autoplay's content server did not start (" << error
                     << "), so nothing can be downloaded; --content-url gives another address\n";
     }
-    // The game's own log would run between the match lines: only problems are printed (all is recorded).
-    glamora::Log::setPrintLevel(glamora::LogLevel::Warning);
-    int result = Autoplay(hands, options.seed.value_or(1), run.out, std::move(ledger)).run(*options.autoplay);
-    glamora::Log::setPrintLevel(glamora::LogLevel::Info);
-    return result;
+    // Only problems are printed between the match lines, as everywhere unless --verbose (all is recorded).
+    return Autoplay(hands, options.seed.value_or(1), run.out, std::move(ledger)).run(*options.autoplay);
 }
 
 int ScreenshotRun::play(RunContext& run, HeadlessGame& game) {

@@ -2,7 +2,7 @@
 // The ways the game runs, one type each, once GameApp::run has set up the folders, the ad networks and the
 // engine's settings (a RunContext):
 //   WindowRun      in a window, on real time (frame time measured and clamped)
-//   DemoRun        headless on virtual time for GameApp::kHeadlessSeconds (--headless, or no display or window)
+//   DemoRun        headless on virtual time for GameApp::kHeadlessSeconds (--headless)
 //   ScriptRun      a scenario script (--script); its "relaunch" ends the engine and starts a new one
 //   AutoplayRun    whole matches through the screens (--autoplay N)
 //   ScreenshotRun  one scene drawn by the software renderer (--screenshot SCENE FILE)

@@ -15,6 +15,7 @@ void RunState::reset() {
     AdsManager::resetInstance();
     AssetsLoadingScript::resetInstance();
     SaveNotice::shownThisRun = false;
+    SaveNotice::damageShownThisRun = false;
 }
 
 void RunState::endRun(std::unique_ptr<glamora::Engine>& engine) {

@@ -46,7 +46,10 @@ struct ScenarioCommand {
         DragThrough,    // target, target2 = a list field, seconds = duration
         Rub,            // target, target2, count = drag events
         Type,           // target, text
+        Key,            // word = the key (left ... select-all, backspace, enter), flag = with Shift
+        Keyboard,       // text = letters typed at the focused field's caret
         Back,           // the back key (Esc, the phone's back button)
+        Window,         // flag = shown (false: hidden, minimised, in the background)
         Relaunch,       // the game ends and starts again on the same data
         Network,        // flag = online
         AdsFill,        // word = network, text = placement, flag = fill on
@@ -69,6 +72,7 @@ struct ScenarioCommand {
         ExpectLog,         // text = prefix, count
         ExpectFile,        // text = glob, count
         ExpectReminders,   // count
+        ExpectNextFrame,   // word = never | now | seconds (in text), tolerance
     };
 
     Kind kind = Kind::Wait;

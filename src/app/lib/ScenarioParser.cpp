@@ -150,7 +150,8 @@ void parseCheck(Words& words, ScenarioCommand& c) {
 
 void parseExpect(Words& words, ScenarioCommand& c) {
     const Word& what = words.next("what to expect");
-    if (!what.quoted && ScenarioTarget::looksLikeTarget(what.text)) {
+    // A target quoted for the spaces in its names ("@DLCCatalog.sceneContainer/Winter Gala") is a target too.
+    if (ScenarioTarget::looksLikeTarget(what.text)) {
         c.kind = Kind::ExpectElement;
         c.target = toTarget(what);
         parseCheck(words, c);
@@ -180,8 +181,18 @@ void parseExpect(Words& words, ScenarioCommand& c) {
     } else if (!what.quoted && what.text == "reminders") {
         c.kind = Kind::ExpectReminders;
         c.count = toCount(words.next("count"), "the count");
+    } else if (!what.quoted && what.text == "next-frame") {
+        c.kind = Kind::ExpectNextFrame;
+        const Word& when = words.next("never, now or seconds");
+        if (!when.quoted && (when.text == "never" || when.text == "now")) {
+            c.word = when.text;
+        } else {
+            c.seconds = toSeconds(when, "the seconds");
+            if (words.take("±") || words.take("+-")) c.tolerance = toSeconds(words.next("tolerance"), "the tolerance");
+        }
     } else {
-        fail("cannot expect '" + what.text + "' (a target, pref, scene, sound, music, log, file or reminders)");
+        fail("cannot expect '" + what.text +
+             "' (a target, pref, scene, sound, music, log, file, reminders or next-frame)");
     }
 }
 
@@ -255,6 +266,20 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
         c.kind = Kind::Type;
         c.target = toTarget(words.next("target"));
         c.text = words.next("text to type").text;
+    } else if (verb == "key") {
+        c.kind = Kind::Key;
+        std::string key = words.next("key").text;
+        if (key.starts_with("shift+")) {
+            c.flag = true;
+            key = key.substr(6);
+        }
+        Word named{key, false};
+        c.word = c.flag ? oneOf(named, {"left", "right", "home", "end"}, "the key with shift")
+                        : oneOf(named, {"left", "right", "home", "end", "delete", "backspace", "enter", "select-all"},
+                                "the key");
+    } else if (verb == "keyboard") {
+        c.kind = Kind::Keyboard;
+        c.text = words.next("text to type").text;
     } else if (verb == "network") {
         c.kind = Kind::Network;
         c.flag = oneOf(words.next("online or offline"), {"online", "offline"}, "network") == "online";
@@ -289,6 +314,9 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
         c.text = words.next("bundle file").text;
     } else if (verb == "back") {
         c.kind = Kind::Back;
+    } else if (verb == "window") {
+        c.kind = Kind::Window;
+        c.flag = oneOf(words.next("'hidden' or 'shown'"), {"hidden", "shown"}, "the window's state") == "shown";
     } else if (verb == "relaunch") {
         c.kind = Kind::Relaunch;
     } else if (verb == "sounds" || verb == "logs") {

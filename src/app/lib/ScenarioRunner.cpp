@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <sstream>
 
@@ -15,6 +16,7 @@
 #include "app/lib/ScriptBackend.h"
 #include "app/lib/TargetResolver.h"
 #include "engine/core/BackgroundWork.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/Element.h"
 #include "engine/Engine.h"
 #include "engine/core/Files.h"
@@ -246,6 +248,20 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case Kind::Back:
             pointer(glamora::InputEvent::Kind::Back, {});
             break;
+        case Kind::Key:
+            key(c.word, c.flag);
+            break;
+        case Kind::Keyboard: {
+            glamora::InputEvent typed;
+            typed.kind = glamora::InputEvent::Kind::TextInput;
+            typed.text = c.text;
+            m_backend.headless().pushEvent(typed);
+            frames(1);
+            break;
+        }
+        case Kind::Window:
+            pointer(c.flag ? glamora::InputEvent::Kind::Shown : glamora::InputEvent::Kind::Hidden, {});
+            break;
         case Kind::Relaunch:
             if (!m_relaunch) ScenarioFailure::unusable("this run cannot relaunch the game");
             m_relaunch();
@@ -305,6 +321,9 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         }
         case Kind::ExpectSound:
             expectSound(c);
+            break;
+        case Kind::ExpectNextFrame:
+            expectNextFrame(c);
             break;
         case Kind::ExpectMusic:
             expectMusic(c);
@@ -433,6 +452,20 @@ void ScenarioRunner::expectSound(const ScenarioCommand& c) {
     if (n != std::size_t(c.count)) ScenarioFailure::expectation("played " + std::to_string(n) + " times");
 }
 
+void ScenarioRunner::expectNextFrame(const ScenarioCommand& c) {
+    const double in = Engine::get().nextFrameIn();
+    const bool never = in >= glamora::Behaviour::kNoChange;
+    auto found = [&] {
+        return never ? std::string("no frame is scheduled")
+               : in == 0 ? std::string("the next frame is drawn now")
+                         : "the next frame is due in " + std::to_string(in) + " s";
+    };
+    bool holds = c.word == "never" ? never
+                 : c.word == "now" ? in == 0
+                                   : !never && std::abs(in - c.seconds) <= c.tolerance.value_or(0);
+    if (!holds) ScenarioFailure::expectation(found());
+}
+
 void ScenarioRunner::expectMusic(const ScenarioCommand& c) {
     SoundManager* manager = SoundManager::_instance;
     if (!manager || !manager->musicAudioSource) ScenarioFailure::expectation("there is no music player");
@@ -502,6 +535,16 @@ void ScenarioRunner::pointer(glamora::InputEvent::Kind kind, Vec2 world) {
 
 void ScenarioRunner::click(const ScenarioTarget& target) {
     Vec2 at = tapPoint(TargetResolver::resolve(target));
+    // A tap is a deliberate one: a control that has just come up under the finger is tapped once it takes taps
+    // (a double tap is written as press and release lines).
+    std::vector<Element*> roots;
+    for (int frame = 0; frame < 60 && glamora::Input::current(); ++frame) {
+        roots.clear();
+        Engine::get().scenes().collectRoots(roots);
+        if (glamora::Input::current()->appearGuardLeft(at, roots) <= 0) break;
+        frames(1);
+        at = tapPoint(TargetResolver::resolve(target));
+    }
     glamora::InputEvent down, up;
     down.kind = glamora::InputEvent::Kind::PointerDown;
     up.kind = glamora::InputEvent::Kind::PointerUp;
@@ -565,6 +608,21 @@ void ScenarioRunner::rub(Element& tool, Element& over, long long moves) {
         steering.moved(at);
     }
     pointer(glamora::InputEvent::Kind::PointerUp, steering.pointer());
+}
+
+void ScenarioRunner::key(const std::string& name, bool shift) {
+    using glamora::EditKey;
+    using EventKind = glamora::InputEvent::Kind;
+    static const std::map<std::string, std::pair<EventKind, EditKey>, std::less<>> kKeys = {
+        {"left", {EventKind::Edit, EditKey::Left}},     {"right", {EventKind::Edit, EditKey::Right}},
+        {"home", {EventKind::Edit, EditKey::Home}},     {"end", {EventKind::Edit, EditKey::End}},
+        {"delete", {EventKind::Edit, EditKey::Delete}}, {"select-all", {EventKind::Edit, EditKey::SelectAll}},
+        {"backspace", {EventKind::Backspace, {}}},      {"enter", {EventKind::Submit, {}}}};
+    glamora::InputEvent event;
+    std::tie(event.kind, event.editKey) = kKeys.at(name);
+    event.extend = shift;
+    m_backend.headless().pushEvent(event);
+    frames(1);
 }
 
 void ScenarioRunner::type(const ScenarioTarget& target, const std::string& text) {

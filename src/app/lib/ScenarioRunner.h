@@ -54,6 +54,7 @@ private:
     void expectPref(const ScenarioCommand& c);
     void expectSound(const ScenarioCommand& c);
     void expectMusic(const ScenarioCommand& c);
+    void expectNextFrame(const ScenarioCommand& c);
     void open(const std::string& scene);
     void adsFill(const ScenarioCommand& c);
     void adsResult(const ScenarioCommand& c);
@@ -80,6 +81,8 @@ private:
     // Moves the tool so that the centre of its trigger shape passes through the centres of the stops in turn.
     void dragThrough(glamora::Element& tool, const std::vector<glamora::Element*>& stops, double seconds);
     void rub(glamora::Element& tool, glamora::Element& over, long long moves);
+    // An editing key, as the keyboard sends it to the focused field.
+    void key(const std::string& name, bool shift);
     void type(const ScenarioTarget& target, const std::string& text);
 
     ScriptBackend& m_backend;

@@ -27,6 +27,7 @@ public:
     void startTextInput(glamora::RectF fieldRect) override { m_headless.startTextInput(fieldRect); }
     void stopTextInput() override { m_headless.stopTextInput(); }
     bool openUrl(const std::string& url) override { return m_headless.openUrl(url); }
+    bool copyText(const std::string& text) override { return m_headless.copyText(text); }
 
     glamora::HeadlessBackend& headless() { return m_headless; }
 

@@ -88,16 +88,41 @@ void HeadlessAudio::play(SourceId source) {
     if (it == m_sources.end() || !m_clips.count(it->second.clip)) return;
     it->second.state = SourceState::Playing;
     it->second.startedAt = now();
+    it->second.playedBefore = 0;
 }
 
 void HeadlessAudio::pause(SourceId source) {
-    if (auto it = m_sources.find(source); it != m_sources.end() && state(source) == SourceState::Playing)
+    if (auto it = m_sources.find(source); it != m_sources.end() && state(source) == SourceState::Playing) {
+        it->second.playedBefore += now() - it->second.startedAt;
         it->second.state = SourceState::Paused;
+    }
 }
 
 void HeadlessAudio::resume(SourceId source) {
-    if (auto it = m_sources.find(source); it != m_sources.end() && it->second.state == SourceState::Paused)
+    if (auto it = m_sources.find(source); it != m_sources.end() && it->second.state == SourceState::Paused) {
         it->second.state = SourceState::Playing;
+        it->second.startedAt = now();
+    }
+}
+
+void HeadlessAudio::pauseAll() {
+    for (auto& [id, source] : m_sources)
+        if (state(id) == SourceState::Playing) {
+            pause(id);
+            m_heldByPause.push_back(id);
+        }
+}
+
+void HeadlessAudio::resumeAll() {
+    for (SourceId id : m_heldByPause) resume(id);
+    m_heldByPause.clear();
+}
+
+double HeadlessAudio::position(SourceId source) const {
+    auto it = m_sources.find(source);
+    if (it == m_sources.end() || it->second.state == SourceState::Stopped) return 0;
+    const Source& s = it->second;
+    return s.playedBefore + (s.state == SourceState::Playing ? now() - s.startedAt : 0);
 }
 
 void HeadlessAudio::stop(SourceId source) {
@@ -113,9 +138,10 @@ HeadlessAudio::SourceState HeadlessAudio::state(SourceId source) const {
     if (it == m_sources.end()) return SourceState::Stopped;
     const Source& s = it->second;
     if (s.state == SourceState::Playing && !s.loop) {
-        // Pausing does not move the clip on; a paused span is not counted here (the clip ends a little early).
+        // A paused span does not move the clip on.
         auto clip = m_clips.find(s.clip);
-        if (clip == m_clips.end() || now() - s.startedAt >= clip->second.seconds) return SourceState::Stopped;
+        if (clip == m_clips.end() || s.playedBefore + now() - s.startedAt >= clip->second.seconds)
+            return SourceState::Stopped;
     }
     return s.state;
 }

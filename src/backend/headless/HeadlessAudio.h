@@ -26,7 +26,8 @@ public:
         bool loop = false;
         float volume = 1;
         SourceState state = SourceState::Stopped;
-        double startedAt = 0;
+        double startedAt = 0;     // game time it last started or resumed
+        double playedBefore = 0;  // seconds of its clip played before that
     };
 
     ClipId loadClip(std::span<const std::uint8_t> bytes, std::string_view name) override;
@@ -42,6 +43,8 @@ public:
     void resume(SourceId source) override;
     void stop(SourceId source) override;
     bool isPlaying(SourceId source) const override;
+    void pauseAll() override;
+    void resumeAll() override;
 
     // ---- what was heard ----
     const std::vector<OneShot>& oneShots() const { return m_oneShots; }
@@ -51,6 +54,8 @@ public:
     SourceState state(SourceId source) const;
     const std::map<SourceId, Source>& sources() const { return m_sources; }
     std::string clipName(ClipId clip) const;
+    // Seconds of its clip a source has played (its place in a looping clip counted from its start), 0 stopped.
+    double position(SourceId source) const;
     // Every source now playing this clip.
     std::size_t playingCount(std::string_view clip) const;
 
@@ -64,6 +69,7 @@ private:
     std::map<ClipId, Clip> m_clips;
     std::map<SourceId, Source> m_sources;
     std::vector<OneShot> m_oneShots;
+    std::vector<SourceId> m_heldByPause;  // what pauseAll paused, for resumeAll
     ClipId m_nextClip = 1;
     SourceId m_nextSource = 1;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // A platform with no window and no sound device, for tests, scenario scripts and the headless demo: the renderer
-// and audio keep what was asked of them, input events come from a script (pushEvent), text input and opened
-// addresses are recorded.
+// and audio keep what was asked of them, input events come from a script (pushEvent), text input, opened
+// addresses and copied text are recorded.
 #include <string>
 #include <vector>
 
@@ -19,6 +19,10 @@ public:
     void startTextInput(RectF fieldRect) override;
     void stopTextInput() override;
     bool openUrl(const std::string& url) override;
+    bool copyText(const std::string& text) override {
+        m_copied = text;
+        return true;
+    }
 
     // Queues an event for the next frame's poll.
     void pushEvent(InputEvent event) { m_events.push_back(std::move(event)); }
@@ -28,6 +32,7 @@ public:
     const HeadlessAudio& headlessAudio() const { return m_audio; }
     bool textInputActive() const { return m_textInput; }
     const std::vector<std::string>& openedUrls() const { return m_urls; }
+    const std::string& copiedText() const { return m_copied; }
 
 private:
     HeadlessRenderer m_renderer;
@@ -35,6 +40,7 @@ private:
     std::vector<InputEvent> m_events;
     bool m_textInput = false;
     std::vector<std::string> m_urls;
+    std::string m_copied;
 };
 
 }  // namespace glamora

@@ -1,6 +1,7 @@
 #include "backend/sdl/SdlAudio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <string>
@@ -22,6 +23,24 @@ bool openMixer() {
     return Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
 }
 
+// ALSA prints its own errors straight to stderr, several lines for one missing device, when SDL probes it. The
+// probe's outcome is the game's to say (one line); with --verbose (the log's print level below Warning) ALSA
+// speaks for itself. SDL loads the same library later and finds the quiet handler in place.
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsa() {
+    if (Log::printLevel() < LogLevel::Warning) return;
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (!alsa) return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+        if (setHandler) setHandler(ignoreAlsaError);
+        return setHandler != nullptr;  // the library stays loaded: its handler must outlive every probe
+    }();
+    (void)done;
+}
+
 }  // namespace
 
 SdlAudio::SdlAudio(bool silent) {
@@ -29,6 +48,7 @@ SdlAudio::SdlAudio(bool silent) {
     // runs beside the window's creation and the first asset loads, and the first call that needs sound waits.
     // SDL's hints are not for two threads at once: the silent choice is set here and undone after the open.
     m_silent = silent;
+    if (!silent) quietAlsa();
     if (silent) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     // An SDL thread, so SDL frees what it keeps per thread (its error text) when the thread ends.
     m_opener = SDL_CreateThread(
@@ -66,8 +86,9 @@ void SdlAudio::openDevice(bool silent) {
         static bool said = false;
         if (!said) {
             said = true;
+            Log::info("audio: no sound device (" + reason + "); the dummy driver plays into nothing");
             if (m_open)
-                Log::warning("audio: no sound device (" + reason + "); playing on the silent dummy driver");
+                Log::warning("no sound device: playing silently");
             else
                 Log::error("audio: no sound device and no dummy driver (" + std::string(SDL_GetError()) +
                            "); the game runs silent");
@@ -239,6 +260,22 @@ bool SdlAudio::isPlaying(SourceId source) const {
     wait();
     const Source* s = find(source);
     return s && Mix_Playing(s->channel) && !Mix_Paused(s->channel);
+}
+
+void SdlAudio::pauseAll() {
+    wait();
+    if (!m_open) return;
+    for (int ch = 0, n = Mix_AllocateChannels(-1); ch < n; ++ch)
+        if (Mix_Playing(ch) && !Mix_Paused(ch)) {
+            Mix_Pause(ch);
+            m_heldByPause.push_back(ch);
+        }
+}
+
+void SdlAudio::resumeAll() {
+    wait();
+    for (int ch : m_heldByPause) Mix_Resume(ch);
+    m_heldByPause.clear();
 }
 
 }  // namespace glamora

@@ -42,6 +42,8 @@ public:
     void stop(SourceId source) override;
     // Playing and not paused.
     bool isPlaying(SourceId source) const override;
+    void pauseAll() override;
+    void resumeAll() override;
 
     // Effects sounding right now on the one-shot channels.
     int playingOneShots() const;
@@ -69,6 +71,7 @@ private:
     int m_reserved = 0;               // channels 0 .. m_reserved-1 belong to sources
     std::vector<Mix_Chunk*> m_clips;  // by id - 1; nullptr for a free slot
     std::vector<Source> m_sources;    // by id - 1
+    std::vector<int> m_heldByPause;   // channels pauseAll paused, for resumeAll
 };
 
 }  // namespace glamora

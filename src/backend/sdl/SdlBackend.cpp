@@ -44,15 +44,28 @@ DisplayFacts displayFacts() {
 
 }  // namespace
 
+void SdlBackend::showMessage(const std::string& title, const std::string& text) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr) != 0)
+        Log::warning(std::string("window: the message box did not open (") + SDL_GetError() + ")");
+}
+
 void SdlBackend::keepBusLauncherOut() {
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (!bus || !*bus) setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/glamora-no-session-bus", 1);
 }
 
+void SdlBackend::nameWindowClass() {
+    setenv("SDL_VIDEO_X11_WMCLASS", kDesktopId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
+}
+
 std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options, std::string* whyNot) {
+    // A caller that asks why tells the player itself; otherwise the log says it.
     auto fail = [whyNot](const std::string& reason) -> std::unique_ptr<SdlBackend> {
-        Log::error("sdl: " + reason);
-        if (whyNot) *whyNot = reason;
+        if (whyNot)
+            *whyNot = reason;
+        else
+            Log::error("sdl: " + reason);
         return nullptr;
     };
     // One physical touch is one pointer: SDL must not mirror touches as mouse events or the mouse as touches.
@@ -60,6 +73,8 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options, s
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
+    // The name sound servers and the system show for the game's streams and windows.
+    SDL_SetHint(SDL_HINT_APP_NAME, "Glamora");
 
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     b->m_initFlags = options.headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS;
@@ -112,6 +127,9 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options, s
     b->m_renderer = std::make_unique<SdlRenderer>(b->m_sdlRenderer, b->m_surface, options.assetDir + "/fonts");
     // Desktop SDL starts with text input on; the game turns it on only for a focused input field.
     SDL_StopTextInput();
+    // The game draws only when its picture changes and asks nothing of the display otherwise: the player's screen
+    // saver and screen lock keep their say.
+    if (!options.headless) SDL_EnableScreenSaver();
     return b;
 }
 
@@ -160,9 +178,44 @@ int SdlBackend::fingerPointer(SDL_FingerID finger, bool press) {
     return -1;
 }
 
+namespace {
+// A key that edits a focused text field (besides Backspace and Enter); false for any other key.
+bool toEditKey(SDL_Keycode key, Uint16 mod, EditKey& out) {
+    const bool command = mod & (KMOD_CTRL | KMOD_GUI);
+    switch (key) {
+        case SDLK_LEFT: out = EditKey::Left; return true;
+        case SDLK_RIGHT: out = EditKey::Right; return true;
+        case SDLK_HOME: out = EditKey::Home; return true;
+        case SDLK_END: out = EditKey::End; return true;
+        case SDLK_DELETE: out = EditKey::Delete; return true;
+        case SDLK_a: out = EditKey::SelectAll; return command;
+        default: return false;
+    }
+}
+}  // namespace
+
 void SdlBackend::pollEvents(std::vector<InputEvent>& out) {
+    if (m_waited) translate(*m_waited, out);
+    m_waited.reset();
     SDL_Event e;
     while (SDL_PollEvent(&e)) translate(e, out);
+}
+
+void SdlBackend::wake() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
+
+void SdlBackend::waitEvents(double seconds) {
+    // The event that ends the wait is kept for pollEvents (SDL's wait without one to fill returns at once while its
+    // own bookkeeping event is queued). A wait lasts at most kLongestWait: a termination signal reaches SDL as a flag
+    // that only its next poll turns into Quit, and a longer wait may never see it.
+    if (m_waited) return;
+    const int ms = int(std::ceil(std::min(seconds, kLongestWait) * 1000));
+    if (ms <= 0) return;
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, ms) == 1) m_waited = e;
 }
 
 void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
@@ -182,6 +235,34 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     switch (e.type) {
         case SDL_QUIT:
             simple(Kind::Quit);
+            break;
+        // Out of the player's sight or reach, and back: the engine pauses and resumes on these.
+        case SDL_APP_WILLENTERBACKGROUND:
+            simple(Kind::Hidden);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            simple(Kind::Shown);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_HIDDEN:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    simple(Kind::Hidden);
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    simple(Kind::Shown);
+                    simple(Kind::Redraw);
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    simple(Kind::Redraw);
+                    break;
+                default:
+                    break;
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -242,6 +323,12 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
                 simple(Kind::Backspace);
             } else if (m_textInput && (key == SDLK_RETURN || key == SDLK_KP_ENTER) && !e.key.repeat) {
                 simple(Kind::Submit);
+            } else if (EditKey edit; m_textInput && toEditKey(key, e.key.keysym.mod, edit)) {
+                InputEvent ev;
+                ev.kind = Kind::Edit;
+                ev.editKey = edit;
+                ev.extend = e.key.keysym.mod & KMOD_SHIFT;
+                out.push_back(std::move(ev));
             }
             break;
         }
@@ -272,6 +359,12 @@ void SdlBackend::startTextInput(RectF fieldRect) {
 void SdlBackend::stopTextInput() {
     SDL_StopTextInput();
     m_textInput = false;
+}
+
+bool SdlBackend::copyText(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+    Log::warning(std::string("sdl: cannot copy to the clipboard: ") + SDL_GetError());
+    return false;
 }
 
 bool SdlBackend::openUrl(const std::string& url) {

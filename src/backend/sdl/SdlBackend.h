@@ -5,11 +5,13 @@
 // pointer 0, fingers 1 and up. The mouse wheel and a touchpad come as Scroll at the mouse's position, one notch 120
 // canvas units, in the direction the player's system scrolls (its "natural" scrolling setting kept). Closing the
 // window or Ctrl+Q is Quit, Esc (or a phone's back key) is Back; while an input field has focus, typed text,
-// Backspace and Enter come as TextInput, Backspace and Submit.
+// Backspace and Enter come as TextInput, Backspace and Submit. A window hidden, minimised or unfocused (or an app
+// sent to the background) comes as Hidden, and back as Shown; one that lost its pixels as Redraw.
 #include <SDL.h>
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "backend/sdl/SdlAudio.h"
@@ -32,8 +34,8 @@ struct SdlBackendOptions {
 
 class SdlBackend : public Backend {
 public:
-    // Opens the window (or the headless surface) and the mixer; nullptr, with the reason in the log and in whyNot,
-    // when SDL cannot: no display server answers, for instance. A window only SDL's offscreen or dummy driver could
+    // Opens the window (or the headless surface) and the mixer; nullptr, with the reason in whyNot (or, without
+    // one, in the log) when SDL cannot: no display server answers, for instance. A window only SDL's offscreen or dummy driver could
     // give counts as none, unless SDL_VIDEODRIVER asks for that driver.
     static std::unique_ptr<SdlBackend> open(const SdlBackendOptions& options, std::string* whyNot = nullptr);
     // Call before the process starts threads of its own when it will open a window: with a display but no session
@@ -41,6 +43,14 @@ public:
     // threads can hang on a lock one of them held. This gives D-Bus an address that fails at once (only when none
     // is set): no launcher, no fork, and SDL goes on without D-Bus as it does wherever there is none.
     static void keepBusLauncherOut();
+    // A message box of its own, before any window opens (or when none can: then it is only logged). Returns when
+    // the player closes it.
+    static void showMessage(const std::string& title, const std::string& text);
+    // The desktop id, io.glamora.Glamora, as the window's class (X11) and app id (Wayland), so the shell ties the
+    // window to its desktop entry and icon; a class the player set in the environment stays. Call it, like
+    // keepBusLauncherOut, before the process starts threads of its own: it sets environment variables.
+    static void nameWindowClass();
+    static constexpr const char* kDesktopId = "io.glamora.Glamora";
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
@@ -49,9 +59,14 @@ public:
     SdlRenderer& sdlRenderer() { return *m_renderer; }
     Audio& audio() override { return *m_audio; }
     void pollEvents(std::vector<InputEvent>& out) override;
+    // At most kLongestWait seconds at a time (see SdlBackend.cpp).
+    static constexpr double kLongestWait = 1.0;
+    void waitEvents(double seconds) override;
+    void wake() override;
     void startTextInput(RectF fieldRect) override;
     void stopTextInput() override;
     bool openUrl(const std::string& url) override;
+    bool copyText(const std::string& text) override;
 
     // nullptr when headless.
     SDL_Window* window() const { return m_window; }
@@ -80,6 +95,7 @@ private:
     std::unique_ptr<SdlRenderer> m_renderer;
     std::unique_ptr<SdlAudio> m_audio;
     bool m_vsync = false;
+    std::optional<SDL_Event> m_waited;  // the event that ended waitEvents, not yet polled
     bool m_mouseDown = false;
     bool m_textInput = false;
     std::array<SDL_FingerID, kMaxFingers> m_fingers{};

@@ -32,6 +32,14 @@ public:
     virtual void onTriggerExit(Collider& /*other*/) {}
     virtual void onDestroy() {}
 
+    // ---- drawing on demand ----
+    // Seconds of game time until this behaviour's update would change what the screen shows without anything
+    // else happening first (0: every frame, while it animates; kNoChange: not before an input, a timer or another
+    // change). The main loop sleeps for the least of these over the screen; a behaviour whose update only follows
+    // other changes (a counter refreshed when the balance moves) keeps the default.
+    static constexpr double kNoChange = 1e300;
+    virtual double nextChangeIn() const { return kNoChange; }
+
     // ---- timed sequences ----
     // Runs the sequence at once up to its first wait; it resumes at the frame's sequences point. It stops when
     // the element is deactivated, or with SequenceLife::UntilDestroyed only when the behaviour is destroyed.

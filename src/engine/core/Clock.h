@@ -15,6 +15,8 @@ public:
 
     // The length of the frame about to run. A real clock's first frame is as long as one 60th of a second.
     float nextDelta();
+    // A real clock measures the next frame from now (the loop slept, and the time slept was passed on otherwise).
+    void restart() { m_last = std::chrono::steady_clock::now(); }
     bool isVirtual() const { return m_virtual; }
     // Virtual: the step; real: the clamp.
     float step() const { return m_step; }

@@ -1,6 +1,10 @@
 #include "engine/core/Paths.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <vector>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -26,16 +30,31 @@ std::filesystem::path fromEnv(const char* name) {
     return value && *value ? std::filesystem::path(value) : std::filesystem::path();
 }
 
+// The account's own home folder from the password database (empty when it has none there).
+std::filesystem::path accountHome() {
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+        return {};
+    std::filesystem::path home = found->pw_dir;
+    return home.is_absolute() ? home : std::filesystem::path();
+}
+
 }  // namespace
 
 Paths::Folders Paths::desktopFolders() {
     Folders f;
     std::filesystem::path dataHome = fromEnv("XDG_DATA_HOME");
     if (dataHome.empty() || dataHome.is_relative()) {
+        // Never a shared folder such as the temporary one: without HOME, the account's home; without that,
+        // no data root at all (the game refuses to start and says why).
         std::filesystem::path home = fromEnv("HOME");
-        dataHome = (home.empty() ? std::filesystem::temp_directory_path() : home) / ".local" / "share";
+        if (home.empty()) home = accountHome();
+        dataHome = home.empty() ? std::filesystem::path() : home / ".local" / "share";
     }
-    f.dataRoot = dataHome / "glamora";
+    if (!dataHome.empty()) f.dataRoot = dataHome / "glamora";
     std::filesystem::path exe = executableDir();
     if (!exe.empty()) f.assetDir = (exe / ".." / "share" / "glamora").lexically_normal();
     return f;

@@ -92,6 +92,31 @@ bool Scheduler::isDue(const Entry& e) const {
     return false;
 }
 
+double Scheduler::nextWakeIn(double untilPoll) const {
+    double soonest = Behaviour::kNoChange;
+    for (const auto& e : m_entries) {
+        if (e->stopped || e->ownerLife.expired()) continue;
+        switch (e->wait) {
+            case Wait::NextFrame:
+            case Wait::EndOfFrame:
+                return 0;
+            case Wait::Until:
+                soonest = std::min(soonest, untilPoll);
+                break;
+            case Wait::Seconds:
+                soonest = std::min(soonest, std::max(0.0, e->wakeTime - m_time));
+                break;
+            case Wait::Group:
+                if (e->hasTimer) soonest = std::min(soonest, std::max(0.0, e->wakeTime - m_time));
+                break;
+            case Wait::Child:
+            case Wait::None:
+                break;
+        }
+    }
+    return soonest;
+}
+
 void Scheduler::resumeDue() {
     // Each sequence resumes at most once a pass: the ones started or re-suspended during it wait for later.
     ++m_passDepth;

@@ -40,6 +40,10 @@ public:
     void beginFrame(double time, std::uint64_t frame);
     void resumeDue();
     void resumeEndOfFrame();
+    // Seconds of game time until some sequence resumes: 0 when one waits for the next frame or the end of this
+    // one, untilPoll when one waits until a condition holds (tested at that pace while nothing else runs frames),
+    // the nearest timer otherwise; Behaviour::kNoChange when none waits on anything but other sequences or tweens.
+    double nextWakeIn(double untilPoll) const;
 
     // ---- from the awaiters of the sequence that is running now ----
     void waitSeconds(std::coroutine_handle<> h, double seconds);

@@ -15,6 +15,9 @@ namespace glamora {
 
 // ---- input ---------------------------------------------------------------------------------------------------
 
+// The keys that edit a focused text field, besides typing, Backspace and Enter.
+enum class EditKey : std::uint8_t { Left, Right, Home, End, Delete, SelectAll };
+
 struct InputEvent {
     enum class Kind : std::uint8_t {
         PointerDown,  // mouse button or finger down; position in canvas units
@@ -24,13 +27,19 @@ struct InputEvent {
         TextInput,    // text typed while text input is active (UTF-8 in text)
         Backspace,    // delete one character in the focused field
         Submit,       // Enter in the focused field
+        Edit,         // an editing key in the focused field (editKey; extend: Shift held)
         Back,         // Esc, or the phone's back key
         Quit,         // window closed, Ctrl+Q
+        Hidden,       // the player cannot see or reach the game: hidden, minimised, in the background, unfocused
+        Shown,        // back in front of the player
+        Redraw,       // the window lost its pixels (uncovered, resized): the next frame is drawn whatever it holds
     };
     Kind kind = Kind::PointerMove;
     Vec2 position;
     int pointerId = 0;
     std::string text;
+    EditKey editKey = EditKey::Left;
+    bool extend = false;
     // Scroll: how far the turn moves what lies under the pointer, in canvas units, as a drag that far would:
     // +y down the screen (the wheel rolled away from the player shows what lies above), +x to the right.
     Vec2 scroll{};
@@ -113,6 +122,10 @@ public:
     virtual void resume(SourceId source) = 0;
     virtual void stop(SourceId source) = 0;
     virtual bool isPlaying(SourceId source) const = 0;
+    // Everything sounding (sources and one-shots) holds where it is while the game is hidden; resumeAll goes on
+    // from there with exactly what pauseAll held (a source paused by the game before stays paused).
+    virtual void pauseAll() = 0;
+    virtual void resumeAll() = 0;
 };
 
 // ---- the platform as a whole ---------------------------------------------------------------------------------
@@ -124,11 +137,18 @@ public:
     virtual Audio& audio() = 0;
     // Appends the input events that arrived since the last call.
     virtual void pollEvents(std::vector<InputEvent>& out) = 0;
+    // Sleeps until an event arrives or the seconds have passed, leaving the event for pollEvents. Backends with no
+    // events of their own to wait for return at once.
+    virtual void waitEvents(double seconds) { (void)seconds; }
+    // Ends a waitEvents under way; safe from any thread.
+    virtual void wake() {}
     // Text input for the focused input field (raises the keyboard on a phone).
     virtual void startTextInput(RectF fieldRect) = 0;
     virtual void stopTextInput() = 0;
     // Opens an address in the user's browser; false when that cannot be done here.
     virtual bool openUrl(const std::string& url) = 0;
+    // Puts text on the system clipboard, for the player to paste elsewhere; false when there is none here.
+    virtual bool copyText(const std::string& /*text*/) { return false; }
 };
 
 }  // namespace glamora

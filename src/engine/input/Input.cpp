@@ -1,5 +1,6 @@
 #include "engine/input/Input.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Component.h"
@@ -73,7 +74,8 @@ Element* Input::currentSelection() {
     return s_current ? s_current->selection() : nullptr;
 }
 
-void Input::process(std::span<const InputEvent> events, std::span<Element* const> roots) {
+void Input::process(std::span<const InputEvent> events, std::span<Element* const> roots, double now) {
+    m_now = now;
     m_backPressed = false;
     m_quitAsked = false;
     // A focused field that was destroyed takes the keyboard down with it.
@@ -82,6 +84,7 @@ void Input::process(std::span<const InputEvent> events, std::span<Element* const
         m_textInputActive = false;
     }
     m_roots = roots;
+    watchUnderPointer();
     for (const InputEvent& event : events) {
         switch (event.kind) {
             case InputEvent::Kind::PointerDown:
@@ -105,6 +108,9 @@ void Input::process(std::span<const InputEvent> events, std::span<Element* const
             case InputEvent::Kind::Submit:
                 if (InputField* field = focused()) field->submit();
                 break;
+            case InputEvent::Kind::Edit:
+                if (InputField* field = focused()) edit(*field, event);
+                break;
             case InputEvent::Kind::Back:
                 m_backPressed = true;
                 pressBackKey();
@@ -112,23 +118,61 @@ void Input::process(std::span<const InputEvent> events, std::span<Element* const
             case InputEvent::Kind::Quit:
                 m_quitAsked = true;
                 break;
+            case InputEvent::Kind::Hidden:
+            case InputEvent::Kind::Shown:
+            case InputEvent::Kind::Redraw:
+                break;  // the engine's (see Engine::frame)
         }
     }
     m_roots = {};
 }
 
+void Input::edit(InputField& field, const InputEvent& event) {
+    using Move = InputField::CaretMove;
+    switch (event.editKey) {
+        case EditKey::Left: return field.moveCaret(Move::Left, event.extend);
+        case EditKey::Right: return field.moveCaret(Move::Right, event.extend);
+        case EditKey::Home: return field.moveCaret(Move::Home, event.extend);
+        case EditKey::End: return field.moveCaret(Move::End, event.extend);
+        case EditKey::Delete: return field.deleteForward();
+        case EditKey::SelectAll: return field.selectAll();
+    }
+}
+
 void Input::pressBackKey() {
-    // The topmost usable back key wins: a panel's close button before the screen's own back button.
+    // The topmost usable back key wins: a panel's close button before the screen's own back button. A button parked
+    // off the canvas (a closed window slid out of view) is not there for the player, so it takes no back key.
     m_order.build(m_roots);
+    const RectF canvas{0, 0, kCanvasWidth, kCanvasHeight};
     const auto& entries = m_order.entries();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (!it->interactable) continue;
         Button* button = it->element->getComponent<Button>();
-        if (button && button->isBackKey() && button->isInteractable()) {
-            button->press();
+        if (button && button->isBackKey() && button->isInteractable() &&
+            intersect(worldBounds(*it->element), canvas).w * intersect(worldBounds(*it->element), canvas).h > 0) {
+            button->pressBackKey();
             return;
         }
     }
+}
+
+void Input::watchUnderPointer() {
+    if (m_now == kUntimed || m_down || !m_pointerKnown) return;
+    m_order.build(m_roots);
+    Component* under = receiver<PointerClickHandler>(hit(m_lastPosition));
+    if (under != m_underPointer.get()) {
+        m_underPointer = Handle<Component>(under);
+        m_underSince = m_now;
+    }
+}
+
+double Input::appearGuardLeft(Vec2 world, std::span<Element* const> roots) {
+    if (m_now == kUntimed || !m_pointerKnown || length(world - m_lastPosition) >= kDragThreshold) return 0;
+    m_order.build(roots);
+    Component* clicks = receiver<PointerClickHandler>(hit(world));
+    if (!clicks) return 0;
+    if (clicks != m_underPointer.get()) return kAppearGuard;
+    return std::max(0.0, m_underSince + kAppearGuard - m_now);
 }
 
 Element* Input::raycast(Vec2 world, std::span<Element* const> roots) {
@@ -180,6 +224,16 @@ void Input::pointerDown(const InputEvent& event) {
     m_down = true;
     m_dragging = false;
     m_pointerId = event.pointerId;
+    // A press where the pointer last was finds what has come up there meanwhile guarded; a press elsewhere finds
+    // what was there all along.
+    const bool samePlace = m_pointerKnown && length(world - m_lastPosition) < kDragThreshold;
+    Component* clicks = receiver<PointerClickHandler>(target);
+    if (!samePlace || clicks != m_underPointer.get()) {
+        m_underPointer = Handle<Component>(clicks);
+        m_underSince = samePlace ? m_now : -1e9;
+    }
+    m_guarded = m_now != kUntimed && clicks && m_now - m_underSince < kAppearGuard - 1e-9;
+    m_pointerKnown = true;
     m_pressPosition = m_lastPosition = world;
     m_delta = {};
     m_pressed = Handle<Element>(target);
@@ -210,7 +264,14 @@ void Input::pointerMove(const InputEvent& event) {
 
 void Input::pointerUp(const InputEvent& event) {
     if (!m_down || event.pointerId != m_pointerId) return;
-    Vec2 world = toWorld(event.position);
+    release(toWorld(event.position), false);
+}
+
+void Input::cancelPress() {
+    if (m_down) release(m_lastPosition, true);
+}
+
+void Input::release(Vec2 world, bool cancelled) {
     m_delta = world - m_lastPosition;
     m_lastPosition = world;
     m_down = false;
@@ -218,7 +279,7 @@ void Input::pointerUp(const InputEvent& event) {
     // The release reaches its receiver even if the element went inactive meanwhile, so a held look never sticks.
     if (Component* c = m_upReceiver.get(); c && c->enabled())
         if (auto* up = dynamic_cast<PointerUpHandler*>(c)) up->onPointerUp(pointer);
-    if (!m_dragging && m_clickReceiver) {
+    if (!cancelled && !m_dragging && m_clickReceiver && !m_guarded) {
         // The release must land on what the press would click (the press's hooks may have changed the tree).
         m_order.build(m_roots);
         Component* clickHere = receiver<PointerClickHandler>(hit(world));

@@ -12,6 +12,10 @@
 // each of its parts (across, up and down) goes to the nearest ScrollView up the tree that takes it.
 //
 // Keyboard text goes to the focused InputField; focusing one starts the backend's text input, blurring it stops it.
+//
+// A control that turns up under a resting pointer (the play button that replaces a price under the finger that just
+// bought) takes no click until it has been there kAppearGuard seconds, so the second tap of a double tap lands on
+// nothing. Only a pointer that stayed put counts: a press somewhere new finds what was already there.
 #include <span>
 #include <vector>
 
@@ -30,6 +34,8 @@ class InputField;
 class Input {
 public:
     static constexpr float kDragThreshold = 10;  // canvas units
+    static constexpr double kAppearGuard = 0.3;   // seconds
+    static constexpr double kUntimed = -1;        // process() without a clock: no appear guard
 
     // backend may be null (logic tests without a platform): text input is then not started.
     explicit Input(Backend* backend = nullptr);
@@ -40,8 +46,9 @@ public:
     // The engine's instance (the one most recently constructed and still alive), or nullptr.
     static Input* current();
 
-    // roots: the persistent objects' roots and the open scene's, in drawing order.
-    void process(std::span<const InputEvent> events, std::span<Element* const> roots);
+    // roots: the persistent objects' roots and the open scene's, in drawing order. now: the frame's time in
+    // seconds, for the appear guard (kUntimed leaves it off).
+    void process(std::span<const InputEvent> events, std::span<Element* const> roots, double now = kUntimed);
 
     // ---- selection ----
     Element* selection() const { return m_selection.get(); }
@@ -61,16 +68,28 @@ public:
     bool quitAsked() const { return m_quitAsked; }
     bool isPointerDown() const { return m_down; }
     bool isDragging() const { return m_dragging; }
+    // The held pointer lets go where it last was, as a cancelled press: its up and end-drag hooks run, nothing is
+    // clicked (the game went out of the player's sight mid-gesture). Nothing happens when no pointer is down.
+    void cancelPress();
+
+    // How long a press at a world position must still wait before it can click (0 when it can now): a scripted
+    // player taps what she sees, so she waits out the appear guard of a control that just came up there.
+    double appearGuardLeft(Vec2 world, std::span<Element* const> roots);
 
     // The topmost raycast target at a world position, in the order of the last process() (rebuilt from roots).
     Element* raycast(Vec2 world, std::span<Element* const> roots);
 
 private:
     void pressBackKey();
+    static void edit(InputField& field, const InputEvent& event);
+    // Follows what would be clicked at the resting pointer: a change starts its guard time.
+    void watchUnderPointer();
     Element* hit(Vec2 world) const;
     void pointerDown(const InputEvent& event);
     void pointerMove(const InputEvent& event);
     void pointerUp(const InputEvent& event);
+    // world: where the pointer lets go; cancelled: no click.
+    void release(Vec2 world, bool cancelled);
     void scroll(const InputEvent& event);
     PointerEvent makeEvent(Vec2 world) const;
 
@@ -97,6 +116,13 @@ private:
     Handle<Component> m_upReceiver;
     Handle<Component> m_clickReceiver;
     Handle<Component> m_dragReceiver;
+    bool m_guarded = false;  // the press landed on a control that only just appeared: it clicks nothing
+
+    // The appear guard: the click receiver under the last pointer position, and since when it has been there.
+    double m_now = kUntimed;
+    bool m_pointerKnown = false;
+    Handle<Component> m_underPointer;
+    double m_underSince = 0;
 };
 
 }  // namespace glamora

@@ -12,6 +12,7 @@ namespace {
 
 std::mutex s_mutex;
 std::string s_base;
+std::filesystem::path s_installedFolder;
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -38,6 +39,34 @@ void ContentAddress::setBase(std::string_view base) {
     while (!base.empty() && base.back() == '/') base.remove_suffix(1);
     std::lock_guard lock(s_mutex);
     s_base = std::string(base);
+    s_installedFolder.clear();
+}
+
+void ContentAddress::setInstalledFolder(std::filesystem::path folder) {
+    std::lock_guard lock(s_mutex);
+    s_installedFolder = std::move(folder);
+}
+
+std::optional<std::filesystem::path> installedContentFile(std::string_view urlOrPath) {
+    std::filesystem::path file;
+    {
+        std::lock_guard lock(s_mutex);
+        if (s_installedFolder.empty() || schemeLength(urlOrPath) > 0) return std::nullopt;
+        file = s_installedFolder;
+    }
+    std::string_view rest = urlOrPath.substr(0, urlOrPath.find_first_of("?#"));
+    while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+    if (rest.empty()) return std::nullopt;
+    // Segment by segment, each one plain file name: nothing outside the folder can be named.
+    for (std::size_t start = 0; start <= rest.size();) {
+        std::size_t end = std::min(rest.find('/', start), rest.size());
+        if (!Paths::isSafeFileName(rest.substr(start, end - start))) return std::nullopt;
+        file /= std::string(rest.substr(start, end - start));
+        start = end + 1;
+    }
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+    return file;
 }
 
 std::string ContentAddress::base() {

@@ -2,6 +2,7 @@
 // Where the game's downloadable content lives. Layouts and list files name content relative to one base address
 // ("tables/Wedding.scnbox", "dlc/list.txt", "dlc/winter.pack?v=2"), resolved when a download starts; the base is the
 // --content-url setting, or the local content server that the game or a script started. Process-wide.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,10 +20,19 @@ bool isWebAddress(std::string_view url);
 class ContentAddress {
 public:
     // The base all relative content names are joined to; an empty text clears it. Trailing slashes are dropped.
+    // A new base forgets the installed folder.
     static void setBase(std::string_view base);
     static std::string base();
     static void reset() { setBase({}); }
+    // The folder on this machine that the base serves as it is (the install's own content folder, which the game
+    // serves itself): its files need no download and no copy in a cache. Set after the base; empty: none.
+    static void setInstalledFolder(std::filesystem::path folder);
 };
+
+// The file of the installed folder that a relative content name ("tables/Wedding.scnbox", "dlc/winter.pack?v=2")
+// stands for, when the base serves that folder and the file is there; nothing for an absolute address, a name with
+// an empty, "." or ".." segment, or a file that is not there.
+std::optional<std::filesystem::path> installedContentFile(std::string_view urlOrPath);
 
 // How a cache file is named after its download address: the last path segment of the address (without its query
 // "?..." or fragment "#..."), whole or without its extension (the last dot and what follows it).

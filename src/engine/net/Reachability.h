@@ -1,8 +1,8 @@
 #pragma once
 // Whether the network can be reached, as the platform says, with an offline switch (the --offline flag, scenario
-// scripts, a player testing the game without a network). On the desktop the platform answer is "reachable": the
-// content server may well be on this machine, and the download itself reports what went wrong. A phone build
-// installs a provider that asks the system.
+// scripts, a player testing the game without a network). With no provider the answer is "reachable" (the download
+// itself reports what went wrong); a game in a window installs one that asks the system (backend/sdl/SystemNetwork
+// on the desktop).
 #include <atomic>
 #include <functional>
 

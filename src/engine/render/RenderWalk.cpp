@@ -68,6 +68,22 @@ Vec2 rayToEdge(const RectF& r, float degrees) {
 
 }  // namespace
 
+bool RenderWalk::overlapsVisible(std::span<const Vec2> world, const DrawOrder::Entry& entry) {
+    float x0 = world[0].x, x1 = x0, y0 = world[0].y, y1 = y0;
+    for (Vec2 p : world) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    RectF seen{0, 0, kCanvasWidth, kCanvasHeight};
+    if (entry.clipped) {
+        const float l = std::max(seen.x, entry.clip.x), b = std::max(seen.y, entry.clip.y);
+        const float r = std::min(seen.x + seen.w, entry.clip.x + entry.clip.w);
+        const float t = std::min(seen.y + seen.h, entry.clip.y + entry.clip.h);
+        seen = {l, b, r - l, t - b};
+    }
+    return x1 > seen.x && x0 < seen.x + seen.w && y1 > seen.y && y0 < seen.y + seen.h;
+}
+
 TextureId RenderWalk::textureOf(const SpriteRef& sprite) {
     const bool wasIn = sprite.isLoaded();
     const TextureId texture = sprite.pollTexture();
@@ -250,6 +266,14 @@ void RenderWalk::drawText(const Text& text, const DrawOrder::Entry& entry) {
     if (style.color.a <= 0) return;
     const Affine& m = entry.world;
     const RectF& r = entry.rect;
+    // A line may run past its box (no wrap, or a glyph's outline): the box grown by its width and a line each way
+    // must lie wholly outside for the text to be left out.
+    const float mx = r.w + style.size + style.outline, my = r.h + style.size + style.outline;
+    m_world.clear();
+    for (Vec2 p : {Vec2{r.x - mx, r.y - my}, Vec2{r.x - mx, r.y + r.h + my}, Vec2{r.x + r.w + mx, r.y + r.h + my},
+                   Vec2{r.x + r.w + mx, r.y - my}})
+        m_world.push_back(m.apply(p));
+    if (!overlapsVisible(m_world, entry)) return;
     DrawCommand& c = openCommand(DrawCommand::Kind::Text, 0, entry);
     c.text = text.translate() ? messages::view(text.text()) : std::string_view(text.text());
     // A translation longer than the text the box was made for: a single line shrinks, then ends in an ellipsis
@@ -304,15 +328,20 @@ void RenderWalk::addPolygon(std::span<const Vec2> local, const UvMap& map, const
         clipSide(m_clipped, m_polygon, 1, q.y + q.h, -1);
     }
     if (m_polygon.size() < 3) return;
+    // What lies wholly outside the canvas or its scroll viewport never reaches the renderer.
+    m_world.clear();
+    for (Vec2 p : m_polygon) m_world.push_back(m.apply(p));
+    if (!overlapsVisible(m_world, entry)) return;
 
     auto& vertices = m_out->vertices;
     const auto first = static_cast<std::uint32_t>(vertices.size());
-    for (Vec2 p : m_polygon) {
+    for (std::size_t i = 0; i < m_polygon.size(); ++i) {
+        const Vec2 p = m_polygon[i];
         // Clipped points may land a hair outside the quad; a coordinate off the page makes a renderer refuse it.
         float s = q.w > 0 ? std::clamp((p.x - q.x) / q.w, 0.0f, 1.0f) : 0;
         float t = q.h > 0 ? std::clamp((q.y + q.h - p.y) / q.h, 0.0f, 1.0f) : 0;
         vertices.push_back(
-            {toCanvas(m.apply(p)), color, {map.u0 + (map.u1 - map.u0) * s, map.v0 + (map.v1 - map.v0) * t}});
+            {toCanvas(m_world[i]), color, {map.u0 + (map.u1 - map.u0) * s, map.v0 + (map.v1 - map.v0) * t}});
     }
     addFan(first, static_cast<std::uint32_t>(m_polygon.size()), texture, entry);
 }

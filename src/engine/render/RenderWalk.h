@@ -4,7 +4,8 @@
 // scroll-view clip, flipped to the backend's y-down canvas units. Pictures become textured triangles: the sprite's
 // untrimmed source stretched over the rect with the trimmed pixels where the offsets put them, nine-slice patches,
 // or the filled part (a strip, or a triangle fan for radial fills). Consecutive triangles that share a texture and
-// clip go into one command. All buffers are reused, so a steady frame allocates nothing.
+// clip go into one command. What lies wholly outside the canvas or its scroll viewport is left out (culled before
+// it reaches the renderer). All buffers are reused, so a steady frame allocates nothing.
 #include <span>
 #include <vector>
 
@@ -53,6 +54,9 @@ private:
     // Vertices already appended; adds the fan's indices and extends or opens the command.
     void addFan(std::uint32_t firstVertex, std::uint32_t count, TextureId texture, const DrawOrder::Entry& entry);
     DrawCommand& openCommand(DrawCommand::Kind kind, TextureId texture, const DrawOrder::Entry& entry);
+    // Whether the bounds of these world points overlap the canvas and the entry's scroll viewport (what lies
+    // wholly outside them is culled).
+    static bool overlapsVisible(std::span<const Vec2> world, const DrawOrder::Entry& entry);
     // The sprite's texture as the frame draws it (0 while its page loads, which sets m_waiting).
     TextureId textureOf(const SpriteRef& sprite);
 
@@ -61,6 +65,7 @@ private:
     std::vector<Vec2> m_polygon;
     std::vector<Vec2> m_clipped;
     std::vector<Vec2> m_scratch;
+    std::vector<Vec2> m_world;  // the polygon being added, in world space
     bool m_waiting = false;
     bool m_uploaded = false;
 };

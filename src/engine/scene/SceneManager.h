@@ -82,6 +82,8 @@ public:
     LayoutLoader& loader() { return m_loader; }
 
     // ---- the frame loop ----
+    // A scene is on its way in (read, built or readied over the coming frames).
+    bool opening() const { return m_pending != nullptr; }
     // At the deferred-work point: advances a background load by a stage, or swaps in a scene opened at once.
     void applyPending();
     // Unloads the open scene and the persistent objects (engine shutdown).

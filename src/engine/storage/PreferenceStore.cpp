@@ -7,6 +7,7 @@
 #include <climits>
 #include <exception>
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -24,7 +25,33 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs ("
     " key TEXT PRIMARY KEY NOT NULL,"
     " type INTEGER NOT NULL,"
-    " value NOT NULL)";
+    " value NOT NULL);"
+    // Values the game could not read as the type it asked for, kept as they were found.
+    "CREATE TABLE IF NOT EXISTS prefs_aside ("
+    " key TEXT NOT NULL,"
+    " type,"
+    " value,"
+    " kept_at TEXT NOT NULL DEFAULT (datetime('now')));"
+    // A write of the other type never loses what the key held: the old value goes aside first.
+    "CREATE TRIGGER IF NOT EXISTS prefs_keep_aside BEFORE UPDATE OF type ON prefs"
+    " WHEN old.type IS NOT new.type BEGIN"
+    " INSERT INTO prefs_aside(key, type, value) VALUES(old.key, old.type, old.value); END";
+
+// Rows that are neither a 32-bit integer of type 1 nor a text of type 2 (an edited or damaged store) go aside,
+// so that no read takes them for absent and no write overwrites them.
+constexpr const char* kMisfitRows =
+    "SELECT key, type, typeof(value), quote(value) FROM prefs WHERE NOT ("
+    "(type = 1 AND typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647) OR"
+    " (type = 2 AND typeof(value) = 'text'))";
+constexpr const char* kMoveMisfits =
+    "BEGIN IMMEDIATE;"
+    "INSERT INTO prefs_aside(key, type, value) SELECT key, type, value FROM prefs WHERE NOT ("
+    "(type = 1 AND typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647) OR"
+    " (type = 2 AND typeof(value) = 'text'));"
+    "DELETE FROM prefs WHERE NOT ("
+    "(type = 1 AND typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647) OR"
+    " (type = 2 AND typeof(value) = 'text'));"
+    "COMMIT";
 
 std::string describe(sqlite3* db, int rc) {
     std::string text = sqlite3_errstr(rc);
@@ -45,8 +72,9 @@ bool isDamage(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-// Moves the damaged file (and its journal files) to the first free "<path>.corrupt-<n>"; false when it cannot.
-bool moveAside(const std::string& path) {
+// Moves the damaged file (and its journal files) to the first free "<path>.corrupt-<n>"; gives that name ("" when
+// it cannot).
+std::string moveAside(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     for (int n = 1; n < 10000; ++n) {
@@ -55,16 +83,16 @@ bool moveAside(const std::string& path) {
         fs::rename(path, target, ec);
         if (ec) {
             Log::error("Preference store: could not move the damaged file " + path + " aside: " + ec.message());
-            return false;
+            return {};
         }
         for (const char* suffix : {"-wal", "-shm"}) {
             if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, target + suffix, ec);
         }
         Log::warning("Preference store: " + path + " is not a readable database; moved it to " + target +
                      " and started an empty store");
-        return true;
+        return target;
     }
-    return false;
+    return {};
 }
 
 // A path as an SQLite file address: the characters that would start its query part are escaped.
@@ -125,11 +153,20 @@ struct PreferenceStore::Impl {
     sqlite3_stmt* upsert = nullptr;
     std::string path;
     std::string writeProblem;  // why writes stay in memory ("" when they are saved)
+    std::string damagedCopy;   // where a damaged file found at opening was moved
+    std::string saveProblem;   // why the last write failed ("" once one is saved)
+    int failedSaves = 0;
     // The open group of writes: how deep the Transactions nest, and whether the group can no longer be saved.
     int transactionDepth = 0;
     bool transactionFailed = false;
+    int beginFailure = 0;      // the code that kept the group from starting
+    int lastWriteFailure = 0;  // the code of the write that failed inside the group
+
+    mutable std::set<std::string, std::less<>> otherTypeLogged;  // keys read as the other type, said once
 
     ~Impl() { close(); }
+
+    bool selectRow(std::string_view key, int type) const;
 
     void close() {
         for (sqlite3_stmt* s : {select, exists, upsert}) sqlite3_finalize(s);
@@ -151,12 +188,36 @@ struct PreferenceStore::Impl {
         }
         if ((rc = checkIntegrity(db)) != SQLITE_OK) return rc;
         if ((rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return rc;
+        if ((rc = keepMisfitsAside()) != SQLITE_OK) return rc;
         return prepareStatements();
+    }
+
+    // Logs each row that is not of a kind the game reads, by its key, and moves it to prefs_aside.
+    int keepMisfitsAside() {
+        sqlite3_stmt* misfits = nullptr;
+        int rc = sqlite3_prepare_v2(db, kMisfitRows, -1, &misfits, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        int found = 0;
+        while ((rc = sqlite3_step(misfits)) == SQLITE_ROW) {
+            ++found;
+            auto column = [&](int i) {
+                const unsigned char* text = sqlite3_column_text(misfits, i);
+                return text ? std::string(reinterpret_cast<const char*>(text)) : std::string("NULL");
+            };
+            Log::error("Preference store: \"" + column(0) + "\" holds " + column(3) + " (" + column(2) + ", type " +
+                       column(1) + "), not a value the game reads; kept aside in prefs_aside");
+        }
+        sqlite3_finalize(misfits);
+        if (rc != SQLITE_DONE) return rc;
+        if (!found) return SQLITE_OK;
+        rc = sqlite3_exec(db, kMoveMisfits, nullptr, nullptr, nullptr);
+        if (sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
     }
 
     int prepareStatements() {
         int rc;
-        if ((rc = prepare("SELECT value FROM prefs WHERE key = ?1 AND type = ?2", &select)) != SQLITE_OK) return rc;
+        if ((rc = prepare("SELECT value, type FROM prefs WHERE key = ?1", &select)) != SQLITE_OK) return rc;
         if ((rc = prepare("SELECT 1 FROM prefs WHERE key = ?1", &exists)) != SQLITE_OK) return rc;
         return prepare(
             "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"
@@ -177,7 +238,8 @@ struct PreferenceStore::Impl {
         int rc = open(file);
         if (rc != SQLITE_OK && isDamage(rc)) {
             close();
-            if (!moveAside(file)) return file + " is damaged and cannot be moved aside";
+            damagedCopy = moveAside(file);
+            if (damagedCopy.empty()) return file + " is damaged and cannot be moved aside";
             rc = open(file);
         }
         if (rc == SQLITE_OK) return {};
@@ -264,10 +326,30 @@ struct PreferenceStore::Impl {
         sqlite3_clear_bindings(s);
         if (rc != SQLITE_DONE) {
             Log::error("Preference store: writing \"" + std::string(key) + "\" failed: " + describe(db, rc));
-            if (transactionDepth > 0) transactionFailed = true;
+            if (transactionDepth > 0) {
+                transactionFailed = true;
+                lastWriteFailure = rc;
+            } else
+                saveFailed(rc);
             return false;
         }
+        if (transactionDepth == 0) saveProblem.clear();
         return true;
+    }
+
+    // Notes why a save failed, in words for the player, and counts it.
+    void saveFailed(int rc) {
+        ++failedSaves;
+        if (path.empty()) {
+            saveProblem = describe(db, rc);
+            return;
+        }
+        int primary = rc & 0xff;
+        if (primary == SQLITE_FULL) {
+            saveProblem = "the disk that holds " + path + " is full";
+        } else {
+            saveProblem = writeFailure(path, db ? sqlite3_system_errno(db) : 0, describe(db, rc));
+        }
     }
 
     void beginTransaction() {
@@ -278,21 +360,35 @@ struct PreferenceStore::Impl {
         if (rc != SQLITE_OK) {
             Log::error("Preference store: cannot begin a group of writes: " + describe(db, rc));
             transactionFailed = true;
+            beginFailure = rc;
         }
     }
 
-    void endTransaction(bool byException) {
+    // Ends one level; at the outermost, saves the group or rolls it back. Gives whether the group still stands
+    // (inner levels) or was saved (the outermost).
+    bool endTransaction(bool byException) {
         if (byException) transactionFailed = true;
-        if (--transactionDepth > 0 || !db) return;
+        if (--transactionDepth > 0) return !transactionFailed;
+        if (!db) return false;
         bool open = sqlite3_get_autocommit(db) == 0;
+        int rc = beginFailure ? beginFailure : SQLITE_ERROR;
+        beginFailure = 0;
         if (!transactionFailed && open) {
-            int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-            if (rc == SQLITE_OK) return;
+            rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) {
+                saveProblem.clear();
+                return true;
+            }
             Log::error("Preference store: saving a group of writes failed: " + describe(db, rc));
         } else if (open) {
             Log::warning("Preference store: a group of writes was rolled back; none of them is kept");
+            rc = lastWriteFailure ? lastWriteFailure : rc;
         }
         if (sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        // An exception out of a group is the game's own doing, not a save that failed.
+        if (!byException || lastWriteFailure) saveFailed(lastWriteFailure ? lastWriteFailure : rc);
+        lastWriteFailure = 0;
+        return false;
     }
 };
 
@@ -352,7 +448,39 @@ PreferenceStore::Transaction::Transaction(PreferenceStore& store)
 }
 
 PreferenceStore::Transaction::~Transaction() {
-    m_store.m_impl->endTransaction(std::uncaught_exceptions() > m_exceptionsAtStart);
+    if (!m_ended) m_store.m_impl->endTransaction(std::uncaught_exceptions() > m_exceptionsAtStart);
+}
+
+bool PreferenceStore::Transaction::commit() {
+    if (m_ended) return false;
+    m_ended = true;
+    return m_store.m_impl->endTransaction(false);
+}
+
+const std::string& PreferenceStore::damagedCopy() const {
+    return m_impl->damagedCopy;
+}
+
+const std::string& PreferenceStore::saveProblem() const {
+    return m_impl->saveProblem;
+}
+
+int PreferenceStore::failedSaves() const {
+    return m_impl->failedSaves;
+}
+
+// The row of a key when it holds the type asked for. A key of the other type reads as absent, said once a run by its
+// key: a write of the type asked for will keep the old value aside.
+bool PreferenceStore::Impl::selectRow(std::string_view key, int type) const {
+    bool hasRow = false;
+    if (!stepRow(select, key, hasRow) || !hasRow) return false;
+    if (sqlite3_column_int(select, 1) == type) return true;
+    std::string name(key);
+    if (otherTypeLogged.insert(name).second)
+        Log::error("Preference store: \"" + name + "\" holds " + (type == kTypeInt ? "a text" : "an integer") +
+                   ", not the " + (type == kTypeInt ? "integer" : "text") +
+                   " asked for; reading it as absent (a write keeps the old value aside in prefs_aside)");
+    return false;
 }
 
 std::optional<int> PreferenceStore::getInt(std::string_view key) const {
@@ -360,9 +488,7 @@ std::optional<int> PreferenceStore::getInt(std::string_view key) const {
     if (!s) return std::nullopt;
     ResetOnExit reset{s};
     bindKey(s, key);
-    sqlite3_bind_int(s, 2, kTypeInt);
-    bool hasRow = false;
-    if (!m_impl->stepRow(s, key, hasRow) || !hasRow) return std::nullopt;
+    if (!m_impl->selectRow(key, kTypeInt)) return std::nullopt;
     sqlite3_int64 v = sqlite3_column_int64(s, 0);
     if (sqlite3_column_type(s, 0) != SQLITE_INTEGER || v < INT_MIN || v > INT_MAX) {
         Log::error("Preference store: \"" + std::string(key) +
@@ -378,9 +504,7 @@ std::optional<std::string> PreferenceStore::getString(std::string_view key) cons
     if (!s) return std::nullopt;
     ResetOnExit reset{s};
     bindKey(s, key);
-    sqlite3_bind_int(s, 2, kTypeString);
-    bool hasRow = false;
-    if (!m_impl->stepRow(s, key, hasRow) || !hasRow) return std::nullopt;
+    if (!m_impl->selectRow(key, kTypeString)) return std::nullopt;
     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
     int size = sqlite3_column_bytes(s, 0);
     return text ? std::string(text, static_cast<std::size_t>(size)) : std::string();

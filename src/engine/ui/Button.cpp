@@ -20,6 +20,12 @@ void Button::press() {
     m_onClick.invoke();
 }
 
+void Button::pressBackKey() {
+    if (m_onBackKey.empty()) return press();
+    if (Input* input = Input::current()) input->setSelection(&element());
+    m_onBackKey.invoke();
+}
+
 Color Button::tint() const {
     if (m_transition != Transition::Tint) return {};
     if (!isInteractable()) return m_disabledColor;
@@ -57,6 +63,7 @@ void Button::describe(Reflection& r) {
     r.field("onClick", &Button::m_onClick);
     r.field("interactable", &Button::m_interactable);
     r.field("backKey", &Button::m_backKey);
+    r.field("onBackKey", &Button::m_onBackKey);
     r.enumField("transition", &Button::m_transition,
                 {{"None", Transition::None}, {"Scale", Transition::Scale}, {"Tint", Transition::Tint}});
     r.field("pressedScale", &Button::m_pressedScale);

@@ -3,7 +3,8 @@
 // actions in order — the ones the layout bound, then any that code added — and makes it the current selection.
 // While held down it shows its pressed look: a smaller scale, or a tint of its element's Image; a button that is
 // not interactable shows the disabled tint under the tint look. A button marked as its screen's back key is pressed
-// by Esc or the phone's back key when it is the topmost usable one.
+// by Esc or the phone's back key when it is the topmost usable one; when the layout binds back-key actions, the key
+// runs those instead of the click actions (a back button that leaves at a tap but asks first at the back key).
 #include <cstdint>
 
 #include "engine/core/ActionList.h"
@@ -20,6 +21,8 @@ public:
 
     ActionList& onClick() { return m_onClick; }
     const ActionList& onClick() const { return m_onClick; }
+    ActionList& onBackKey() { return m_onBackKey; }
+    const ActionList& onBackKey() const { return m_onBackKey; }
     bool interactable() const { return m_interactable; }
     void setInteractable(bool interactable);
     // Its own flag, enabled, active, and no canvas group above forbids interaction.
@@ -30,6 +33,8 @@ public:
 
     // Selects the button and runs its click actions, whether or not the pointer could reach it.
     void press();
+    // The back key's press: the back-key actions if any are bound, else press().
+    void pressBackKey();
 
     Transition transition() const { return m_transition; }
     void setTransition(Transition transition) { m_transition = transition; }
@@ -50,6 +55,7 @@ private:
     void release();
 
     ActionList m_onClick;
+    ActionList m_onBackKey;
     bool m_interactable = true;
     bool m_backKey = false;
     Transition m_transition = Transition::Scale;

@@ -62,6 +62,10 @@ void ParticleEffect::emit(int count) {
     }
 }
 
+double ParticleEffect::nextChangeIn() const {
+    return m_playing || !m_particles.empty() ? 0 : kNoChange;
+}
+
 void ParticleEffect::update(float dt) {
     for (Particle& p : m_particles) {
         p.age += dt;

@@ -67,6 +67,8 @@ public:
     void onEnable() override;
     void onDisable() override;
     void update(float dt) override;
+    // Every frame while it emits or a particle is alive.
+    double nextChangeIn() const override;
     void describe(Reflection& r) override;
 
 private:

@@ -142,6 +142,10 @@ void ScrollView::onEndDrag(const PointerEvent&) {
     m_dragging = false;
 }
 
+double ScrollView::nextChangeIn() const {
+    return m_dragging || m_velocity.x != 0 || m_velocity.y != 0 ? 0 : kNoChange;
+}
+
 void ScrollView::update(float dt) {
     if (!m_content || dt <= 0) return;
     Vec2 position = m_content->anchoredPosition();

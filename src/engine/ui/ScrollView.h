@@ -55,6 +55,8 @@ public:
     void onDrag(const PointerEvent& event) override;
     void onEndDrag(const PointerEvent& event) override;
     void update(float dt) override;
+    // Every frame while held or gliding.
+    double nextChangeIn() const override;
 
     void describe(Reflection& r) override;
 

@@ -134,13 +134,15 @@ TEST(SdlAudioFallback, NoSoundDeviceFallsBackToTheDummyDriverAndSaysSoOnce) {
         SdlAudio second;
         EXPECT_TRUE(second.isOpen());
     }
-    EXPECT_EQ(Log::countStartingWith("audio: no sound device"), 1u);
+    EXPECT_EQ(Log::countStartingWith("no sound device: playing silently"), 1u);
+    EXPECT_EQ(Log::countStartingWith("audio: no sound device ("), 1u);  // why, for --verbose
     {
         SdlAudio silent(true);  // headless: no probing, no line
         EXPECT_TRUE(silent.isOpen());
         EXPECT_NE(silent.loadClip(makeWav(50), "tap"), 0u);
     }
     EXPECT_EQ(Log::countStartingWith("audio: "), 1u);
+    EXPECT_EQ(Log::countStartingWith("no sound device"), 1u);
     if (before)
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else

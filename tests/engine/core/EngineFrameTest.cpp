@@ -122,6 +122,7 @@ TEST(EngineFrame, RunsEveryStageInItsFixedOrder) {
     MainThreadQueue::post([] { note("mainThreadQueue"); });
     backend.events.push_back({InputEvent::Kind::PointerDown, {540, 960}, 0, {}});
     a.setEnabled(true);
+    root.setAnchoredPosition({10, 0});  // a new picture: a frame that would show the last one again draws nothing
     g_tracing = true;
     engine.frame(Engine::kFixedStep);  // frame 2
     g_tracing = false;

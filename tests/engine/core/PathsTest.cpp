@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -43,6 +48,28 @@ TEST_F(PathsTest, DataRootFollowsXdgThenHome) {
         ScopedEnv xdg("XDG_DATA_HOME", unusable);
         EXPECT_EQ(Paths::dataRoot(), "/home/mira/.local/share/glamora");
     }
+}
+
+TEST_F(PathsTest, WithoutHomeTheAccountsHomeIsUsedAndWithoutThatNoFolderAtAll) {
+    ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+    ScopedEnv home("HOME", nullptr);
+    const passwd* account = getpwuid(getuid());
+    ASSERT_NE(account, nullptr) << "this test's own account has no entry in the password database";
+    EXPECT_EQ(Paths::dataRoot(), std::filesystem::path(account->pw_dir) / ".local/share/glamora");
+
+    // An account the password database does not know (a container's made-up user): no shared folder stands in.
+    if (geteuid() != 0) GTEST_SKIP() << "only root can play an account without an entry";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        uid_t unknown = 54321;
+        while (getpwuid(unknown)) ++unknown;
+        if (setuid(unknown) != 0) _exit(3);
+        _exit(Paths::desktopFolders().dataRoot.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 TEST_F(PathsTest, OverridesWinOverTheProviderAndResetClearsBoth) {

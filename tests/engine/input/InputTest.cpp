@@ -247,6 +247,73 @@ TEST_F(InputTest, BackPressesTheTopmostUsableBackKey) {
     EXPECT_EQ(clicks, (std::vector<std::string>{"panelClose", "screenBack"}));
 }
 
+// A closed window that slid off the canvas but stays active (the dress-up screen's buy window) must not swallow the
+// back key meant for the screen's own back button.
+TEST_F(InputTest, BackKeyParkedOffTheCanvasTakesNoBackPress) {
+    button(*canvas, "previewBack", {100, 1800}, &clicks).setBackKey(true);
+    Element& window = addRect(*canvas, "buyWindow", {540, -600}, {800, 800});  // wholly below the canvas
+    button(window, "close", {700, 700}, &clicks).setBackKey(true);
+    InputEvent e;
+    e.kind = InputEvent::Kind::Back;
+    events.push_back(e);
+    flush();
+    window.setAnchoredPosition({540, 960});  // slid back in: its close button takes the back key again
+    events.push_back(e);
+    flush();
+    EXPECT_EQ(clicks, (std::vector<std::string>{"previewBack", "close"}));
+}
+
+// The appear guard: a control that comes up under a resting pointer clicks only once it has been there 0.3 s; a
+// press somewhere new, or a second tap on the same control, clicks at once.
+struct AppearCase {
+    const char* what;
+    bool swapUnderPointer;  // the first tap replaces its button with another at the same place
+    double secondTapAfter;  // seconds after the first tap
+    float secondTapX;       // where the second tap lands (world x; the first is at 200)
+    bool secondClicks;
+};
+
+class AppearGuardTest : public InputTest, public ::testing::WithParamInterface<AppearCase> {};
+
+TEST_P(AppearGuardTest, SecondTap) {
+    const AppearCase& c = GetParam();
+    Button& price = button(*canvas, "price", {200, 200}, &clicks);
+    Button& play = button(*canvas, "play", {200, 200}, &clicks);
+    play.element().setActive(false);
+    button(*canvas, "other", {600, 200}, &clicks);
+    if (c.swapUnderPointer)
+        price.onClick().addListener([&] {
+            price.element().setActive(false);
+            play.element().setActive(true);
+        });
+    Element* roots[] = {canvas.get()};
+    double now = 1.0;
+    auto frame = [&] {
+        input.process(events, roots, now);
+        events.clear();
+        now += 1.0 / 60;
+    };
+    send(InputEvent::Kind::PointerDown, {200, 200});
+    send(InputEvent::Kind::PointerUp, {200, 200});
+    frame();
+    const double tapAt = now + c.secondTapAfter;
+    while (now < tapAt - 1e-9) frame();
+    send(InputEvent::Kind::PointerDown, {c.secondTapX, 200});
+    send(InputEvent::Kind::PointerUp, {c.secondTapX, 200});
+    frame();
+    ASSERT_EQ(clicks.size(), c.secondClicks ? 2u : 1u) << c.what;
+    EXPECT_EQ(clicks[0], "price") << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InputTest, AppearGuardTest,
+    ::testing::Values(AppearCase{"the play button under the second tap of a double tap", true, 0.1, 200, false},
+                      AppearCase{"the play button just before the guard ends", true, 0.27, 200, false},
+                      AppearCase{"the play button once the guard is over", true, 0.35, 200, true},
+                      AppearCase{"the same button tapped twice", false, 0.1, 200, true},
+                      AppearCase{"a quick tap somewhere else", true, 0.1, 600, true}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
 }  // namespace
 }  // namespace glamora
 

@@ -1,8 +1,10 @@
-#include "engine/net/ContentAddress.h"
-
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/core/Log.h"
+#include "engine/net/ContentAddress.h"
+#include "support/TempDir.h"
 
 namespace glamora {
 namespace {
@@ -41,6 +43,45 @@ TEST_F(ContentAddressTest, WithNoBaseARelativeNameStaysUnfetchableAndTheLogSaysW
     EXPECT_FALSE(isWebAddress(url));
     EXPECT_EQ(Log::countStartingWith("content: no content address is set (--content-url) for tables/Wedding.scnbox"),
               1u);
+}
+
+// The install's content folder, served by the game itself, is read where it lies; nothing outside it can be named.
+TEST_F(ContentAddressTest, AnInstalledFolderGivesItsOwnFilesOnly) {
+    test::TempDir dir;
+    const auto folder = dir.path() / "content";
+    std::filesystem::create_directories(folder / "tables");
+    std::ofstream(folder / "tables" / "Wedding.scnbox") << "bundle";
+    std::ofstream(dir.path() / "secret") << "not content";
+    std::filesystem::create_directories(folder / "dlc");
+    ContentAddress::setBase("http://127.0.0.1:8123");
+    ContentAddress::setInstalledFolder(folder);
+    struct Case {
+        const char* in;
+        bool found;
+    } cases[] = {
+        {"tables/Wedding.scnbox", true},
+        {"/tables/Wedding.scnbox", true},
+        {"tables/Wedding.scnbox?v=2", true},
+        {"tables/Wedding.scnbox#top", true},
+        {"tables/Indian.scnbox", false},  // not installed
+        {"dlc", false},                   // a folder
+        {"../secret", false},             // outside the folder
+        {"tables/../../secret", false},
+        {"tables//Wedding.scnbox", false},
+        {"./tables/Wedding.scnbox", false},
+        {"", false},
+        {"http://127.0.0.1:8123/tables/Wedding.scnbox", false},  // an absolute address is downloaded
+    };
+    for (const auto& c : cases) {
+        auto file = installedContentFile(c.in);
+        EXPECT_EQ(file.has_value(), c.found) << c.in;
+        if (file && c.found) {
+            EXPECT_EQ(*file, folder / "tables" / "Wedding.scnbox") << c.in;
+        }
+    }
+    // Another base serves something else: its names are downloaded.
+    ContentAddress::setBase("https://cdn.example/glamora");
+    EXPECT_FALSE(installedContentFile("tables/Wedding.scnbox"));
 }
 
 TEST(WebAddress, NeedsHttpOrHttpsAndAHost) {

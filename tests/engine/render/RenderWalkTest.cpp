@@ -314,6 +314,49 @@ TEST_F(RenderWalkTest, ScrollViewClipsItsContentAndNestedClipsIntersect) {
     EXPECT_FALSE(out.commands[1].clipped);
 }
 
+// What lies wholly outside the canvas never reaches the renderer; what touches it by a pixel still does.
+TEST_F(RenderWalkTest, PicturesAndTextsWhollyOffTheCanvasAreCulled) {
+    struct Case {
+        const char* name;
+        Vec2 center;
+        float rotation;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"inside", {540, 960}, 0, true},
+        {"left, wholly", {-60, 960}, 0, false},
+        {"left, one unit in", {-49, 960}, 0, true},
+        {"above, wholly", {540, 1980}, 0, false},
+        {"right, wholly", {1140, 960}, 0, false},
+        {"below, wholly", {540, -51}, 0, false},
+        {"below, its corner turned in", {540, -60}, 45, true},  // half diagonal ~70.7 > 60
+    };
+    for (const Case& c : cases) {
+        canvas = makeCanvas();
+        Element& e = addRect(*canvas, "card", c.center, {100, 100});
+        e.setRotation(c.rotation);
+        e.addComponent<Image>();
+        EXPECT_EQ(build().commands.size(), c.drawn ? 1u : 0u) << c.name;
+    }
+    // A text runs past its box, so it is culled only well away: its box grown by its width and a line each way.
+    for (auto [x, drawn] : {std::pair{-150.0f, true}, std::pair{-400.0f, false}}) {
+        canvas = makeCanvas();
+        addRect(*canvas, "label", {x, 960}, {100, 50}).addComponent<Text>().setText("Hello");
+        EXPECT_EQ(build().commands.size(), drawn ? 1u : 0u) << "text at x " << x;
+    }
+}
+
+TEST_F(RenderWalkTest, ARowOutsideItsScrollViewportIsCulled) {
+    Element& view = addRect(*canvas, "view", {500, 500}, {400, 400});  // x 300..700, y 300..700
+    view.addComponent<ScrollView>();
+    addRect(view, "shown", {200, 200}, {100, 100}).addComponent<Image>();
+    addRect(view, "below", {200, -100}, {100, 100}).addComponent<Image>();  // y 150..250 of the canvas
+    addRect(view, "partly", {200, -40}, {100, 100}).addComponent<Image>();  // y 210..310: its top in view
+    const DrawList& out = build();
+    EXPECT_EQ(out.commands.size(), 1u) << "the visible rows share one command";
+    EXPECT_EQ(out.indices.size(), 12u) << "two rows of two triangles each";
+}
+
 TEST_F(RenderWalkTest, SortOrderOverrideDrawsAboveLaterSiblings) {
     Element& gems = addRect(*canvas, "gems", {100, 100}, {10, 10});
     gems.addComponent<Image>().setColor({1, 0, 0, 1});

@@ -16,8 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
+#include "support/StoreWriteKiller.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -334,6 +337,118 @@ TEST(PreferenceStore, AnExceptionOutOfATransactionRollsBackTheWholeGroup) {
         EXPECT_EQ(reopened.getInt("TOTAL_GEMS"), 80);
         EXPECT_FALSE(reopened.hasKey("Event_ConcertHasBuyed"));
     }
+}
+
+TEST(PreferenceStore, ADamagedFileIsNamedForThePlayerWhereItsCopyWasKept) {
+    TempDir dir;
+    const std::string path = dir.file("prefs.db");
+    std::ofstream(path) << "not a database";
+    EXPECT_EQ(PreferenceStore(path).damagedCopy(), path + ".corrupt-1");
+    EXPECT_EQ(PreferenceStore(path).damagedCopy(), "") << "the new store is not damaged";
+}
+
+// Values of a kind the game does not read (an edited file): logged by key, kept aside, never overwritten unseen.
+TEST(PreferenceStore, AValueOfTheWrongTypeIsLoggedByItsKeyAndKeptAside) {
+    struct Case {
+        const char* what;
+        const char* row;          // the row as an edited file holds it: type, value
+        const char* keptAside;    // prefs_aside's row once the game has written its integer
+        bool loggedAtOpening;
+    };
+    const Case cases[] = {
+        {"an integer key holding text", "1, 'lots'", "1|lots", true},
+        {"a type the store never writes", "7, 14260", "7|14260", true},
+        {"an integer beyond 32 bits", "1, 99999999999", "1|99999999999", true},
+        {"text where the game reads an integer", "2, '14260'", "2|14260", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("prefs.db");
+        { PreferenceStore(path).setInt("Total_GAME", 3); }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        std::string edit = std::string("INSERT INTO prefs(key, type, value) VALUES('TOTAL_GEMS', ") + c.row + ")";
+        ASSERT_EQ(sqlite3_exec(db, edit.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        Log::reset();
+        {
+            PreferenceStore store(path);
+            EXPECT_EQ(Log::countStartingWith("Preference store: \"TOTAL_GEMS\" holds "), c.loggedAtOpening ? 1u : 0u);
+            EXPECT_EQ(store.getInt("TOTAL_GEMS"), std::nullopt);
+            EXPECT_EQ(store.getInt("TOTAL_GEMS"), std::nullopt);
+            EXPECT_EQ(Log::countStartingWith("Preference store: \"TOTAL_GEMS\" holds "), 1u) << "said once, by key";
+            EXPECT_EQ(store.getInt("Total_GAME"), 3) << "the other keys read as ever";
+            EXPECT_TRUE(store.setInt("TOTAL_GEMS", 80));
+            EXPECT_EQ(store.getInt("TOTAL_GEMS"), 80);
+        }
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        std::string aside;
+        sqlite3_exec(
+            db, "SELECT type || '|' || value FROM prefs_aside WHERE key = 'TOTAL_GEMS'",
+            [](void* out, int, char** values, char**) {
+                *static_cast<std::string*>(out) += values[0] ? values[0] : "NULL";
+                return 0;
+            },
+            &aside, nullptr);
+        sqlite3_close(db);
+        EXPECT_EQ(aside, c.keptAside);
+    }
+}
+
+// A save that fails (the disk is full) is reported, none of its group is kept, a single write fails alike, and the
+// next save once there is room goes through and clears the report.
+TEST(PreferenceStore, ASaveThatFailsSaysWhyKeepsNothingOfItsGroupAndTheNextOneTriesAgain) {
+    test::StoreWriteKiller::install();
+    struct Uninstall {
+        ~Uninstall() { test::StoreWriteKiller::uninstall(); }
+    } uninstall;
+    TempDir dir;
+    const std::string path = dir.file("prefs.db");
+    PreferenceStore store(path);
+    ASSERT_TRUE(store.setInt("TOTAL_GEMS", 2000));
+    EXPECT_EQ(store.failedSaves(), 0);
+
+    test::StoreWriteKiller::arm(0);
+    test::StoreWriteKiller::fillDiskAt(1);
+    {
+        PreferenceStore::Transaction purchase(store);
+        store.setInt("TOTAL_GEMS", 250);
+        store.setString("Event_ConcertHasBuyed", "TRUE");
+        EXPECT_FALSE(purchase.commit());
+    }
+    EXPECT_EQ(store.failedSaves(), 1);
+    EXPECT_EQ(store.saveProblem(), "the disk that holds " + path + " is full");
+    EXPECT_EQ(store.getInt("TOTAL_GEMS"), 2000);
+    EXPECT_FALSE(store.hasKey("Event_ConcertHasBuyed"));
+    EXPECT_FALSE(store.setInt("Total_GAME", 1));
+    EXPECT_EQ(store.failedSaves(), 2);
+
+    EXPECT_GT(test::StoreWriteKiller::spaceReturns(), 0);
+    test::StoreWriteKiller::disarm();
+    EXPECT_TRUE(store.setInt("Total_GAME", 1));
+    EXPECT_EQ(store.saveProblem(), "");
+    EXPECT_EQ(store.failedSaves(), 2);
+    PreferenceStore reopened(path);
+    EXPECT_EQ(reopened.getInt("TOTAL_GEMS"), 2000);
+    EXPECT_EQ(reopened.getInt("Total_GAME"), 1);
+}
+
+TEST(PreferenceStore, CommitSaysWhetherTheGroupWasSaved) {
+    TempDir dir;
+    PreferenceStore store(dir.file("prefs.db"));
+    {
+        PreferenceStore::Transaction purchase(store);
+        store.setInt("TOTAL_GEMS", 250);
+        PreferenceStore::Transaction joined(store);
+        EXPECT_TRUE(joined.commit()) << "a nested one: the group still stands";
+        EXPECT_TRUE(purchase.commit());
+        EXPECT_FALSE(purchase.commit()) << "ended already";
+    }
+    EXPECT_EQ(PreferenceStore(dir.file("prefs.db")).getInt("TOTAL_GEMS"), 250);
+    EXPECT_EQ(store.saveProblem(), "");
+    EXPECT_EQ(store.failedSaves(), 0);
 }
 
 // A writer process is killed at random moments; every write it was told had succeeded must be there afterwards.

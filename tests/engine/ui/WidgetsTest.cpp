@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,68 @@ TEST_F(InputFieldTest, SetTextCutsToTheLimitAndTellsOnlyOfChanges) {
     field.activate();
     EXPECT_FALSE(field.isFocused());
 }
+
+// Editing keys over "Zoë" (the "ë" two bytes): each case starts focused with the caret after the text, sends its
+// keys (a word each: a key name, "+" before it for Shift, anything else is typed) and checks the text, the caret and
+// the selection's other end, counted in characters.
+struct EditCase {
+    const char* what;
+    std::vector<std::string> keys;
+    const char* text;
+    int caret, anchor;
+};
+
+class InputFieldKeys : public InputFieldTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(InputFieldKeys, EditAtTheCaret) {
+    const EditCase& c = GetParam();
+    field.setCharacterLimit(6);
+    field.setText("Zo\xC3\xAB");
+    field.activate();
+    const std::map<std::string, EditKey> named = {{"left", EditKey::Left},     {"right", EditKey::Right},
+                                                  {"home", EditKey::Home},     {"end", EditKey::End},
+                                                  {"delete", EditKey::Delete}, {"all", EditKey::SelectAll}};
+    for (const std::string& key : c.keys) {
+        const bool shift = key.starts_with("+");
+        const std::string name = shift ? key.substr(1) : key;
+        InputEvent e;
+        if (name == "backspace") {
+            e.kind = InputEvent::Kind::Backspace;
+        } else if (auto it = named.find(name); it != named.end()) {
+            e.kind = InputEvent::Kind::Edit;
+            e.editKey = it->second;
+            e.extend = shift;
+        } else {
+            e.kind = InputEvent::Kind::TextInput;
+            e.text = name;
+        }
+        Element* roots[] = {canvas.get()};
+        input.process({&e, 1}, roots);
+    }
+    EXPECT_EQ(field.text(), c.text) << c.what;
+    EXPECT_EQ(field.caretIndex(), c.caret) << c.what;
+    EXPECT_EQ(field.anchorIndex(), c.anchor) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InputFieldTest, InputFieldKeys,
+    ::testing::Values(
+        EditCase{"typing at the front", {"home", "A"}, "AZo\xC3\xAB", 1, 1},
+        EditCase{"left steps over a two-byte letter", {"left", "-"}, "Zo-\xC3\xAB", 3, 3},
+        EditCase{"backspace in the middle", {"left", "backspace"}, "Z\xC3\xAB", 1, 1},
+        EditCase{"delete takes the letter after", {"home", "right", "delete"}, "Z\xC3\xAB", 1, 1},
+        EditCase{"delete at the end and backspace at the front do nothing", {"delete", "home", "backspace"},
+                 "Zo\xC3\xAB", 0, 0},
+        EditCase{"right stops at the end", {"right", "right"}, "Zo\xC3\xAB", 3, 3},
+        EditCase{"shift extends, typing replaces", {"+left", "+left", "y"}, "Zy", 2, 2},
+        EditCase{"an arrow collapses the selection to its near end", {"+home", "right"}, "Zo\xC3\xAB", 3, 3},
+        EditCase{"shift+end from the front selects all", {"home", "+end"}, "Zo\xC3\xAB", 3, 0},
+        EditCase{"select all, then delete", {"all", "delete"}, "", 0, 0},
+        EditCase{"select all, then backspace", {"all", "backspace"}, "", 0, 0},
+        EditCase{"the limit holds in the middle", {"home", "abcdef"}, "abcZo\xC3\xAB", 3, 3},
+        EditCase{"a full field takes nothing, keeping its end", {"abc", "home", "x"}, "Zo\xC3\xAB" "abc", 0, 0},
+        EditCase{"a selection makes room for as much as it held", {"abc", "+left", "xyz"}, "Zo\xC3\xAB" "abx", 6, 6}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // ---- button ----
 

@@ -1,0 +1,27 @@
+#pragma once
+// The last frame the renderer drew, kept so that the engine can tell whether the next one would show the same
+// picture: then nothing is drawn or presented (a still screen costs no drawing at all). Texts are kept by value,
+// since a DrawList's texts are views valid only for its frame.
+#include <string>
+#include <vector>
+
+#include "engine/device/DrawList.h"
+
+namespace glamora {
+
+class ShownFrame {
+public:
+    // Whether list draws exactly what the kept frame drew (same triangles, textures, clips, texts and styles).
+    bool same(const DrawList& list) const;
+    void keep(const DrawList& list);
+    // Forgets the kept frame, so the next one is drawn whatever it holds (the window lost its pixels).
+    void forget() { m_kept = false; }
+
+private:
+    DrawList m_list;
+    std::vector<std::string> m_texts;  // per command: its text, and its font name below
+    std::vector<std::string> m_fonts;
+    bool m_kept = false;
+};
+
+}  // namespace glamora
