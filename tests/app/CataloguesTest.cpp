@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <vector>
 #include <sstream>
@@ -35,8 +34,25 @@ const fs::path kAssets = GLAMORA_ASSET_DIR_FOR_TESTS;
 bool hasLetter(const std::string& s) {
     return std::any_of(s.begin(), s.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
 }
+// The "{name}" placeholders of a text, in order.
+std::vector<std::string> placeholders(const std::string& s) {
+    std::vector<std::string> out;
+    for (std::size_t open = s.find('{'); open != std::string::npos; open = s.find('{', open + 1)) {
+        const std::size_t close = s.find('}', open);
+        if (close == std::string::npos) break;
+        const std::string name = s.substr(open + 1, close - open - 1);
+        const bool word = std::all_of(name.begin(), name.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+        });
+        if (!name.empty() && word) out.push_back(s.substr(open, close - open + 1));
+    }
+    return out;
+}
 // A prefab parameter ("{caption}") is filled where the prefab is used, and that use is what is checked.
-bool isSourceText(const std::string& s) { return hasLetter(s) && !std::regex_match(s, std::regex(R"(\{\w+\})")); }
+bool isSourceText(const std::string& s) {
+    const auto names = placeholders(s);
+    return hasLetter(s) && !(names.size() == 1 && names[0] == s);
+}
 
 // The texts the layouts hold: Text components' texts, windows' titles, and the behaviours' lists of lines (the
 // loading tips, the overlay's promotions). Texts given to other prefab parameters are checked where they are drawn.
@@ -132,50 +148,53 @@ TEST_P(Catalogues, TranslateEveryTextOfTheLayoutsAndTheCode) {
 TEST_P(Catalogues, KeepEveryPlaceholder) {
     Catalogue catalogue;
     ASSERT_TRUE(catalogue.load(kAssets / "locale" / GetParam() / "LC_MESSAGES" / "glamora.mo"));
-    const std::regex placeholder(R"(\{\w+\})");
     for (const std::string& id : catalogue.ids()) {
-        std::set<std::string> wanted, got;
-        for (auto it = std::sregex_iterator(id.begin(), id.end(), placeholder); it != std::sregex_iterator(); ++it)
-            wanted.insert(it->str());
         const std::string& text = *catalogue.find(id);
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator(); ++it)
-            got.insert(it->str());
+        const auto wantedList = placeholders(id), gotList = placeholders(text);
+        const std::set<std::string> wanted(wantedList.begin(), wantedList.end()), got(gotList.begin(), gotList.end());
         EXPECT_EQ(got, wanted) << GetParam() << ": \"" << id << "\" -> \"" << text << '"';
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Catalogues, ::testing::Values("es", "fr", "de", "pt_BR", "hi", "zh_CN"));
 
-// What a screen may draw in a language: the catalogue's translations, and sentences made from them (a
-// placeholder filled with anything).
+// Whether text is the sentence with each placeholder filled with anything.
+bool fills(const std::string& sentence, const std::string& text) {
+    std::vector<std::string> pieces;  // the fixed parts between the placeholders
+    std::size_t at = 0;
+    for (const std::string& name : placeholders(sentence)) {
+        const std::size_t open = sentence.find(name, at);
+        pieces.push_back(sentence.substr(at, open - at));
+        at = open + name.size();
+    }
+    pieces.push_back(sentence.substr(at));
+    if (pieces.size() == 1) return sentence == text;
+    if (text.compare(0, pieces.front().size(), pieces.front()) != 0) return false;
+    std::size_t pos = pieces.front().size();
+    for (std::size_t i = 1; i + 1 < pieces.size(); ++i) {
+        pos = text.find(pieces[i], pos);
+        if (pos == std::string::npos) return false;
+        pos += pieces[i].size();
+    }
+    const std::string& last = pieces.back();
+    return text.size() >= pos + last.size() && text.compare(text.size() - last.size(), last.size(), last) == 0;
+}
+
+// What a screen may draw in a language: the catalogue's translations, and sentences made from them.
 struct Drawable {
     std::set<std::string> texts;
-    std::vector<std::regex> sentences;
+    std::vector<std::string> sentences;
     explicit Drawable(const Catalogue& catalogue) {
         for (const std::string& id : catalogue.ids())
             for (unsigned long n : {1ul, 2ul, 5ul})
-                if (const std::string* t = n == 1 ? catalogue.find(id) : catalogue.findPlural(id, n)) add(*t);
-    }
-    void add(const std::string& text) {
-        if (!texts.insert(text).second || text.find('{') == std::string::npos) return;
-        std::string pattern;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '{') {
-                std::size_t close = text.find('}', i);
-                if (close != std::string::npos) {
-                    pattern += "(.|\\n)*";
-                    i = close;
-                    continue;
+                if (const std::string* t = n == 1 ? catalogue.find(id) : catalogue.findPlural(id, n)) {
+                    texts.insert(*t);
+                    if (!placeholders(*t).empty()) sentences.push_back(*t);
                 }
-            }
-            if (std::string("\\^$.|?*+()[]{}").find(text[i]) != std::string::npos) pattern += '\\';
-            pattern += text[i];
-        }
-        sentences.emplace_back(pattern);
     }
     bool allows(const std::string& text) const {
-        if (texts.count(text)) return true;
-        return std::any_of(sentences.begin(), sentences.end(), [&](const std::regex& r) { return std::regex_match(text, r); });
+        return texts.count(text) ||
+               std::any_of(sentences.begin(), sentences.end(), [&](const std::string& s) { return fills(s, text); });
     }
 };
 
