@@ -220,6 +220,8 @@ int SdlText::lineWidth(const Faces& faces, std::string_view line) {
         TTF_SizeUTF8(run.font, piece.c_str(), &w, &h);
         width += w;
     }
+    // outlined runs overlap by their outline on each side, as one outlined line would
+    if (!runs.empty()) width -= int(runs.size() - 1) * 2 * faces.outlinePx;
     return width;
 }
 
@@ -241,7 +243,7 @@ SDL_Surface* SdlText::renderLine(const Faces& faces, std::string_view line, SDL_
         std::string piece(run.text);
         if (SDL_Surface* g = toArgb(TTF_RenderUTF8_Blended(run.font, piece.c_str(), color))) {
             compositeOver(g, out, x, ascent - TTF_FontAscent(run.font));
-            x += g->w;
+            x += g->w - 2 * faces.outlinePx;
             SDL_FreeSurface(g);
         }
     }
