@@ -134,7 +134,8 @@ int main(int argc, char** argv) {
     const auto dataDir = std::filesystem::temp_directory_path() / ("glamora-window-cpu-" + std::to_string(getpid()));
     double still = -1, hidden = -1;
     bool unmapped = false;
-    auto run = bench::runChildWhile({game, "--data-dir", dataDir.string(), "--offline"},
+    // --verbose prints the line the benchmark waits for
+    auto run = bench::runChildWhile({game, "--verbose", "--data-dir", dataDir.string(), "--offline"},
                                     "launch: the main menu is on screen", [&](pid_t pid) {
                                         settleFor(settle);
                                         still = cpuPercentOver(pid, seconds);
