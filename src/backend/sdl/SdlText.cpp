@@ -252,11 +252,28 @@ SDL_Surface* SdlText::renderLine(const Faces& faces, std::string_view line, SDL_
 
 void SdlText::fitLine(std::string_view text, Style& style, std::string& fitted) {
     fitted.assign(text);
-    if (style.fitPx <= 0 || text.find('\n') != std::string_view::npos) return;
+    if (style.fitPx <= 0) return;
     auto widthAt = [&](int sizePx, std::string_view line) {
         Faces f = faces(style.font, sizePx, 0);
         return f.main ? lineWidth(f, line) + 2 * style.outlinePx : 0;
     };
+    if (style.wrapPx > 0) {
+        // A wrapping text: smaller, a step at a time, until its widest word fits a line (then it wraps)
+        auto widestAt = [&](int sizePx) {
+            int widest = 0;
+            for (std::size_t start = 0; start < text.size();) {
+                std::size_t end = std::min(text.find_first_of(" \n", start), text.size());
+                if (end > start) widest = std::max(widest, widthAt(sizePx, text.substr(start, end - start)));
+                start = end + 1;
+            }
+            return widest;
+        };
+        const int step = std::max(1, style.sizePx / 20), smallest = std::clamp(style.minSizePx, 1, style.sizePx);
+        while (style.sizePx > smallest && widestAt(style.sizePx) > style.fitPx)
+            style.sizePx = std::max(smallest, style.sizePx - step);
+        return;
+    }
+    if (text.find('\n') != std::string_view::npos) return;
     // Smaller, a step at a time, as far as the smallest size; then cut at the last character that leaves room.
     int step = std::max(1, style.sizePx / 20);
     int smallest = std::clamp(style.minSizePx, 1, style.sizePx);

@@ -276,9 +276,9 @@ void RenderWalk::drawText(const Text& text, const DrawOrder::Entry& entry) {
     if (!overlapsVisible(m_world, entry)) return;
     DrawCommand& c = openCommand(DrawCommand::Kind::Text, 0, entry);
     c.text = text.translate() ? messages::view(text.text()) : std::string_view(text.text());
-    // A translation longer than the text the box was made for: a single line shrinks, then ends in an ellipsis
-    // (the English source keeps its layout exactly)
-    if (c.text.data() != text.text().data() && !style.wrap && style.minSize <= 0)
+    // A translation longer than the text the box was made for: a single line shrinks, then ends in an ellipsis;
+    // a wrapping text shrinks until its widest word fits a line (the English source keeps its layout exactly)
+    if (c.text.data() != text.text().data() && style.minSize <= 0)
         style.minSize = style.size * kTranslationMinScale;
     c.style = style;
     c.center = toCanvas(m.apply({r.x + r.w / 2, r.y + r.h / 2}));

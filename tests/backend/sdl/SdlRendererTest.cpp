@@ -399,6 +399,28 @@ TEST_F(SdlRendererTest, ALineThatMustFitItsBoxShrinksThenEndsInAnEllipsis) {
     EXPECT_NEAR(cut.h, inkOf("WWW", 0).h * 56.0f / 80.0f, 4);
 }
 
+// A wrapping text that must fit shrinks until its widest word fits a line, and then wraps as usual.
+TEST_F(SdlRendererTest, AWrappingTextThatMustFitShrinksUntilItsWidestWordFits) {
+    auto inkOf = [this](const char* text, float minSize) {
+        m_list.clear();
+        TextStyle s = textStyle(80);
+        s.wrap = true;
+        s.minSize = minSize;
+        addText(m_list, text, {540, 960}, {600, 600}, s);  // 300 px wide
+        renderer().render(m_list);
+        Picture p(shot("fit-wrap.png"));
+        return p.bounds(isWhite);
+    };
+    SDL_Rect free = inkOf("Schaufensterdekoration", 0), fitted = inkOf("Schaufensterdekoration", 30);
+    ASSERT_GT(free.w, 300);  // one word wider than the box overflows it
+    EXPECT_LE(fitted.w, 300);
+    const char* sentence = "Dress up for the big party";
+    SDL_Rect shortFree = inkOf(sentence, 0), shortFitted = inkOf(sentence, 30);
+    ASSERT_GT(shortFree.h, 60) << "it wraps";
+    EXPECT_EQ(shortFitted.w, shortFree.w) << "words that fit keep their size and wrap";
+    EXPECT_EQ(shortFitted.h, shortFree.h);
+}
+
 // A name typed in a script the game's fonts lack is drawn with the fallback font, as that font draws it.
 TEST_F(SdlRendererTest, CharactersTheFontLacksAreDrawnWithTheFallbackFont) {
     auto whiteCount = [this](const char* text, const char* font) {
