@@ -1,3 +1,22 @@
+# Fonts come from Debian's font packages, never from the repository.
+set(GLAMORA_FONTS
+  "display|/usr/share/fonts/truetype/leckerli-one/LeckerliOne-Regular.ttf"
+  "text|/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf"
+  "text-regular|/usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf"
+  # the characters of other scripts (Chinese, Japanese, Korean, ...) that the fonts above lack
+  "fallback|/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"
+  # one face per script for the rest, tried in this order (src/backend/sdl/SdlText.cpp lists them with their
+  # scripts): Latin, Cyrillic and Greek letters the game's fonts lack, then the scripts of India, the Middle East
+  # and Thailand, then symbols
+  "fallback-latin|/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf"
+  "fallback-devanagari|/usr/share/fonts/truetype/noto/NotoSansDevanagari-Bold.ttf"
+  "fallback-bengali|/usr/share/fonts/truetype/noto/NotoSansBengali-Bold.ttf"
+  "fallback-tamil|/usr/share/fonts/truetype/noto/NotoSansTamil-Bold.ttf"
+  "fallback-arabic|/usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf"
+  "fallback-hebrew|/usr/share/fonts/truetype/noto/NotoSansHebrew-Bold.ttf"
+  "fallback-thai|/usr/share/fonts/truetype/noto/NotoSansThai-Bold.ttf"
+  "fallback-symbols|/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf")
+
 # A cross build links the native build's share/glamora (GLAMORA_ASSETS_FROM): every asset there, copied or made,
 # is the same file for either architecture.
 if(GLAMORA_ASSETS_FROM)
@@ -40,24 +59,7 @@ foreach(f ${built_layouts})
   endif()
 endforeach()
 
-# Fonts come from Debian's font packages, never from the repository.
-set(GLAMORA_FONTS
-  "display|/usr/share/fonts/truetype/leckerli-one/LeckerliOne-Regular.ttf"
-  "text|/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf"
-  "text-regular|/usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf"
-  # the characters of other scripts (Chinese, Japanese, Korean, ...) that the fonts above lack
-  "fallback|/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"
-  # one face per script for the rest, tried in this order (src/backend/sdl/SdlText.cpp lists them with their
-  # scripts): Latin, Cyrillic and Greek letters the game's fonts lack, then the scripts of India, the Middle East
-  # and Thailand, then symbols
-  "fallback-latin|/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf"
-  "fallback-devanagari|/usr/share/fonts/truetype/noto/NotoSansDevanagari-Bold.ttf"
-  "fallback-bengali|/usr/share/fonts/truetype/noto/NotoSansBengali-Bold.ttf"
-  "fallback-tamil|/usr/share/fonts/truetype/noto/NotoSansTamil-Bold.ttf"
-  "fallback-arabic|/usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf"
-  "fallback-hebrew|/usr/share/fonts/truetype/noto/NotoSansHebrew-Bold.ttf"
-  "fallback-thai|/usr/share/fonts/truetype/noto/NotoSansThai-Bold.ttf"
-  "fallback-symbols|/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf")
+# The build's copies of them:
 foreach(entry ${GLAMORA_FONTS})
   string(REPLACE "|" ";" parts ${entry})
   list(GET parts 0 font_name)

@@ -21,6 +21,17 @@ std::string ItemInfo::unlockKey() const {
     return GameConstants::SelectedEvents.value_or("") + "_" + ItemName;
 }
 
+bool ItemInfo::lockedNow(const std::string& itemName) {
+    const ItemData* item = ItemCatalogue::Find(itemName);
+    if (!item || !item->IsLock) return false;
+    std::string key = GameConstants::SelectedEvents.value_or("") + "_" + itemName;
+    if (!Prefs::hasKey(key)) return true;
+    std::string stored = Prefs::getString(key);
+    if (stored == kHasBuyed) return false;
+    std::optional<UnlockTime::TimePoint> end = UnlockTime::parse(stored);
+    return !end || *end <= UnlockTime::now();
+}
+
 void ItemInfo::awake() {
     index = element().siblingIndex();
     ItemName = ItemName + "_" + std::to_string(index);
@@ -35,6 +46,19 @@ void ItemInfo::awake() {
         RequiredGems = 0;
         isLock = false;
     }
+    showStars();
+}
+
+int ItemInfo::starsFor(int score) {
+    return score >= 4 ? 3 : score >= 2 ? 2 : 1;
+}
+
+void ItemInfo::showStars() {
+    glamora::Element* stars = element().find("stars");
+    if (!stars) return;
+    int shown = starsFor(Score);
+    for (int n = 1; n <= 3; ++n)
+        if (glamora::Element* star = stars->find(std::to_string(n))) star->setActive(n <= shown);
 }
 
 void ItemInfo::onEnable() {

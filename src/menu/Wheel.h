@@ -34,7 +34,7 @@ public:
     std::int32_t rewaredGems = 0;
     glamora::Element* WatchVideoWindow = nullptr;
     glamora::Element* GemsParticle = nullptr;
-    glamora::Element* Gems = nullptr;  // the gem counter; its child "Text" shows the balance
+    glamora::Element* Gems = nullptr;  // the gem counter; its child "Text" shows the balance through its GemCounter
 
     // ---- operations bound to controls ----
     // The spin button, with the window's watch button as argument.
@@ -45,7 +45,6 @@ public:
 
     void describe(glamora::Reflection& r) override;
     void start() override;
-    void onEnable() override;
     void fixedUpdate(float dt) override;
     void update(float dt) override;
     double nextChangeIn() const override { return IsStop || speed == 0 ? kNoChange : 0; }
@@ -62,7 +61,6 @@ private:
     // The whole number on the last touched segment, or nothing (logged) when there is none.
     std::optional<std::int32_t> touchedAmount() const;
     void setPinTrigger(bool enabled);
-    void showBalance();
     bool cycleUnderWay() const;
 
     float m_stepRotation = 0;  // the rotation of the last physics step
