@@ -2,6 +2,13 @@
 # share/glamora/locale/<language>/LC_MESSAGES/glamora.mo, and the texts the code marks (tr, trn, N_) are extracted
 # with xgettext into build/po/code.pot, which the catalogue test holds every catalogue to (the layouts' texts it
 # reads from the layouts themselves).
+# A cross build links the native build's share/glamora (cmake/Assets.cmake), catalogues and all.
+if(GLAMORA_ASSETS_FROM)
+  set(GLAMORA_CODE_POT ${GLAMORA_ASSETS_FROM}/po/code.pot)
+  add_custom_target(glamora_messages)
+  return()
+endif()
+
 find_program(GLAMORA_MSGFMT msgfmt)
 find_program(GLAMORA_XGETTEXT xgettext)
 if(NOT GLAMORA_MSGFMT OR NOT GLAMORA_XGETTEXT)
