@@ -1,3 +1,11 @@
+# Fonts come from Debian's font packages, never from the repository.
+set(GLAMORA_FONTS
+  "display|/usr/share/fonts/truetype/leckerli-one/LeckerliOne-Regular.ttf"
+  "text|/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf"
+  "text-regular|/usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf"
+  # the characters of other scripts (Chinese, Japanese, Korean, ...) that the fonts above lack
+  "fallback|/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf")
+
 # A cross build links the native build's share/glamora (GLAMORA_ASSETS_FROM): every asset there, copied or made,
 # is the same file for either architecture.
 if(GLAMORA_ASSETS_FROM)
@@ -40,13 +48,7 @@ foreach(f ${built_layouts})
   endif()
 endforeach()
 
-# Fonts come from Debian's font packages, never from the repository.
-set(GLAMORA_FONTS
-  "display|/usr/share/fonts/truetype/leckerli-one/LeckerliOne-Regular.ttf"
-  "text|/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf"
-  "text-regular|/usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf"
-  # the characters of other scripts (Chinese, Japanese, Korean, ...) that the fonts above lack
-  "fallback|/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf")
+# The build's copies of them:
 foreach(entry ${GLAMORA_FONTS})
   string(REPLACE "|" ";" parts ${entry})
   list(GET parts 0 font_name)

@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "competition/CaptureName.h"
+#include "dressup/Outfit.h"
+#include "gallery/Captures.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/system.h"
@@ -13,6 +15,7 @@
 #include "platform/tween.h"
 #include "loading/LoadingScene.h"
 #include "sound/SoundManager.h"
+#include "widgets/GemCounter.h"
 #include "state/GameConstants.h"
 #include "state/MatchState.h"
 #include "state/Prefs.h"
@@ -267,6 +270,7 @@ void Competition::showResult(bool won) {
     const float shrink = kLoserScale / loser->localScale().y;
     Tweens::moveY(*loser, pivotY - (1 - shrink) * (pivotY - foot), kResultMoveSeconds);
     rewardGems = won ? kWinGems : kLoseGems;
+    m_won = won;
     if (won)
         particle->setActive(true);
     else
@@ -331,7 +335,7 @@ glamora::Sequence Competition::GemsCollectEffect() {
     }
     m_highScoreUnsaved = false;
     m_statisticsUnsaved.reset();
-    showGemsText(GameConstants::GetTotalGems());
+    GemCounter::showChanges();
     glamora::Log::info("rewardGems..." + std::to_string(rewardGems));
     Panel_LoseOrWin->setActive(false);
     Last_Bottom_Buttons->setActive(true);
@@ -350,7 +354,7 @@ glamora::Sequence Competition::FlyGem(glamora::Handle<Element> gem) {
 }
 
 void Competition::showGemsText(std::int32_t amount) {
-    Gems->find("Text")->getComponent<glamora::Text>()->setText(std::to_string(amount));
+    if (auto* counter = Gems->find("Text")->getComponent<GemCounter>()) counter->showAmount(amount);
 }
 
 // ---- closing buttons ----
@@ -378,6 +382,13 @@ glamora::Sequence Competition::TakePhoto() {
     Last_Bottom_Buttons->setActive(true);
     if (saved) {
         glamora::Log::info("Competition: screen captured to " + file.string());
+        // The capture remembers its match, so that "My looks" can offer the outfit again.
+        Outfit outfit;
+        for (Element* item : Player_Items_ForScore)
+            if (auto worn = item && item->activeSelf() ? Outfit::itemOf(item->name()) : std::nullopt)
+                outfit.set(worn->first, worn->second);
+        Captures::writeLook(file, {GameConstants::SelectedEvents.value_or(""), PlayerScore, OpponentScore, m_won,
+                                   outfit.text()});
         if (cameraFlash) {
             cameraFlash->setActive(true);
             cameraFlash->getComponent<glamora::Image>()->setAlpha(1);

@@ -119,6 +119,7 @@ private:
     void showGemsText(std::int32_t amount);
 
     bool m_collected = false;
+    bool m_won = false;
     std::int32_t m_displayedGems = 0;
     // What of the match's result a failed save left out: it goes with the next save of the match (the statistics,
     // then the reward), in the order the result gives, so that the match never lands half.

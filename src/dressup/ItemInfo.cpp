@@ -21,6 +21,17 @@ std::string ItemInfo::unlockKey() const {
     return GameConstants::SelectedEvents.value_or("") + "_" + ItemName;
 }
 
+bool ItemInfo::lockedNow(const std::string& itemName) {
+    const ItemData* item = ItemCatalogue::Find(itemName);
+    if (!item || !item->IsLock) return false;
+    std::string key = GameConstants::SelectedEvents.value_or("") + "_" + itemName;
+    if (!Prefs::hasKey(key)) return true;
+    std::string stored = Prefs::getString(key);
+    if (stored == kHasBuyed) return false;
+    std::optional<UnlockTime::TimePoint> end = UnlockTime::parse(stored);
+    return !end || *end <= UnlockTime::now();
+}
+
 void ItemInfo::awake() {
     index = element().siblingIndex();
     ItemName = ItemName + "_" + std::to_string(index);

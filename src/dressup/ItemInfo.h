@@ -34,6 +34,9 @@ public:
 
     // The preference key of this item's unlock for the event being played.
     std::string unlockKey() const;
+    // Whether an item of the event being played is locked now, as its badge would say: the catalogue's lock (an
+    // item the catalogue lacks is free) unless it was bought or its video unlock has not run out.
+    static bool lockedNow(const std::string& itemName);
 
     // The video unlock: 15 minutes from now, saved, then counted down on the button (an item bought meanwhile
     // stays bought). UnlockByVideo gives whether it was saved: one that was not shows nothing.

@@ -1,8 +1,8 @@
 #include "dressup/MakeupScene.h"
 
 #include "ads/AdsManager.h"
-#include "competition/Opponent_Character.h"
 #include "dressup/ItemInfo.h"
+#include "dressup/Opponent_Character.h"
 #include "platform/input.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
@@ -11,6 +11,7 @@
 #include "platform/tween.h"
 #include "loading/LoadingScene.h"
 #include "sound/SoundManager.h"
+#include "widgets/GemCounter.h"
 #include "state/GameConstants.h"
 #include "state/Prefs.h"
 
@@ -103,6 +104,7 @@ void MakeupScene::awake() {
     for (const CategoryInfo& info : Wardrobe::kCategories)
         m_lists[static_cast<std::size_t>(info.category)] =
             Wardrobe::loadList(m_pictures[static_cast<std::size_t>(info.category)], info);
+    if (opponent_Character) opponent_Character->setLists(m_lists);
     // The other lists get their buttons when they are first shown, so that opening the screen builds one grid.
     buildItemGrid(ActiveScrollview);
 }
@@ -117,15 +119,22 @@ void MakeupScene::buildItemGrid(Element* scroll) {
     }
 }
 
+Element* MakeupScene::gridOf(const CategoryInfo& info) const {
+    return ScrollContainer->find(std::string("Scroll_") + info.prefix + "/Viewport/Content");
+}
+
+glamora::Button* MakeupScene::itemButton(Category category, int n) const {
+    Element* grid = gridOf(Wardrobe::info(category));
+    Element* button = grid && n >= 1 ? grid->child(static_cast<std::size_t>(n)) : nullptr;
+    return button ? button->getComponent<glamora::Button>() : nullptr;
+}
+
 void MakeupScene::buildItemGrid(const CategoryInfo& info, const Wardrobe::Pictures& pictures) {
-    Element* grid = ScrollContainer->find(std::string("Scroll_") + info.prefix + "/Viewport/Content");
+    Element* grid = gridOf(info);
     if (!grid) {
         glamora::Log::error(std::string("MakeupScene: no item grid Scroll_") + info.prefix + "/Viewport/Content");
         return;
     }
-    glamora::Reflection reflection;
-    describe(reflection);
-    const glamora::Reflection::OperationInfo* handler = reflection.findOperation(info.handler);
     auto& sprites = glamora::Engine::get().sprites();
     auto& loader = glamora::Engine::get().scenes().loader();
 
@@ -142,14 +151,7 @@ void MakeupScene::buildItemGrid(const CategoryInfo& info, const Wardrobe::Pictur
             if (auto* image = thumb->getComponent<glamora::Image>())
                 image->setSprite(sprites.find(Wardrobe::thumbnailName(pictures, info, n)));
         if (auto* badge = button->getComponent<ItemInfo>()) badge->ItemName = info.prefix;
-        glamora::ActionList::Action action;
-        action.target = glamora::Handle<glamora::Object>(this);
-        action.targetElement = glamora::Handle<Element>(&element());
-        action.component = kTypeName;
-        action.operation = info.handler;
-        action.arg = n;
-        action.call = handler->call;
-        button->getComponent<glamora::Button>()->onClick().add(std::move(action));
+        button->getComponent<glamora::Button>()->onClick().bind(*this, info.handler, n);
     }
     int columns = (pictures.count + 1 + kGridRows - 1) / kGridRows;
     grid->setSizeDelta({columns * kCellWidth, grid->sizeDelta().y});
@@ -157,7 +159,6 @@ void MakeupScene::buildItemGrid(const CategoryInfo& info, const Wardrobe::Pictur
 }
 
 void MakeupScene::start() {
-    if (txt_gems) txt_gems->setText(std::to_string(GameConstants::GetTotalGems()));
     startSequence(Blink());
     if (AdsManager* ads = AdsManager::instance)
         ads->OnRewardedVideoLoadedSuccfully.connect(*this, [this] { onRewardedVideo(); });
@@ -178,20 +179,105 @@ glamora::Sequence MakeupScene::Blink() {
 
 void MakeupScene::Show(Category category, int index) {
     const CategoryInfo& info = Wardrobe::info(category);
+    takeOffExcluded(info);
+    glamora::Button* pressed = index == -1 ? nullptr : itemButton(category, index);
+    ShowItemOnCharacter(index, list(category), image(category), pressed);
+    if (info.mirrored && opponent_Character) {
+        ItemInfo* badge = badgeOf(pressed);
+        opponent_Character->ShowItemOn_Opponent(index, opponent_Character->list(category),
+                                                opponent_Character->image(category),
+                                                badge && !badge->isLock ? badge->ItemName : std::string());
+    }
+    if (category == Category::EyeShades) {
+        ItemInfo* badge = badgeOf(selectedButton);
+        updateCloseEyes(index, badge && badge->isLock);
+    }
+    OnDressed.raise();
+}
+
+void MakeupScene::takeOffExcluded(const CategoryInfo& info) {
     for (const CategoryInfo& other : Wardrobe::kCategories) {
         if (contains(info.takesOff, other.category)) setShown(image(other.category), false);
         if (contains(info.takesOffOpponent, other.category) && opponent_Character)
             setShown(opponent_Character->image(other.category), false);
     }
-    ShowItemOnCharacter(index, list(category), image(category));
+}
+
+void MakeupScene::putOn(Category category, int n) {
+    const CategoryInfo& info = Wardrobe::info(category);
+    const auto& pictures = list(category);
+    glamora::Image* img = image(category);
+    if (!img || n < 1 || static_cast<std::size_t>(n) > pictures.size()) {
+        glamora::Log::error("MakeupScene: item " + std::to_string(n) + " is not in the list of " + info.prefix);
+        return;
+    }
+    takeOffExcluded(info);
+    std::string name = std::string(info.prefix) + "_" + std::to_string(n);
+    img->element().setName(name);
+    img->element().setActive(true);
+    img->setSprite(pictures[static_cast<std::size_t>(n - 1)]);
+    if (BtnPreview) BtnPreview->setInteractable(true);
     if (info.mirrored && opponent_Character)
-        opponent_Character->ShowItemOn_Opponent(index, opponent_Character->list(category),
-                                                opponent_Character->image(category));
-    if (category == Category::EyeShades) updateCloseEyes(index);
+        opponent_Character->ShowItemOn_Opponent(n, opponent_Character->list(category),
+                                                opponent_Character->image(category), name);
+    if (category == Category::EyeShades) updateCloseEyes(n, false);
+}
+
+Outfit MakeupScene::outfit() const {
+    Outfit worn;
+    for (const CategoryInfo& info : Wardrobe::kCategories) {
+        glamora::Image* img = image(info.category);
+        if (!info.handler || !img || !img->element().activeSelf()) continue;
+        auto item = Outfit::itemOf(img->element().name());
+        if (item && item->first == info.category) worn.set(info.category, item->second);
+    }
+    return worn;
+}
+
+void MakeupScene::dressIn(const Outfit& target, CategorySet keep) {
+    Outfit now = outfit();
+    for (const CategoryInfo& info : Wardrobe::kCategories) {
+        if (!info.handler || contains(keep, info.category) || !now.wears(info.category) || target.wears(info.category))
+            continue;
+        setShown(image(info.category), false);
+        if (info.mirrored && opponent_Character)
+            opponent_Character->ShowItemOn_Opponent(-1, opponent_Character->list(info.category),
+                                                    opponent_Character->image(info.category), {});
+        if (info.category == Category::EyeShades) updateCloseEyes(-1, false);
+    }
+    // An item goes on once everything that would take it off is on.
+    CategorySet pending = 0;
+    for (const CategoryInfo& info : Wardrobe::kCategories)
+        if (info.handler && !contains(keep, info.category) && target.wears(info.category) &&
+            target.item(info.category) != now.item(info.category))
+            pending |= categories({info.category});
+    while (pending) {
+        const CategoryInfo* next = nullptr;
+        for (const CategoryInfo& info : Wardrobe::kCategories) {
+            if (!contains(pending, info.category)) continue;
+            bool blocked = false;
+            for (const CategoryInfo& other : Wardrobe::kCategories)
+                if (other.category != info.category && contains(pending, other.category) &&
+                    contains(other.takesOff, info.category))
+                    blocked = true;
+            if (!blocked || !next) next = &info;
+            if (!blocked) break;
+        }
+        pending &= ~categories({next->category});
+        putOn(next->category, target.item(next->category));
+    }
+    updateHighlight();
+    OnDressed.raise();
+}
+
+void MakeupScene::updateHighlight() {
+    if (!selectedButton) return;
+    auto selected = Outfit::itemOf(selectedButton->element().name());
+    setSelectorShown(selectedButton->element(), selected && outfit().item(selected->first) == selected->second);
 }
 
 void MakeupScene::ShowItemOnCharacter(int index, const std::vector<glamora::SpriteRef>& Allitems,
-                                      glamora::Image* img) {
+                                      glamora::Image* img, glamora::Button* pressed) {
     if (index == -1) {
         setShown(img, false);
         return;
@@ -201,8 +287,7 @@ void MakeupScene::ShowItemOnCharacter(int index, const std::vector<glamora::Spri
         return;
     }
     if (selectedButton) setSelectorShown(selectedButton->element(), false);
-    Element* pressed = glamora::Input::currentSelection();
-    selectedButton = pressed ? pressed->getComponent<glamora::Button>() : nullptr;
+    selectedButton = pressed;
     ItemInfo* badge = badgeOf(selectedButton);
     if (badge && badge->isLock) {
         ShowBuyWindow();
@@ -215,9 +300,8 @@ void MakeupScene::ShowItemOnCharacter(int index, const std::vector<glamora::Spri
     if (BtnPreview) BtnPreview->setInteractable(true);
 }
 
-void MakeupScene::updateCloseEyes(int index) {
-    ItemInfo* badge = badgeOf(selectedButton);
-    if (badge && badge->isLock) return;
+void MakeupScene::updateCloseEyes(int index, bool pressedLocked) {
+    if (pressedLocked) return;
     const auto& own = list(Category::CloseEyes);
     glamora::Image* ownImage = image(Category::CloseEyes);
     glamora::Image* theirImage = opponent_Character ? opponent_Character->image(Category::CloseEyes) : nullptr;
@@ -269,7 +353,7 @@ void MakeupScene::ClickOnGemsToUnlock() {
     auto spent = GameConstants::SpendGems(
         badge->RequiredGems, [&] { return Prefs::getString(key) == ItemInfo::kHasBuyed; },
         [&] { Prefs::setString(key, ItemInfo::kHasBuyed); });
-    if (txt_gems) txt_gems->setText(std::to_string(GameConstants::GetTotalGems()));
+    GemCounter::showChanges();
     if (spent == GameConstants::Spend::TooFewGems || spent == GameConstants::Spend::NotSaved) return;
     badge->OnBuyedThroughGems();
     selectedButton->press();
@@ -295,32 +379,32 @@ void MakeupScene::onRewardedVideo() {
 // ---- moving panels ----
 
 void MakeupScene::SwitchSideGrid(Element* ActiveGrid) {
-    glamora::Handle<Element> grid(ActiveGrid);
-    Tweens::moveX(*GridContainer, GridOutPos->worldPosition().x, kPanelSlideSeconds)
-        .setEase(Ease::OutSine)
-        .onComplete([this, grid] {
-            btnDressup->setInteractable(!btnDressup->interactable());
-            btnMakeup->setInteractable(!btnMakeup->interactable());
-            DressupGrid->setActive(false);
-            MakeupGrid->setActive(false);
-            if (grid) grid->setActive(true);
-            Tweens::moveX(*GridContainer, GridInPos->worldPosition().x, kPanelSlideSeconds).setEase(Ease::OutSine);
-        });
+    startSequence(SlideGrids(glamora::Handle<Element>(ActiveGrid)));
+}
+
+glamora::Sequence MakeupScene::SlideGrids(glamora::Handle<Element> grid) {
+    co_await Tweens::moveX(*GridContainer, GridOutPos->worldPosition().x, kPanelSlideSeconds).setEase(Ease::OutSine);
+    btnDressup->setInteractable(!btnDressup->interactable());
+    btnMakeup->setInteractable(!btnMakeup->interactable());
+    DressupGrid->setActive(false);
+    MakeupGrid->setActive(false);
+    if (grid) grid->setActive(true);
+    Tweens::moveX(*GridContainer, GridInPos->worldPosition().x, kPanelSlideSeconds).setEase(Ease::OutSine);
 }
 
 void MakeupScene::SwitchScroll(Element* ActiveScroll) {
-    glamora::Handle<Element> scroll(ActiveScroll);
-    Tweens::moveY(*ScrollContainer, ScrollOutPos->worldPosition().y, kPanelSlideSeconds)
-        .setEase(Ease::OutSine)
-        .onComplete([this, scroll] {
-            if (ActiveScrollview) ActiveScrollview->setActive(false);
-            if (scroll) {
-                buildItemGrid(scroll.get());
-                scroll->setActive(true);
-                ActiveScrollview = scroll.get();
-            }
-            Tweens::moveY(*ScrollContainer, ScrollInPos->worldPosition().y, kPanelSlideSeconds).setEase(Ease::OutSine);
-        });
+    startSequence(SlideScrolls(glamora::Handle<Element>(ActiveScroll)));
+}
+
+glamora::Sequence MakeupScene::SlideScrolls(glamora::Handle<Element> scroll) {
+    co_await Tweens::moveY(*ScrollContainer, ScrollOutPos->worldPosition().y, kPanelSlideSeconds).setEase(Ease::OutSine);
+    if (ActiveScrollview) ActiveScrollview->setActive(false);
+    if (scroll) {
+        buildItemGrid(scroll.get());
+        scroll->setActive(true);
+        ActiveScrollview = scroll.get();
+    }
+    Tweens::moveY(*ScrollContainer, ScrollInPos->worldPosition().y, kPanelSlideSeconds).setEase(Ease::OutSine);
 }
 
 void MakeupScene::ShowScrollView(Element* scroll) {
@@ -359,18 +443,23 @@ void MakeupScene::Character_ZoomInOut(Element* ZoomPosition) {
 
 void MakeupScene::Click_Preview(Element* ZoomPosition) {
     SoundManager::playClick();
+    m_previewing = true;
     moveCharacter(ZoomPosition, kZoomSeconds);
     Tweens::moveY(*ScrollContainer, ScrollOutPos->worldPosition().y, kPanelSlideSeconds).setEase(Ease::OutSine);
     Tweens::moveX(*GridContainer, GridOutPos->worldPosition().x, kPanelSlideSeconds).setEase(Ease::OutSine);
     Tweens::moveX(*HomeBack, PreviewOutPos->worldPosition().x, kPanelSlideSeconds);
     Tweens::moveX(*Gems, GemsOutPos->worldPosition().x, kPanelSlideSeconds);
-    Tweens::moveX(*BtnPreviewBack, PreviewInPos->worldPosition().x, kPanelSlideSeconds).onComplete([this] {
-        BtnSubmit->setActive(true);
-    });
+    startSequence(BringPreviewBackIn());
+}
+
+glamora::Sequence MakeupScene::BringPreviewBackIn() {
+    co_await Tweens::moveX(*BtnPreviewBack, PreviewInPos->worldPosition().x, kPanelSlideSeconds);
+    BtnSubmit->setActive(true);
 }
 
 void MakeupScene::Click_PreviewBack(Element* DressupButton) {
     SoundManager::playClick();
+    m_previewing = false;
     if (DressupButton)
         if (auto* button = DressupButton->getComponent<glamora::Button>()) button->press();
     btnMakeup->setInteractable(false);

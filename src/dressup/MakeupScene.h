@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "dressup/Outfit.h"
 #include "dressup/Wardrobe.h"
 #include "platform/scene.h"
 
@@ -51,7 +52,7 @@ public:
     glamora::Element* GridContainer = nullptr;
     glamora::Element* ScrollInPos = nullptr;
     glamora::Element* ScrollOutPos = nullptr;
-    glamora::Text* txt_gems = nullptr;
+    glamora::Text* txt_gems = nullptr;  // the header's balance, drawn by its GemCounter
 
     // ---- layout fields (moving panels) ----
     glamora::Element* ScrollContainer = nullptr;
@@ -78,9 +79,30 @@ public:
     glamora::Image* image(Category c) const { return images[static_cast<std::size_t>(c)]; }
 
     // ---- wardrobe ----
-    // What every Show<category>(index) does, for the category's row of the table.
+    // What every Show<category>(index) does, for the category's row of the table. The pressed item button is the
+    // category grid's child at position index.
     void Show(Category category, int index);
-    void ShowItemOnCharacter(int index, const std::vector<glamora::SpriteRef>& Allitems, glamora::Image* img);
+    // Puts item index of Allitems on img, pressed being the item's button (unused for -1).
+    void ShowItemOnCharacter(int index, const std::vector<glamora::SpriteRef>& Allitems, glamora::Image* img,
+                             glamora::Button* pressed);
+    // The button of item n (from 1) in its category's grid; none when the grid has no such child.
+    glamora::Button* itemButton(Category category, int n) const;
+
+    // ---- whole outfits (the dice, saved outfits, a look worn again) ----
+    // What the player's doll wears now: each category's shown image that carries one of its item names.
+    Outfit outfit() const;
+    // Dresses the doll in target, leaving the categories in keep as they are: what target does not wear comes off
+    // (that category alone), then its items go on as presses would put them on — take-off rules, the opponent's
+    // mirrored draws, the eyelids — in an order in which none takes off another. No button is pressed: the
+    // selection and the buy window stay as they are. The caller makes sure keep and target agree and that no item
+    // of target is locked.
+    void dressIn(const Outfit& target, CategorySet keep = 0);
+    // The last pressed item's highlight stays shown only while she wears that item.
+    void updateHighlight();
+    // Between Click_Preview and Click_PreviewBack (and on into the judging).
+    bool previewing() const { return m_previewing; }
+    // Raised after every change that the wardrobe's handlers or dressIn made to the player's doll.
+    glamora::Event OnDressed;
 
     // ---- buy window ----
     void ShowBuyWindow();
@@ -103,23 +125,35 @@ public:
     void Click_Home();
 
     void describe(glamora::Reflection& r) override;
-    // Fills the picture lists and the item grids from the event's wardrobe (before any button is created).
+    // Fills the picture lists and the item grids from the event's wardrobe (before any button is created), and hands
+    // the opponent her copy of the lists.
     void awake() override;
-    // Shows the gem total, starts the blinking and listens for rewarded videos.
+    // Starts the blinking and listens for rewarded videos (the header's GemCounter shows the balance).
     void start() override;
 
 private:
     // The item buttons of the list, made the first time it is shown.
     void buildItemGrid(glamora::Element* scroll);
     void buildItemGrid(const CategoryInfo& info, const Wardrobe::Pictures& pictures);
-    void updateCloseEyes(int index);
+    glamora::Element* gridOf(const CategoryInfo& info) const;
+    void takeOffExcluded(const CategoryInfo& info);
+    // Puts item n on without a press (dressIn's step).
+    void putOn(Category category, int n);
+    void updateCloseEyes(int index, bool pressedLocked);
     glamora::Sequence Blink();
+    // The grid tabs' switch: the panel out, the grids and tabs swapped, the panel back in.
+    glamora::Sequence SlideGrids(glamora::Handle<glamora::Element> grid);
+    // The animated change of item list: the scroll area out, the lists swapped, the area back in.
+    glamora::Sequence SlideScrolls(glamora::Handle<glamora::Element> scroll);
+    // The preview's back button comes in, then the submit button shows.
+    glamora::Sequence BringPreviewBackIn();
     void onRewardedVideo();
     void moveCharacter(glamora::Element* ZoomPosition, float seconds);
     ItemInfo* badgeOf(glamora::Button* button) const;
     static void setSelectorShown(glamora::Element& button, bool shown);
 
-    std::array<std::vector<glamora::SpriteRef>, kCategoryCount> m_lists;
+    PictureLists m_lists;
     std::array<Wardrobe::Pictures, kCategoryCount> m_pictures;
     std::array<bool, kCategoryCount> m_built{};
+    bool m_previewing = false;
 };

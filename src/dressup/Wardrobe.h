@@ -34,6 +34,9 @@ constexpr CategorySet categories(std::initializer_list<Category> list) {
 }
 constexpr bool contains(CategorySet set, Category c) { return (set >> static_cast<unsigned>(c)) & 1u; }
 
+// The pictures of every category, in table order (All<category>), item 1 first; the closed eyes from entry 0.
+using PictureLists = std::array<std::vector<glamora::SpriteRef>, kCategoryCount>;
+
 struct CategoryInfo {
     Category category;
     const char* list;     // "AllFrocks"

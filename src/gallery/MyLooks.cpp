@@ -3,9 +3,13 @@
 #include <map>
 #include <string>
 
+#include "dressup/Outfit.h"
+#include "dressup/WardrobeTools.h"
 #include "platform/input.h"
 #include "platform/system.h"
 #include "sound/SoundManager.h"
+#include "state/EventTable.h"
+#include "state/Prefs.h"
 
 void MyLooks::describe(glamora::Reflection& r) {
     r.field("scroll_Looks", &MyLooks::scroll_Looks);
@@ -17,12 +21,16 @@ void MyLooks::describe(glamora::Reflection& r) {
     r.field("LookBroken", &MyLooks::LookBroken);
     r.field("txt_Date", &MyLooks::txt_Date);
     r.field("ConfirmDelete", &MyLooks::ConfirmDelete);
+    r.field("txt_LookMatch", &MyLooks::txt_LookMatch);
+    r.field("BtnWearAgain", &MyLooks::BtnWearAgain);
+    r.field("txt_WearAgainNote", &MyLooks::txt_WearAgainNote);
     r.operation("Click_Home", &MyLooks::Click_Home);
     r.operation("Click_Look", &MyLooks::Click_Look);
     r.operation("Click_CloseLook", &MyLooks::Click_CloseLook);
     r.operation("Click_Delete", &MyLooks::Click_Delete);
     r.operation("Click_ConfirmDelete", &MyLooks::Click_ConfirmDelete);
     r.operation("Click_KeepLook", &MyLooks::Click_KeepLook);
+    r.operation("Click_WearAgain", &MyLooks::Click_WearAgain);
 }
 
 void MyLooks::start() {
@@ -121,9 +129,34 @@ void MyLooks::Click_Look() {
         LookBroken->setActive(false);
         if (!picture) showBroken(*img_Look, *LookBroken);
         txt_Date->setText(Captures::dateText(m_captures[i].ticks));
+        showMatch(Captures::readLook(m_captures[i].file));
         Viewer->setActive(true);
         return;
     }
+}
+
+void MyLooks::showMatch(std::optional<CaptureLook> look) {
+    const EventFacts* event = look ? eventOfScene(look->event) : nullptr;
+    std::string error;
+    if (look && look->outfit.size() && !Outfit::parse(look->outfit, error)) {
+        glamora::Log::warning("MyLooks: the outfit of the capture is damaged (" + error + "); it cannot be worn again");
+        look->outfit.clear();
+    }
+    m_openLook = event ? look : std::nullopt;
+    txt_LookMatch->setText(m_openLook ? std::string(event->name) + " · " + std::to_string(look->score) + " to " +
+                                            std::to_string(look->opponentScore) + " · " + (look->won ? "won" : "lost")
+                                      : "");
+    BtnWearAgain->setActive(m_openLook && !m_openLook->outfit.empty());
+    txt_WearAgainNote->element().setActive(false);
+}
+
+void MyLooks::Click_WearAgain() {
+    if (!m_openLook || m_openLook->outfit.empty()) return;
+    SoundManager::playClick();
+    Prefs::setString(WardrobeTools::kWearNextKey, m_openLook->event + " " + m_openLook->outfit);
+    const EventFacts* event = eventOfScene(m_openLook->event);
+    txt_WearAgainNote->setText("She wears it when you next play " + std::string(event ? event->name : "it") + ".");
+    txt_WearAgainNote->element().setActive(true);
 }
 
 void MyLooks::Click_CloseLook() {

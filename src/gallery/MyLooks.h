@@ -1,11 +1,13 @@
 #pragma once
 // The "My looks" gallery, reached from the main menu: the result screen's captures, newest first, in a scrolling
 // grid of thumbnails with the star effects behind. Tapping one shows it large with the date it was taken; from there
-// it can be deleted after a confirmation (its file goes). An empty gallery says how to fill it. Captures are outside
+// it can be deleted after a confirmation (its file goes). A capture that remembers its match shows the event, the
+// score and win or loss there, and offers "Wear again": the outfit is put on when she next plays that event. An empty gallery says how to fill it. Captures are outside
 // input: one that cannot be read or decoded shows a placeholder. Thumbnails decode scaled down to their cell and at
 // most kMaxShown of them are shown, so the screen keeps within its texture budget; the pictures' textures go with
 // the screen (or with the large view when it closes).
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "gallery/Captures.h"
@@ -26,6 +28,11 @@ public:
     glamora::Element* LookBroken = nullptr;  // the viewer's placeholder for a capture that does not show
     glamora::Text* txt_Date = nullptr;
     glamora::Element* ConfirmDelete = nullptr;
+    // What the large view's capture remembers of its match ("Party · 120 to 80 · won"), and its outfit to wear
+    // again when she next plays that event (shown only for a capture that remembers one).
+    glamora::Text* txt_LookMatch = nullptr;
+    glamora::Element* BtnWearAgain = nullptr;
+    glamora::Text* txt_WearAgainNote = nullptr;
 
     // ---- operations (buttons) ----
     void Click_Home();
@@ -34,6 +41,7 @@ public:
     void Click_Delete();  // asks first
     void Click_ConfirmDelete();
     void Click_KeepLook();
+    void Click_WearAgain();
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     static constexpr const char* kThumbPrefab = "LookThumb";
@@ -63,9 +71,11 @@ private:
     };
     void fill();
     void closeLook();
+    void showMatch(std::optional<CaptureLook> look);
     static void showBroken(glamora::Image& picture, glamora::Element& broken);
 
     std::vector<Capture> m_captures;
     std::vector<Cell> m_cells;
     std::size_t m_open = npos;
+    std::optional<CaptureLook> m_openLook;
 };

@@ -11,6 +11,7 @@
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "sound/SoundManager.h"
+#include "widgets/GemCounter.h"
 #include "state/GameConstants.h"
 
 using glamora::Element;
@@ -61,10 +62,6 @@ void Wheel::start() {
     attachToAds();
     wheel = &element();
     m_stepRotation = wheel->rotation();
-}
-
-void Wheel::onEnable() {
-    showBalance();
 }
 
 void Wheel::attachToAds() {
@@ -166,12 +163,12 @@ glamora::Sequence Wheel::Spin() {
     // The balance is read and the reward added in one save, so a purchase by another game in between is kept. A
     // reward that is not saved is not shown (the save notice says why).
     if (!GameConstants::GrantGems(rewaredGems)) {
-        showBalance();
+        GemCounter::showChanges();
         co_return;
     }
     GemsParticle->setActive(false);
     GemsParticle->setActive(true);
-    showBalance();
+    GemCounter::showChanges();
     flyGems();
     // The wheel and the counter swell and settle; the coins sound as the counter is at its largest.
     auto wheelPulse = Pulse(wheel, 1.1f, 0.2f, false);
@@ -238,8 +235,3 @@ void Wheel::setPinTrigger(bool enabled) {
     if (auto* trigger = Pin->getComponent<glamora::Collider>()) trigger->setEnabled(enabled);
 }
 
-void Wheel::showBalance() {
-    Element* label = Gems->find("Text");
-    if (auto* text = label ? label->getComponent<glamora::Text>() : nullptr)
-        text->setText(std::to_string(GameConstants::GetTotalGems()));
-}

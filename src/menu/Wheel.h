@@ -34,7 +34,7 @@ public:
     std::int32_t rewaredGems = 0;
     glamora::Element* WatchVideoWindow = nullptr;
     glamora::Element* GemsParticle = nullptr;
-    glamora::Element* Gems = nullptr;  // the gem counter; its child "Text" shows the balance
+    glamora::Element* Gems = nullptr;  // the gem counter; its child "Text" shows the balance through its GemCounter
     // The picture of the gems that fly from the wheel into the counter after a win; none fly without it.
     glamora::SpriteRef FlyingGem;
 
@@ -47,7 +47,6 @@ public:
 
     void describe(glamora::Reflection& r) override;
     void start() override;
-    void onEnable() override;
     void fixedUpdate(float dt) override;
     void update(float dt) override;
     double nextChangeIn() const override { return IsStop || speed == 0 ? kNoChange : 0; }
@@ -67,7 +66,6 @@ private:
     // (nothing waits for them); each goes when it arrives. The counter already shows the stored balance.
     void flyGems();
     void setPinTrigger(bool enabled);
-    void showBalance();
     bool cycleUnderWay() const;
 
     float m_stepRotation = 0;  // the rotation of the last physics step

@@ -47,9 +47,7 @@ void SoundCheck::MusicOnOff() {
 void SoundCheck::PlayEffect(std::string operation) {
     auto* sound = SoundManager::_instance;
     if (!sound) return;
-    glamora::Reflection reflection;
-    sound->describe(reflection);
-    const auto* op = reflection.findOperation(operation);
+    const auto* op = sound->reflection().findOperation(operation);
     if (!op || op->argKind != glamora::ArgKind::Float) {
         glamora::Log::warning("sound check: SoundManager has no effect " + operation);
         return;

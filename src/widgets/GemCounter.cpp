@@ -13,6 +13,9 @@ void GemCounter::awake() {
     if (!m_text) glamora::Log::error("GemCounter: " + element().path() + " has no Text to show the gems in");
     if (m_text) m_color = m_text->color();
     GameConstants::OnGemsChanged.connect(*this, [this] { m_stale = true; });
+    s_showChanges.connect(*this, [this] {
+        if (m_stale) show();
+    });
 }
 
 void GemCounter::onEnable() {
@@ -26,6 +29,14 @@ void GemCounter::update(float) {
 void GemCounter::show() {
     m_stale = false;
     if (m_text) m_text->setText(std::to_string(GameConstants::GetTotalGems()));
+}
+
+void GemCounter::showChanges() {
+    s_showChanges.raise();
+}
+
+void GemCounter::showAmount(std::int32_t amount) {
+    if (m_text) m_text->setText(std::to_string(amount));
 }
 
 void GemCounter::Flash() {

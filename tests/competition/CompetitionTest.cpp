@@ -103,7 +103,7 @@ std::string judgingLayout(const std::vector<Worn>& player, const std::vector<Wor
           { "name": "WinnerImage", "active": false },
           { "name": "Particle", "active": false },
           { "name": "Gems", "active": false, "rect": { "pos": [900, 850] }, "children": [
-            { "name": "Text", "components": [ { "type": "Text" } ] },
+            { "name": "Text", "components": [ { "type": "Text" }, { "type": "GemCounter" } ] },
             { "name": "iconPos", "rect": { "pos": [-100, 0] } } ] },
           { "name": "GemsInPos", "rect": { "pos": [350, 850] } },
           { "name": "Panel", "active": false, "children": [

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "competition/Opponent_Character.h"
+#include "dressup/Opponent_Character.h"
 #include "dressup/ItemInfo.h"
 #include "dressup/MakeupScene.h"
 #include "dressup/Wardrobe.h"
@@ -34,7 +34,7 @@ protected:
         GameFixture::SetUp();
         glamora::Log::setPrintLevel(glamora::LogLevel::Off);  // the pictures are missing on purpose
         for (const char* prefab : {"MakeupScreen", "ItemScroll", "CategoryTab", "Doll", "ItemButton", "BuyWindow", "Judging",
-                                   "ScoreSide", "Toast"})
+                                   "ScoreSide", "Toast", "OutfitsDrawer", "OutfitCard"})
             writeAsset(std::string("layouts/prefabs/") + prefab + ".json",
                        readAsset(std::string("layouts/prefabs/") + prefab + ".json"));
         writeAsset("layouts/shared/styles.json", readAsset("layouts/shared/styles.json"));

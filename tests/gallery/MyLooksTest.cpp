@@ -80,3 +80,32 @@ TEST_F(MyLooksTest, ShowsTheNewestCapturesOnlyAndTheirTexturesGoWithTheScreen) {
 }
 
 }  // namespace
+
+TEST_F(MyLooksTest, ALookThatRemembersItsMatchShowsItAndOffersItsOutfitForThatEvent) {
+    addCaptures(2);
+    const fs::path folder = fs::path(dataDir()) / "Screenshots";
+    ASSERT_TRUE(Captures::writeLook(folder / "639331839600000000.png",
+                                    {"MakeupScene_PhotoShoot", 120, 95, true, "frock_2 hair_1"}));
+    ASSERT_TRUE(Captures::writeLook(folder / "639331839000000000.png",
+                                    {"MakeupScene_Concert", 40, 95, false, "frock_2 banana_1"}));
+    ASSERT_TRUE(openGallery());
+    step(3);
+    auto text = [this](const char* path) { return get(path).getComponent<glamora::Text>()->text(); };
+
+    click("Canvas/Frame/Looks/Grid/Look_0");
+    stepSeconds(0.5f);
+    EXPECT_EQ(text("Canvas/Viewer/Frame/Match"), "PhotoShoot · 120 to 95 · won");
+    ASSERT_TRUE(expectReachable("Canvas/Viewer/Frame/WearAgain"));
+    click("Canvas/Viewer/Frame/WearAgain");
+    EXPECT_EQ(prefs().getString("Outfit_WearNext").value_or(""), "MakeupScene_PhotoShoot frock_2 hair_1");
+    EXPECT_EQ(text("Canvas/Viewer/Frame/WearAgainNote"), "She wears it when you next play PhotoShoot.");
+    click("Canvas/Viewer/Frame/Close");
+    step();
+
+    // A damaged outfit: the match still shows, nothing is offered to wear.
+    click("Canvas/Frame/Looks/Grid/Look_1");
+    stepSeconds(0.5f);
+    EXPECT_EQ(text("Canvas/Viewer/Frame/Match"), "Concert · 40 to 95 · lost");
+    EXPECT_FALSE(get("Canvas/Viewer/Frame/WearAgain").activeSelf());
+    EXPECT_FALSE(get("Canvas/Viewer/Frame/WearAgainNote").activeSelf());
+}

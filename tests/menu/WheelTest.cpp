@@ -72,7 +72,7 @@ std::string wheelLayout(const std::vector<Segment>& segments, float maxSpeed, fl
           { "name": "btnWatchVideo", "components": [ { "type": "Image" }, { "type": "Button" } ] } ] },
         { "name": "GemsParticle", "active": false },
         { "name": "Gems", "rect": { "pos": [300, 800] },
-          "children": [ { "name": "Text", "components": [ { "type": "Text", "text": "" } ] } ] } ] } ] })";
+          "children": [ { "name": "Text", "components": [ { "type": "Text", "text": "" }, { "type": "GemCounter" } ] } ] } ] } ] })";
 }
 
 class WheelTest : public glamora::test::AdFixture {

@@ -41,10 +41,11 @@
 #include "dressup/MakeupScene.h"
 #include "dressup/TabLook.h"
 #include "dressup/UIManager_Makeup.h"
+#include "dressup/WardrobeTools.h"
 
 // competition
 #include "competition/Competition.h"
-#include "competition/Opponent_Character.h"
+#include "dressup/Opponent_Character.h"
 #include "competition/NewMatch.h"
 
 // downloadable content
@@ -102,6 +103,7 @@ void GameComponents::registerAll() {
 
     // ---- dress-up ----
     ComponentRegistry::add<MakeupScene>();
+    ComponentRegistry::add<WardrobeTools>();
     ComponentRegistry::add<ItemInfo>();
     ComponentRegistry::add<HoldControl>();
     ComponentRegistry::add<TabLook>();

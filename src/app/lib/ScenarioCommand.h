@@ -46,7 +46,8 @@ struct ScenarioCommand {
         DragThrough,    // target, target2 = a list field, seconds = duration
         Rub,            // target, target2, count = drag events
         Type,           // target, text
-        Key,            // word = the key (left ... select-all, backspace, enter), flag = with Shift
+        Key,            // word = the key (left ... select-all, backspace, enter), flag = with Shift; or text = a
+                        // keyboard shortcut, "Ctrl+Z" or "Ctrl+Shift+Z"
         Keyboard,       // text = letters typed at the focused field's caret
         Back,           // the back key (Esc, the phone's back button)
         Window,         // flag = shown (false: hidden, minimised, in the background)
@@ -63,7 +64,7 @@ struct ScenarioCommand {
         Screenshot,        // text = file
         FileCopy,          // word = source (from the script's folder), text = destination (in the data folder)
         FileWrite,         // word = destination (in the data folder), text = the file's text
-        ExpectElement,     // target, property, text = expected, tolerance
+        ExpectElement,     // target, property, text = expected, tolerance; flag = expect-not (anything but it)
         ExpectPref,        // word = key, text = expected
         ExpectPrefAbsent,  // word = key
         ExpectScene,       // word = scene

@@ -120,6 +120,10 @@ public:
         if (empty()) fail(std::string("missing ") + what);
         return m_words[m_next++];
     }
+    // Whether the next word begins with prefix (it is not taken).
+    bool peekStartsWith(std::string_view prefix) const {
+        return !empty() && m_words[m_next].text.rfind(prefix, 0) == 0;
+    }
     // Takes the next word when it is the given keyword (unquoted).
     bool take(const char* keyword) {
         if (empty() || m_words[m_next].quoted || m_words[m_next].text != keyword) return false;
@@ -266,6 +270,14 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
         c.kind = Kind::Type;
         c.target = toTarget(words.next("target"));
         c.text = words.next("text to type").text;
+    } else if (verb == "key" && words.peekStartsWith("Ctrl+")) {
+        // A keyboard shortcut: Ctrl+Z, Ctrl+Shift+Z.
+        c.kind = Kind::Key;
+        c.text = words.next("shortcut").text;
+        std::string_view letter = std::string_view(c.text).substr(5);
+        if (letter.rfind("Shift+", 0) == 0) letter.remove_prefix(6);
+        if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z')
+            fail("\"" + c.text + "\" is not a shortcut (Ctrl+Z, Ctrl+Shift+Z)");
     } else if (verb == "key") {
         c.kind = Kind::Key;
         std::string key = words.next("key").text;
@@ -338,6 +350,11 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
         }
     } else if (verb == "expect") {
         parseExpect(words, c);
+    } else if (verb == "expect-not") {
+        c.kind = Kind::ExpectElement;
+        c.flag = true;
+        c.target = toTarget(words.next("target"));
+        parseCheck(words, c);
     } else {
         fail("unknown command '" + verb + "'");
     }

@@ -249,7 +249,15 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
             pointer(glamora::InputEvent::Kind::Back, {});
             break;
         case Kind::Key:
-            key(c.word, c.flag);
+            if (!c.text.empty()) {
+                glamora::InputEvent shortcut;
+                shortcut.kind = glamora::InputEvent::Kind::Shortcut;
+                shortcut.text = c.text;
+                m_backend.headless().pushEvent(shortcut);
+                frames(1);
+            } else {
+                key(c.word, c.flag);
+            }
             break;
         case Kind::Keyboard: {
             glamora::InputEvent typed;
@@ -419,7 +427,8 @@ void ScenarioRunner::waitUntil(const ScenarioCommand& c) {
 void ScenarioRunner::expectElement(const ScenarioCommand& c) {
     Element& element = TargetResolver::resolve(c.target);
     auto reading = ElementProbe::read(element, c.property);
-    if (ElementProbe::matches(reading, c.text, c.tolerance)) return;
+    bool matches = ElementProbe::matches(reading, c.text, c.tolerance);
+    if (matches != c.flag) return;
     bool quoted = !reading.number && c.property != ElementProperty::Active &&
                   c.property != ElementProperty::Interactable && c.property != ElementProperty::Selected &&
                   c.property != ElementProperty::Shown;

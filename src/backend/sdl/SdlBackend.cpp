@@ -317,6 +317,12 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
             SDL_Keycode key = e.key.keysym.sym;
             if (key == SDLK_q && (e.key.keysym.mod & KMOD_CTRL)) {
                 simple(Kind::Quit);
+            } else if ((e.key.keysym.mod & KMOD_CTRL) && key >= SDLK_a && key <= SDLK_z) {
+                InputEvent ev;
+                ev.kind = Kind::Shortcut;
+                ev.text = std::string("Ctrl+") + ((e.key.keysym.mod & KMOD_SHIFT) ? "Shift+" : "") +
+                          static_cast<char>('A' + (key - SDLK_a));
+                out.push_back(std::move(ev));
             } else if ((key == SDLK_ESCAPE || key == SDLK_AC_BACK) && !e.key.repeat) {
                 simple(Kind::Back);
             } else if (m_textInput && key == SDLK_BACKSPACE) {

@@ -1,8 +1,33 @@
 #include "engine/core/ActionList.h"
 
+#include "engine/core/Component.h"
 #include "engine/core/Element.h"
+#include "engine/core/Log.h"
 
 namespace glamora {
+
+bool ActionList::bind(Component& target, std::string_view operation, OperationArg arg) {
+    const Reflection::OperationInfo* op = target.reflection().findOperation(operation);
+    // The argument's alternatives are in the order of ArgKind.
+    ArgKind given = static_cast<ArgKind>(arg.index());
+    if (!op || op->argKind != given) {
+        Log::error(std::string("binding ") + target.typeName() + "." + std::string(operation) + ": " +
+                   (op ? std::string("it takes an argument of kind ") + Reflection::argKindName(op->argKind) +
+                             ", given " + Reflection::argKindName(given)
+                       : "no such operation"));
+        return false;
+    }
+    Action a;
+    a.target = Handle<Object>(&target);
+    a.targetElement = Handle<Element>(&target.element());
+    a.component = target.typeName();
+    a.operation = std::string(operation);
+    if (Element* const* e = std::get_if<Element*>(&arg)) a.elementArg = Handle<Element>(*e);
+    a.arg = std::move(arg);
+    a.call = op->call;
+    m_actions.push_back(std::move(a));
+    return true;
+}
 
 void ActionList::addListener(const Object& owner, std::function<void()> listener) {
     Action a;

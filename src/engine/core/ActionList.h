@@ -14,6 +14,7 @@
 namespace glamora {
 
 class Element;
+class Component;
 
 class ActionList {
 public:
@@ -29,6 +30,10 @@ public:
     };
 
     void add(Action action) { m_actions.push_back(std::move(action)); }
+    // Binds an operation of a component by its name, with an argument, as a layout's action does (so it reads back
+    // the same: calls() and scenario targets find it). False, and logged, when the component has no such operation
+    // or it takes another kind of argument; nothing is added then.
+    bool bind(Component& target, std::string_view operation, OperationArg arg = {});
     // A listener added in code: runs while its owner lives.
     void addListener(const Object& owner, std::function<void()> listener);
     void addListener(std::function<void()> listener);

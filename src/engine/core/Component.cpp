@@ -14,6 +14,15 @@ std::map<std::string, ComponentRegistry::Factory, std::less<>>& factories() {
 }
 }  // namespace
 
+const Reflection& Component::reflection() {
+    static std::map<std::string, Reflection, std::less<>> described;
+    auto it = described.find(typeName());
+    if (it != described.end()) return it->second;
+    Reflection r;
+    describe(r);
+    return described.emplace(typeName(), std::move(r)).first->second;
+}
+
 void Component::setEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;

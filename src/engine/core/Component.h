@@ -27,6 +27,8 @@ public:
     virtual const char* typeName() const = 0;
     // The layout-facing names of this component: fields (set at load) and operations (bound to events by name).
     virtual void describe(Reflection& /*r*/) {}
+    // What describe() says for this component's type, described once per type and kept.
+    const Reflection& reflection();
 
 protected:
     // Called after the component is attached (its element is set) — for engine components' own set-up.

@@ -41,6 +41,12 @@ class ActionList;
 using OperationArg = std::variant<std::monostate, int, float, bool, std::string, Element*>;
 
 enum class ArgKind { None, Int, Float, Bool, String, Element };
+// An argument's kind is the index of its alternative.
+static_assert(std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(ArgKind::Int), OperationArg>, int> &&
+              std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(ArgKind::String), OperationArg>,
+                             std::string> &&
+              std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(ArgKind::Element), OperationArg>,
+                             Element*>);
 
 // The value readers of each field kind. Each reports its own error (file, JSON path, what was wrong) to the
 // context and returns false.

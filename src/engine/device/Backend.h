@@ -29,6 +29,7 @@ struct InputEvent {
         Submit,       // Enter in the focused field
         Edit,         // an editing key in the focused field (editKey; extend: Shift held)
         Back,         // Esc, or the phone's back key
+        Shortcut,     // a key with Ctrl held, named in text as "Ctrl+Z" or "Ctrl+Shift+Z"
         Quit,         // window closed, Ctrl+Q
         Hidden,       // the player cannot see or reach the game: hidden, minimised, in the background, unfocused
         Shown,        // back in front of the player

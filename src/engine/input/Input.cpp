@@ -113,7 +113,10 @@ void Input::process(std::span<const InputEvent> events, std::span<Element* const
                 break;
             case InputEvent::Kind::Back:
                 m_backPressed = true;
-                pressBackKey();
+                pressKey(true, {});
+                break;
+            case InputEvent::Kind::Shortcut:
+                pressKey(false, event.text);
                 break;
             case InputEvent::Kind::Quit:
                 m_quitAsked = true;
@@ -139,18 +142,23 @@ void Input::edit(InputField& field, const InputEvent& event) {
     }
 }
 
-void Input::pressBackKey() {
-    // The topmost usable back key wins: a panel's close button before the screen's own back button. A button parked
-    // off the canvas (a closed window slid out of view) is not there for the player, so it takes no back key.
+void Input::pressKey(bool back, const std::string& shortcut) {
+    // The topmost usable button that answers the key wins: a panel's close button before the screen's own back
+    // button. A button parked off the canvas (a closed window slid out of view) is not there for the player, so it
+    // takes no key.
     m_order.build(m_roots);
     const RectF canvas{0, 0, kCanvasWidth, kCanvasHeight};
     const auto& entries = m_order.entries();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (!it->interactable) continue;
         Button* button = it->element->getComponent<Button>();
-        if (button && button->isBackKey() && button->isInteractable() &&
+        bool answers = button && (back ? button->isBackKey() : !shortcut.empty() && button->shortcut() == shortcut);
+        if (answers && button->isInteractable() &&
             intersect(worldBounds(*it->element), canvas).w * intersect(worldBounds(*it->element), canvas).h > 0) {
-            button->pressBackKey();
+            if (back)
+                button->pressBackKey();
+            else
+                button->press();
             return;
         }
     }

@@ -17,6 +17,7 @@
 // bought) takes no click until it has been there kAppearGuard seconds, so the second tap of a double tap lands on
 // nothing. Only a pointer that stayed put counts: a press somewhere new finds what was already there.
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/device/Backend.h"
@@ -80,7 +81,8 @@ public:
     Element* raycast(Vec2 world, std::span<Element* const> roots);
 
 private:
-    void pressBackKey();
+    // Presses the topmost usable button that answers the key (the back key, or a shortcut's name).
+    void pressKey(bool back, const std::string& shortcut);
     static void edit(InputField& field, const InputEvent& event);
     // Follows what would be clicked at the resting pointer: a change starts its guard time.
     void watchUnderPointer();

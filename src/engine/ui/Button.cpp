@@ -64,6 +64,7 @@ void Button::describe(Reflection& r) {
     r.field("interactable", &Button::m_interactable);
     r.field("backKey", &Button::m_backKey);
     r.field("onBackKey", &Button::m_onBackKey);
+    r.field("shortcut", &Button::m_shortcut);
     r.enumField("transition", &Button::m_transition,
                 {{"None", Transition::None}, {"Scale", Transition::Scale}, {"Tint", Transition::Tint}});
     r.field("pressedScale", &Button::m_pressedScale);

@@ -4,8 +4,10 @@
 // While held down it shows its pressed look: a smaller scale, or a tint of its element's Image; a button that is
 // not interactable shows the disabled tint under the tint look. A button marked as its screen's back key is pressed
 // by Esc or the phone's back key when it is the topmost usable one; when the layout binds back-key actions, the key
-// runs those instead of the click actions (a back button that leaves at a tap but asks first at the back key).
+// runs those instead of the click actions (a back button that leaves at a tap but asks first at the back key). One
+// with a keyboard shortcut ("Ctrl+Z") is pressed by that key in the same way.
 #include <cstdint>
+#include <string>
 
 #include "engine/core/ActionList.h"
 #include "engine/core/Component.h"
@@ -30,6 +32,7 @@ public:
     bool isPressed() const { return m_pressed; }
     bool isBackKey() const { return m_backKey; }
     void setBackKey(bool backKey) { m_backKey = backKey; }
+    const std::string& shortcut() const { return m_shortcut; }
 
     // Selects the button and runs its click actions, whether or not the pointer could reach it.
     void press();
@@ -58,6 +61,7 @@ private:
     ActionList m_onBackKey;
     bool m_interactable = true;
     bool m_backKey = false;
+    std::string m_shortcut;
     Transition m_transition = Transition::Scale;
     float m_pressedScale = 0.92f;
     Color m_pressedColor{0.78f, 0.78f, 0.78f, 1};

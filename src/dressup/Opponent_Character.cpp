@@ -1,8 +1,5 @@
-#include "competition/Opponent_Character.h"
+#include "dressup/Opponent_Character.h"
 
-#include "dressup/ItemInfo.h"
-#include "dressup/MakeupScene.h"
-#include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/system.h"
 #include "platform/ui.h"
@@ -12,11 +9,9 @@
 using C = Category;
 
 namespace {
-using Outfit = OpponentOutfit;
-
-Outfit outfitOf(const std::optional<std::string>& scene) {
+OpponentOutfit outfitOf(const std::optional<std::string>& scene) {
     const EventFacts* event = scene ? eventOfScene(*scene) : nullptr;
-    return event ? event->opponentOutfit : Outfit::None;
+    return event ? event->opponentOutfit : OpponentOutfit::None;
 }
 
 // One of a few categories, drawn uniformly.
@@ -28,7 +23,6 @@ C oneOf(std::initializer_list<C> choices) {
 
 void Opponent_Character::describe(glamora::Reflection& r) {
     using O = Opponent_Character;
-    r.field("makeupScene", &O::makeupScene);
     for (const CategoryInfo& info : Wardrobe::kCategories) {
         auto at = static_cast<std::size_t>(info.category);
         r.addField({info.image,
@@ -42,9 +36,6 @@ void Opponent_Character::describe(glamora::Reflection& r) {
 }
 
 void Opponent_Character::start() {
-    if (makeupScene)
-        for (const CategoryInfo& info : Wardrobe::kCategories) m_lists[static_cast<std::size_t>(info.category)] =
-                                                                   makeupScene->list(info.category);
     startSequence(PrepareOpponent());
 }
 
@@ -58,9 +49,9 @@ glamora::Sequence Opponent_Character::PrepareOpponent() {
         for (C c : items) wear(c);
     };
     switch (outfitOf(GameConstants::SelectedEvents)) {
-        case Outfit::None:
+        case OpponentOutfit::None:
             co_return;
-        case Outfit::Western: {
+        case OpponentOutfit::Western: {
             step({C::Hair});
             { auto w = glamora::seconds(kStepSeconds); co_await w; }
             step({C::Necklace});
@@ -84,7 +75,7 @@ glamora::Sequence Opponent_Character::PrepareOpponent() {
             { auto w = glamora::seconds(kStepSeconds); co_await w; }
             co_return;
         }
-        case Outfit::Indian: {
+        case OpponentOutfit::Indian: {
             for (C c : {C::Hair, C::Necklace, C::Sarhi, C::HandBag, C::Shoes, C::Glasses, C::Earing, C::NosePin}) {
                 step({c});
                 auto w = glamora::seconds(kStepSeconds);
@@ -94,7 +85,7 @@ glamora::Sequence Opponent_Character::PrepareOpponent() {
             { auto w = glamora::seconds(kStepSeconds); co_await w; }
             co_return;
         }
-        case Outfit::Wedding: {
+        case OpponentOutfit::Wedding: {
             for (C c : {C::Hair, C::Necklace, C::WeddingDress, C::HandBag, C::Shoes}) {
                 step({c});
                 auto w = glamora::seconds(kStepSeconds);
@@ -124,18 +115,16 @@ void Opponent_Character::ShowItemOn_Opponent_Default(const std::string& name, gl
 }
 
 void Opponent_Character::ShowItemOn_Opponent(int index, const std::vector<glamora::SpriteRef>& Allitems,
-                                             glamora::Image* img) {
+                                             glamora::Image* img, std::string_view pressedItem) {
     if (!img) return;
     if (index == -1) {
         img->element().setActive(false);
         return;
     }
-    glamora::Element* pressed = glamora::Input::currentSelection();
-    ItemInfo* badge = pressed ? pressed->getComponent<ItemInfo>() : nullptr;
-    if (!badge || badge->isLock || Allitems.empty()) return;
+    if (pressedItem.empty() || Allitems.empty()) return;
     img->element().setActive(true);
     int r = glamora::Random::range(0, static_cast<int>(Allitems.size()));
-    std::string name = badge->ItemName.substr(0, badge->ItemName.find('_')) + "_" + std::to_string(r + 1);
+    std::string name = std::string(pressedItem.substr(0, pressedItem.find('_'))) + "_" + std::to_string(r + 1);
     glamora::Log::info("random: " + std::to_string(r) + " name: " + name);
     img->element().setName(name);
     img->setSprite(Allitems[static_cast<std::size_t>(r)]);
