@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "competition/CaptureName.h"
@@ -128,6 +129,9 @@ void Competition::describe(glamora::Reflection& r) {
     r.field("txt_RewardGems", &Competition::txt_RewardGems);
     r.field("Panel_LoseOrWin", &Competition::Panel_LoseOrWin);
     r.field("Last_Bottom_Buttons", &Competition::Last_Bottom_Buttons);
+    r.field("BestItems", &Competition::BestItems);
+    r.field("PlayerBest", &Competition::PlayerBest);
+    r.field("OpponentBest", &Competition::OpponentBest);
     r.optionalField("cameraFlash", &Competition::cameraFlash);
     r.optionalField("toast", &Competition::toast);
     r.optionalField("hurryArea", &Competition::hurryArea);
@@ -194,7 +198,8 @@ glamora::Sequence Competition::CountScore() {
     // While it counts, a tap anywhere hurries it: the same items, steps and sounds, only the waits shorter.
     if (hurryArea) hurryArea->setActive(true);
     co_await glamora::seconds(paced(kBeforeCountSeconds));
-    auto player = CountItems(Player_Items_ForScore, &Competition::PlayerScore, txtPlayerScore);
+    auto player =
+        CountItems(Player_Items_ForScore, &Competition::PlayerScore, txtPlayerScore, &Competition::m_playerCounted);
     co_await std::move(player);
 
     // The best score counts whatever the opponent then scores.
@@ -206,7 +211,8 @@ glamora::Sequence Competition::CountScore() {
 
     SoundManager::play(&SoundManager::Play_PlayerMove);
     co_await glamora::seconds(paced(kBetweenFiguresSeconds));
-    auto opponent = CountItems(Opponent_Items_ForScore, &Competition::OpponentScore, txtOpponentScore);
+    auto opponent = CountItems(Opponent_Items_ForScore, &Competition::OpponentScore, txtOpponentScore,
+                               &Competition::m_opponentCounted);
     co_await std::move(opponent);
 
     if (hurryArea) hurryArea->setActive(false);
@@ -227,7 +233,7 @@ glamora::Sequence Competition::CountScore() {
 }
 
 glamora::Sequence Competition::CountItems(std::vector<Element*> items, std::int32_t Competition::*total,
-                                          glamora::Text* label) {
+                                          glamora::Text* label, Counted Competition::*counted) {
     for (Element* item : items) {
         // The item pops up, and settles back while its score counts. The count waits the pop's length from its
         // start, not for the pop's end (which the tweens report at the end of a frame, one frame sooner).
@@ -239,7 +245,9 @@ glamora::Sequence Competition::CountItems(std::vector<Element*> items, std::int3
 
         // One step per value from the total as it stands up to total + score; a negative score counts nothing.
         std::int32_t from = this->*total;
-        std::int32_t to = from + scoreOf(*item);
+        std::int32_t score = scoreOf(*item);
+        (this->*counted).emplace_back(item->name(), score);
+        std::int32_t to = from + score;
         for (std::int32_t value = from; value <= to; ++value) {
             SoundManager::play(&SoundManager::Play_CoinsCollect);
             this->*total = value;
@@ -285,6 +293,7 @@ void Competition::showResult(bool won) {
     face->getComponent<glamora::Image>()->setSprite(
         avatarPicture(AllAvatarWinOrLoseWindow, Prefs::getInt(kSelectedAvatar, 1) - 1, "the avatars"));
 
+    showBestItems();
     {
         Prefs::Transaction statistics;
         m_statisticsUnsaved = won;
@@ -296,6 +305,45 @@ void Competition::showResult(bool won) {
 void Competition::writeUnsavedResult() {
     if (m_highScoreUnsaved) writeHighScore(PlayerScore);
     if (m_statisticsUnsaved) writeStatistics(*m_statisticsUnsaved);
+}
+
+void Competition::showBestItems() {
+    auto fill = [](const std::vector<Element*>& lines, const Counted& counted) {
+        std::vector<std::string> best = BestItemsLines(counted);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            lines[i]->getComponent<glamora::Text>()->setText(i < best.size() ? best[i] : std::string());
+    };
+    fill(PlayerBest, m_playerCounted);
+    fill(OpponentBest, m_opponentCounted);
+    BestItems->setActive(true);
+}
+
+std::vector<std::string> Competition::BestItemsLines(const std::vector<std::pair<std::string, std::int32_t>>& worn) {
+    // clang-format off
+    static const std::vector<std::pair<std::string_view, std::string_view>> kLabels = {
+        {"cap", "Cap"}, {"blush", "Blush"}, {"earing", "Earrings"}, {"eyelashes", "Lashes"},
+        {"eyeshade", "Eye shade"}, {"lens", "Lenses"}, {"hairband", "Hair band"}, {"lipstick", "Lipstick"},
+        {"mask", "Mask"}, {"necklace", "Necklace"}, {"nosepin", "Nose pin"}, {"tikka", "Tikka"},
+        {"viels", "Veil"}, {"eyebrow", "Brows"}, {"frock", "Frock"}, {"jeans", "Jeans"},
+        {"hair", "Hair"}, {"glasses", "Glasses"}, {"handBag", "Bag"}, {"sarhi", "Sari"},
+        {"shirt", "Shirt"}, {"shoes", "Shoes"}, {"skirt", "Skirt"}, {"weddingDress", "Gown"},
+        {"jacket", "Jacket"}, {"gloves", "Gloves"}, {"socks", "Socks"},
+    };
+    // clang-format on
+    auto label = [](const std::string& name) {
+        std::size_t cut = name.find('_');
+        if (cut == std::string::npos) return name;
+        std::string_view prefix(name.data(), cut);
+        for (const auto& [p, text] : kLabels)
+            if (p == prefix) return std::string(text) + " " + name.substr(cut + 1);
+        return name;
+    };
+    std::vector<std::pair<std::string, std::int32_t>> best = worn;
+    std::stable_sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    if (best.size() > 3) best.resize(3);
+    std::vector<std::string> lines;
+    for (const auto& [name, score] : best) lines.push_back(label(name) + " +" + std::to_string(score));
+    return lines;
 }
 
 std::int32_t Competition::scoreOf(const Element& item) const {

@@ -18,10 +18,16 @@
 // Camera writes a PNG named by the local clock (CaptureName) into <data root>/Screenshots and logs where; Share
 // plays the click only. Home goes to the main menu through the loading screen.
 //
+// With the result, the panel names each doll's three best items with their points (BestItems, under the headings
+// "Your best" and "Her best": one line each, "Frock 3 +5"), best first and, among equals, in the order counted; a
+// doll with fewer items leaves the other lines empty.
+//
 // Worn items are the elements of the two scoring lists that are shown at Submit (their own active flag); each
 // carries the worn item's name. A name missing from the catalogue scores 0 (logged); an avatar number outside the
 // avatar lists shows avatar 1 (logged).
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -74,6 +80,13 @@ public:
     glamora::Text* txt_RewardGems = nullptr;
     glamora::Element* Panel_LoseOrWin = nullptr;  // window/Avatar/{Text_LoseOrWin, player/{happy, sad}}
     glamora::Element* Last_Bottom_Buttons = nullptr;
+    glamora::Element* BestItems = nullptr;        // shown with the result
+    std::vector<glamora::Element*> PlayerBest;    // three text lines: the player's best items
+    std::vector<glamora::Element*> OpponentBest;  // the opponent's
+
+    // The lines of a doll's best items: up to three of the worn items (name and score, in the order counted) as
+    // "<category> <n> +<score>", highest first; an item whose name is not "<prefix>_<n>" is shown by its name.
+    static std::vector<std::string> BestItemsLines(const std::vector<std::pair<std::string, std::int32_t>>& worn);
     // The answers to the closing buttons (optional): a white flash over the screen for a photo, and the line
     // that says where it went or what share did.
     glamora::Element* cameraFlash = nullptr;
@@ -102,9 +115,11 @@ private:
     glamora::Sequence Show_Waiting_Window();
     glamora::Sequence CountScore();
     // Counts one figure's worn items into its total and label.
+    using Counted = std::vector<std::pair<std::string, std::int32_t>>;  // each counted item's name and score
     glamora::Sequence CountItems(std::vector<glamora::Element*> items, std::int32_t Competition::*total,
-                                 glamora::Text* label);
+                                 glamora::Text* label, Counted Competition::*counted);
     void showResult(bool won);
+    void showBestItems();
     glamora::Sequence GemsCollectEffect();
     glamora::Sequence FlyGem(glamora::Handle<glamora::Element> gem);
     glamora::Sequence TakeScreenshotAndShare();
@@ -118,6 +133,7 @@ private:
     std::int32_t scoreOf(const glamora::Element& item) const;
     void showGemsText(std::int32_t amount);
 
+    Counted m_playerCounted, m_opponentCounted;
     bool m_collected = false;
     bool m_won = false;
     std::int32_t m_displayedGems = 0;

@@ -46,6 +46,19 @@ void ItemInfo::awake() {
         RequiredGems = 0;
         isLock = false;
     }
+    showStars();
+}
+
+int ItemInfo::starsFor(int score) {
+    return score >= 4 ? 3 : score >= 2 ? 2 : 1;
+}
+
+void ItemInfo::showStars() {
+    glamora::Element* stars = element().find("stars");
+    if (!stars) return;
+    int shown = starsFor(Score);
+    for (int n = 1; n <= 3; ++n)
+        if (glamora::Element* star = stars->find(std::to_string(n))) star->setActive(n <= shown);
 }
 
 void ItemInfo::onEnable() {

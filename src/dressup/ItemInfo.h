@@ -7,6 +7,9 @@
 // running video unlock, nothing for a free or bought one. The countdown runs once a second while the button is
 // shown; an unlock that has run out locks the item again (the entry stays stored).
 //
+// The button also shows how well the item suits this event, as one to three stars from its score (the child
+// "stars" with "1", "2" and "3"): one for a single point, two for two or three, three for four and more.
+//
 // An item name the catalogue does not have is free, scores 0 and costs 0 (logged).
 #include <string>
 
@@ -32,6 +35,9 @@ public:
     glamora::Text* txt_timer = nullptr;       // found at run time: "LockContainer/time"
     int index = 0;
 
+    // The stars a score earns on the button: 1 to 3.
+    static int starsFor(int score);
+
     // The preference key of this item's unlock for the event being played.
     std::string unlockKey() const;
     // Whether an item of the event being played is locked now, as its badge would say: the catalogue's lock (an
@@ -56,6 +62,7 @@ private:
     void startCountdown();
     void showOverlay(bool shown);
     void showIcon(bool shown);
+    void showStars();
 
     glamora::SequenceId m_countdown;
 };

@@ -86,6 +86,9 @@ TEST_F(CommandLineTest, EachUsageErrorExitsTwoWithOneLineSayingWhy) {
         {{"--content-url", "file:///srv/content"}, "not 'file:///srv/content'"},
         {{"--content-url", "http://"}, "not 'http://'"},
         {{"--ledger", "ledger.txt"}, "--ledger needs --autoplay"},
+        {{"--strategy", "careful"}, "--strategy needs --autoplay"},
+        {{"--autoplay", "1", "--strategy", "lucky"}, "--strategy"},
+        {{"--autoplay", "1", "--event", "Jogging"}, "--event"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -243,7 +246,7 @@ TEST_F(CommandLineTest, HelpNamesEachValueWithoutTypeTags) {
     ASSERT_EQ(r.exitCode, 0);
     const std::vector<std::string> shown = {
         "--data-dir DIR  ",           "--script FILE  ", "--seed N  ",      "--screenshot SCENE FILE  ",
-        "--content-url URL  ",        "--autoplay N  ",  "--ledger FILE  ", "--ads-fill on|off  ",
+        "--content-url URL  ",        "--autoplay N  ",  "--ledger FILE  ", "--strategy STRATEGY  ", "--event EVENT  ", "--ads-fill on|off  ",
         "--ads-load-delay SECONDS  ", "--verbose  "};
     for (const auto& option : shown) EXPECT_NE(r.out.find("  " + option), std::string::npos) << option << "\n" << r.out;
     for (const char* tag : {"TEXT", "INT", "FLOAT", "UINT", ":N", ":{", " x 2", "REQUIRED"})

@@ -143,27 +143,74 @@ TEST_P(CatalogueTest, committedCatalogueMatchesTheItemTables) {
 }
 
 // Locks and prices make a sensible economy: about a third locked, each lock two to four wins away (a win pays
-// 250), the first item of every category free, and scores spread wide enough that outfits really differ.
+// 250), the first item of every category free. Scores are small so that an outfit of eight or nine items totals
+// tens and is counted in seconds, yet differ; and the best open item of each category beats, all together, what
+// the rival (who draws from every item) wears on average, so an open wardrobe can win.
 TEST_P(CatalogueTest, pricesAndScoresMakeASensibleEconomy) {
     int locked = 0;
     std::set<int> scores;
+    std::map<std::string, std::vector<int>> byCategory;
+    std::map<std::string, int> bestOpen;
     for (const auto& item : m_catalogue) {
         std::string name = item.at("ItemName");
+        std::string prefix = name.substr(0, name.find('_'));
         int score = item.at("score"), price = item.at("requiredGems");
         scores.insert(score);
-        EXPECT_GT(score, 0) << name;
+        byCategory[prefix].push_back(score);
+        EXPECT_GE(score, 1) << name;
+        EXPECT_LE(score, 10) << name;
         if (item.at("IsLock").get<bool>()) {
             ++locked;
             EXPECT_GE(price, 250) << name;
             EXPECT_LE(price, 1000) << name;
             EXPECT_NE(name.substr(name.find('_')), "_1") << name << ": every category starts with a free item";
+        } else {
+            bestOpen[prefix] = std::max(bestOpen[prefix], score);
         }
     }
     double share = static_cast<double>(locked) / static_cast<double>(m_catalogue.size());
     EXPECT_GT(share, 0.25);
     EXPECT_LT(share, 0.42);
-    EXPECT_GE(*scores.rbegin() - *scores.begin(), 60);
-    EXPECT_GE(scores.size(), 30u);
+    EXPECT_GE(scores.size(), 3u);
+    // The best open item of every category against what the rival wears there on average, summed over them all.
+    double bestOpenTotal = 0, rivalTotal = 0;
+    for (const auto& [prefix, list] : byCategory) {
+        bestOpenTotal += bestOpen[prefix];
+        for (int score : list) rivalTotal += static_cast<double>(score) / static_cast<double>(list.size());
+    }
+    EXPECT_GT(bestOpenTotal, rivalTotal) << "the open wardrobe at its best is no match for a rival's average";
+}
+
+// What suits an event scores higher there: its signature pieces above plain ones of the same category and lock,
+// and the same kind of piece more at its own event than at another.
+TEST(CatalogueTheme, signaturePiecesOutscoreOthers) {
+    struct Case {
+        std::string event, signature, otherEvent, other;  // signature at event > other at otherEvent
+    };
+    const std::vector<Case> cases = {
+        {"Halloween", "cap_1", "Halloween", "cap_5"},        // the witch hat, a beanie
+        {"Halloween", "jacket_1", "Halloween", "jacket_5"},  // a witch's cape, a coat
+        {"Wedding", "viels_1", "Party", "viels_1"},          // the veil at the wedding, at a party
+        {"Wedding", "hairband_1", "Wedding", "hairband_4"},  // a tiara, a bow
+        {"Wedding", "weddingDress_1", "Concert", "weddingDress_1"},
+        {"Indian", "sarhi_1", "Party", "sarhi_1"},             // a sari at the Indian event, at a party
+        {"Indian", "earing_4", "Indian", "earing_1"},          // jhumkas, hoops
+        {"Christmas", "gloves_1", "Christmas", "gloves_4"},    // mittens, opera gloves
+        {"Concert", "jacket_1", "Concert", "jacket_5"},        // a studded leather biker, a coat
+        {"PhotoShoot", "jacket_1", "PhotoShoot", "jacket_5"},  // a black blazer, a navy coat
+        {"Party", "frock_1", "Party", "frock_2"},              // a sequinned skater dress, a striped sheath
+    };
+    auto itemOf = [](const std::string& event, const std::string& name) {
+        for (const auto& item : readJson(kAssets + "/resources/" + event + "_Economy.json"))
+            if (item.at("ItemName") == name) return item;
+        throw std::runtime_error(name + " is not in the " + event + " catalogue");
+    };
+    for (const auto& c : cases) {
+        auto signature = itemOf(c.event, c.signature), other = itemOf(c.otherEvent, c.other);
+        EXPECT_EQ(signature.at("IsLock"), other.at("IsLock")) << c.signature << " against " << c.other;
+        EXPECT_GT(signature.at("score").get<int>(), other.at("score").get<int>())
+            << c.signature << " at " << c.event << " against " << c.other << " at " << c.otherEvent;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, CatalogueTest,

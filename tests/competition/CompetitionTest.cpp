@@ -67,22 +67,31 @@ std::string judgingLayout(const std::vector<Worn>& player, const std::vector<Wor
             "Player_Character": "Stage/Player", "character_leftPos": "LeftPos", "character_CenterPos": "CenterPos",
             "waiting_window": "Waiting", "Opponent_Character": "Stage/Opponent", "btn_Submit": "Submit",
             "preview_Back": "PreviewBack",
-            "Player_Items_ForScore": )" + itemPaths(player, "Player") + R"(,
-            "Opponent_Items_ForScore": )" + itemPaths(opponent, "Opponent") + R"(,
-            "AllAvatar": )" + MatchFixture::pictures(8) + R"(, "AllAvatarWinOrLoseWindow": )" +
-           MatchFixture::pictures(8) + R"(,
+            "Player_Items_ForScore": )" +
+           itemPaths(player, "Player") + R"(,
+            "Opponent_Items_ForScore": )" +
+           itemPaths(opponent, "Opponent") + R"(,
+            "AllAvatar": )" +
+           MatchFixture::pictures(8) + R"(, "AllAvatarWinOrLoseWindow": )" + MatchFixture::pictures(8) + R"(,
             "PlayerName": "ScoreWindow/PlayerName", "OpponentName": "ScoreWindow/OpponentName",
             "PlayerAvatar": "ScoreWindow/PlayerAvatar", "OpponentAvatar": "ScoreWindow/OpponentAvatar",
             "txtPlayerScore": "ScoreWindow/PlayerScore", "txtOpponentScore": "ScoreWindow/OpponentScore",
             "ScoreWindow": "ScoreWindow", "WinnerImage": "WinnerImage", "particle": "Particle",
             "GemsParticle": "Panel/GemsParticle", "Gems": "Gems", "GemsInPos": "GemsInPos",
-            "txt_RewardGems": "Panel/Reward", "Panel_LoseOrWin": "Panel", "Last_Bottom_Buttons": "LastButtons" } ],
+            "txt_RewardGems": "Panel/Reward", "Panel_LoseOrWin": "Panel", "Last_Bottom_Buttons": "LastButtons",
+            "BestItems": "Panel/window/BestItems",
+            "PlayerBest": ["Panel/window/BestItems/Player/1", "Panel/window/BestItems/Player/2",
+                           "Panel/window/BestItems/Player/3"],
+            "OpponentBest": ["Panel/window/BestItems/Opponent/1", "Panel/window/BestItems/Opponent/2",
+                             "Panel/window/BestItems/Opponent/3"] } ],
         "children": [
           { "name": "Stage", "children": [
             { "name": "Back" },
-            { "name": "Player", "rect": { "pos": [0, 0] }, "children": [ )" + items(player, "p") + R"( ] },
+            { "name": "Player", "rect": { "pos": [0, 0] }, "children": [ )" +
+           items(player, "p") + R"( ] },
             { "name": "Opponent", "active": false, "rect": { "pos": [300, 0] },
-              "components": [ { "type": "CanvasGroup", "alpha": 0 } ], "children": [ )" + items(opponent, "o") +
+              "components": [ { "type": "CanvasGroup", "alpha": 0 } ], "children": [ )" +
+           items(opponent, "o") +
            R"( ] } ] },
           { "name": "LeftPos", "rect": { "pos": [-250, 0] } },
           { "name": "CenterPos", "rect": { "pos": [0, 50] } },
@@ -107,7 +116,15 @@ std::string judgingLayout(const std::vector<Worn>& player, const std::vector<Wor
             { "name": "iconPos", "rect": { "pos": [-100, 0] } } ] },
           { "name": "GemsInPos", "rect": { "pos": [350, 850] } },
           { "name": "Panel", "active": false, "children": [
-            { "name": "window", "children": [ { "name": "Avatar", "children": [
+            { "name": "window", "children": [
+              { "name": "BestItems", "active": false, "children": [
+                { "name": "Player", "children": [ { "name": "1", "components": [ { "type": "Text" } ] },
+                  { "name": "2", "components": [ { "type": "Text" } ] },
+                  { "name": "3", "components": [ { "type": "Text" } ] } ] },
+                { "name": "Opponent", "children": [ { "name": "1", "components": [ { "type": "Text" } ] },
+                  { "name": "2", "components": [ { "type": "Text" } ] },
+                  { "name": "3", "components": [ { "type": "Text" } ] } ] } ] },
+              { "name": "Avatar", "children": [
               { "name": "Text_LoseOrWin", "components": [ { "type": "Text" } ] },
               { "name": "player", "components": [ { "type": "Image" } ], "children": [
                 { "name": "happy", "active": false }, { "name": "sad", "active": false } ] } ] } ] },
@@ -245,6 +262,36 @@ TEST_F(CompetitionTest, AnItemMissingFromTheCatalogueScoresZeroAndSaysSo) {
     judge();
     EXPECT_EQ(get("Canvas").getComponent<Competition>()->PlayerScore, 5);
     EXPECT_EQ(logCount("Competition: frock_99 is not in the catalogue"), 1u);
+}
+
+// The result names each doll's three best worn items with their points, best first and equals in list order; an
+// item hidden at Submit is not among them, and a doll with fewer items lists what she wears.
+TEST_F(CompetitionTest, TheResultNamesEachDollsThreeBestItems) {
+    openJudging({{"frock_2"}, {"shoes_1"}, {"cap_7", false}, {"hair_1"}, {"weddingDress_4"}},
+                {{"viels_3"}, {"handBag_6"}},
+                {{"frock_2", false, 3, 0},
+                 {"shoes_1", false, 5, 0},
+                 {"cap_7", false, 9, 0},
+                 {"hair_1", false, 1, 0},
+                 {"weddingDress_4", false, 5, 0},
+                 {"viels_3", true, 4, 0},
+                 {"handBag_6", false, 2, 0}});
+    EXPECT_FALSE(shown("Canvas/Panel/window/BestItems/Player"));
+    judge();
+    EXPECT_TRUE(shown("Canvas/Panel/window/BestItems"));
+    // Counted in the scoring list's order: frock, shoes, hair, gown.
+    EXPECT_EQ(text("Canvas/Panel/window/BestItems/Player/1"), "Shoes 1 +5");
+    EXPECT_EQ(text("Canvas/Panel/window/BestItems/Player/2"), "Gown 4 +5");
+    EXPECT_EQ(text("Canvas/Panel/window/BestItems/Player/3"), "Frock 2 +3");
+    EXPECT_EQ(text("Canvas/Panel/window/BestItems/Opponent/1"), "Veil 3 +4");
+    EXPECT_EQ(text("Canvas/Panel/window/BestItems/Opponent/2"), "Bag 6 +2");
+    EXPECT_EQ(text("Canvas/Panel/window/BestItems/Opponent/3"), "");
+}
+
+TEST(BestItemsLines, NamesByCategoryAndKeepsOtherNames) {
+    EXPECT_TRUE(Competition::BestItemsLines({}).empty());
+    EXPECT_EQ(Competition::BestItemsLines({{"earing_12", 2}, {"odd", 7}, {"sarhi_1", 2}, {"nosepin_3", 1}}),
+              (std::vector<std::string>{"odd +7", "Earrings 12 +2", "Sari 1 +2"}));
 }
 
 struct OutcomeCase {

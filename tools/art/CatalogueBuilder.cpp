@@ -16,16 +16,21 @@ uint32_t fnv1a(const std::string& text) {
 
 }  // namespace
 
-std::string CatalogueBuilder::build(const std::string& event, const std::vector<WardrobeSlot>& wardrobe) {
+std::string CatalogueBuilder::build(const ItemTable& event, const ItemTable& shared,
+                                    const std::vector<WardrobeSlot>& wardrobe) {
     nlohmann::ordered_json items = nlohmann::ordered_json::array();
     for (const auto& slot : wardrobe) {
         if (!Wardrobe::find(slot.prefix)->inCatalogue) continue;
+        const CategoryTable* table = event.find(slot.prefix);
+        if (!table) table = shared.find(slot.prefix);
         for (int n = 1; n <= slot.count; ++n) {
             std::string name = slot.prefix + "_" + std::to_string(n);
-            uint32_t h = fnv1a(event + "/" + name);
+            uint32_t h = fnv1a(event.event + "/" + name);
             bool locked = n % 3 == 0;
-            int score = locked ? 55 + static_cast<int>(h % 46) : 10 + static_cast<int>(h % 51);
-            int price = locked ? (400 + (score - 55) * 600 / 45) / 50 * 50 : 0;
+            // The price tier is the item's own (by its name), whatever it scores, so prices never move with scores.
+            int price = locked ? (400 + static_cast<int>(h % 46) * 600 / 45) / 50 * 50 : 0;
+            const ItemRecipe& recipe = table->items[static_cast<size_t>(n - 1)];
+            int score = event.theme.score(slot.prefix, recipe, locked);
             items.push_back({{"ItemName", name}, {"IsLock", locked}, {"score", score}, {"requiredGems", price}});
         }
     }

@@ -1,7 +1,9 @@
 #pragma once
 // Builds an event's item catalogue from the same tables as its pictures: one entry per item its wardrobe buttons
-// or the opponent can produce, in wardrobe order. Every third item of a category starts locked; locked items score
-// higher and cost 400-1000 gems (two to four wins); scores spread from 10 to 100 so outfits really differ.
+// or the opponent can produce, in wardrobe order. Every third item of a category starts locked and costs 400-1000
+// gems (two to four wins). Scores are small, so that a whole outfit totals tens and the judging counts it in a few
+// seconds: an item scores by how well it suits the event (the event table's theme: plain, suits, signature), locked
+// and clothing items a little more, by the event table's own score ladder.
 #include <string>
 #include <vector>
 
@@ -11,8 +13,10 @@ namespace glamora::art {
 
 class CatalogueBuilder {
 public:
-    // The catalogue's JSON text (an array of {"ItemName","IsLock","score","requiredGems"}).
-    static std::string build(const std::string& event, const std::vector<WardrobeSlot>& wardrobe);
+    // The catalogue's JSON text (an array of {"ItemName","IsLock","score","requiredGems"}). An item's recipe comes
+    // from the event's table, or from the shared one for a category the event has none of its own.
+    static std::string build(const ItemTable& event, const ItemTable& shared,
+                             const std::vector<WardrobeSlot>& wardrobe);
     // The screen's wardrobe: for every category its atlas, first number and count.
     static std::string manifest(const std::vector<std::pair<std::string, std::vector<WardrobeSlot>>>& events);
 };

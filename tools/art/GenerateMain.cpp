@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
             checkCounts(e, slots);
             wardrobes.emplace_back(e.event, slots);
             writeFileIfChanged(std::string(argv[4]) + "/" + e.economy + ".json",
-                               CatalogueBuilder::build(e.event, slots));
+                               CatalogueBuilder::build(e, shared, slots));
         }
 
         VariantGenerator generator(argv[2]);

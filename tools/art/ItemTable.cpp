@@ -10,6 +10,35 @@
 #include "Wardrobe.h"
 
 namespace glamora::art {
+namespace {
+
+// The categories that make the outfit itself, worth a little more than the accessories.
+bool isClothing(const std::string& prefix) {
+    static const std::vector<std::string> kClothes = {"hair",  "frock", "shirt", "jacket",       "skirt",
+                                                      "jeans", "sarhi", "shoes", "weddingDress", "handBag"};
+    return std::find(kClothes.begin(), kClothes.end(), prefix) != kClothes.end();
+}
+
+bool names(const std::vector<std::string>& list, const std::string& prefix, const ItemRecipe& recipe) {
+    for (const auto& word : list)
+        if (word == prefix || word == recipe.templateName || word == recipe.palette || word == recipe.motif)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+Theme::Level Theme::level(const std::string& prefix, const ItemRecipe& recipe) const {
+    if (names(signature, prefix, recipe)) return Level::Signature;
+    if (names(suits, prefix, recipe)) return Level::Suits;
+    return Level::Plain;
+}
+
+int Theme::score(const std::string& prefix, const ItemRecipe& recipe, bool isLocked) const {
+    Level l = level(prefix, recipe);
+    int points = l == Level::Signature ? signatureScore : l == Level::Suits ? suited : plain;
+    return points + (isLocked ? locked : 0) + (isClothing(prefix) ? clothes : 0);
+}
 
 ItemTable ItemTable::load(const std::string& path) {
     ItemTable t;
@@ -23,6 +52,22 @@ ItemTable ItemTable::load(const std::string& path) {
     try {
         t.event = j.value("event", "");
         t.economy = j.value("economy", "");
+        if (j.contains("theme")) {
+            const auto& th = j.at("theme");
+            t.theme.signature = th.at("signature").get<std::vector<std::string>>();
+            t.theme.suits = th.at("suits").get<std::vector<std::string>>();
+            const auto& ladder = th.at("scores");
+            t.theme.plain = ladder.at("plain").get<int>();
+            t.theme.suited = ladder.at("suits").get<int>();
+            t.theme.signatureScore = ladder.at("signature").get<int>();
+            t.theme.locked = ladder.at("locked").get<int>();
+            t.theme.clothes = ladder.at("clothes").get<int>();
+            if (t.theme.plain < 1 || t.theme.suited <= t.theme.plain || t.theme.signatureScore <= t.theme.suited ||
+                t.theme.locked < 0 || t.theme.clothes < 0)
+                throw ArtError(path, "theme scores must rise from plain (at least 1) to suits to signature");
+        } else if (!t.event.empty()) {
+            throw ArtError(path, "an event's table needs a theme");
+        }
         auto isColour = [](const std::string& c) {
             return c.size() == 7 && c[0] == '#' &&
                    std::all_of(c.begin() + 1, c.end(), [](unsigned char ch) { return std::isxdigit(ch) != 0; });

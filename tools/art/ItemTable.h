@@ -21,10 +21,23 @@ struct Palette {
     std::string main, accent;
 };
 
+// How an event scores its items: an item suits the event, or is one of its signature pieces, when its category or
+// a word of its recipe (template, palette or motif) is on the event's list; the ladder gives the points of each
+// level, and what a locked item and a piece of clothing add on top.
+struct Theme {
+    std::vector<std::string> signature, suits;
+    int plain = 1, suited = 2, signatureScore = 3, locked = 1, clothes = 0;
+
+    enum class Level { Plain, Suits, Signature };
+    Level level(const std::string& prefix, const ItemRecipe& recipe) const;
+    int score(const std::string& prefix, const ItemRecipe& recipe, bool isLocked) const;
+};
+
 struct ItemTable {
     std::string path;
     std::string event;    // "Party", ...; empty for the shared table
     std::string economy;  // "Party_Economy", ...
+    Theme theme;          // the shared table has none: its items are scored by each event's theme
     std::map<std::string, Palette> palettes;
     std::vector<CategoryTable> categories;
 

@@ -13,10 +13,13 @@
 #include "app/lib/ScenarioRunner.h"
 #include "app/lib/ScenarioTarget.h"
 #include "app/lib/TargetResolver.h"
+#include "dressup/ItemInfo.h"
 #include "engine/core/Element.h"
 #include "engine/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
+#include "state/GameConstants.h"
+#include "state/MatchState.h"
 
 namespace {
 
@@ -58,6 +61,42 @@ constexpr std::array<const char*, 2> kBottoms = {"skirt", "jeans"};
 constexpr std::array<const char*, 9> kAccessories = {"necklace", "earing", "cap",   "hairband", "glasses",
                                                      "mask",     "socks",  "gloves", "nosepin"};
 
+// A whole look for each event, from the categories its rival is dressed in: one of the alternatives of a group,
+// drawn afresh every match. A frock goes without a bottom. She leaves off the necklace (at the Indian event the
+// necklace and the glasses), so that the judging counts both dolls within the time a player waits for.
+using Group = std::vector<const char*>;
+const std::vector<Group>& wholeLook(OpponentOutfit outfit) {
+    static const std::vector<Group> kIndian = {
+        {"hair"}, {"sarhi"}, {"shoes"}, {"handBag"}, {"earing"}, {"nosepin"}, {"cap", "hairband", "tikka"}};
+    static const std::vector<Group> kWedding = {{"hair"},  {"weddingDress"},    {"shoes"},          {"handBag"},
+                                                {"viels"}, {"cap", "hairband"}, {"glasses", "mask"}};
+    static const std::vector<Group> kOthers = {{"hair"},    {"frock", "shirt", "jacket"}, {"skirt", "jeans"}, {"shoes"},
+                                               {"handBag"}, {"cap", "hairband"},          {"glasses", "mask"}};
+    return outfit == OpponentOutfit::Indian ? kIndian : outfit == OpponentOutfit::Wedding ? kWedding : kOthers;
+}
+
+// The judging waits a second once the score window shows before it counts the first item.
+constexpr double kBeforeCount = 1.0;
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+std::string countText(double seconds) {
+    std::ostringstream text;
+    text.setf(std::ios::fixed);
+    text.precision(1);
+    text << seconds;
+    return text.str();
+}
+
+std::string percent(int part, int whole) {
+    return std::to_string(whole ? (part * 100 + whole / 2) / whole : 0) + "%";
+}
+
 struct Stuck {
     std::string detail;
 };
@@ -75,8 +114,22 @@ glamora::Element* see(const std::string& text) {
 
 }  // namespace
 
-Autoplay::Autoplay(ScenarioRunner& hands, std::uint64_t seed, std::ostream& out, AutoplayLedger ledger)
-    : m_hands(hands), m_random(seed), m_out(out), m_ledger(std::move(ledger)), m_seed(seed) {}
+std::optional<Autoplay::Strategy> Autoplay::strategyNamed(const std::string& name) {
+    if (name == "careless") return Strategy::Careless;
+    if (name == "careful") return Strategy::Careful;
+    if (name == "collector") return Strategy::Collector;
+    return std::nullopt;
+}
+
+Autoplay::Autoplay(ScenarioRunner& hands, std::uint64_t seed, std::ostream& out, AutoplayLedger ledger,
+                   Strategy strategy, std::string onlyEvent)
+    : m_hands(hands),
+      m_random(seed),
+      m_out(out),
+      m_strategy(strategy),
+      m_onlyEvent(std::move(onlyEvent)),
+      m_ledger(std::move(ledger)),
+      m_seed(seed) {}
 
 int Autoplay::run(int matches) {
     int index = m_ledger.matches();
@@ -103,7 +156,9 @@ int Autoplay::run(int matches) {
             allRight = allRight && right;
             m_out << "match " << index + 1 << "/" << matches << ": " << r.event << ", you " << r.player << ", rival "
                   << r.opponent << ", " << (r.won ? "won" : "lost") << " +" << r.reward << ", gems " << r.gemsAfter
-                  << (right ? "" : ", stored totals wrong: " + differences) << std::endl;  // a progress line: out at once
+                  << ", count " << countText(r.countSeconds) << " s, won " << m_won << "/" << m_games << " ("
+                  << percent(m_won, m_games) << ")" << (right ? "" : ", stored totals wrong: " + differences)
+                  << std::endl;  // a progress line: out at once
         }
     } catch (const Stuck& stuck) {
         m_out << "autoplay: match " << index + 1 << " stuck on " << (scene().empty() ? "no screen" : scene())
@@ -113,9 +168,11 @@ int Autoplay::run(int matches) {
     std::int64_t gems = store().getInt("TOTAL_GEMS", 0);
     m_out << "autoplay: " << matches << " matches (";
     for (std::size_t e = 0; e < kEvents.size(); ++e) m_out << (e ? ", " : "") << kEvents[e]->name << " " << played[e];
-    m_out << "), " << m_won << " won, " << m_games - m_won << " lost; gems " << m_ledger.startGems() << " + "
-          << m_ledger.rewards() << " won - " << m_ledger.spends() << " spent = " << m_ledger.balance() << ", stored "
-          << gems << "; "
+    m_out << "), " << m_won << " won, " << m_games - m_won << " lost (" << percent(m_won, m_games)
+          << " won); count median " << countText(median(m_counts)) << " s, longest "
+          << countText(m_counts.empty() ? 0 : *std::max_element(m_counts.begin(), m_counts.end())) << " s; gems "
+          << m_ledger.startGems() << " + " << m_ledger.rewards() << " won - " << m_ledger.spends()
+          << " spent = " << m_ledger.balance() << ", stored " << gems << "; "
           << (allRight ? "every stored total right" : "stored totals wrong") << "; "
           << static_cast<long long>(glamora::Engine::get().time()) << " virtual seconds\n";
     return allRight ? 0 : 1;
@@ -129,6 +186,7 @@ Autoplay::Result Autoplay::playMatch(int index) {
     m_step = "starting " + std::string(event.name);
     act("click on:EventsLockUnlock." + std::string(event.startHandler));
     waitFor([this] { return scene() == "SpaScene" && shown("@SpaScene"); });
+    if (m_strategy == Strategy::Collector) unlockEverything();
     playSpa();
 
     m_step = "the versus draw";
@@ -147,11 +205,15 @@ Autoplay::Result Autoplay::playMatch(int index) {
     m_step = "Submit";
     act("click @Competition.btn_Submit");
     m_step = "the judging";
-    waitFor([this] { return shown("@Competition.Panel_LoseOrWin"); },
-            [this] {
-                return text("@Competition.txtPlayerScore") + "/" + text("@Competition.txtOpponentScore") + "/" +
-                       text("@Competition.waiting_window/Text_time") + (shown("@Competition.ScoreWindow") ? "s" : "");
-            });
+    auto judging = [this] {
+        return text("@Competition.txtPlayerScore") + "/" + text("@Competition.txtOpponentScore") + "/" +
+               text("@Competition.waiting_window/Text_time") + (shown("@Competition.ScoreWindow") ? "s" : "");
+    };
+    waitFor([this] { return shown("@Competition.ScoreWindow"); }, judging);
+    double countStart = glamora::Engine::get().time();
+    waitFor([this] { return shown("@Competition.Panel_LoseOrWin"); }, judging);
+    r.countSeconds = glamora::Engine::get().time() - countStart - kBeforeCount;
+    m_counts.push_back(r.countSeconds);
     r.player = number("@Competition.txtPlayerScore");
     r.opponent = number("@Competition.txtOpponentScore");
     r.won = text("@Competition.Panel_LoseOrWin/window/Avatar/Text_LoseOrWin") == "YOU WIN";
@@ -182,15 +244,16 @@ const EventFacts& Autoplay::chooseEvent(int index) {
     // The event whose turn it is, else the next one that is open or can be bought.
     for (std::size_t k = 0; k < kEvents.size(); ++k) {
         const EventFacts& event = *kEvents[(static_cast<std::size_t>(index) + k) % kEvents.size()];
+        if (!m_onlyEvent.empty() && m_onlyEvent != event.name) continue;
         std::string card = "@EventsLockUnlock." + std::string(event.entryField);
-        if (shown(card + "/StartGame")) return event;
+        if (shown(card + "/StartGame")) return *(m_event = &event);
         int price = number(card + "/Gems/Text");
         if (number("@EventsLockUnlock.txt_Gems") < price) continue;
         m_step = "buying " + std::string(event.name);
         step({false, price, std::string(event.name)},
              [this, &event] { act("click on:EventsLockUnlock." + std::string(event.unlockHandler)); },
              [this, card] { return shown(card + "/StartGame"); });
-        return event;
+        return *(m_event = &event);
     }
     throw Stuck{"no event is open or affordable"};
 }
@@ -211,24 +274,65 @@ void Autoplay::playSpa() {
     act("click @SpaScene.NextScene");
 }
 
+std::vector<std::string> Autoplay::look() {
+    if (m_strategy != Strategy::Careless) {
+        std::vector<std::string> look;
+        for (const Group& group : wholeLook(m_event->opponentOutfit)) {
+            const char* pick = group[static_cast<std::size_t>(random(group.size()))];
+            if (std::string(pick) == "skirt" || std::string(pick) == "jeans")
+                if (look.back() == "frock") continue;
+            look.emplace_back(pick);
+        }
+        return look;
+    }
+    // Her hair, a top (the event's own dress is one at the Indian event and the wedding), a bottom with a shirt or
+    // a jacket, shoes and a bag, then two to five accessories (the event's own among them).
+    std::vector<std::string> tops(kTops.begin(), kTops.end());
+    std::vector<std::string> extras(kAccessories.begin(), kAccessories.end());
+    if (m_event->opponentOutfit == OpponentOutfit::Indian) tops.emplace_back("sarhi"), extras.emplace_back("tikka");
+    if (m_event->opponentOutfit == OpponentOutfit::Wedding)
+        tops.emplace_back("weddingDress"), extras.emplace_back("viels");
+    std::vector<std::string> look = {"hair", tops[static_cast<std::size_t>(random(tops.size()))]};
+    if (look.back() == "shirt" || look.back() == "jacket")
+        look.push_back(kBottoms[static_cast<std::size_t>(random(kBottoms.size()))]);
+    look.insert(look.end(), {"shoes", "handBag"});
+    std::shuffle(extras.begin(), extras.end(), m_random);
+    look.insert(look.end(), extras.begin(), extras.begin() + 2 + random(4));
+    return look;
+}
+
+int Autoplay::chooseItem(const std::string& content, const std::string& prefix, int items) {
+    if (m_strategy == Strategy::Careless) return items ? 1 + random(items) : 0;
+    // The best score among the items without a padlock (the first of equals); the badge's score is what the
+    // button's stars show.
+    int best = 0, bestScore = 0;
+    for (int n = 1; n <= items; ++n) {
+        std::string item = content + prefix + "_" + std::to_string(n);
+        const ItemInfo* badge = see(item) ? see(item)->getComponent<ItemInfo>() : nullptr;
+        if (!badge || shown(item + "/LockContainer")) continue;
+        if (best == 0 || badge->Score > bestScore) best = n, bestScore = badge->Score;
+    }
+    return best;
+}
+
+void Autoplay::unlockEverything() {
+    std::string scene = GameConstants::SelectedEvents.value_or("");
+    for (const ItemData& item : MatchState::GameData)
+        store().setString(scene + "_" + item.ItemName, ItemInfo::kHasBuyed);
+}
+
 void Autoplay::dress() {
     m_step = "dressing";
     act("wait 1");  // the opponent is dressed first
-    std::vector<std::string> look = {"hair", kTops[static_cast<std::size_t>(random(kTops.size()))]};
-    if (look.back() != "frock") look.push_back(kBottoms[static_cast<std::size_t>(random(kBottoms.size()))]);
-    look.insert(look.end(), {"shoes", "handBag"});
-    std::vector<std::string> extras(kAccessories.begin(), kAccessories.end());
-    std::shuffle(extras.begin(), extras.end(), m_random);
-    look.insert(look.end(), extras.begin(), extras.begin() + 2 + random(4));
-
-    for (const std::string& prefix : look) {
+    for (const std::string& prefix : look()) {
         m_step = "dressing: " + prefix;
         act("click /Canvas/GridContainer/DressupGrid/Tab_" + prefix);
         std::string content = "/Canvas/ScrollContainer/Scroll_" + prefix + "/Viewport/Content/";
         int items = 0;
         while (see(content + prefix + "_" + std::to_string(items + 1))) ++items;
-        if (items == 0) continue;
-        std::string item = content + prefix + "_" + std::to_string(1 + random(items));
+        int chosen = chooseItem(content, prefix, items);
+        if (chosen == 0) continue;
+        std::string item = content + prefix + "_" + std::to_string(chosen);
         if (!shown(item + "/LockContainer")) {
             act("click " + item);
             continue;

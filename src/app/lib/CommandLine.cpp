@@ -9,6 +9,8 @@
 #include <limits>
 #include <sstream>
 
+#include "state/EventTable.h"
+
 namespace {
 
 // A number of 0 or more (seconds, matches), said plainly when it is not one.
@@ -49,6 +51,14 @@ const CLI::Validator kWebAddress(
     },
     "");
 
+// The events the autoplay can play: those with content, by the names their start handlers spell.
+std::vector<std::string> playableEvents() {
+    std::vector<std::string> names;
+    for (const EventFacts& event : kEventTable)
+        if (event.hasContent()) names.emplace_back(event.name);
+    return names;
+}
+
 }  // namespace
 
 CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
@@ -83,6 +93,14 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
                    "With --autoplay: keep its ledger in FILE, synced after every step, and resume from it when it is "
                    "there (N then counts the ledger's matches)")
         ->type_name("FILE");
+    app.add_option("--strategy", options.strategy,
+                   "With --autoplay: careless (a random outfit), careful (the best open item of each category of a "
+                   "whole look) or collector (every item unlocked, the best of each)")
+        ->check(CLI::IsMember({"careless", "careful", "collector"}).description(""))
+        ->type_name("STRATEGY");
+    app.add_option("--event", options.event, "With --autoplay: play only this event (Party, PhotoShoot, ...) every match")
+        ->check(CLI::IsMember(playableEvents()).description(""))
+        ->type_name("EVENT");
     std::string adsFill = "on";
     app.add_option("--ads-fill", adsFill, "Whether the local ad networks have ads to show")
         ->check(CLI::IsMember({"on", "off"}).description(""))
@@ -118,11 +136,12 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
         parsed.message = "glamora: " + what + " (glamora --help lists the options)\n";
         return parsed;
     }
-    if (!options.ledger.empty() && !options.autoplay) {
-        parsed.exitCode = kUsageError;
-        parsed.message = "glamora: --ledger needs --autoplay (glamora --help lists the options)\n";
-        return parsed;
-    }
+    for (const char* name : {"--ledger", "--strategy", "--event"})
+        if (app.count(name) && !options.autoplay) {
+            parsed.exitCode = kUsageError;
+            parsed.message = std::string("glamora: ") + name + " needs --autoplay (glamora --help lists the options)\n";
+            return parsed;
+        }
     if (!seed.empty()) options.seed = seedOf(seed);
     if (screenshot.size() == 2) {
         options.screenshotScene = screenshot[0];

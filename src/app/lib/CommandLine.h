@@ -2,8 +2,8 @@
 // The game's command line:
 //
 //     glamora [--headless] [--data-dir DIR] [--script FILE] [--seed N] [--screenshot SCENE FILE] [--offline]
-//             [--content-url URL] [--autoplay N [--ledger FILE]] [--ads-fill on|off] [--ads-load-delay S] [--ads-fail]
-//             [--verbose]
+//             [--content-url URL] [--autoplay N [--ledger FILE] [--strategy S] [--event E]] [--ads-fill on|off]
+//             [--ads-load-delay S] [--ads-fail] [--verbose]
 //     glamora --version | --help
 //
 // parse() never exits the process: --help, --version and errors come back as text and an exit code for main() to use.
@@ -23,6 +23,8 @@ struct CommandLine {
     std::string contentUrl;  // the content base address; empty: the server a script or the autoplay starts
     std::optional<int> autoplay;
     std::string ledger;  // with autoplay: its durable ledger, resumed from when it is there
+    std::string strategy = "careless";  // with autoplay: how she dresses (careless, careful, collector)
+    std::string event;                  // with autoplay: play only this event ("Party" ...); empty: each in turn
     // The local ad networks: whether they have ads, how long a load takes, whether every load fails.
     bool adsFill = true;
     float adsLoadDelay = 1.0f;

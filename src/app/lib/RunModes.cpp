@@ -191,7 +191,9 @@ int AutoplayRun::play(RunContext& run, HeadlessGame& game) {
                     << "), so nothing can be downloaded; --content-url gives another address\n";
     }
     // Only problems are printed between the match lines, as everywhere unless --verbose (all is recorded).
-    return Autoplay(hands, options.seed.value_or(1), run.out, std::move(ledger)).run(*options.autoplay);
+    return Autoplay(hands, options.seed.value_or(1), run.out, std::move(ledger),
+                    *Autoplay::strategyNamed(options.strategy), options.event)
+        .run(*options.autoplay);
 }
 
 int ScreenshotRun::play(RunContext& run, HeadlessGame& game) {
