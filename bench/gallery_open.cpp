@@ -6,6 +6,7 @@
 // build/release/bin/bench_gallery_open
 #include <SDL.h>
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -58,7 +59,7 @@ int main() {
     Log::setPrintLevel(LogLevel::Off);
     GameComponents::registerAll();
     const std::string assetDir = (Paths::executableDir() / ".." / "share" / "glamora").string();
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "glamora-bench-gallery";
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("glamora-bench-gallery-" + std::to_string(getpid()));
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data / "Screenshots");
     Paths::setDataRoot(data.string());

@@ -4,7 +4,18 @@ set(GLAMORA_FONTS
   "text|/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf"
   "text-regular|/usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf"
   # the characters of other scripts (Chinese, Japanese, Korean, ...) that the fonts above lack
-  "fallback|/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf")
+  "fallback|/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"
+  # one face per script for the rest, tried in this order (src/backend/sdl/SdlText.cpp lists them with their
+  # scripts): Latin, Cyrillic and Greek letters the game's fonts lack, then the scripts of India, the Middle East
+  # and Thailand, then symbols
+  "fallback-latin|/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf"
+  "fallback-devanagari|/usr/share/fonts/truetype/noto/NotoSansDevanagari-Bold.ttf"
+  "fallback-bengali|/usr/share/fonts/truetype/noto/NotoSansBengali-Bold.ttf"
+  "fallback-tamil|/usr/share/fonts/truetype/noto/NotoSansTamil-Bold.ttf"
+  "fallback-arabic|/usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf"
+  "fallback-hebrew|/usr/share/fonts/truetype/noto/NotoSansHebrew-Bold.ttf"
+  "fallback-thai|/usr/share/fonts/truetype/noto/NotoSansThai-Bold.ttf"
+  "fallback-symbols|/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf")
 
 # A cross build links the native build's share/glamora (GLAMORA_ASSETS_FROM): every asset there, copied or made,
 # is the same file for either architecture.
@@ -18,7 +29,7 @@ if(GLAMORA_ASSETS_FROM)
   get_filename_component(share_dir ${GLAMORA_ASSET_DIR} DIRECTORY)
   file(MAKE_DIRECTORY ${share_dir})
   file(CREATE_LINK ${GLAMORA_ASSETS_FROM}/share/glamora ${GLAMORA_ASSET_DIR} SYMBOLIC)
-  add_custom_target(glamora_assets ALL)
+add_custom_target(glamora_assets ALL)
   return()
 endif()
 
@@ -59,6 +70,17 @@ foreach(entry ${GLAMORA_FONTS})
   set(out ${GLAMORA_ASSET_DIR}/fonts/${font_name}.ttf)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${font_file} ${out} DEPENDS ${font_file} VERBATIM)
+  list(APPEND GLAMORA_COPIED_ASSETS ${out})
+endforeach()
+
+# The licences of the copied faces go with them.
+foreach(entry "noto|/usr/share/doc/fonts-noto-core/copyright" "droid|/usr/share/doc/fonts-droid-fallback/copyright")
+  string(REPLACE "|" ";" parts ${entry})
+  list(GET parts 0 licence_name)
+  list(GET parts 1 licence_file)
+  set(out ${GLAMORA_ASSET_DIR}/fonts/LICENSE-${licence_name}.txt)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${licence_file} ${out} DEPENDS ${licence_file} VERBATIM)
   list(APPEND GLAMORA_COPIED_ASSETS ${out})
 endforeach()
 

@@ -13,10 +13,10 @@ packages=(
   libzip-dev zipcmp zipmerge ziptool libdeflate-dev
   libcpp-httplib-dev libcli11-dev libspdlog-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-quicksand fonts-leckerli-one fonts-dejavu-core fonts-droid-fallback
+  fonts-quicksand fonts-leckerli-one fonts-dejavu-core fonts-droid-fallback fonts-noto-core
   xvfb xauth libx11-dev
   dpkg-dev file desktop-file-utils appstream help2man lintian
-  sqlite3
+  sqlite3 vorbis-tools gettext
 )
 
 # The cross toolchain and the arm64 libraries. libsdl2-mixer-dev:arm64 installs only beside libjack-dev:arm64; the

@@ -27,7 +27,7 @@ done
 depends=$(dpkg-deb --field "$deb" Depends)
 grep -q libsdl2 <<<"$depends" || fail "Depends does not name the SDL libraries it links"
 grep -q "glamora-data (= $(dpkg-deb --field "$deb" Version))" <<<"$depends" || fail "glamora does not depend on its data"
-for font in fonts-quicksand fonts-leckerli-one fonts-droid-fallback; do
+for font in fonts-quicksand fonts-leckerli-one fonts-droid-fallback fonts-noto-core; do
   dpkg-deb --field "$data_deb" Depends | grep -q "$font" || fail "glamora-data does not depend on $font"
 done
 

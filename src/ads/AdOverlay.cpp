@@ -6,6 +6,7 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/system.h"
+#include "platform/text.h"
 
 using glamora::AdFormat;
 using glamora::BannerPosition;
@@ -77,7 +78,7 @@ int AdOverlay::promotionIndex(const std::string& promotion) const {
 std::string AdOverlay::lineOf(const std::string& promotion) const {
     int i = promotionIndex(promotion);
     if (i >= 0 && std::size_t(i) < PromotionLines.size()) return PromotionLines[std::size_t(i)];
-    return "New looks are waiting on the event board!";
+    return glamora::N_("New looks are waiting on the event board!");
 }
 
 void AdOverlay::Click_Close() {
@@ -91,7 +92,9 @@ void AdOverlay::showBanner(BannerSize size, BannerPosition position, const std::
     Banner->setPivot(anchor);
     Banner->setAnchoredPosition({0, 0});
     Banner->setSizeDelta(size == BannerSize::Smart ? Vec2{glamora::kCanvasWidth, kSmartBannerHeight} : kStandardBanner);
-    BannerText->setText(promotion.empty() ? lineOf(promotion) : "New event: " + promotion + "!");
+    BannerText->setText(promotion.empty() ? lineOf(promotion)
+                                          : glamora::format(glamora::tr("New event: {event}!"),
+                                                            {{"event", glamora::tr(promotion)}}));
     Banner->setActive(true);
 }
 
@@ -119,9 +122,10 @@ void AdOverlay::updateCard(float shownSeconds, bool closable) {
     }
     float left = glamora::AdSettings::kRewardSeconds - shownSeconds;
     if (glamora::AdSettings::reached(shownSeconds, glamora::AdSettings::kRewardSeconds))
-        Countdown->setText("Reward earned! Close to collect");
+        Countdown->setText(glamora::N_("Reward earned! Close to collect"));
     else
-        Countdown->setText("Reward in " + std::to_string(static_cast<int>(std::ceil(left - 1e-4f))) + " s");
+        Countdown->setText(glamora::format(glamora::tr("Reward in {seconds} s"),
+                                           {{"seconds", std::to_string(static_cast<int>(std::ceil(left - 1e-4f)))}}));
 }
 
 void AdOverlay::hideCard() {

@@ -14,6 +14,7 @@
 #include "platform/system.h"
 #include "platform/ui.h"
 #include "platform/tween.h"
+#include "platform/text.h"
 #include "loading/LoadingScene.h"
 #include "sound/SoundManager.h"
 #include "widgets/GemCounter.h"
@@ -145,6 +146,8 @@ void Competition::describe(glamora::Reflection& r) {
 
 void Competition::start() {
     const LevelInfo& record = MatchState::levelInfo;
+    PlayerName->setTranslate(false);  // names, never looked up
+    OpponentName->setTranslate(false);
     PlayerName->setText(GameConstants::GetPlayerName());
     OpponentName->setText(record.OpponentName);
     OpponentAvatar->setSprite(avatarPicture(AllAvatar, record.SelectedOpponent, "the opponents"));
@@ -286,7 +289,7 @@ void Competition::showResult(bool won) {
 
     Panel_LoseOrWin->setActive(true);
     Element* avatar = Panel_LoseOrWin->find("window/Avatar");
-    avatar->find("Text_LoseOrWin")->getComponent<glamora::Text>()->setText(won ? "YOU WIN" : "You LOSE");
+    avatar->find("Text_LoseOrWin")->getComponent<glamora::Text>()->setText(won ? glamora::N_("YOU WIN") : glamora::N_("You LOSE"));
     Element* face = avatar->find("player");
     face->find("happy")->setActive(won);
     face->find("sad")->setActive(!won);
@@ -444,10 +447,10 @@ glamora::Sequence Competition::TakePhoto() {
                 flash->setActive(false);
             });
         }
-        tell("Saved to My looks");
+        tell(glamora::N_("Saved to My looks"));
     } else {
         glamora::Log::error("Competition: the screen could not be captured to " + file.string());
-        tell("The photo could not be saved");
+        tell(glamora::N_("The photo could not be saved"));
     }
 }
 
@@ -460,9 +463,9 @@ glamora::Sequence Competition::TakeScreenshotAndShare() {
     co_await glamora::endOfFrame();
     // No share sheet reaches this build: the share text goes on the clipboard, and the player is told so.
     if (glamora::Engine::get().backend().copyText(kShareText))
-        tell("Share text copied: paste it anywhere to invite a friend");
+        tell(glamora::N_("Share text copied: paste it anywhere to invite a friend"));
     else
-        tell("Sharing is not available on this device");
+        tell(glamora::N_("Sharing is not available on this device"));
 }
 
 void Competition::tell(const std::string& line) {

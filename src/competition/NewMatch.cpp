@@ -50,6 +50,8 @@ void NewMatch::describe(glamora::Reflection& r) {
 void NewMatch::start() {
     using glamora::Tweens;
     randomDone = false;
+    PlayerName->setTranslate(false);  // names, never looked up
+    OpponentName->setTranslate(false);
     PlayerName->setText(GameConstants::GetPlayerName());
 
     int stored = Prefs::getInt("SELETED_AVATAR", 1);

@@ -5,6 +5,7 @@
 #include "contact/SupportMail.h"
 #include "platform/scene.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "sound/SoundManager.h"
 #include "state/Prefs.h"
 
@@ -59,7 +60,7 @@ void ContactUs::Click_SaveEmail() {
     SoundManager::playClick();
     const std::string address = SupportMail::Trimmed(in_email->text());
     if (!SupportMail::IsEmailAddress(address)) {
-        txt_emailHint->setText("Please enter an e-mail address like name@example.com");
+        txt_emailHint->setText(glamora::N_("Please enter an e-mail address like name@example.com"));
         return;
     }
     Prefs::setString(SupportMail::kEmailKey, address);
@@ -78,11 +79,11 @@ void ContactUs::Click_Send() {
     SoundManager::playClick();
     const std::string message = SupportMail::Trimmed(in_message->text());
     if (message.empty()) {
-        txt_messageHint->setText("Write a message first");
+        txt_messageHint->setText(glamora::N_("Write a message first"));
         return;
     }
     if (SupportMail::CharacterCount(message) > SupportMail::kMaxMessageChars) {
-        txt_messageHint->setText("Messages can be at most 500 characters long");
+        txt_messageHint->setText(glamora::N_("Messages can be at most 500 characters long"));
         return;
     }
     const int n = messageCount() + 1;
@@ -99,7 +100,8 @@ void ContactUs::Click_Send() {
                                                    glamora::AppInfo::version());
     if (!SupportMail::IsEmailAddress(supportAddress) || !glamora::Engine::get().backend().openUrl(url)) {
         glamora::Log::warning("ContactUs: the mail app was not opened for " + supportAddress);
-        txt_messageHint->setText("Your mail app did not open; write to us at " + supportAddress);
+        txt_messageHint->setText(glamora::format(glamora::tr("Your mail app did not open; write to us at {address}"),
+                                                  {{"address", supportAddress}}));
     }
     ++m_typing;
     startSequence(Reply(n));
@@ -120,7 +122,8 @@ glamora::Sequence ContactUs::Reply(int n) {
 void ContactUs::showChat() {
     EmailPanel->setActive(false);
     ChatPanel->setActive(true);
-    txt_address->setText("Replies go to " + Prefs::getString(SupportMail::kEmailKey));
+    txt_address->setText(glamora::format(glamora::tr("Replies go to {address}"),
+                                        {{"address", Prefs::getString(SupportMail::kEmailKey)}}));
     rebuildLog();
 }
 

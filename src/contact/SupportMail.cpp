@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include "platform/text.h"
 
 namespace {
 
@@ -86,11 +87,13 @@ std::string SupportMail::MailtoFor(std::string_view supportAddress, std::string_
 }
 
 std::string SupportMail::AutoReply(int n) {
+    // shown in the chat as they are, and drawn in the player's language
     static constexpr std::array<const char*, 3> kReplies = {
-        "Thank you for writing to us! Your message is on its way to our team, and we answer every e-mail within "
-        "two working days.",
-        "Got it, thanks! We have added this to your conversation and will reply to your e-mail address soon.",
-        "Thanks again! Our support team reads every message; look out for our answer in your inbox.",
+        glamora::N_("Thank you for writing to us! Your message is on its way to our team, and we answer every e-mail "
+                    "within two working days."),
+        glamora::N_("Got it, thanks! We have added this to your conversation and will reply to your e-mail address "
+                    "soon."),
+        glamora::N_("Thanks again! Our support team reads every message; look out for our answer in your inbox."),
     };
     return kReplies[static_cast<std::size_t>(n > 0 ? n - 1 : 0) % kReplies.size()];
 }

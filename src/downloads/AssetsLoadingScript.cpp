@@ -8,6 +8,7 @@
 
 #include "downloads/TableBundleCheck.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "loading/LoadingScene.h"
 #include "sound/SoundManager.h"
@@ -25,8 +26,9 @@ bool reachable() {
 // What the player reads when a transfer ended with an error although the network is there.
 std::string failureText(const glamora::DownloadRequest& request) {
     if (request.httpStatus() >= 400)
-        return "Download failed (server error " + std::to_string(request.httpStatus()) + "). Trying again . . .";
-    return "Download failed. Trying again . . .";
+        return glamora::format(glamora::tr("Download failed (server error {status}). Trying again . . ."),
+                               {{"status", std::to_string(request.httpStatus())}});
+    return glamora::N_("Download failed. Trying again . . .");
 }
 
 }  // namespace
@@ -188,7 +190,7 @@ glamora::Sequence AssetsLoadingScript::waitforchange() {
 }
 
 glamora::Sequence AssetsLoadingScript::LoadDLC() {
-    if (!m_keepReason) ShowText->setText("Downloading Game Assets");
+    if (!m_keepReason) ShowText->setText(glamora::N_("Downloading Game Assets"));
     const std::string url = glamora::contentUrl(dlcUrl);
     glamora::Log::info("AssetsLoadingScript: downloading " + url);
     glamora::Downloads::Options options;
@@ -211,11 +213,11 @@ glamora::Sequence AssetsLoadingScript::LoadDLC() {
         }
         if (!reachable()) {
             transfer->cancel();
-            retryLater("Connect to Internet for Downloading Game Assets", true, kRetrySeconds);
+            retryLater(glamora::N_("Connect to Internet for Downloading Game Assets"), true, kRetrySeconds);
             co_return;
         }
         internetConnectDialogue->setActive(false);
-        downloadingText->setText("Downloading . . .");
+        downloadingText->setText(glamora::N_("Downloading . . ."));
         progressSlider->setFillAmount(transfer->progress());
         co_await glamora::nextFrame();
     }
@@ -259,7 +261,7 @@ void AssetsLoadingScript::BackToBoard() {
     showBackButton(false);
     internetConnectDialogue->setActive(false);
     DLC_canvas->setActive(false);
-    downloadingText->setText("Loading . . .");
+    downloadingText->setText(glamora::N_("Loading . . ."));
     progressSlider->setFillAmount(0);
     LoadingScene::SceneName = "MainScene";
     glamora::Engine::get().scenes().openInBackground("LoadingScene");
@@ -275,7 +277,7 @@ void AssetsLoadingScript::SaveDownloadedAsset(std::vector<std::uint8_t> objSERVE
         const float wait = m_backoff.next();
         glamora::Log::warning("AssetsLoadingScript: refused the download of " + fileName() + ": " + *fault +
                               "; asking again in " + seconds(wait));
-        retryLater("The game assets arrived damaged. Trying again . . .", false, wait);
+        retryLater(glamora::N_("The game assets arrived damaged. Trying again . . ."), false, wait);
         return;
     }
     // Written beside and renamed into place: a crash never leaves half a bundle under the real name.
@@ -299,7 +301,8 @@ glamora::Sequence AssetsLoadingScript::Start_Disclaimer(std::vector<std::uint8_t
     const auto fault = source == Source::Cache ? vet(bytes) : std::nullopt;
     if (!fault) m_loading = glamora::LoadedBundle::loadFromBytes(std::move(bytes), filePath);
     if (source == Source::NotKept) {
-        ShowText->setText("The game assets could not be kept on this device. They are used for this session only.");
+        ShowText->setText(
+            glamora::N_("The game assets could not be kept on this device. They are used for this session only."));
         co_await glamora::seconds(kNotKeptSeconds);
     } else {
         co_await glamora::seconds(kLoadSeconds);
@@ -327,7 +330,7 @@ glamora::Sequence AssetsLoadingScript::Start_Disclaimer(std::vector<std::uint8_t
         else
             std::filesystem::remove(filePath, removeError);
         m_notKept[static_cast<std::size_t>(counter)].clear();
-        retryLater("The game assets arrived damaged. Trying again . . .", false, wait);
+        retryLater(glamora::N_("The game assets arrived damaged. Trying again . . ."), false, wait);
         co_return;
     }
 
@@ -343,7 +346,7 @@ glamora::Sequence AssetsLoadingScript::Start_Disclaimer(std::vector<std::uint8_t
     for (std::size_t i = 0; i < isDownloadedSpecificTableBundle.size(); ++i) isDownloadedSpecificTableBundle[i] = false;
     isDownloadedSpecificTableBundle[slot] = true;
 
-    downloadingText->setText("Loading . . .");
+    downloadingText->setText(glamora::N_("Loading . . ."));
     progressSlider->setFillAmount(0);
 }
 

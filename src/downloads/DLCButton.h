@@ -20,15 +20,17 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 
 class DLCButton : public glamora::Behaviour {
     GLAMORA_COMPONENT(DLCButton)
 public:
     static constexpr const char* kDownloadHint =
-        "To Play This Game, You Need To Download Assets Once From Our Server\n Press The Download Button To Start "
-        "Download";
-    static constexpr const char* kNotKeptHint = "Could not be kept on this device: ready for this session only";
+        glamora::N_("To Play This Game, You Need To Download Assets Once From Our Server\n Press The Download Button "
+                    "To Start Download");
+    static constexpr const char* kNotKeptHint = 
+        glamora::N_("Could not be kept on this device: ready for this session only");
     static constexpr float kRetrySeconds = 1.0f;
 
     // ---- layout fields ----

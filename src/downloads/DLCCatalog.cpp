@@ -7,6 +7,7 @@
 #include "downloads/DLCList.h"
 #include "platform/resources.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "widgets/ButtonExtension.h"
 #include "sound/SoundManager.h"
 
@@ -46,14 +47,14 @@ void DLCCatalog::setStatus(const std::string& text) {
 }
 
 glamora::Sequence DLCCatalog::FetchList() {
-    setStatus("Fetching the list . . .");
+    setStatus(glamora::N_("Fetching the list . . ."));
     glamora::Downloads::Options bounded;
     bounded.maxBytes = DLCList::kMaxBytes;
     m_list = glamora::Engine::get().downloads().start(glamora::contentUrl(dlcListUrl), bounded);
     co_await glamora::until(&DLCCatalog::isListDone, this);
     if (m_list->hasError()) {
         glamora::Log::error("Error In Download: " + m_list->error());
-        setStatus("The list could not be fetched. Check your connection and come back.");
+        setStatus(glamora::N_("The list could not be fetched. Check your connection and come back."));
         co_return;
     }
     const auto& bytes = m_list->bytes();
@@ -64,7 +65,7 @@ glamora::Sequence DLCCatalog::FetchList() {
         dlcUrls.push_back(std::move(entry.url));
     }
     glamora::Log::info("TextFileDownloaded");
-    setStatus(dlcNames.empty() ? "Nothing to download yet." : "");
+    setStatus(dlcNames.empty() ? glamora::N_("Nothing to download yet.") : "");
     // The rows show as soon as the list is in; building them starts the loading pass.
     ShowDLC();
 }

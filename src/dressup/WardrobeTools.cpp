@@ -8,6 +8,7 @@
 #include "platform/scene.h"
 #include "platform/system.h"
 #include "platform/ui.h"
+#include "platform/text.h"
 #include "sound/SoundManager.h"
 #include "state/GameConstants.h"
 #include "state/Prefs.h"
@@ -217,14 +218,14 @@ void WardrobeTools::Click_SaveOutfit() {
     SoundManager::playClick();
     Outfit now = makeupScene->outfit();
     if (now.empty()) {
-        notice("Put something on first");
+        notice(glamora::N_("Put something on first"));
         return;
     }
     if (!SavedOutfits::save(event(), now)) {
-        notice("20 outfits kept: delete one first");
+        notice(glamora::N_("20 outfits kept: delete one first"));
         return;
     }
-    notice("Outfit saved");
+    notice(glamora::N_("Outfit saved"));
     if (OutfitsDrawer->activeSelf()) fillDrawer();
 }
 

@@ -1,8 +1,11 @@
 #include "events/EventsLockUnlock.h"
 
+#include <algorithm>
+
 #include "events/ItemCatalogue.h"
 #include "platform/scene.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "widgets/Effects.h"
 #include "widgets/GemCounter.h"
@@ -99,7 +102,8 @@ void EventsLockUnlock::celebrateUnlock(std::size_t index) {
         burst->setAsLastSibling();
     }
     if (glamora::Element* title = card.find("Title"); title && toast)
-        toast->Show(title->getComponent<glamora::Text>()->text() + " unlocked! Tap Play to start");
+        toast->Show(glamora::format(glamora::tr("{event} unlocked! Tap Play to start"),
+                                    {{"event", glamora::tr(title->getComponent<glamora::Text>()->text())}}));
 }
 
 void EventsLockUnlock::StartGame(std::size_t index) {
@@ -123,6 +127,8 @@ void EventsLockUnlock::showTooFewGems(std::size_t index) {
 }
 
 std::string EventsLockUnlock::MissingGems(std::int64_t missing) {
-    return "You need " + std::to_string(missing) + (missing == 1 ? " more gem" : " more gems") +
-           ": spin the prize wheel to win some";
+    return glamora::format(glamora::trn("You need {n} more gem: spin the prize wheel to win some",
+                                        "You need {n} more gems: spin the prize wheel to win some",
+                                        static_cast<unsigned long>(std::max<std::int64_t>(0, missing))),
+                           {{"n", glamora::messages::number(missing)}});
 }

@@ -8,11 +8,19 @@
 #include "competition/CaptureName.h"
 #include "platform/storage.h"
 #include "platform/system.h"
+#include "platform/text.h"
 
 namespace {
 
-constexpr std::array<const char*, 12> kMonths = {"January", "February", "March",     "April",   "May",      "June",
-                                                 "July",    "August",   "September", "October", "November", "December"};
+constexpr std::array<const char*, 12> kMonths = {
+    glamora::N_("January"), glamora::N_("February"), glamora::N_("March"),     glamora::N_("April"),
+    glamora::N_("May"),     glamora::N_("June"),     glamora::N_("July"),      glamora::N_("August"),
+    glamora::N_("September"), glamora::N_("October"), glamora::N_("November"), glamora::N_("December")};
+// the gallery's strip under each photo has room for a month's short name only
+constexpr std::array<const char*, 12> kShortMonths = {
+    glamora::N_("Jan"), glamora::N_("Feb"), glamora::N_("Mar"), glamora::N_("Apr"), glamora::N_("May"),
+    glamora::N_("Jun"), glamora::N_("Jul"), glamora::N_("Aug"), glamora::N_("Sep"), glamora::N_("Oct"),
+    glamora::N_("Nov"), glamora::N_("Dec")};
 
 }  // namespace
 
@@ -117,10 +125,16 @@ std::string Captures::dateText(std::int64_t ticks) {
     const LocalTime t = CaptureName::fromTicks(ticks);
     char clock[8];
     std::snprintf(clock, sizeof clock, "%02d:%02d", t.hour, t.minute);
-    return std::to_string(t.day) + " " + kMonths[t.month - 1] + " " + std::to_string(t.year) + ", " + clock;
+    return glamora::format(glamora::tr("{day} {month} {year}, {time}"),
+                           {{"day", std::to_string(t.day)},
+                            {"month", glamora::tr(kMonths[t.month - 1])},
+                            {"year", std::to_string(t.year)},
+                            {"time", clock}});
 }
 
 std::string Captures::shortDateText(std::int64_t ticks) {
     const LocalTime t = CaptureName::fromTicks(ticks);
-    return std::to_string(t.day) + " " + std::string(kMonths[t.month - 1]).substr(0, 3) + " " + std::to_string(t.year);
+    return glamora::format(glamora::tr("{day} {month} {year}"), {{"day", std::to_string(t.day)},
+                                                                  {"month", glamora::tr(kShortMonths[t.month - 1])},
+                                                                  {"year", std::to_string(t.year)}});
 }

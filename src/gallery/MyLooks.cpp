@@ -7,6 +7,7 @@
 #include "dressup/WardrobeTools.h"
 #include "platform/input.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "sound/SoundManager.h"
 #include "state/EventTable.h"
 #include "state/Prefs.h"
@@ -76,10 +77,13 @@ void MyLooks::fill() {
     if (total == 0)
         txt_Count->setText("");
     else if (total > m_captures.size())
-        txt_Count->setText("Your " + std::to_string(m_captures.size()) + " newest of " + std::to_string(total) +
-                           " looks");
+        txt_Count->setText(
+            glamora::format(glamora::tr("Your {shown} newest of {total} looks"),
+                            {{"shown", glamora::messages::number(static_cast<long long>(m_captures.size()))},
+                             {"total", glamora::messages::number(static_cast<long long>(total))}}));
     else
-        txt_Count->setText(total == 1 ? "1 look" : std::to_string(total) + " looks");
+        txt_Count->setText(glamora::format(glamora::trn("{n} look", "{n} looks", total),
+                                           {{"n", glamora::messages::number(static_cast<long long>(total))}}));
 
     auto& sprites = glamora::Engine::get().sprites();
     for (std::size_t i = 0; i < m_captures.size(); ++i) {
@@ -155,7 +159,10 @@ void MyLooks::Click_WearAgain() {
     SoundManager::playClick();
     Prefs::setString(WardrobeTools::kWearNextKey, m_openLook->event + " " + m_openLook->outfit);
     const EventFacts* event = eventOfScene(m_openLook->event);
-    txt_WearAgainNote->setText("She wears it when you next play " + std::string(event ? event->name : "it") + ".");
+    txt_WearAgainNote->setText(
+        event ? glamora::format(glamora::tr("She wears it when you next play {event}."),
+                                {{"event", glamora::tr(event->name)}})
+              : glamora::N_("She wears it when you next play it."));
     txt_WearAgainNote->element().setActive(true);
 }
 

@@ -6,10 +6,12 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "sound/SoundManager.h"
 #include "state/GameConstants.h"
+#include "state/Language.h"
 #include "state/Prefs.h"
 
 namespace {
@@ -50,6 +52,7 @@ void MainScene::describe(glamora::Reflection& r) {
     r.field("Sound", &MainScene::Sound);
     r.field("Music", &MainScene::Music);
     r.field("PrivacyPolicyURL", &MainScene::PrivacyPolicyURL);
+    r.optionalField("txt_language", &MainScene::txt_language);
     r.optionalField("toast", &MainScene::toast);
 
     r.operation("Click_Profile", &MainScene::Click_Profile);
@@ -65,12 +68,15 @@ void MainScene::describe(glamora::Reflection& r) {
     r.operation("SoundOnOff", &MainScene::SoundOnOff);
     r.operation("MusicOnOff", &MainScene::MusicOnOff);
     r.operation("PrivacyPolicy", &MainScene::PrivacyPolicy);
+    r.operation("Click_Language", &MainScene::Click_Language);
     r.operation("Click_SpinnerWindow", &MainScene::Click_SpinnerWindow);
     r.operation("Click_MyLooks", &MainScene::Click_MyLooks);
 }
 
 void MainScene::start() {
     std::string name = Prefs::getString(kPlayerName, "Lilly");
+    showLanguage();
+    txt_playerName->setTranslate(false);  // her name, as she typed it
     txt_playerName->setText(name);
     Player_InputField->setText(name);
 
@@ -190,6 +196,18 @@ void MainScene::MusicOnOff() {
     moveKnob(Music, on);
 }
 
+void MainScene::showLanguage() {
+    if (!txt_language) return;
+    txt_language->setTranslate(false);  // each language by its own name
+    txt_language->setText(std::string(glamora::messages::nativeName(glamora::messages::language())));
+}
+
+void MainScene::Click_Language() {
+    SoundManager::playClick();
+    Language::choose(Language::next(glamora::messages::language()));
+    showLanguage();
+}
+
 void MainScene::PrivacyPolicy() {
     if (!isWebAddress(PrivacyPolicyURL)) {
         glamora::Log::error("MainScene: the privacy-policy address \"" + PrivacyPolicyURL +
@@ -200,7 +218,8 @@ void MainScene::PrivacyPolicy() {
     const bool opened = glamora::Engine::get().backend().openUrl(PrivacyPolicyURL);
     if (!opened) glamora::Log::warning("MainScene: the privacy policy could not be opened here");
     if (toast)
-        toast->Show(opened ? "Opening the privacy policy in your browser..." : "No browser could be opened here");
+        toast->Show(opened ? glamora::N_("Opening the privacy policy in your browser...")
+                           : glamora::N_("No browser could be opened here"));
 }
 
 // ---- wheel ----

@@ -85,7 +85,14 @@ public:
     void MusicOnOff();
     // Opens PrivacyPolicyURL in the browser; an address that is not plain http(s) is logged and not opened.
     void PrivacyPolicy();
+    // The language button: the next shipped language, kept, and every text on screen redrawn in it at once.
+    glamora::Text* txt_language = nullptr;
+    void Click_Language();
 
+private:
+    void showLanguage();
+
+public:
     // ---- wheel ----
     void Click_SpinnerWindow(glamora::Element* panel);
 

@@ -2,6 +2,7 @@
 
 #include "platform/scene.h"
 #include "platform/system.h"
+#include "platform/text.h"
 
 void NotificationsHandler::describe(glamora::Reflection& r) {
     r.operation("DefaultNotification", &NotificationsHandler::DefaultNotification);
@@ -50,16 +51,19 @@ void NotificationsHandler::schedule(const glamora::Notification& notification) {
 
 void NotificationsHandler::DefaultNotification() {
     schedule(
-        reminder(kDefaultDelayMs, "Glamora Games", "play and enjoy stylist game", glamora::NotificationIcon::Heart));
+        reminder(kDefaultDelayMs, glamora::tr("Glamora Games"), glamora::tr("play and enjoy stylist game"),
+                 glamora::NotificationIcon::Heart));
 }
 
 void NotificationsHandler::BellDailyRewNotification() {
     glamora::Log::info("I Got Call");
     schedule(
-        reminder(kBellDelayMs, "Energy Restored", "Come and serve the Customers!", glamora::NotificationIcon::Bell));
+        reminder(kBellDelayMs, glamora::tr("Energy Restored"), glamora::tr("Come and serve the Customers!"),
+                 glamora::NotificationIcon::Bell));
 }
 
 void NotificationsHandler::MessageDailyRewNotification() {
     schedule(
-        reminder(kMessageDelayMs, "Daily Reward", "GO Grab Your Daily Reward", glamora::NotificationIcon::Message));
+        reminder(kMessageDelayMs, glamora::tr("Daily Reward"), glamora::tr("GO Grab Your Daily Reward"),
+                 glamora::NotificationIcon::Message));
 }

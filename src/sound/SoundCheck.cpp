@@ -2,6 +2,7 @@
 
 #include "platform/scene.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "sound/SoundManager.h"
 #include "state/Prefs.h"
 
@@ -64,9 +65,11 @@ void SoundCheck::NextTrack() {
 }
 
 void SoundCheck::refresh() {
-    txt_sound->setText(Prefs::isSwitchOn("soundStatus") ? "Sound: on" : "Sound: off");
-    txt_music->setText(Prefs::isSwitchOn("musicStatus") ? "Music: on" : "Music: off");
+    txt_sound->setText(Prefs::isSwitchOn("soundStatus") ? glamora::N_("Sound: on") : glamora::N_("Sound: off"));
+    txt_music->setText(Prefs::isSwitchOn("musicStatus") ? glamora::N_("Music: on") : glamora::N_("Music: off"));
     if (!tracks.empty())
-        txt_track->setText("Track " + std::to_string(m_track + 1) + " of " + std::to_string(tracks.size()) + ": " +
-                           tracks[m_track].name());
+        txt_track->setText(glamora::format(glamora::tr("Track {number} of {count}: {name}"),
+                                           {{"number", std::to_string(m_track + 1)},
+                                            {"count", std::to_string(tracks.size())},
+                                            {"name", tracks[m_track].name()}}));
 }

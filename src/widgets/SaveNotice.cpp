@@ -2,6 +2,7 @@
 
 #include "sound/SoundManager.h"
 #include "state/Prefs.h"
+#include "platform/text.h"
 
 void SaveNotice::describe(glamora::Reflection& r) {
     r.field("Panel", &SaveNotice::Panel);
@@ -11,17 +12,22 @@ void SaveNotice::describe(glamora::Reflection& r) {
 }
 
 std::string SaveNotice::MessageFor(const std::string& problem) {
-    return "The game could not open its saved progress for writing: " + problem +
-           ".\n\nYou can play on with what was saved, but nothing from now on will be kept when the game closes.";
+    return glamora::format(glamora::tr("The game could not open its saved progress for writing: {problem}.\n\nYou can "
+                                       "play on with what was saved, but nothing from now on will be kept when the "
+                                       "game closes."),
+                           {{"problem", problem}});
 }
 
 std::string SaveNotice::SaveFailedMessage(const std::string& problem) {
-    return std::string(kCannotSaveTitle) + ": " + problem +
-           ".\n\nWhat you just did was not kept. The game tries again at your next step.";
+    return glamora::format(glamora::tr("Progress can't be saved: {problem}.\n\nWhat you just did was not kept. The game "
+                                       "tries again at your next step."),
+                           {{"problem", problem}});
 }
 
 std::string SaveNotice::DamagedMessage(const std::string& copy) {
-    return "Your saved progress was damaged and could not be read. A copy was kept as " + copy + ".";
+    return glamora::format(
+        glamora::tr("Your saved progress was damaged and could not be read. A copy was kept as {copy}."),
+        {{"copy", copy}});
 }
 
 void SaveNotice::awake() {

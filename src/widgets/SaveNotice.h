@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/scene.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 
 class SaveNotice : public glamora::Behaviour {
@@ -29,8 +30,8 @@ public:
     static inline bool damageShownThisRun = false;
     static inline SaveNotice* instance = nullptr;
 
-    static constexpr const char* kCannotSaveTitle = "Progress can't be saved";
-    static constexpr const char* kDamagedTitle = "Saved progress damaged";
+    static constexpr const char* kCannotSaveTitle = glamora::N_("Progress can't be saved");
+    static constexpr const char* kDamagedTitle = glamora::N_("Saved progress damaged");
     static std::string MessageFor(const std::string& problem);
     static std::string SaveFailedMessage(const std::string& problem);
     static std::string DamagedMessage(const std::string& copy);

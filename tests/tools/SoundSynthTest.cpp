@@ -24,6 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSoundDir = fs::path(GLAMORA_ASSET_DIR_FOR_TESTS) / "sounds";
+// The music ships encoded (sounds/<name>.ogg); the track the build rendered and encoded stays in the build tree.
+const fs::path kMusicSourceDir = fs::path(GLAMORA_SOUND_SOURCE_DIR_FOR_TESTS);
 const fs::path kRecipeDir = fs::path(GLAMORA_TEST_DATA).parent_path().parent_path() / "assets" / "sounds";
 
 std::uint32_t readU32(const std::vector<std::uint8_t>& b, std::size_t at) {
@@ -131,7 +133,13 @@ struct ClipCase {
     double minSeconds;
     double maxSeconds;
     bool loop;
+    bool music = false;  // shipped as Ogg Vorbis: its rendered track is checked
 };
+
+// The rendered clip as the build wrote it: the shipped WAV, or the music's track before its encoding.
+fs::path renderedPath(const ClipCase& clip) {
+    return (clip.music ? kMusicSourceDir : kSoundDir) / (std::string(clip.stem) + ".wav");
+}
 
 const ClipCase kClips[] = {
     {"button_click", 0.03, 0.15, false}, {"popup", 0.1, 0.6, false},
@@ -140,7 +148,7 @@ const ClipCase kClips[] = {
     {"lose", 0.8, 2.0, false},           {"player_move", 0.1, 0.6, false},
     {"search_done", 0.3, 1.2, false},    {"camera_shutter", 0.08, 0.15, false},
     {"soap_loop", 1.5, 8.0, true},       {"shower_loop", 1.5, 8.0, true},
-    {"steamer_loop", 1.5, 8.0, true},    {"menu_music", 30.0, 120.0, true},
+    {"steamer_loop", 1.5, 8.0, true},    {"menu_music", 30.0, 120.0, true, true},
 };
 
 void PrintTo(const ClipCase& clip, std::ostream* os) {
@@ -151,8 +159,11 @@ class BuiltClip : public ::testing::TestWithParam<ClipCase> {};
 
 TEST_P(BuiltClip, HasAValidHeaderHeadroomNoDcAndASensibleLength) {
     const ClipCase& clip = GetParam();
-    const fs::path path = kSoundDir / (std::string(clip.stem) + ".wav");
+    const fs::path path = renderedPath(clip);
     ASSERT_TRUE(fs::exists(path)) << path;
+    // What the game loads: the music as Ogg only, every other sound as WAV only.
+    EXPECT_EQ(fs::exists(kSoundDir / (std::string(clip.stem) + ".ogg")), clip.music);
+    EXPECT_EQ(fs::exists(kSoundDir / (std::string(clip.stem) + ".wav")), !clip.music);
     const Wav wav = decode(readFile(path));
     ASSERT_GT(wav.frames(), 0u);
     EXPECT_GE(wav.seconds(), clip.minSeconds);
@@ -169,7 +180,7 @@ TEST_P(BuiltClip, HasAValidHeaderHeadroomNoDcAndASensibleLength) {
 
 TEST_P(BuiltClip, StartsAndEndsWithoutAClickOrLoopsWithoutASeam) {
     const ClipCase& clip = GetParam();
-    const Wav wav = decode(readFile(kSoundDir / (std::string(clip.stem) + ".wav")));
+    const Wav wav = decode(readFile(renderedPath(clip)));
     ASSERT_GT(wav.frames(), 100u);
     for (const auto& c : wav.channel) {
         if (clip.loop) {

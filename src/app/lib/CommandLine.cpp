@@ -1,6 +1,7 @@
 #include "app/lib/CommandLine.h"
 
 #include "app/lib/HelpFormatter.h"
+#include "engine/core/Messages.h"
 #include "engine/net/ContentAddress.h"
 
 #include <CLI/CLI.hpp>
@@ -108,6 +109,12 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
     app.add_option("--ads-load-delay", options.adsLoadDelay, "Seconds an ad takes to load")
         ->check(kNotNegative)
         ->type_name("SECONDS");
+    app.add_option("--language", options.language,
+                   "Speak this language (en, es, fr, de, pt_BR, hi, zh_CN, or pseudo: every text accented and longer)")
+        ->check([](const std::string& code) {
+            return glamora::messages::matchLanguage(code).empty() ? "no such language: " + code : std::string();
+        })
+        ->type_name("CODE");
     app.add_flag("--ads-fail", options.adsFail, "Make every ad load fail with a network error");
     app.add_flag("--verbose", options.verbose, "Print every log line on stderr, not only the warnings and errors");
     app.set_version_flag("--version", std::string("glamora ") + GLAMORA_VERSION, "Print the game's version and exit");

@@ -29,6 +29,7 @@ struct CommandLine {
     bool adsFill = true;
     float adsLoadDelay = 1.0f;
     bool adsFail = false;
+    std::string language;  // a language code ("de", "pt_BR", "pseudo"); empty: the player's choice or the system's
     bool verbose = false;  // every log line on stderr, not only warnings and errors
 
     // The exit code of a command line that cannot be run: a usage error, a script with nothing to run, a saved game

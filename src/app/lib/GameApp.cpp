@@ -16,8 +16,10 @@
 #include "app/lib/RunState.h"
 #include "backend/sdl/AndroidPaths.h"
 #include "backend/sdl/SdlBackend.h"
+#include "backend/sdl/SystemLocales.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Messages.h"
 #include "engine/net/ContentAddress.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -110,9 +112,10 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     adSettings.failLoads = options.adsFail;
     glamora::AdNetworks adNetworks(adSettings);
 
-    RunContext run{options, out, err, {}};
+    RunContext run{options, out, err, {}, {}};
     run.config.assetDir = glamora::Paths::assetDir().string();
     run.config.prefsPath = (glamora::Paths::dataRoot() / "prefs.sqlite").string();
+    glamora::messages::setCatalogueFolder(glamora::Paths::assetDir() / "locale");
 
     bool script = !options.script.empty();
     bool screenshot = !options.screenshotScene.empty();
@@ -131,6 +134,9 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
         return CommandLine::kUsageError;
     }
 
+    // A window speaks the system's language; a headless run (scripts, screenshots, the autoplay) speaks English
+    // unless told otherwise, so that its texts are the same on every machine.
+    if (!headless) run.systemLocales = glamora::systemLocales();
     std::optional<WindowRun> window;
     if (!headless) {
         window.emplace(run);

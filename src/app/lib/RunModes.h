@@ -24,6 +24,7 @@ struct RunContext {
     std::ostream& out;
     std::ostream& err;
     glamora::EngineConfig config;
+    std::vector<std::string> systemLocales;  // the system's preferred languages (none in a headless run)
 };
 
 // The menu's atlas pages decode, and the saved game opens (made and synced on a first launch), while the window

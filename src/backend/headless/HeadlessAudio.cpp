@@ -31,6 +31,28 @@ double wavSeconds(std::span<const std::uint8_t> b) {
     }
     return -1;
 }
+
+std::uint64_t little64(const std::uint8_t* p) {
+    return std::uint64_t(little32(p)) | (std::uint64_t(little32(p + 4)) << 32);
+}
+
+// The length of an Ogg Vorbis stream in seconds: the last page's granule position (its sample count) over the
+// sample rate of the identification header, which opens the first page. Negative when the bytes are not one.
+double oggSeconds(std::span<const std::uint8_t> b) {
+    constexpr std::size_t kPageHeader = 27;  // "OggS", version, type, granule(8), serial, sequence, CRC, segments
+    if (b.size() < kPageHeader || std::memcmp(b.data(), "OggS", 4) != 0) return -1;
+    const std::size_t packet = kPageHeader + b[26];
+    if (packet + 16 > b.size() || b[packet] != 1 || std::memcmp(b.data() + packet + 1, "vorbis", 6) != 0) return -1;
+    const std::uint32_t rate = little32(b.data() + packet + 12);
+    if (rate == 0) return -1;
+    for (std::size_t pos = b.size() - kPageHeader + 1; pos-- > 0;) {
+        if (std::memcmp(b.data() + pos, "OggS", 4) != 0 || b[pos + 4] != 0) continue;
+        const std::uint64_t granule = little64(b.data() + pos + 6);
+        if (granule == ~std::uint64_t(0)) continue;  // a page on which no packet ends
+        return static_cast<double>(granule) / rate;
+    }
+    return -1;
+}
 }  // namespace
 
 double HeadlessAudio::now() {
@@ -39,8 +61,9 @@ double HeadlessAudio::now() {
 
 ClipId HeadlessAudio::loadClip(std::span<const std::uint8_t> bytes, std::string_view name) {
     double seconds = wavSeconds(bytes);
+    if (seconds < 0) seconds = oggSeconds(bytes);
     if (seconds < 0) {
-        Log::error("HeadlessAudio: clip \"" + std::string(name) + "\" is not a PCM WAV");
+        Log::error("HeadlessAudio: clip \"" + std::string(name) + "\" is neither a PCM WAV nor an Ogg Vorbis");
         return 0;
     }
     ClipId id = m_nextClip++;
@@ -155,6 +178,11 @@ std::size_t HeadlessAudio::oneShotCount(std::string_view clip) const {
 std::string HeadlessAudio::clipName(ClipId clip) const {
     auto it = m_clips.find(clip);
     return it == m_clips.end() ? std::string() : it->second.name;
+}
+
+double HeadlessAudio::clipSeconds(ClipId clip) const {
+    auto it = m_clips.find(clip);
+    return it == m_clips.end() ? 0.0 : it->second.seconds;
 }
 
 std::size_t HeadlessAudio::playingCount(std::string_view clip) const {

@@ -54,6 +54,8 @@ public:
     SourceState state(SourceId source) const;
     const std::map<SourceId, Source>& sources() const { return m_sources; }
     std::string clipName(ClipId clip) const;
+    // The length of a loaded clip in seconds, 0 for an unknown one.
+    double clipSeconds(ClipId clip) const;
     // Seconds of its clip a source has played (its place in a looping clip counted from its start), 0 stopped.
     double position(SourceId source) const;
     // Every source now playing this clip.

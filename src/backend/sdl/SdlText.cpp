@@ -10,8 +10,22 @@ namespace glamora {
 
 namespace {
 
-// The font for the characters the game's own fonts lack (other scripts): Debian's droid fallback font.
-constexpr const char* kFallbackFont = "fallback";
+// The fonts for the characters the game's own fonts lack, tried in this order, each shaped with its script and
+// direction (HarfBuzz underneath SDL_ttf): the droid fallback for Chinese, Japanese and Korean first, as the game
+// always had, then a face per script.
+struct Fallback {
+    const char* name;
+    const char* script;  // ISO 15924, empty: left as SDL_ttf guesses
+    bool rightToLeft;
+};
+constexpr Fallback kFallbacks[] = {
+    {"fallback", "", false},           {"fallback-latin", "", false},   {"fallback-devanagari", "Deva", false},
+    {"fallback-bengali", "Beng", false}, {"fallback-tamil", "Taml", false}, {"fallback-arabic", "Arab", true},
+    {"fallback-hebrew", "Hebr", true},  {"fallback-thai", "Thai", false}, {"fallback-symbols", "", false},
+};
+bool isFallbackName(std::string_view name) {
+    return std::any_of(std::begin(kFallbacks), std::end(kFallbacks), [&](const Fallback& f) { return name == f.name; });
+}
 constexpr const char* kEllipsis = "\u2026";
 
 // The code point starting at text[i]; i moves past it. A broken sequence reads as one U+FFFD per byte.
@@ -107,8 +121,11 @@ SdlText::SdlText(SDL_Renderer* renderer, std::string fontDir, bool smooth)
     : m_renderer(renderer), m_fontDir(std::move(fontDir)), m_smooth(smooth) {
     m_ttfReady = TTF_Init() == 0;
     if (!m_ttfReady) Log::error(std::string("text: SDL_ttf did not start: ") + TTF_GetError());
-    std::error_code ec;
-    m_hasFallback = std::filesystem::exists(m_fontDir + "/" + kFallbackFont + ".ttf", ec);
+    static_assert(std::size(kFallbacks) == kFallbackCount);
+    for (std::size_t i = 0; i < kFallbackCount; ++i) {
+        std::error_code ec;
+        m_hasFallback[i] = std::filesystem::exists(m_fontDir + "/" + kFallbacks[i].name + ".ttf", ec);
+    }
 }
 
 SdlText::~SdlText() {
@@ -143,6 +160,11 @@ TTF_Font* SdlText::font(std::string_view name, int sizePx, int outlinePx) {
     }
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     if (outlinePx > 0) TTF_SetFontOutline(f, outlinePx);
+    for (const Fallback& fallback : kFallbacks) {
+        if (name != fallback.name) continue;
+        if (*fallback.script) TTF_SetFontScriptName(f, fallback.script);
+        if (fallback.rightToLeft) TTF_SetFontDirection(f, TTF_DIRECTION_RTL);
+    }
     m_fonts.emplace(std::move(key), LoadedFont{f, m_frame});
     return f;
 }
@@ -150,15 +172,20 @@ TTF_Font* SdlText::font(std::string_view name, int sizePx, int outlinePx) {
 SdlText::Faces SdlText::faces(std::string_view name, int sizePx, int outlinePx) {
     Faces f;
     f.main = font(name, sizePx, outlinePx);
-    if (m_hasFallback && name != kFallbackFont) f.owner = this;
+    if (!isFallbackName(name)) f.owner = this;
     f.sizePx = sizePx;
     f.outlinePx = outlinePx;
     return f;
 }
 
-TTF_Font* SdlText::Faces::fallbackFont() const {
-    if (!fallback && owner) fallback = owner->font(kFallbackFont, sizePx, outlinePx);
-    return fallback;
+TTF_Font* SdlText::Faces::faceFor(char32_t cp) const {
+    if (!owner || cp <= 0x7f || TTF_GlyphIsProvided32(main, cp)) return main;
+    for (std::size_t i = 0; i < kFallbackCount; ++i) {
+        if (!owner->m_hasFallback[i]) continue;
+        if (!tried[i]) tried[i] = true, fallbacks[i] = owner->font(kFallbacks[i].name, sizePx, outlinePx);
+        if (fallbacks[i] && TTF_GlyphIsProvided32(fallbacks[i], cp)) return fallbacks[i];
+    }
+    return main;
 }
 
 void SdlText::runsOf(const Faces& faces, std::string_view line, std::vector<Run>& runs) {
@@ -168,9 +195,12 @@ void SdlText::runsOf(const Faces& faces, std::string_view line, std::vector<Run>
     for (std::size_t i = 0; i < line.size();) {
         std::size_t at = i;
         char32_t cp = nextCodePoint(line, i);
-        TTF_Font* f = faces.main;
-        if (faces.owner && cp > 0x7f && cp <= 0xffff && !TTF_GlyphIsProvided(faces.main, Uint16(cp)))
-            if (TTF_Font* other = faces.fallbackFont(); other && TTF_GlyphIsProvided(other, Uint16(cp))) f = other;
+        TTF_Font* f = faces.faceFor(cp);
+        // marks that join the letter before them (a vowel sign, a virama, a zero-width joiner) stay in its run, so
+        // that the run is shaped whole
+        if (f != current && at > start && (cp == 0x200c || cp == 0x200d || (current != faces.main && f == faces.main &&
+                                                                           !TTF_GlyphIsProvided32(faces.main, cp))))
+            f = current;
         if (f != current) {
             if (at > start) runs.push_back({line.substr(start, at - start), current});
             start = at;
@@ -190,6 +220,8 @@ int SdlText::lineWidth(const Faces& faces, std::string_view line) {
         TTF_SizeUTF8(run.font, piece.c_str(), &w, &h);
         width += w;
     }
+    // outlined runs overlap by their outline on each side, as one outlined line would
+    if (!runs.empty()) width -= int(runs.size() - 1) * 2 * faces.outlinePx;
     return width;
 }
 
@@ -211,7 +243,7 @@ SDL_Surface* SdlText::renderLine(const Faces& faces, std::string_view line, SDL_
         std::string piece(run.text);
         if (SDL_Surface* g = toArgb(TTF_RenderUTF8_Blended(run.font, piece.c_str(), color))) {
             compositeOver(g, out, x, ascent - TTF_FontAscent(run.font));
-            x += g->w;
+            x += g->w - 2 * faces.outlinePx;
             SDL_FreeSurface(g);
         }
     }
@@ -220,11 +252,28 @@ SDL_Surface* SdlText::renderLine(const Faces& faces, std::string_view line, SDL_
 
 void SdlText::fitLine(std::string_view text, Style& style, std::string& fitted) {
     fitted.assign(text);
-    if (style.fitPx <= 0 || text.find('\n') != std::string_view::npos) return;
+    if (style.fitPx <= 0) return;
     auto widthAt = [&](int sizePx, std::string_view line) {
         Faces f = faces(style.font, sizePx, 0);
         return f.main ? lineWidth(f, line) + 2 * style.outlinePx : 0;
     };
+    if (style.wrapPx > 0) {
+        // A wrapping text: smaller, a step at a time, until its widest word fits a line (then it wraps)
+        auto widestAt = [&](int sizePx) {
+            int widest = 0;
+            for (std::size_t start = 0; start < text.size();) {
+                std::size_t end = std::min(text.find_first_of(" \n", start), text.size());
+                if (end > start) widest = std::max(widest, widthAt(sizePx, text.substr(start, end - start)));
+                start = end + 1;
+            }
+            return widest;
+        };
+        const int step = std::max(1, style.sizePx / 20), smallest = std::clamp(style.minSizePx, 1, style.sizePx);
+        while (style.sizePx > smallest && widestAt(style.sizePx) > style.fitPx)
+            style.sizePx = std::max(smallest, style.sizePx - step);
+        return;
+    }
+    if (text.find('\n') != std::string_view::npos) return;
     // Smaller, a step at a time, as far as the smallest size; then cut at the last character that leaves room.
     int step = std::max(1, style.sizePx / 20);
     int smallest = std::clamp(style.minSizePx, 1, style.sizePx);

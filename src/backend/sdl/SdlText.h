@@ -90,14 +90,18 @@ private:
         std::uint64_t lastUsed = 0;
     };
 
-    // The faces a line is drawn with: the named font, and the fallback for the characters it lacks, opened the
-    // first time a line needs it (null when there is no fallback font).
+    // The faces a line is drawn with: the named font, and the fallbacks for the characters it lacks (kFallbacks,
+    // in order), each opened the first time a line needs it.
+    static constexpr std::size_t kFallbackCount = 9;
     struct Faces {
         TTF_Font* main = nullptr;
-        SdlText* owner = nullptr;  // null: no fallback
+        SdlText* owner = nullptr;  // null: no fallbacks
         int sizePx = 0, outlinePx = 0;
-        mutable TTF_Font* fallback = nullptr;
-        TTF_Font* fallbackFont() const;
+        mutable TTF_Font* fallbacks[kFallbackCount] = {};
+        mutable bool tried[kFallbackCount] = {};
+        // The first face that has the character: the main one, else the first fallback with it (the main one when
+        // none has it, which draws its box).
+        TTF_Font* faceFor(char32_t cp) const;
     };
     struct Run {
         std::string_view text;
@@ -124,7 +128,7 @@ private:
     };
     std::map<std::string, LoadedFont, std::less<>> m_fonts;  // by "<name>/<size>/<outline>"
     std::set<std::string, std::less<>> m_missingFonts;       // names that did not open, said once
-    bool m_hasFallback = false;                              // fallback.ttf is there
+    bool m_hasFallback[kFallbackCount] = {};                  // each fallback's file is there
     std::uint64_t m_frame = 0;                               // of the last find()
     using Entries = std::unordered_map<Key, Entry, KeyHash, KeyEqual>;
     Entries m_entries;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/core/Element.h"
+#include "engine/core/Messages.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleEffect.h"
@@ -15,6 +16,8 @@ namespace glamora {
 namespace {
 
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180;
+// How far a translated single line may shrink to fit its box before it is cut.
+constexpr float kTranslationMinScale = 0.6f;
 
 // World (y up) to backend canvas units (y down).
 Vec2 toCanvas(Vec2 world) {
@@ -272,7 +275,11 @@ void RenderWalk::drawText(const Text& text, const DrawOrder::Entry& entry) {
         m_world.push_back(m.apply(p));
     if (!overlapsVisible(m_world, entry)) return;
     DrawCommand& c = openCommand(DrawCommand::Kind::Text, 0, entry);
-    c.text = text.text();
+    c.text = text.translate() ? messages::view(text.text()) : std::string_view(text.text());
+    // A translation longer than the text the box was made for: a single line shrinks, then ends in an ellipsis;
+    // a wrapping text shrinks until its widest word fits a line (the English source keeps its layout exactly)
+    if (c.text.data() != text.text().data() && style.minSize <= 0)
+        style.minSize = style.size * kTranslationMinScale;
     c.style = style;
     c.center = toCanvas(m.apply({r.x + r.w / 2, r.y + r.h / 2}));
     c.boxSize = {r.w, r.h};

@@ -32,7 +32,7 @@ AudioClipRef AudioClips::find(std::string_view name) {
         Log::error("AudioClips: no clip \"" + std::string(name) + "\" (" + m_assetDir + "/sounds/)");
         return {};
     }
-    std::string path = m_assetDir + "/sounds/" + std::string(name) + ".wav";
+    std::string path = filePath(name);
     auto data = make(std::string(name), [path] { return readFileBytes(path); });
     m_clips.emplace(std::string(name), data);
     return AudioClipRef(data);
@@ -41,8 +41,16 @@ AudioClipRef AudioClips::find(std::string_view name) {
 bool AudioClips::contains(std::string_view name) {
     if (m_clips.count(name)) return true;
     if (!isSafeFileName(name)) return false;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(m_assetDir + "/sounds/" + std::string(name) + ".wav", ec);
+    return !filePath(name).empty();
+}
+
+std::string AudioClips::filePath(std::string_view name) const {
+    for (const char* extension : {".ogg", ".wav"}) {
+        std::string path = m_assetDir + "/sounds/" + std::string(name) + extension;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) return path;
+    }
+    return {};
 }
 
 AudioClipRef AudioClips::add(std::string_view name, std::vector<std::uint8_t> bytes) {

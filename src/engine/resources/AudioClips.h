@@ -1,6 +1,6 @@
 #pragma once
-// Every sound clip by name: the built-in ones are <assetDir>/sounds/<name>.wav, read when first played; others can
-// be added from bytes. An unknown name gives an empty AudioClipRef and a log line naming it.
+// Every sound clip by name: the built-in ones are <assetDir>/sounds/<name>.ogg (the music) or <name>.wav, read when
+// first played; others can be added from bytes. An unknown name gives an empty AudioClipRef and a log line naming it.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -24,6 +24,7 @@ public:
     AudioClipRef add(std::string_view name, std::vector<std::uint8_t> bytes);
 
 private:
+    std::string filePath(std::string_view name) const;  // empty when there is no such file
     std::shared_ptr<ClipData> make(std::string name, std::function<std::vector<std::uint8_t>()> read);
 
     Audio* m_audio;

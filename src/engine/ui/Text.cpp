@@ -37,6 +37,7 @@ void Text::describe(Reflection& r) {
     r.field("shadowOffset", &Text::m_shadowOffset);
     r.field("shadowColor", &Text::m_shadowColor);
     r.field("raycastTarget", &Text::m_raycastTarget);
+    r.field("translate", &Text::m_translate);
 }
 
 }  // namespace glamora

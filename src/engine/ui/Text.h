@@ -37,6 +37,9 @@ public:
     Vec2 shadowOffset() const { return m_shadowOffset; }
     Color shadowColor() const { return m_shadowColor; }
     void setShadow(Vec2 offset, Color color) { m_shadowOffset = offset, m_shadowColor = color; }
+    // Whether the text is a source text drawn in the player's language (a player's name or a number is not).
+    bool translate() const { return m_translate; }
+    void setTranslate(bool translate) { m_translate = translate; }
     // Texts let the pointer through unless a layout makes one a target.
     bool raycastTarget() const { return m_raycastTarget; }
     void setRaycastTarget(bool target) { m_raycastTarget = target; }
@@ -61,6 +64,7 @@ private:
     Vec2 m_shadowOffset;
     Color m_shadowColor{0, 0, 0, 0.5f};
     bool m_raycastTarget = false;
+    bool m_translate = true;
 };
 
 }  // namespace glamora

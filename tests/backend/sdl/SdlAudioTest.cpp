@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "backend/sdl/SdlAudio.h"
 #include "backend/sdl/SdlTestSupport.h"
@@ -104,6 +106,19 @@ TEST_F(SdlAudioTest, UnloadingAClipSilencesItsSources) {
     m_audio.playOneShot(m_long, 1);
     EXPECT_EQ(m_audio.playingOneShots(), 0);
     EXPECT_EQ(m_audio.loadClip(makeWav(60), "again"), m_long);  // the slot is reused
+}
+
+TEST_F(SdlAudioTest, TheMenuMusicDecodesFromOggVorbisAndPlays) {
+    std::ifstream in(std::string(GLAMORA_ASSET_DIR_FOR_TESTS) + "/sounds/menu_music.ogg", std::ios::binary);
+    const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+    ASSERT_GT(bytes.size(), 4u);
+    ClipId music = m_audio.loadClip(bytes, "sounds/menu_music.ogg");
+    ASSERT_NE(music, 0u) << "the mixer decodes Ogg Vorbis";
+    SourceId source = m_audio.createSource();
+    m_audio.setClip(source, music);
+    m_audio.play(source);
+    EXPECT_TRUE(m_audio.isPlaying(source));
+    EXPECT_EQ(Log::countStartingWith("audio: cannot decode clip"), 0u);
 }
 
 TEST_F(SdlAudioTest, BadClipsAreLoggedByName) {

@@ -421,6 +421,28 @@ TEST_F(SdlRendererTest, ALineThatMustFitItsBoxShrinksThenEndsInAnEllipsis) {
     EXPECT_NEAR(cut.h, inkOf("WWW", 0).h * 56.0f / 80.0f, 4);
 }
 
+// A wrapping text that must fit shrinks until its widest word fits a line, and then wraps as usual.
+TEST_F(SdlRendererTest, AWrappingTextThatMustFitShrinksUntilItsWidestWordFits) {
+    auto inkOf = [this](const char* text, float minSize) {
+        m_list.clear();
+        TextStyle s = textStyle(80);
+        s.wrap = true;
+        s.minSize = minSize;
+        addText(m_list, text, {540, 960}, {600, 600}, s);  // 300 px wide
+        renderer().render(m_list);
+        Picture p(shot("fit-wrap.png"));
+        return p.bounds(isWhite);
+    };
+    SDL_Rect free = inkOf("Schaufensterdekoration", 0), fitted = inkOf("Schaufensterdekoration", 30);
+    ASSERT_GT(free.w, 300);  // one word wider than the box overflows it
+    EXPECT_LE(fitted.w, 300);
+    const char* sentence = "Dress up for the big party";
+    SDL_Rect shortFree = inkOf(sentence, 0), shortFitted = inkOf(sentence, 30);
+    ASSERT_GT(shortFree.h, 60) << "it wraps";
+    EXPECT_EQ(shortFitted.w, shortFree.w) << "words that fit keep their size and wrap";
+    EXPECT_EQ(shortFitted.h, shortFree.h);
+}
+
 // A name typed in a script the game's fonts lack is drawn with the fallback font, as that font draws it.
 TEST_F(SdlRendererTest, CharactersTheFontLacksAreDrawnWithTheFallbackFont) {
     auto whiteCount = [this](const char* text, const char* font) {
@@ -441,6 +463,58 @@ TEST_F(SdlRendererTest, CharactersTheFontLacksAreDrawnWithTheFallbackFont) {
     EXPECT_NEAR(ours, fallback, fallback / 20);
     // Latin and Chinese in one line: both drawn, side by side.
     EXPECT_GT(whiteCount("Mei \u7f8e\u73b2", "text"), ours + 100);
+}
+
+// A name in each script the game's fonts lack is drawn by that script's face, shaped with its script and direction:
+// the same pixels as the reference drawing of the name in that face alone, and none of the boxes the first
+// fallback (which lacks the script) would draw.
+TEST_F(SdlRendererTest, NamesInEveryScriptAreShapedByTheirOwnFace) {
+    auto draw = [this](const char* text, const char* font) {
+        m_list.clear();
+        TextStyle s = textStyle(100);
+        s.font = font;
+        addText(m_list, text, {540, 960}, {900, 300}, s);
+        renderer().render(m_list);
+        return Picture(shot("script.png"));
+    };
+    auto whites = [](const Picture& p) {
+        int n = 0;
+        for (int y = 0; y < p.height(); ++y)
+            for (int x = 0; x < p.width(); ++x) n += isWhite(p.rgb(x, y));
+        return n;
+    };
+    struct Case {
+        const char* name;
+        const char* face;
+    };
+    const Case cases[] = {
+        {"\u092e\u0947\u0918\u093e", "fallback-devanagari"},  // Megha
+        {"\u09ae\u09c7\u0998\u09be", "fallback-bengali"},
+        {"\u0bae\u0bc7\u0b95\u0bbe", "fallback-tamil"},
+        {"\u0633\u0627\u0631\u0629", "fallback-arabic"},      // Sara, right to left and joined
+        {"\u05e9\u05e8\u05d4", "fallback-hebrew"},
+        {"\u0e21\u0e32\u0e25\u0e35", "fallback-thai"},        // Malee
+        {"\u7f8e\u73b2", "fallback"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        ASSERT_TRUE(std::filesystem::exists(assetDir() + "/fonts/" + c.face + ".ttf"));
+        const Picture ours = draw(c.name, "text"), reference = draw(c.name, c.face);
+        ASSERT_GT(whites(reference), 300);
+        // The same glyphs, joined and ordered the same way; the line stands on the game font's baseline, so the
+        // drawing may sit a few pixels lower or higher than the reference.
+        const SDL_Rect a = ours.bounds(isWhite), b = reference.bounds(isWhite);
+        EXPECT_NEAR(a.w, b.w, 2) << "as wide as the reference drawing of the shaped name";
+        EXPECT_NEAR(a.h, b.h, 2);
+        EXPECT_NEAR(whites(ours), whites(reference), whites(reference) / 50);
+        int differing = 0;
+        for (int y = 0; y < a.h; ++y)
+            for (int x = 0; x < a.w; ++x) differing += isWhite(ours.rgb(a.x + x, a.y + y)) != isWhite(reference.rgb(b.x + x, b.y + y));
+        EXPECT_LE(differing, whites(reference) / 50) << "the same pixels, aligned at their corner";
+        if (std::string(c.face) != "fallback") {
+            EXPECT_NE(whites(draw(c.name, "fallback")), whites(ours)) << "the first fallback draws it as boxes";
+        }
+    }
 }
 
 TEST_F(SdlRendererTest, KeepsTextTexturesWhileDrawnAndDropsThemLater) {

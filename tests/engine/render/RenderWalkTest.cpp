@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Messages.h"
 #include "engine/device/Backend.h"
 #include "engine/render/RenderWalk.h"
 #include "engine/resources/AtlasPage.h"
@@ -400,6 +401,35 @@ TEST_F(RenderWalkTest, GroupAlphaMultipliesAndInactiveOrDisabledPartsVanish) {
     panel.setActive(false);
     build();
     EXPECT_TRUE(list.commands.empty());
+}
+
+// Texts are drawn in the current language; a translated single line may shrink and be cut to its box, the
+// English source and a text never looked up keep their layout's settings.
+TEST_F(RenderWalkTest, TextsAreDrawnTranslatedAndATranslatedLineKeepsToItsBox) {
+    Element& box = addRect(*canvas, "box", {500, 500}, {300, 80});
+    Text& label = box.addComponent<Text>();
+    label.setText("Save");
+    label.setWrap(false);
+    label.setFontSize(50);
+    struct Case {
+        const char* language;
+        bool translate;
+        const char* drawn;
+        float minSize;
+    };
+    const Case cases[] = {
+        {"en", true, "Save", 0}, {"pseudo", true, "[Šàṽé ]", 30}, {"pseudo", false, "Save", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        messages::setLanguage(c.language);
+        label.setTranslate(c.translate);
+        const DrawList& out = build();
+        ASSERT_EQ(out.commands.size(), 1u);
+        EXPECT_EQ(out.commands[0].text, c.drawn);
+        EXPECT_FLOAT_EQ(out.commands[0].style.minSize, c.minSize);
+    }
+    messages::setLanguage("en");
 }
 
 TEST_F(RenderWalkTest, SteadyFramesReuseTheirBuffers) {

@@ -1,0 +1,10 @@
+#pragma once
+// The player's language: source texts looked up in the chosen catalogue (tr, trn), sentences with placeholders
+// (format), numbers written for the language, and the marker N_ for texts a Text translates when it draws them.
+#include "engine/core/Messages.h"
+
+namespace glamora {
+using messages::format;
+using messages::tr;
+using messages::trn;
+}  // namespace glamora
