@@ -21,6 +21,11 @@ using glamora::Tweens;
 namespace {
 
 constexpr float kShortestSpeedUp = 3;
+// The win's gem flight: how many gems, how far apart they leave, how long each flies, and how big each is.
+constexpr int kFlyingGems = 6;
+constexpr float kGemSpacing = 0.08f;
+constexpr float kGemFlight = 0.6f;
+constexpr float kGemSize = 90;
 
 // The element of that name anywhere below root (itself included); nullptr when there is none.
 Element* findBelow(Element& root, const std::string& name) {
@@ -46,6 +51,7 @@ void Wheel::describe(glamora::Reflection& r) {
     r.field("WatchVideoWindow", &Wheel::WatchVideoWindow);
     r.field("GemsParticle", &Wheel::GemsParticle);
     r.field("Gems", &Wheel::Gems);
+    r.field("FlyingGem", &Wheel::FlyingGem);
     r.operation("OnPointerClick", &Wheel::OnPointerClick);
     r.operation("ClickOnWatchVideo", &Wheel::ClickOnWatchVideo);
     r.operation("CloseWatchWidow", &Wheel::CloseWatchWidow);
@@ -163,6 +169,7 @@ glamora::Sequence Wheel::Spin() {
     GemsParticle->setActive(false);
     GemsParticle->setActive(true);
     GemCounter::showChanges();
+    flyGems();
     // The wheel and the counter swell and settle; the coins sound as the counter is at its largest.
     auto wheelPulse = Pulse(wheel, 1.1f, 0.2f, false);
     auto counterPulse = Pulse(Gems, 1.07f, 0.1f, true);
@@ -199,6 +206,29 @@ std::optional<std::int32_t> Wheel::touchedAmount() const {
         return std::nullopt;
     }
     return value;
+}
+
+void Wheel::flyGems() {
+    Element* panel = Gems->parent();
+    if (!FlyingGem || !panel) return;
+    const glamora::Vec2 from = wheel->worldPosition();
+    const glamora::Vec2 to = Gems->worldPosition();
+    for (int i = 0; i < kFlyingGems; ++i) {
+        Element& gem = panel->createChild("FlyingGem");
+        gem.setSize({kGemSize, kGemSize});
+        auto& image = gem.addComponent<glamora::Image>();
+        image.setSprite(FlyingGem);
+        image.setPreserveAspect(true);
+        image.setRaycastTarget(false);
+        gem.setWorldPosition(from);
+        glamora::Handle<Element> flying(&gem);
+        Tweens::move(gem, to, kGemFlight)
+            .setEase(glamora::Ease::InQuad)
+            .setDelay(kGemSpacing * static_cast<float>(i))
+            .onComplete([flying] {
+                if (flying) flying->destroy();
+            });
+    }
 }
 
 void Wheel::setPinTrigger(bool enabled) {

@@ -35,6 +35,8 @@ public:
     glamora::Element* WatchVideoWindow = nullptr;
     glamora::Element* GemsParticle = nullptr;
     glamora::Element* Gems = nullptr;  // the gem counter; its child "Text" shows the balance through its GemCounter
+    // The picture of the gems that fly from the wheel into the counter after a win; none fly without it.
+    glamora::SpriteRef FlyingGem;
 
     // ---- operations bound to controls ----
     // The spin button, with the window's watch button as argument.
@@ -60,6 +62,9 @@ private:
     glamora::Sequence Pulse(glamora::Handle<glamora::Element> target, float size, float seconds, bool coins);
     // The whole number on the last touched segment, or nothing (logged) when there is none.
     std::optional<std::int32_t> touchedAmount() const;
+    // A few gem pictures fly from the wheel's middle into the counter, one after another, beside the stop's show
+    // (nothing waits for them); each goes when it arrives. The counter already shows the stored balance.
+    void flyGems();
     void setPinTrigger(bool enabled);
     bool cycleUnderWay() const;
 

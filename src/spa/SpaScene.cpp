@@ -11,6 +11,34 @@
 using glamora::Element;
 using glamora::Tweens;
 
+namespace {
+
+// Copies the pictures of from's shown children, nested as they are, below into: a still picture of from.
+void copyShownPictures(const Element& from, Element& into) {
+    for (const auto& child : from.children()) {
+        if (!child->activeSelf()) continue;
+        Element& copy = into.createChild(child->name());
+        copy.setAnchorMin(child->anchorMin());
+        copy.setAnchorMax(child->anchorMax());
+        copy.setPivot(child->pivot());
+        copy.setAnchoredPosition(child->anchoredPosition());
+        copy.setSizeDelta(child->sizeDelta());
+        copy.setLocalScale(child->localScale());
+        copy.setRotation(child->rotation());
+        auto* picture = child->getComponent<glamora::Image>();
+        if (picture && picture->enabled()) {
+            auto& image = copy.addComponent<glamora::Image>();
+            image.setSprite(picture->sprite());
+            image.setColor(picture->color());
+            image.setPreserveAspect(picture->preserveAspect());
+            image.setRaycastTarget(false);
+        }
+        copyShownPictures(*child, copy);
+    }
+}
+
+}  // namespace
+
 void SpaScene::describe(glamora::Reflection& r) {
     r.field("soapTool", &SpaScene::soapTool);
     r.field("showerTool", &SpaScene::showerTool);
@@ -38,6 +66,8 @@ void SpaScene::describe(glamora::Reflection& r) {
     r.field("stageList", &SpaScene::stageList);
     r.field("NextScene", &SpaScene::NextScene);
     r.optionalField("dragHint", &SpaScene::dragHint);
+    r.optionalField("face", &SpaScene::face);
+    r.optionalField("finishShow", &SpaScene::finishShow);
     r.operation("Click_1_Soap_Button", &SpaScene::Click_1_Soap_Button);
     r.operation("Click_2_Shower_Button", &SpaScene::Click_2_Shower_Button);
     r.operation("Click_4_LipsCracker_Button", &SpaScene::Click_4_LipsCracker_Button);
@@ -55,13 +85,26 @@ void SpaScene::describe(glamora::Reflection& r) {
 
 void SpaScene::start() {
     NextScene->element().setActive(GameConstants::SelectedEvents != kPartyEvent);
+    // The "before" picture is taken now, while every blemish is on the face; it waits, hidden, for the end.
+    Element* before = finishShow ? finishShow->find("Before") : nullptr;
+    if (face && before) {
+        Element& copy = before->createChild("Face");
+        copy.setSize(face->size());
+        // A little inside its frame.
+        const float fit = face->size().x > 0 ? 0.9f * before->size().x / face->size().x : 1.0f;
+        copy.setLocalScale({fit, fit, 1});
+        copyShownPictures(*face, copy);
+    }
+    if (finishShow) finishShow->setActive(false);
 }
 
 void SpaScene::update(float dt) {
     // Every stage, timed or worked with a tool, puts the bar away when its work is done: then its button is ticked.
     if (m_runningStage && !ProgressBar->element().activeSelf()) {
         if (Element* done = m_runningStage->element().find("done")) done->setActive(true);
+        bool last = !AllScrollButton.empty() && m_runningStage == AllScrollButton.back();
         m_runningStage = nullptr;
+        if (last && finishShow) startSequence(FinishShow());
     }
     // The stage that can be started next glows softly; done and waiting ones are dimmed by their buttons.
     m_glowTime += dt;
@@ -196,6 +239,18 @@ glamora::Sequence SpaScene::CucumberStage(glamora::Handle<Element> downPos) {
     }
     hideProgressBar();
     stream_button->setInteractable(true);
+}
+
+glamora::Sequence SpaScene::FinishShow() {
+    finishShow->setActive(true);
+    Element* before = finishShow->find("Before");
+    if (before) {
+        before->setLocalScale({0, 0, 1});
+        Tweens::scale(*before, {1, 1, 1}, kPopInSeconds).setEase(glamora::Ease::OutBack);
+    }
+    co_await glamora::seconds(kFinishShowSeconds);
+    if (before) co_await Tweens::scale(*before, {0, 0, 1}, kPopInSeconds);
+    finishShow->setActive(false);
 }
 
 void SpaScene::hideProgressBar() {

@@ -11,6 +11,10 @@
 // fills the bar in 4 s and then clears its blemish and unlocks its fixed successor. A stage's button is ticked when
 // its work is done. The next-scene button is hidden for the party event until the last tool shows it; every other
 // event may leave the spa at any time. Nothing is stored.
+//
+// When the last stage is done the spa celebrates beside the next button, which stays usable: finishShow comes on
+// for kFinishShowSeconds with its sparkle and, in its child "Before", a small copy of the face as it was when the
+// spa opened, beside the finished face.
 #include <vector>
 
 #include "spa/DragHint.h"
@@ -27,6 +31,7 @@ public:
     static constexpr float kCucumberFadeDelay = 0.5f;
     static constexpr float kCucumberFadeSeconds = 0.5f;
     static constexpr float kCucumberLowerSeconds = 1.5f;
+    static constexpr float kFinishShowSeconds = 2.0f;
     static constexpr const char* kPartyEvent = "MakeupScene_Party";
     static constexpr const char* kVSScene = "VSScene";
     static constexpr const char* kMainScene = "MainScene";
@@ -58,6 +63,8 @@ public:
     glamora::ScrollView* stageList = nullptr;
     glamora::Button* NextScene = nullptr;
     DragHint* dragHint = nullptr;  // optional: shows how the tool in hand is dragged, until it is
+    glamora::Element* face = nullptr;        // optional, with finishShow: the face the "before" picture copies
+    glamora::Element* finishShow = nullptr;  // optional: the end's sparkle and its "Before" frame, hidden until then
 
     // ---- stage buttons ----
     void Click_1_Soap_Button();
@@ -93,6 +100,8 @@ private:
     glamora::Sequence LipsStage();
     glamora::Sequence NoseStage();
     glamora::Sequence CucumberStage(glamora::Handle<glamora::Element> downPos);
+    // The end's show: on, the "before" picture pops in, and after kFinishShowSeconds it goes again.
+    glamora::Sequence FinishShow();
     void hideProgressBar();
     glamora::Image& progressFill() const;
 

@@ -59,7 +59,7 @@ std::string wheelLayout(const std::vector<Segment>& segments, float maxSpeed, fl
            std::to_string(maxSpeed) + R"(, "duration": )" + std::to_string(duration) +
            R"(, "BtnSpin": "/Canvas/BtnSpin",
                 "BtnOn": "t/on", "BtnOff": "t/off", "WatchVideoWindow": "/Canvas/Window",
-                "GemsParticle": "/Canvas/GemsParticle", "Gems": "/Canvas/Gems" } ],
+                "GemsParticle": "/Canvas/GemsParticle", "Gems": "/Canvas/Gems", "FlyingGem": "t/on" } ],
             "children": [ )" +
            children + R"( ] },
           { "name": "Pin", "rect": { "pos": [0, 320], "size": [10, 40] },
@@ -268,6 +268,47 @@ TEST_F(WheelTest, SpeedUpTakesARandomThreeToDurationSeconds) {
         EXPECT_TRUE(wheel.IsStop);
         EXPECT_EQ(wheel.speed, 0);
     }
+}
+
+TEST_F(WheelTest, AWinFliesGemsFromTheWheelIntoTheCounterAndTheyGo) {
+    Wheel& wheel = openWheel({{"Top", 60, 120, "100"}}, 0, 3);
+    prefs().setInt("TOTAL_GEMS", 400);
+    completeRewardedVideo();
+    for (int frame = 0; frame < 60 * 10 && !wheel.IsStop; ++frame) step();
+    ASSERT_TRUE(wheel.IsStop);
+    auto flying = [this] {
+        std::vector<glamora::Element*> gems;
+        for (const auto& child : get("Canvas").children())
+            if (child->name() == "FlyingGem" && !child->isDestroyed()) gems.push_back(child.get());
+        return gems;
+    };
+    // They leave from the wheel's middle and head for the counter; the counter shows the stored balance already.
+    std::vector<glamora::Element*> gems = flying();
+    ASSERT_FALSE(gems.empty());
+    EXPECT_EQ(counter(), "500");
+    const glamora::Vec2 target = get("Canvas/Gems").worldPosition();
+    auto distance = [&target](glamora::Element* gem) {
+        glamora::Vec2 at = gem->worldPosition();
+        return std::hypot(at.x - target.x, at.y - target.y);
+    };
+    const float start = distance(gems.front());
+    EXPECT_GT(start, 500.0f);
+    stepSeconds(0.4f);
+    EXPECT_LT(distance(gems.front()), start);
+    stepSeconds(1.0f);
+    EXPECT_TRUE(flying().empty()) << "every gem goes once it has arrived";
+    EXPECT_EQ(counter(), "500");
+    EXPECT_EQ(prefs().getInt("TOTAL_GEMS", 0), 500);
+}
+
+// A stop that pays nothing flies no gems.
+TEST_F(WheelTest, AStopThatPaysNothingFliesNoGems) {
+    Wheel& wheel = openWheel({{"Top", 60, 120, "lots"}}, 0, 3);
+    completeRewardedVideo();
+    for (int frame = 0; frame < 60 * 10 && !wheel.IsStop; ++frame) step();
+    ASSERT_TRUE(wheel.IsStop);
+    step();
+    for (const auto& child : get("Canvas").children()) EXPECT_NE(child->name(), "FlyingGem");
 }
 
 TEST_F(WheelTest, AStopPulsesTheWheelAndTheCounterThenPlaysTheCoins) {

@@ -1,7 +1,7 @@
 #pragma once
 // How the 1080 x 1920 reference canvas sits in an output of any size: scaled to fit, centred, with bars on the
-// sides that do not match the portrait shape. The renderer uses it in output pixels, the input mapping in window
-// points (the two differ on high-DPI screens).
+// sides that do not match the portrait shape (the renderer fills side bars from the screen's background). The
+// renderer uses it in output pixels, the input mapping in window points (the two differ on high-DPI screens).
 #include <algorithm>
 #include <cmath>
 

@@ -498,6 +498,41 @@ void SdlRenderer::addText(const DrawCommand& cmd, SDL_Rect clip) {
     m_ops.push_back(op);
 }
 
+void SdlRenderer::drawSideBars(SDL_Rect canvas) {
+    // A window wider than the canvas shows the screen's background carried on at both sides: the first picture
+    // drawn that covers the whole canvas has its outer strips stretched over the bars, dimmed so the canvas stands
+    // out. A screen with no such picture keeps black bars.
+    if (canvas.x <= 0) return;
+    const Op* background = nullptr;
+    for (const Op& op : m_ops) {
+        if (op.kind != Op::Kind::Copy || op.texture == 0 || op.angle != 0) continue;
+        if (op.dst.x <= float(canvas.x) + 1 && op.dst.y <= float(canvas.y) + 1 &&
+            op.dst.x + op.dst.w >= float(canvas.x + canvas.w) - 1 &&
+            op.dst.y + op.dst.h >= float(canvas.y + canvas.h) - 1) {
+            background = &op;
+            break;
+        }
+    }
+    SDL_Texture* t = background && background->texture <= m_textures.size() ? m_textures[background->texture - 1]
+                                                                              : nullptr;
+    if (!t) return;
+    // The texels of the canvas's edges: the picture may reach past the canvas.
+    const SDL_Rect& src = background->src;
+    const float texelsPerPixel = float(src.w) / background->dst.w;
+    const int left = src.x + int((float(canvas.x) - background->dst.x) * texelsPerPixel);
+    const int right = src.x + int((float(canvas.x + canvas.w) - background->dst.x) * texelsPerPixel);
+    const int strip = std::max(1, src.w / kSideBarStripParts);
+    const SDL_Rect leftSrc{std::max(src.x, left), src.y, strip, src.h};
+    const SDL_Rect rightSrc{std::min(src.x + src.w, right) - strip, src.y, strip, src.h};
+    const SDL_FRect leftDst{0, background->dst.y, float(canvas.x), background->dst.h};
+    const SDL_FRect rightDst{float(canvas.x + canvas.w), background->dst.y, float(m_outputWidth - canvas.x - canvas.w),
+                             background->dst.h};
+    SDL_SetTextureColorMod(t, kSideBarShade, kSideBarShade, kSideBarShade);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_RenderCopyF(m_renderer, t, &leftSrc, &leftDst);
+    SDL_RenderCopyF(m_renderer, t, &rightSrc, &rightDst);
+}
+
 void SdlRenderer::drawOps() {
     // Black bars round the canvas where the output is not portrait-shaped; one clear when the canvas fills it.
     SDL_RenderSetClipRect(m_renderer, nullptr);
@@ -506,6 +541,7 @@ void SdlRenderer::drawOps() {
     if (bars) {
         SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
         SDL_RenderClear(m_renderer);
+        drawSideBars(canvas);
         SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, 255);
         SDL_RenderFillRect(m_renderer, &canvas);

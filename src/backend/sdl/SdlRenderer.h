@@ -80,6 +80,11 @@ private:
     // The quad of indices i[0..5] as one copy, when it is a plain picture; false to draw it as triangles.
     bool addCopy(const std::uint32_t* i, TextureId texture, SDL_Rect clip);
     void drawOps();
+    // The side bars of a window wider than the canvas, filled from the screen's background.
+    void drawSideBars(SDL_Rect canvas);
+    // The bars stretch an outer strip of 1/kSideBarStripParts of the background, shaded to kSideBarShade/255.
+    static constexpr int kSideBarStripParts = 12;
+    static constexpr Uint8 kSideBarShade = 170;
     SDL_Rect clipFor(const DrawCommand& cmd) const;
 
     SDL_Renderer* m_renderer;

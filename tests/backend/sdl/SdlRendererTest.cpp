@@ -283,6 +283,28 @@ TEST_F(SdlRendererTest, LetterboxesTheCanvasInAWideOutput) {
     EXPECT_NEAR(green.w, 260, 2);  // from the canvas edge to canvas x = 500
 }
 
+TEST_F(SdlRendererTest, AWideOutputCarriesTheBackgroundOnIntoTheSideBars) {
+    // The background's left half is red and its right half blue: each bar takes on its own edge of it, shaded.
+    auto png = makePng(24, 4, [](int x, int) -> Uint32 { return x < 12 ? 0xffff0000 : 0xff0000ff; });
+    open(1000, 1000);
+    TextureId tex = renderer().loadTexture(png, "halves");
+    ASSERT_NE(tex, 0u);
+    addQuad(m_list, {0, 0, 1080, 1920}, {1, 1, 1, 1}, tex);
+    addQuad(m_list, {0, 0, 100, 100}, {0, 1, 0, 1});  // drawn over the background: stays in the canvas
+    renderer().render(m_list);
+    Picture p(shot("sidebars.png"));
+    for (int y : {2, 500, 997}) {
+        EXPECT_GT(red(p.rgb(100, y)), 120) << y;
+        EXPECT_LT(red(p.rgb(100, y)), 220) << "shaded, set apart from the canvas, at " << y;
+        EXPECT_LT(blue(p.rgb(100, y)), 40) << y;
+        EXPECT_GT(blue(p.rgb(900, y)), 120) << y;
+        EXPECT_LT(red(p.rgb(900, y)), 40) << y;
+    }
+    EXPECT_EQ(p.rgb(300, 500), 0xff0000u);  // the canvas itself, unshaded
+    EXPECT_EQ(p.rgb(222, 2), 0x00ff00u);
+    EXPECT_EQ(p.rgb(100, 20) & 0x00ff00u, 0u) << "the green square never reaches the bar";
+}
+
 TEST_F(SdlRendererTest, PlacesTextByAlignmentRotationOutlineAndShadow) {
     struct Case {
         const char* what;
