@@ -546,24 +546,35 @@ std::string storeIn(const TempDir& dir) {
     return dir.file("data/prefs.db");
 }
 
+// A launch of the judging of a won match (frock_1 worth 3 against frock_2 worth 2) on the store in dir.
+struct JudgingLaunch {
+    explicit JudgingLaunch(const TempDir& dir) : engine(backend, prepare(dir)) {
+        engine.scenes().registerScene("MakeupScene_Party", judgingLayout({{"frock_1"}}, {{"frock_2"}}),
+                                      "layouts/MakeupScene_Party.json");
+        engine.scenes().open("MakeupScene_Party");
+    }
+    static glamora::EngineConfig prepare(const TempDir& dir) {
+        std::filesystem::create_directories(dir.path() / "assets/layouts");
+        glamora::Engine::resetProcessState();
+        GameComponents::registerAll();
+        MatchState::reset();
+        SoundManager::resetInstance();
+        glamora::Paths::setDataRoot(dir.file("data"));
+        MatchState::GameData = {{"frock_1", false, 3, 0}, {"frock_2", false, 2, 0}};
+        glamora::EngineConfig config;
+        config.assetDir = dir.file("assets");
+        config.prefsPath = storeIn(dir);
+        return config;
+    }
+    glamora::HeadlessBackend backend;
+    glamora::Engine engine;
+};
+
 // One launch: the judging of a won match from Submit to the result panel, with the store armed to die at write
 // killAt (0: count the writes). Returns the writes the judging made.
 int launchAndJudge(const TempDir& dir, int killAt) {
-    std::filesystem::create_directories(dir.path() / "assets/layouts");
-    glamora::Engine::resetProcessState();
-    GameComponents::registerAll();
-    MatchState::reset();
-    SoundManager::resetInstance();
-    glamora::Paths::setDataRoot(dir.file("data"));
-    MatchState::GameData = {{"frock_1", false, 3, 0}, {"frock_2", false, 2, 0}};
-    glamora::HeadlessBackend backend;
-    glamora::EngineConfig config;
-    config.assetDir = dir.file("assets");
-    config.prefsPath = storeIn(dir);
-    glamora::Engine engine(backend, config);
-    engine.scenes().registerScene("MakeupScene_Party", judgingLayout({{"frock_1"}}, {{"frock_2"}}),
-                                  "layouts/MakeupScene_Party.json");
-    engine.scenes().open("MakeupScene_Party");
+    JudgingLaunch launch(dir);
+    glamora::Engine& engine = launch.engine;
     for (int i = 0; i < 3; ++i) engine.frame(1.0f / 60.0f);
     auto* judging = engine.scenes().find("Canvas")->getComponent<Competition>();
     glamora::Element* panel = engine.scenes().find("Canvas/Panel");
@@ -620,21 +631,8 @@ struct FullDiskMatch {
 
 FullDiskMatch playOnAFullDisk(const TempDir& dir, int fullAt, SpaceBack back) {
     FullDiskMatch m;
-    std::filesystem::create_directories(dir.path() / "assets/layouts");
-    glamora::Engine::resetProcessState();
-    GameComponents::registerAll();
-    MatchState::reset();
-    SoundManager::resetInstance();
-    glamora::Paths::setDataRoot(dir.file("data"));
-    MatchState::GameData = {{"frock_1", false, 3, 0}, {"frock_2", false, 2, 0}};
-    glamora::HeadlessBackend backend;
-    glamora::EngineConfig config;
-    config.assetDir = dir.file("assets");
-    config.prefsPath = storeIn(dir);
-    glamora::Engine engine(backend, config);
-    engine.scenes().registerScene("MakeupScene_Party", judgingLayout({{"frock_1"}}, {{"frock_2"}}),
-                                  "layouts/MakeupScene_Party.json");
-    engine.scenes().open("MakeupScene_Party");
+    JudgingLaunch launch(dir);
+    glamora::Engine& engine = launch.engine;
     auto frames = [&](double seconds) {
         for (int i = 0; i < int(seconds * 60); ++i) engine.frame(1.0f / 60.0f);
     };

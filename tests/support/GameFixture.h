@@ -14,6 +14,7 @@
 #include "sound/SoundManager.h"
 #include "state/MatchState.h"
 #include "support/EngineFixture.h"
+#include "support/SilentWav.h"
 
 namespace glamora::test {
 
@@ -48,18 +49,6 @@ private:
         SoundManager::resetInstance();
         SaveNotice::shownThisRun = false;
         SaveNotice::damageShownThisRun = false;
-    }
-    static std::vector<std::uint8_t> silentWav(float seconds) {
-        const std::uint32_t rate = 44100, samples = static_cast<std::uint32_t>(seconds * rate), data = samples * 2;
-        std::vector<std::uint8_t> out;
-        auto put = [&](std::uint32_t v, int bytes) {
-            for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-        };
-        auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
-        tag("RIFF"), put(36 + data, 4), tag("WAVE"), tag("fmt "), put(16, 4), put(1, 2), put(1, 2), put(rate, 4);
-        put(rate * 2, 4), put(2, 2), put(16, 2), tag("data"), put(data, 4);
-        out.resize(out.size() + data, 0);
-        return out;
     }
 };
 

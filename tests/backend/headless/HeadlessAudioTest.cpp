@@ -8,22 +8,10 @@
 
 #include "backend/headless/HeadlessAudio.h"
 #include "support/EngineFixture.h"
+#include "support/SilentWav.h"
 
 namespace glamora {
 namespace {
-
-std::vector<std::uint8_t> wav(double seconds) {
-    std::vector<std::uint8_t> b;
-    auto put = [&](std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    auto data = static_cast<std::uint32_t>(seconds * 44100) * 2;
-    tag("RIFF"), put(36 + data, 4), tag("WAVE"), tag("fmt "), put(16, 4), put(1, 2), put(1, 2), put(44100, 4);
-    put(88200, 4), put(2, 2), put(16, 2), tag("data"), put(data, 4);
-    b.resize(b.size() + data);
-    return b;
-}
 
 // One Ogg page: its header with the granule position, one segment of payload.
 void oggPage(std::vector<std::uint8_t>& b, std::uint64_t granule, const std::vector<std::uint8_t>& payload) {
@@ -56,7 +44,7 @@ protected:
 };
 
 TEST_F(HeadlessAudioTest, RecordsOneShotsWithVolumeAndGameTime) {
-    ClipId coins = audio().loadClip(wav(0.2), "coins");
+    ClipId coins = audio().loadClip(test::silentWav(0.2), "coins");
     ASSERT_NE(coins, 0u);
     EXPECT_EQ(audio().loadClip(std::vector<std::uint8_t>(50, 7), "noise"), 0u);
     step(30);
@@ -69,7 +57,7 @@ TEST_F(HeadlessAudioTest, RecordsOneShotsWithVolumeAndGameTime) {
 }
 
 TEST_F(HeadlessAudioTest, SourcesPlayPauseStopAndEndWithTheirClip) {
-    ClipId tune = audio().loadClip(wav(1.0), "tune");
+    ClipId tune = audio().loadClip(test::silentWav(1.0), "tune");
     SourceId music = audio().createSource();
     audio().setClip(music, tune);
     EXPECT_EQ(audio().state(music), HeadlessAudio::SourceState::Stopped);

@@ -16,22 +16,10 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "support/EngineFixture.h"
+#include "support/SilentWav.h"
 
 namespace glamora {
 namespace {
-
-std::vector<std::uint8_t> silentWav(double seconds) {
-    std::vector<std::uint8_t> b;
-    auto put = [&](std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    auto data = static_cast<std::uint32_t>(seconds * 44100) * 2;
-    tag("RIFF"), put(36 + data, 4), tag("WAVE"), tag("fmt "), put(16, 4), put(1, 2), put(1, 2), put(44100, 4);
-    put(88200, 4), put(2, 2), put(16, 2), tag("data"), put(data, 4);
-    b.resize(b.size() + data);
-    return b;
-}
 
 // Shows its element 2 s after it starts.
 class ShowLater : public Behaviour {
@@ -157,7 +145,7 @@ TEST_F(DrawOnDemandTest, AWindowThatLostItsPixelsIsDrawnAgain) {
 
 TEST_F(DrawOnDemandTest, OutOfSightTheClockSoundAndAHeldDragHold) {
     HeadlessAudio& audio = backend().headlessAudio();
-    const ClipId clip = audio.loadClip(silentWav(30), "music");
+    const ClipId clip = audio.loadClip(test::silentWav(30), "music");
     const SourceId music = audio.createSource(), held = audio.createSource();
     for (SourceId s : {music, held}) {
         audio.setClip(s, clip);

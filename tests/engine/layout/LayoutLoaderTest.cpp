@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "support/EngineFixture.h"
+#include "support/SilentWav.h"
 
 namespace glamora {
 namespace {
@@ -106,15 +107,6 @@ std::string pngHeader(int w, int h) {
     return s;
 }
 
-// A 0.1 s mono 16-bit WAV of silence.
-std::string silentWav() {
-    auto le32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    auto le16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    std::uint32_t dataBytes = 4410 * 2;
-    return "RIFF" + le32(36 + dataBytes) + "WAVE" + "fmt " + le32(16) + le16(1) + le16(1) + le32(44100) + le32(88200) +
-           le16(2) + le16(16) + "data" + le32(dataBytes) + std::string(dataBytes, '\0');
-}
-
 class Layouts : public test::EngineFixture {
 protected:
     void SetUp() override {
@@ -125,7 +117,7 @@ protected:
             "ui/star": {"x": 0, "y": 0, "w": 16, "h": 16, "offsetX": 2, "offsetY": 3, "sourceW": 20, "sourceH": 22},
             "ui/panel": {"x": 16, "y": 0, "w": 32, "h": 32, "border": [8, 8, 8, 8]}}})");
         writeAsset("atlases/ui.png", pngHeader(64, 32));
-        writeAsset("sounds/click.wav", silentWav());
+        writeAsset("sounds/click.wav", test::silentWavText(0.1));
     }
     Panel& panel(std::string_view path) {
         Panel* p = get(path).getComponent<Panel>();

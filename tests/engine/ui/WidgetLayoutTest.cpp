@@ -11,6 +11,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "support/EngineFixture.h"
+#include "support/SilentWav.h"
 
 namespace glamora {
 namespace {
@@ -44,37 +45,11 @@ constexpr const char* kLayout = R"({
   ]
 })";
 
-// A second of silence: 16-bit mono PCM at 44100 Hz.
-std::string silentWav() {
-    auto u32 = [](std::string& s, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto u16 = [](std::string& s, std::uint16_t v) {
-        s.push_back(static_cast<char>(v & 0xFF));
-        s.push_back(static_cast<char>(v >> 8));
-    };
-    const std::uint32_t dataBytes = 44100 * 2;
-    std::string s = "RIFF";
-    u32(s, 36 + dataBytes);
-    s += "WAVEfmt ";
-    u32(s, 16);
-    u16(s, 1);
-    u16(s, 1);
-    u32(s, 44100);
-    u32(s, 44100 * 2);
-    u16(s, 2);
-    u16(s, 16);
-    s += "data";
-    u32(s, dataBytes);
-    s.append(dataBytes, '\0');
-    return s;
-}
-
 class WidgetLayoutTest : public test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        writeAsset("sounds/tune.wav", silentWav());
+        writeAsset("sounds/tune.wav", test::silentWavText(1.0));
         ASSERT_TRUE(loadLayout(kLayout));
     }
     void type(InputEvent::Kind kind, std::string text = {}) {
