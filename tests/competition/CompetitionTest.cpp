@@ -434,10 +434,7 @@ TEST_P(Reward, TwentyGemsFlyTheCounterClimbsAndTheRewardIsPaidOnceAtThreeSeconds
 TEST_F(CompetitionTest, AKillAtAnyWriteOfTheRewardPaysItOnceOrNotAtAll) {
     using glamora::test::StoreWriteKiller;
     using Left = StoreWriteKiller::Left;
-    StoreWriteKiller::install();
-    struct Uninstall {
-        ~Uninstall() { StoreWriteKiller::uninstall(); }
-    } uninstall;
+    StoreWriteKiller::Installed killing;
     restart();  // the store opens through the killing layer
     prefs().setInt("TOTAL_GEMS", 100);
     openJudging({{"frock_1"}}, {{"frock_2"}}, {{"frock_1", false, 40, 0}, {"frock_2", false, 30, 0}});
@@ -668,10 +665,7 @@ FullDiskMatch playOnAFullDisk(const TempDir& dir, int fullAt, SpaceBack back) {
 }
 
 TEST(MatchOnAFullDisk, AfterSpaceReturnsTheStoredTotalsAreWhatThePlayerWasShown) {
-    StoreWriteKiller::install();
-    struct Uninstall {
-        ~Uninstall() { StoreWriteKiller::uninstall(); }
-    } uninstall;
+    StoreWriteKiller::Installed killing;
     auto seed = [](const TempDir& dir) {
         glamora::PreferenceStore store(storeIn(dir));
         ASSERT_TRUE(store.setInt("TOTAL_GEMS", 100));

@@ -156,10 +156,7 @@ TEST_F(UnlockTest, HidingAndShowingTheGridRestartsTheCountdownFromTheStoredEnd) 
 TEST_F(UnlockTest, AKillAtAnyWriteOfAnItemPurchaseOrAVideoUnlockLeavesItWholeOrUndone) {
     using glamora::test::StoreWriteKiller;
     using Left = StoreWriteKiller::Left;
-    StoreWriteKiller::install();
-    struct Uninstall {
-        ~Uninstall() { StoreWriteKiller::uninstall(); }
-    } uninstall;
+    StoreWriteKiller::Installed killing;
     restart();  // the store opens through the killing layer
     const std::string key = "MakeupScene_Party_frock_3";
     prefs().setInt("TOTAL_GEMS", kPrice + 100);

@@ -115,10 +115,7 @@ TEST(EventPurchaseRace, TwoBuyersOnOneFolderNeverSellTwiceNorSpendGemsThatAreNot
         {"the balance pays for one of Concert and Photoshoot", kConcert, kPhotoshoot},
         {"the wheel pays while Concert is bought", kWheelReward, kConcert},
     };
-    StoreWriteKiller::install();
-    struct Uninstall {
-        ~Uninstall() { StoreWriteKiller::uninstall(); }
-    } uninstall;
+    StoreWriteKiller::Installed killing;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;

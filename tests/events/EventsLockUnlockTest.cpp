@@ -78,10 +78,7 @@ TEST_F(EventsLockUnlockTest, AnEventWithoutContentStillUnlocksAndStartsThroughIt
 // costs nothing again.
 TEST_F(EventsLockUnlockTest, APurchaseThatIsNotSavedDoesNotHappenAndTheNextClickTriesAgain) {
     using glamora::test::StoreWriteKiller;
-    StoreWriteKiller::install();
-    struct Uninstall {
-        ~Uninstall() { StoreWriteKiller::uninstall(); }
-    } uninstall;
+    StoreWriteKiller::Installed killing;
     restart();
     prefs().setInt("TOTAL_GEMS", 2000);
     auto& b = board();

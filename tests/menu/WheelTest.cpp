@@ -128,10 +128,7 @@ TEST_F(WheelTest, PaysTheSegmentThePinEnteredLastAndShowsTheBalance) {
 TEST_F(WheelTest, AKillAtAnyWriteOfTheRewardPaysItOnceOrNotAtAll) {
     using glamora::test::StoreWriteKiller;
     using Left = StoreWriteKiller::Left;
-    StoreWriteKiller::install();
-    struct Uninstall {
-        ~Uninstall() { StoreWriteKiller::uninstall(); }
-    } uninstall;
+    StoreWriteKiller::Installed killing;
     restart();  // the store opens through the killing layer
     openWheel({{"A", 60, 120, "250"}, {"B", 60, 75, "100"}}, 7, 3);
     prefs().setInt("TOTAL_GEMS", 400);

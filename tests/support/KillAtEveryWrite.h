@@ -38,10 +38,7 @@ struct KillAtEveryWrite {
 };
 
 inline void killAtEveryWrite(const KillAtEveryWrite& test) {
-    StoreWriteKiller::install();
-    struct Uninstall {
-        ~Uninstall() { StoreWriteKiller::uninstall(); }
-    } uninstall;
+    StoreWriteKiller::Installed killing;
 
     int writes = 0;
     {

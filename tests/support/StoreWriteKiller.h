@@ -27,6 +27,13 @@ public:
     // back (stores already open through the layer keep it).
     static void install();
     static void uninstall();
+    // install() for a scope: `StoreWriteKiller::Installed killing;`
+    struct Installed {
+        Installed() { install(); }
+        ~Installed() { uninstall(); }
+        Installed(const Installed&) = delete;
+        Installed& operator=(const Installed&) = delete;
+    };
     // Starts counting; the process dies at write number killAt (1-based). 0 counts without killing.
     static void arm(int killAt);
     // Stops counting; returns how many writes were made since arm().

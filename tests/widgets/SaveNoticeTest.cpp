@@ -47,10 +47,7 @@ TEST_F(SaveNoticeTest, AStoreThatCannotBeWrittenIsToldOnceARunAndWhy) {
 
 TEST_F(SaveNoticeTest, EachSaveThatFailsDuringPlayIsToldWithItsReason) {
     using glamora::test::StoreWriteKiller;
-    StoreWriteKiller::install();
-    struct Uninstall {
-        ~Uninstall() { StoreWriteKiller::uninstall(); }
-    } uninstall;
+    StoreWriteKiller::Installed killing;
     restart();
     ASSERT_TRUE(loadLayout(kMenu, "Menu"));
     step();

@@ -400,10 +400,7 @@ TEST(PreferenceStore, AValueOfTheWrongTypeIsLoggedByItsKeyAndKeptAside) {
 // A save that fails (the disk is full) is reported, none of its group is kept, a single write fails alike, and the
 // next save once there is room goes through and clears the report.
 TEST(PreferenceStore, ASaveThatFailsSaysWhyKeepsNothingOfItsGroupAndTheNextOneTriesAgain) {
-    test::StoreWriteKiller::install();
-    struct Uninstall {
-        ~Uninstall() { test::StoreWriteKiller::uninstall(); }
-    } uninstall;
+    test::StoreWriteKiller::Installed killing;
     TempDir dir;
     const std::string path = dir.file("prefs.db");
     PreferenceStore store(path);
