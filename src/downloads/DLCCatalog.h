@@ -4,7 +4,8 @@
 // scene of the loaded bundles; a scene button opens its scene.
 //
 // Loading passes run one at a time: a pass asked for while one runs makes the running one start over once the file
-// it is reading is in, so the last request wins and a bundle is never held twice. A cached file that does not load
+// it is reading is in, so the last request wins and a bundle is never held twice. A bundle the cache could not take
+// is loaded from memory (NotKept) as if cached; one that does not load is forgotten. A cached file that does not load
 // is skipped, deleted and logged, and its row offers the download again (one refused only because another loaded
 // bundle brought the same scene is skipped and kept). The loaded bundles outlive the screen (a scene opened from one
 // needs it); the next pass, or a content button's start, unloads them, and a pass also unloads the content buttons'
@@ -61,6 +62,8 @@ public:
     std::shared_ptr<glamora::DownloadRequest> runningDownload(const std::string& url) const;
     void addDownload(const std::string& url, std::shared_ptr<glamora::DownloadRequest> request);
     void removeDownload(const std::string& url);
+    // What the player is waiting for, or what went wrong (on statusText, when the layout gives one).
+    void setStatus(const std::string& text);
     // Whether a loading pass is running (tests, the scenario runner's waits).
     bool isLoading() const { return m_passRunning; }
 
@@ -82,7 +85,6 @@ private:
     bool isBundleDone() const { return m_loading->poll(); }
     // Puts the children of a container in a column from its top, spacing apart, and sizes it to hold them.
     void stack(glamora::Element& container) const;
-    void setStatus(const std::string& text);
     // After a pass: rows whose cache file went away show it, and the scene panel shows what is loaded now.
     void refreshAfterPass();
 

@@ -8,3 +8,4 @@
 #include "engine/resources/Sprites.h"
 #include "engine/resources/TextResources.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/layout/LayoutNames.h"

@@ -75,6 +75,7 @@ void resetGame() {
     AssetsLoadingScript::resetInstance();
     DLCCatalog::resetLoaded();
     DLCButton::resetLoaded();
+    NotKept::reset();
 }
 
 class DownloadFaultRun : public ::testing::Test {
