@@ -21,22 +21,16 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Sha256.h"
 #include "engine/scene/SceneManager.h"
+#include "support/Replay.h"
 
 namespace {
 
 using namespace glamora;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::median;
+using bench::ms;
 constexpr int kRuns = 7;
 constexpr double kFrameMs = 1000.0 / 60;
-
-double ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // The longest frame of the loading screen while one check of the bytes runs beside it, as the game runs it.
 double longestFrameBeside(Engine& engine, const std::vector<std::uint8_t>& bytes, const std::string& name,

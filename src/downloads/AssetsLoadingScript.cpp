@@ -180,7 +180,7 @@ void AssetsLoadingScript::lookInCache() {
 glamora::Sequence AssetsLoadingScript::FromInstalled(std::filesystem::path installed) {
     auto bytes = glamora::Files::read(installed);
     if (bytes) {
-        m_check = TableBundleCheck::start(std::move(*bytes), fileName(), tableScenes[static_cast<std::size_t>(counter)]);
+        startCheck(std::move(*bytes));
         co_await glamora::until(&AssetsLoadingScript::isCheckDone, this);
         auto check = std::move(m_check);
         if (!check->fault()) {
@@ -286,13 +286,17 @@ void AssetsLoadingScript::BackToBoard() {
     glamora::Engine::get().scenes().openInBackground("LoadingScene");
 }
 
+void AssetsLoadingScript::startCheck(std::vector<std::uint8_t> bytes) {
+    m_check = TableBundleCheck::start(std::move(bytes), fileName(), tableScenes[static_cast<std::size_t>(counter)]);
+}
+
 void AssetsLoadingScript::SaveDownloadedAsset(std::vector<std::uint8_t> objSERVER) {
     m_work = startSequence(Store(std::move(objSERVER)));
 }
 
 glamora::Sequence AssetsLoadingScript::Store(std::vector<std::uint8_t> bytes) {
     // Checked before it is kept: a bundle that is not what this version packed never reaches the cache.
-    m_check = TableBundleCheck::start(std::move(bytes), fileName(), tableScenes[static_cast<std::size_t>(counter)]);
+    startCheck(std::move(bytes));
     co_await glamora::until(&AssetsLoadingScript::isCheckDone, this);
     auto check = std::move(m_check);
     if (auto fault = check->fault()) {
@@ -323,7 +327,7 @@ glamora::Sequence AssetsLoadingScript::Start_Disclaimer(std::vector<std::uint8_t
     // does not load), and is downloaded again. A download was checked before it was kept.
     std::optional<std::string> fault;
     if (source == Source::Cache) {
-        m_check = TableBundleCheck::start(std::move(bytes), fileName(), tableScenes[static_cast<std::size_t>(counter)]);
+        startCheck(std::move(bytes));
         co_await glamora::until(&AssetsLoadingScript::isCheckDone, this);
         fault = m_check->fault();
         bytes = m_check->takeBytes();

@@ -117,6 +117,8 @@ private:
     void lookInCache();
     // A finished transfer, checked, then kept (or played from memory when the cache cannot take it).
     glamora::Sequence Store(std::vector<std::uint8_t> bytes);
+    // Checks bytes as the current slot's bundle on a worker (TableBundleCheck); a sequence then awaits isCheckDone.
+    void startCheck(std::vector<std::uint8_t> bytes);
     bool isCheckDone() const { return m_check->poll(); }
 
     static void checkCacheVersion();
