@@ -1,8 +1,9 @@
-// What checking a table bundle before it is kept or played costs, per bundle the build packs: its SHA-256 alone, and
-// the whole check (the digest, then its event's scene, the prefabs and atlases that scene names), each as the time
-// one call takes and as a share of a 60 fps frame. The check runs on a worker while the loading overlay keeps
-// drawing; the last column is the longest frame of the overlay while a check runs beside it (headless, real time,
-// 60 frames a second), against a frame of 16.7 ms. Each figure is the median of kRuns runs.
+// What checking a table bundle before it is kept or played costs, per bundle the build packs: reading its cached
+// file (still on the main thread), its SHA-256 alone, and the whole check (the digest, then its event's scene, the
+// prefabs and atlases that scene names), each as the time one call takes and as a share of a 60 fps frame. The check
+// runs on a worker while the loading overlay keeps drawing; the last column is the longest frame of the overlay while
+// a check runs beside it (headless, real time, 60 frames a second), against a frame of 16.7 ms. Each figure is the
+// median of kRuns runs.
 // Run: build/release/bin/bench_table_check
 #include <algorithm>
 #include <chrono>
@@ -62,19 +63,22 @@ int main() {
     engine.scenes().open("LoadingScene");
     for (int i = 0; i < 30; ++i) engine.frame(1.0f / 60);
 
-    std::printf("%-12s %6s %12s %9s %12s %9s %18s\n", "bundle", "MB", "SHA-256 (ms)", "of 1/60", "check (ms)",
-                "of 1/60", "longest frame (ms)");
+    std::printf("%-12s %6s %10s %12s %9s %12s %9s %18s\n", "bundle", "MB", "read (ms)", "SHA-256 (ms)", "of 1/60",
+                "check (ms)", "of 1/60", "longest frame (ms)");
     for (const char* event : {"PhotoShoot", "Indian", "Wedding", "Halloween", "Christmas"}) {
         const std::string name = std::string(event) + ".scnbox";
         const std::string scene = std::string("MakeupScene_") + event;
-        auto bytes = Files::read(std::filesystem::path(assetDir) / "content" / "tables" / name, std::uint64_t(1) << 30);
+        const auto file = std::filesystem::path(assetDir) / "content" / "tables" / name;
+        auto bytes = Files::read(file, std::uint64_t(1) << 30);
         if (!bytes) {
             std::fprintf(stderr, "table_check: %s cannot be read\n", name.c_str());
             return 1;
         }
-        std::vector<double> digest, whole, beside;
+        std::vector<double> read, digest, whole, beside;
         for (int i = 0; i < kRuns; ++i) {
             auto t = Clock::now();
+            read.push_back(Files::read(file, std::uint64_t(1) << 30) ? ms(Clock::now() - t) : 0);
+            t = Clock::now();
             const std::string hex = Sha256::hex(*bytes);
             digest.push_back(ms(Clock::now() - t));
             t = Clock::now();
@@ -86,7 +90,7 @@ int main() {
             beside.push_back(longestFrameBeside(engine, *bytes, name, scene));
         }
         const double mb = static_cast<double>(bytes->size()) / (1 << 20);
-        std::printf("%-12s %6.2f %12.2f %8.0f%% %12.2f %8.0f%% %18.2f\n", event, mb, median(digest),
+        std::printf("%-12s %6.2f %10.2f %12.2f %8.0f%% %12.2f %8.0f%% %18.2f\n", event, mb, median(read), median(digest),
                     median(digest) / kFrameMs * 100, median(whole), median(whole) / kFrameMs * 100, median(beside));
     }
     return 0;
