@@ -61,7 +61,7 @@ glamora::Sequence DLC::Transfer(std::shared_ptr<glamora::DownloadRequest> reques
     else if (!glamora::Files::writeAtomically(filePath, request->bytes())) {
         // Downloading again would not help: this run plays it from memory, and the player is told.
         glamora::Log::error("DLC: " + filePath.string() + " could not be written; it is kept in memory for this run");
-        if (NotKept::keep(filePath, request->takeBytes())) catalog->setStatus(NotKept::kHint);
+        if (NotKept::keep(filePath, request->takeBytes())) catalog->tellNotKept();
     }
     // The list itself has not changed: this row shows its new state, and a loading pass takes in the new bundle.
     Init(nameText->text(), bundleUrl);

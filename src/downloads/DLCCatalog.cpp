@@ -20,6 +20,7 @@ void DLCCatalog::describe(glamora::Reflection& r) {
     r.field("sceneTemplate", &DLCCatalog::sceneTemplate);
     r.optionalField("statusText", &DLCCatalog::statusText);
     r.optionalField("sceneHint", &DLCCatalog::sceneHint);
+    r.optionalField("toast", &DLCCatalog::toast);
     r.field("spacing", &DLCCatalog::spacing);
     r.operation("ShowDLC", &DLCCatalog::ShowDLC);
     r.operation("ShowScenes", &DLCCatalog::ShowScenes);
@@ -45,6 +46,13 @@ void DLCCatalog::onDestroy() {
 
 void DLCCatalog::setStatus(const std::string& text) {
     if (statusText) statusText->setText(text);
+}
+
+void DLCCatalog::tellNotKept() {
+    if (toast)
+        toast->Show(NotKept::kHint);
+    else
+        setStatus(NotKept::kHint);
 }
 
 glamora::Sequence DLCCatalog::FetchList() {

@@ -20,6 +20,7 @@
 #include "platform/scene.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
+#include "widgets/Toast.h"
 
 class DLC;
 
@@ -34,6 +35,7 @@ public:
     std::string sceneTemplate = "DLCSceneButton";  // the scene button prefab, with a Text among its children
     glamora::Text* statusText = nullptr;           // optional: what the player is waiting for, or what went wrong
     glamora::Element* sceneHint = nullptr;         // optional: shown on the scene panel while it has no scene
+    Toast* toast = nullptr;                        // optional: answers a row's download the list cannot show
     float spacing = 24;                            // between rows and between scene buttons
 
     // ---- state ----
@@ -62,8 +64,8 @@ public:
     std::shared_ptr<glamora::DownloadRequest> runningDownload(const std::string& url) const;
     void addDownload(const std::string& url, std::shared_ptr<glamora::DownloadRequest> request);
     void removeDownload(const std::string& url);
-    // What the player is waiting for, or what went wrong (on statusText, when the layout gives one).
-    void setStatus(const std::string& text);
+    // Tells the player that a row's bundle could not be kept on the device and plays from memory this session.
+    void tellNotKept();
     // Whether a loading pass is running (tests, the scenario runner's waits).
     bool isLoading() const { return m_passRunning; }
 
@@ -85,6 +87,7 @@ private:
     bool isBundleDone() const { return m_loading->poll(); }
     // Puts the children of a container in a column from its top, spacing apart, and sizes it to hold them.
     void stack(glamora::Element& container) const;
+    void setStatus(const std::string& text);
     // After a pass: rows whose cache file went away show it, and the scene panel shows what is loaded now.
     void refreshAfterPass();
 

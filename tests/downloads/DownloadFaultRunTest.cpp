@@ -521,7 +521,8 @@ TEST_F(DownloadFaultRun, AnUnwritableCachePlaysAListRowFromMemory) {
                      "wait-until @DLCCatalog.dlcRootContainer/Row1/Download interactable true within 3\n"
                      "click @DLCCatalog.dlcRootContainer/Row1/Download\n"
                      "wait-until @DLCCatalog.dlcRootContainer/Row1/Progress value 1 within 5\n"
-                     "expect @DLCCatalog.statusText text \"Could not be kept on this device: ready for this session only\"\n"
+                     "expect /Canvas/Toast/Text text \"Could not be kept on this device: ready for this session only\"\n"
+                     "expect /Canvas/Toast active true\n"
                      "expect @DLCCatalog.dlcRootContainer/Row1/Download interactable false\n"));
     const std::size_t answers = m_server->answerCount();
     ASSERT_TRUE(framesUntil([] { return DLCCatalog::main && !DLCCatalog::main->isLoading(); }, 3));
