@@ -90,8 +90,9 @@ int main() {
             beside.push_back(longestFrameBeside(engine, *bytes, name, scene));
         }
         const double mb = static_cast<double>(bytes->size()) / (1 << 20);
-        std::printf("%-12s %6.2f %10.2f %12.2f %8.0f%% %12.2f %8.0f%% %18.2f\n", event, mb, median(read), median(digest),
-                    median(digest) / kFrameMs * 100, median(whole), median(whole) / kFrameMs * 100, median(beside));
+        std::printf("%-12s %6.2f %10.2f %12.2f %8.0f%% %12.2f %8.0f%% %18.2f\n", event, mb, median(read),
+                    median(digest), median(digest) / kFrameMs * 100, median(whole), median(whole) / kFrameMs * 100,
+                    median(beside));
     }
     return 0;
 }

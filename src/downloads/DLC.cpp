@@ -42,8 +42,8 @@ void DLC::Download() {
     if (filePath.empty() || !DLCCatalog::main || DLCCatalog::main->runningDownload(bundleUrl)) return;
     SoundManager::playClick();
     downloadButton->setInteractable(false);
-    auto request =
-        glamora::Engine::get().downloads().start(glamora::contentUrl(bundleUrl), glamora::Downloads::resumingInto(filePath));
+    auto request = glamora::Engine::get().downloads().start(glamora::contentUrl(bundleUrl),
+                                                            glamora::Downloads::resumingInto(filePath));
     DLCCatalog::main->addDownload(bundleUrl, request);
     startSequence(Transfer(std::move(request)));
 }

@@ -43,8 +43,8 @@ glamora::Sequence DLCButton::LoadDLC() {
     const std::vector<std::uint8_t>* inMemory = downloaded || filePath.empty() ? nullptr : NotKept::find(filePath);
     const bool fromMemory = inMemory != nullptr;
     if (fromMemory) {
-        m_loading = glamora::LoadedBundle::loadFromBytes(*inMemory, filePath.string(),
-                                                         glamora::LoadedBundle::Trust::Unvouched);
+        m_loading =
+            glamora::LoadedBundle::loadFromBytes(*inMemory, filePath.string(), glamora::LoadedBundle::Trust::Unvouched);
         co_await glamora::until(&DLCButton::isBundleDone, this);
         downloaded = m_loading->isLoaded();
         if (downloaded)

@@ -9,8 +9,8 @@
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/text.h"
-#include "widgets/ButtonExtension.h"
 #include "sound/SoundManager.h"
+#include "widgets/ButtonExtension.h"
 
 void DLCCatalog::describe(glamora::Reflection& r) {
     r.field("dlcListUrl", &DLCCatalog::dlcListUrl);

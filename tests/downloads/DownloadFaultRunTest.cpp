@@ -432,9 +432,9 @@ void DownloadFaultRun::refusedContent(const std::string& what, const std::string
                      "wait-until @DLCButton interactable true within 3\nclick @DLCButton\n"
                      "wait-until @DLCButton interactable true within 5\n"
                      "expect @DLCButton sprite ui/glyph_download\n"));
-    const auto refused = glamora::Log::countStartingWith("LoadedBundle: bundle " +
-                                                         (DLCList::cacheDir() / "showcase").string() +
-                                                         ": refused: its layout scenes/ShowcaseScene.json " + named);
+    const auto refused =
+        glamora::Log::countStartingWith("LoadedBundle: bundle " + (DLCList::cacheDir() / "showcase").string() +
+                                        ": refused: its layout scenes/ShowcaseScene.json " + named);
     EXPECT_EQ(refused, 1u);
     EXPECT_FALSE(fs::exists(DLCList::cacheDir() / "showcase"));
     EXPECT_FALSE(glamora::Engine::get().scenes().hasScene("ShowcaseScene"));
@@ -443,9 +443,10 @@ void DownloadFaultRun::refusedContent(const std::string& what, const std::string
 }
 
 TEST_F(DownloadFaultRun, AContentBundleThatBindsAGemGrantIsRefused) {
-    refusedContent("a content bundle binding a gem grant",
-                   R"([{"name": "Free", "components": [{"type": "Button", "onClick": [{"call": "Competition.GetGems"}]}]}])",
-                   "binds Competition.GetGems");
+    refusedContent(
+        "a content bundle binding a gem grant",
+        R"([{"name": "Free", "components": [{"type": "Button", "onClick": [{"call": "Competition.GetGems"}]}]}])",
+        "binds Competition.GetGems");
 }
 
 // No binding at all: the behaviour that pays a match's reward, placed as it is.
@@ -517,13 +518,14 @@ TEST_F(DownloadFaultRun, AListWithA10MegabyteNameIsBounded) {
 TEST_F(DownloadFaultRun, AnUnwritableCachePlaysAListRowFromMemory) {
     fs::create_directories(DLCList::cacheDir().parent_path());
     ASSERT_TRUE(glamora::Files::writeAtomically(DLCList::cacheDir(), std::string_view("a file, not a folder")));
-    ASSERT_TRUE(play("open DLCCatalog\nframes 2\n"
-                     "wait-until @DLCCatalog.dlcRootContainer/Row1/Download interactable true within 3\n"
-                     "click @DLCCatalog.dlcRootContainer/Row1/Download\n"
-                     "wait-until @DLCCatalog.dlcRootContainer/Row1/Progress value 1 within 5\n"
-                     "expect /Canvas/Toast/Text text \"Could not be kept on this device: ready for this session only\"\n"
-                     "expect /Canvas/Toast active true\n"
-                     "expect @DLCCatalog.dlcRootContainer/Row1/Download interactable false\n"));
+    ASSERT_TRUE(
+        play("open DLCCatalog\nframes 2\n"
+             "wait-until @DLCCatalog.dlcRootContainer/Row1/Download interactable true within 3\n"
+             "click @DLCCatalog.dlcRootContainer/Row1/Download\n"
+             "wait-until @DLCCatalog.dlcRootContainer/Row1/Progress value 1 within 5\n"
+             "expect /Canvas/Toast/Text text \"Could not be kept on this device: ready for this session only\"\n"
+             "expect /Canvas/Toast active true\n"
+             "expect @DLCCatalog.dlcRootContainer/Row1/Download interactable false\n"));
     const std::size_t answers = m_server->answerCount();
     ASSERT_TRUE(framesUntil([] { return DLCCatalog::main && !DLCCatalog::main->isLoading(); }, 3));
     ASSERT_EQ(DLCCatalog::main->sceneNames.size(), 1u);
@@ -550,24 +552,28 @@ TEST_F(DownloadFaultRun, ACutTransferResumesAndRetryAfterIsHonoured) {
     // The content button's and a list row's transfers go on from their parts the same way.
     play("open MainScene\nwait 1.1\nclick /Canvas/ContentButtons/Showcase\nframes 2\n");
     m_server->setFault(Fault::DisconnectMidway);
-    ASSERT_TRUE(play("wait-until @DLCButton interactable true within 3\nclick @DLCButton\n"
-                     "wait-until @DLCButton interactable true within 5\n"));
+    ASSERT_TRUE(
+        play("wait-until @DLCButton interactable true within 3\nclick @DLCButton\n"
+             "wait-until @DLCButton interactable true within 5\n"));
     m_server->setFault(Fault::None);
     ASSERT_TRUE(play("click @DLCButton\nwait-until @DLCButton sprite ui/glyph_play within 5\n"));
     EXPECT_EQ(m_server->rangeAnswerCount(), 2u);
     EXPECT_TRUE(sameFile(DLCList::cacheDir() / "showcase", m_content / "dlc/showcase.scnbox"));
     ASSERT_TRUE(play("open DLCCatalog\nframes 2\n"));
     m_server->setFault(Fault::DisconnectMidway);
-    ASSERT_TRUE(play("wait-until @DLCCatalog.dlcRootContainer/Row1/Download interactable true within 3\n"
-                     "click @DLCCatalog.dlcRootContainer/Row1/Download\n"
-                     "wait-until @DLCCatalog.dlcRootContainer/Row1/Download interactable true within 5\n"));
+    ASSERT_TRUE(
+        play("wait-until @DLCCatalog.dlcRootContainer/Row1/Download interactable true within 3\n"
+             "click @DLCCatalog.dlcRootContainer/Row1/Download\n"
+             "wait-until @DLCCatalog.dlcRootContainer/Row1/Download interactable true within 5\n"));
     m_server->setFault(Fault::None);
-    ASSERT_TRUE(play("click @DLCCatalog.dlcRootContainer/Row1/Download\n"
-                     "wait-until @DLCCatalog.dlcRootContainer/Row1/Progress value 1 within 5\n"));
+    ASSERT_TRUE(
+        play("click @DLCCatalog.dlcRootContainer/Row1/Download\n"
+             "wait-until @DLCCatalog.dlcRootContainer/Row1/Progress value 1 within 5\n"));
     EXPECT_EQ(m_server->rangeAnswerCount(), 3u);
     EXPECT_TRUE(sameFile(DLCList::cacheDir() / "winter.pack", m_content / "dlc/winter.pack"));
-    report("cut content transfers resumed", "the content button's and a list row's, each with a range answer (206), "
-                                            "the files whole");
+    report("cut content transfers resumed",
+           "the content button's and a list row's, each with a range answer (206), "
+           "the files whole");
 
     // As after a new launch: nothing cached, nothing loaded.
     play("open MainScene\nframes 2\n");

@@ -46,8 +46,10 @@ TEST_P(TableBundleCheckTest, ABundleIsKeptOnlyWhenItHoldsOrFindsEverythingItsSce
         ZipBuilder()
             .add("manifest.json", R"({"format": 1, "name": "Wedding", "scenes": ["scenes/MakeupScene_Wedding.json"],
                                      "prefabs": ["prefabs/Stage.json"], "atlases": ["atlases/own.json"]})")
-            .add("scenes/MakeupScene_Wedding.json", std::string(R"({"format": 1, "styles": {"lit": {"onSprite": "lamps/on"}},
-                                                                     "elements": )") + GetParam().elements + "}")
+            .add("scenes/MakeupScene_Wedding.json",
+                 std::string(R"({"format": 1, "styles": {"lit": {"onSprite": "lamps/on"}},
+                                                                     "elements": )") +
+                     GetParam().elements + "}")
             .add("prefabs/Stage.json", R"({"params": {"floor": "own/floor"}, "name": "Stage",
                                           "components": [{"type": "Image", "sprite": "{floor}"}]})")
             .add("atlases/own.json", "{}")
@@ -74,25 +76,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CheckCase{"its own atlas", IMAGE("own/frock"), ""},
         CheckCase{"an installed atlas", IMAGE("installed/frock"), ""},
-        CheckCase{"a picture still a parameter", R"([{"repeat": 2, "element": {"name": "A{i}", "components": [{"type": "Image", "sprite": "{i}/frock"}]}}])", ""},
+        CheckCase{
+            "a picture still a parameter",
+            R"([{"repeat": 2, "element": {"name": "A{i}", "components": [{"type": "Image", "sprite": "{i}/frock"}]}}])",
+            ""},
         CheckCase{"its own prefab, with a default of its atlas", R"([{"prefab": "Stage"}])", ""},
         CheckCase{"an Image of a lacking atlas", IMAGE("party/frock_3"),
-             "Wedding.scnbox: MakeupScene_Wedding shows pictures of the atlas party"},
-        CheckCase{"a field of another name", R"([{"name": "B", "components": [{"type": "Image"}, {"type": "DLCButton", "availableImage": "gone/play"}]}])",
-             "Wedding.scnbox: MakeupScene_Wedding shows pictures of the atlas gone"},
-        CheckCase{"a list of pictures", R"([{"name": "C", "components": [{"type": "Competition", "AllAvatar": ["own/a", "faces/a_2"]}]}])",
-             "Wedding.scnbox: MakeupScene_Wedding shows pictures of the atlas faces"},
+                  "Wedding.scnbox: MakeupScene_Wedding shows pictures of the atlas party"},
+        CheckCase{
+            "a field of another name",
+            R"([{"name": "B", "components": [{"type": "Image"}, {"type": "DLCButton", "availableImage": "gone/play"}]}])",
+            "Wedding.scnbox: MakeupScene_Wedding shows pictures of the atlas gone"},
+        CheckCase{"a list of pictures",
+                  R"([{"name": "C", "components": [{"type": "Competition", "AllAvatar": ["own/a", "faces/a_2"]}]}])",
+                  "Wedding.scnbox: MakeupScene_Wedding shows pictures of the atlas faces"},
         CheckCase{"a style of the layout", R"([{"name": "D", "components": [{"type": "SwitchLook", "style": "lit"}]}])",
-             "Wedding.scnbox: MakeupScene_Wedding shows pictures of the atlas lamps"},
+                  "Wedding.scnbox: MakeupScene_Wedding shows pictures of the atlas lamps"},
         CheckCase{"a prefab argument", R"([{"prefab": "Stage", "args": {"floor": "stage_gone/floor"}}])",
-             "Wedding.scnbox: MakeupScene_Wedding shows pictures of the atlas stage_gone"},
-        CheckCase{"a repeat's records", R"([{"repeat": [{"pic": "rec/a"}], "element": {"name": "E", "components": [{"type": "Image", "sprite": "{pic}"}]}}])",
-             "Wedding.scnbox: MakeupScene_Wedding shows pictures of the atlas rec"},
+                  "Wedding.scnbox: MakeupScene_Wedding shows pictures of the atlas stage_gone"},
+        CheckCase{
+            "a repeat's records",
+            R"([{"repeat": [{"pic": "rec/a"}], "element": {"name": "E", "components": [{"type": "Image", "sprite": "{pic}"}]}}])",
+            "Wedding.scnbox: MakeupScene_Wedding shows pictures of the atlas rec"},
         CheckCase{"an installed prefab's picture", R"([{"prefab": "Shelf"}])",
-             "Wedding.scnbox: MakeupScene_Wedding shows pictures of the atlas shelf"},
+                  "Wedding.scnbox: MakeupScene_Wedding shows pictures of the atlas shelf"},
         CheckCase{"a lacking prefab", R"([{"prefab": "Nowhere"}])",
-             "Wedding.scnbox: MakeupScene_Wedding names the prefab Nowhere, which it lacks"},
-        CheckCase{"a text with a slash is no picture", R"([{"name": "F", "components": [{"type": "Text", "text": "either/or"}]}])", ""}),
+                  "Wedding.scnbox: MakeupScene_Wedding names the prefab Nowhere, which it lacks"},
+        CheckCase{"a text with a slash is no picture",
+                  R"([{"name": "F", "components": [{"type": "Text", "text": "either/or"}]}])", ""}),
     [](const ::testing::TestParamInfo<CheckCase>& info) {
         std::string name;
         for (const char* c = info.param.what; *c; ++c)

@@ -89,7 +89,8 @@ private:
             for (const json& s : *style)
                 if (s.is_string()) used.push_back(s.get<std::string>());
         for (const std::string& s : used)
-            if (auto fields = m_styles->find(s); fields != m_styles->end() && fields->is_object()) fieldsOf(*r, *fields);
+            if (auto fields = m_styles->find(s); fields != m_styles->end() && fields->is_object())
+                fieldsOf(*r, *fields);
     }
 
     void fieldsOf(const Reflection& r, const json& fields) {
