@@ -248,6 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Binding{BUTTON_CALLING("NoSuchComponent.Anything"), "binds NoSuchComponent.Anything"},
                       Binding{R"([{"name": "Holder", "children": [{"prefab": "Grant"}]}])",
                               "binds Competition.GetGems"},
+                      // A style may give a button its clicks.
+                      Binding{R"([{"name": "B", "components": [{"type": "Button", "style": "free"}]}],
+                                 "styles": {"free": {"onClick": [{"call": "Competition.GetGems"}]}})",
+                              "binds Competition.GetGems"},
                       Binding{PLACING("Image"), ""}, Binding{PLACING("ParticleEffect"), ""},
                       Binding{PLACING("StarSpawner"), ""},
                       Binding{PLACING("Competition"), "places the component Competition"},

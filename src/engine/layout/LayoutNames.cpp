@@ -61,14 +61,12 @@ public:
                 pictureTexts(*it, m_names.sprites);
             } else if (key == "components" && it->is_array()) {
                 for (const json& component : *it) this->component(component);
-            } else if (key == "styles" && &node == m_root) {
-                continue;  // read through the components that use them
             }
+            // Everything is walked for actions, the styles too (a style may give a button its clicks); the styles'
+            // pictures count through the components that use them.
             this->node(*it);
         }
     }
-
-    void setRoot(const json& root) { m_root = &root; }
 
 private:
     void component(const json& c) {
@@ -100,7 +98,6 @@ private:
     }
 
     LayoutNames& m_names;
-    const json* m_root = nullptr;
     const json* m_styles = nullptr;
 };
 
@@ -108,9 +105,7 @@ private:
 
 LayoutNames LayoutNames::of(const json& layout) {
     LayoutNames names;
-    Walk walk(layout, names);
-    walk.setRoot(layout);
-    walk.node(layout);
+    Walk(layout, names).node(layout);
     return names;
 }
 
