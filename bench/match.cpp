@@ -44,6 +44,7 @@
 #include "services/AdNetworks.h"
 #include "state/MatchState.h"
 #include "support/Replay.h"
+#include "support/SdlCalls.h"
 
 using namespace glamora;
 namespace fs = std::filesystem;
@@ -107,6 +108,10 @@ struct Run {
     std::vector<double> ours, own;
     std::vector<double> bare;  // the bare program's frames, a sample
     std::vector<std::string> bareScreen;
+    // The game's SDL calls on the replayed frames, by kind, and the frames whose replay issued other counts.
+    bench::CallCounts calls{};
+    std::size_t unequalFrames = 0;
+    std::string firstUnequal;
     std::vector<Switch> switches;
     // Memory: per event, the peak resident MB during its matches and the most texture MB one screen held.
     std::map<std::string, double> peakResident, peakTextures;
@@ -146,8 +151,17 @@ bool play(int matches, bool window, bool memory, int width, int height, Run& run
     options.vsync = false;
     auto sdl = SdlBackend::open(options);
     if (!sdl) return false;
-    bench::TimedRenderer timed(sdl->renderer(), !memory);
+    bench::TimedRenderer timed(sdl->renderer());
     if (memory) timed.drawEvery = 30;
+    // The bare program: the game's own SDL calls replayed on a renderer of the same kind, with twins of the
+    // game's textures (watched from before the engine makes any).
+    bench::BareTarget bare;
+    std::optional<bench::Recorder> recorder;
+    if (!memory) {
+        if (!bare.open(!window, !window, options.width, options.height)) return false;
+        recorder.emplace(sdl->sdlRenderer().sdl(), bare.renderer);
+        timed.overhead = [&recorder] { return recorder->takeOverhead(); };
+    }
     DrawingBackend backend(options.assetDir, timed);
     EngineConfig config;
     config.assetDir = options.assetDir;
@@ -155,22 +169,15 @@ bool play(int matches, bool window, bool memory, int width, int height, Run& run
     config.realTime = true;  // as the game in a window: a background open is spread over frames, never waited in one
     Engine engine(backend, config);
 
-    bench::BareReplay bare;
-    if (!memory && !bare.open(!window, !window, options.width, options.height, options.assetDir + "/fonts",
-                              [&timed](TextureId id) { return timed.png(id); }))
-        return false;
-    timed.unloaded = [&bare, memory](TextureId id) {
-        if (!memory) bare.forget(id);
-    };
-
     std::string event, lastScreen;
     bool menuSeen = false;
     double matchPeak = 0, lastTextures = 0;
     std::map<std::string, double> matchTextures;  // per screen of this match
     Clock::time_point last = Clock::now();
-    timed.drawn = [&](const DrawList& list) {
+    timed.drawn = [&](const DrawList&) {
         Clock::time_point end = Clock::now();
-        double frame = ms(end - last), drawing = ms(timed.takeSpent());
+        double drawing = ms(timed.takeSpent());
+        double frame = ms(end - last - timed.takeExcluded() - (recorder ? recorder->takeOverhead() : Clock::duration{}));
         const std::string& scene = engine.scenes().activeSceneName();
         std::string screen = screenOf(scene);
         // The launch's frames, up to the menu's first, are the cold start's (its own row).
@@ -204,16 +211,18 @@ bool play(int matches, bool window, bool memory, int width, int height, Run& run
             }
         } else {
             // The bare program draws every fourth frame (and the first of each screen), so a match takes minutes.
+            bench::RecordedFrame& recorded = recorder->frame();
             if (run.ours.size() % kBareEvery == 0 || screen != lastScreen) {
-                bench::RecordedFrame recorded;
-                SdlRenderer& r = sdl->sdlRenderer();
-                bench::record(list, r.fit(), [&r](TextureId id) { return r.textureSize(id); }, recorded);
-                bare.prepare(recorded);
                 Clock::time_point t0 = Clock::now();
-                bare.frame(recorded);
+                bench::CallCounts replayed = recorder->replay(recorded);
                 run.bare.push_back(ms(Clock::now() - t0));
                 run.bareScreen.push_back(screen);
+                for (std::size_t k = 0; k < replayed.size(); ++k) run.calls[k] += recorded.counts[k];
+                std::string unequal = bench::countDifferences(recorded.counts, replayed);
+                if (!unequal.empty() && run.unequalFrames++ == 0)
+                    run.firstUnequal = "frame " + std::to_string(run.ours.size()) + " on " + screen + ": " + unequal;
             }
+            recorded.clear();
             if (run.ours.size() % 3000 == 0)
                 std::fprintf(stderr, "bench_match: %zu frames, on %s\n", run.ours.size(), screen.c_str());
             run.ours.push_back(frame);
@@ -223,6 +232,7 @@ bool play(int matches, bool window, bool memory, int width, int height, Run& run
             run.screen.push_back(screen);
         }
         lastScreen = screen;
+        if (recorder) recorder->takeOverhead();  // the replay's
         last = Clock::now();  // the measuring above is no part of the next frame
     };
 
@@ -251,7 +261,8 @@ bool play(int matches, bool window, bool memory, int width, int height, Run& run
                               "bench_match wheel", wheelErr) == 0;
     if (!run.wheelSpun) std::fprintf(stderr, "bench_match: the wheel was not spun: %s\n", wheelErr.str().c_str());
     timed.drawn = nullptr;
-    timed.unloaded = nullptr;
+    timed.overhead = nullptr;
+    recorder.reset();
     if (!memory) bare.close();
     fs::remove_all(data);
     return true;
@@ -310,6 +321,17 @@ int main(int argc, char** argv) {
             fmt("%.2f ms", o), fmt("bare %.2f ms", b), fmt("%.2fx", o / b), "<= 1.3x; own <= 10%",
             o / b <= 1.3 && w / o <= 0.10);
     }
+    // The reference is honest only if it draws what the game drew: the same SDL calls, kind by kind, every frame.
+    std::string perFrame;
+    for (std::size_t k = 0; k < run.calls.size(); ++k)
+        if (run.calls[k])
+            perFrame += (perFrame.empty() ? "" : ", ") + fmt("%.1f ", double(run.calls[k]) / double(run.bare.size())) +
+                        bench::callName(bench::Call(k));
+    row("bare replay: the game's own SDL calls (" + std::to_string(run.bare.size()) + " frames; a frame's calls: " +
+            perFrame + ")",
+        std::to_string(run.unequalFrames) + " frames unequal", "the game's calls", "-", "0 frames unequal",
+        run.unequalFrames == 0);
+    if (run.unequalFrames) std::fprintf(stderr, "bench_match: the replay differed from the game: %s\n", run.firstUnequal.c_str());
     // The launch's frames are the cold start's; the rest of the run counts.
     std::size_t first = 0;
     while (first < run.screen.size() && run.screen[first] == "launch") ++first;
@@ -333,5 +355,5 @@ int main(int argc, char** argv) {
         row("switch " + what + ", longest frame (" + std::to_string(v.second) + "x)", fmt("%.2f ms", v.first),
             fmt("median %.2f ms", med), fmt("%.2fx", v.first / med), "<= 3x", v.first <= 3 * med);
     if (!run.wheelSpun) std::printf("(the prize wheel could not be spun; its row is missing)\n");
-    return 0;
+    return run.unequalFrames == 0 ? 0 : 1;
 }
