@@ -2,7 +2,10 @@
 // them) on SDL's software renderer, headless, with the build's own assets, reached from the main menu: the open
 // (in the background, as the menu does it) and its longest frame beside the menu's median frame; the texture bytes
 // with every thumbnail in, with one look open large, and on the main menu before and after. Beside them, what the
-// thumbnails would hold decoded whole; the budget for any one screen is 100 MB. Run:
+// thumbnails would hold decoded whole; the budget for any one screen is 100 MB. First, with 50 captures: the time from
+// the open to every thumbnail in and the peak resident memory above the menu's meanwhile, for captures without
+// thumbnail files (the grid decodes each capture scaled down, as it did before they were kept) and then with them
+// (the files the first open made). Run:
 // build/release/bin/bench_gallery_open
 #include <SDL.h>
 #include <SDL_image.h>
@@ -12,6 +15,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -53,6 +59,53 @@ bool writeCapture(const std::filesystem::path& file, int seed) {
     return ok;
 }
 
+// The process's resident memory now and at its peak since the peak was last reset, in MB.
+double statusMB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + std::strlen(field)) / 1024;
+    return 0;
+}
+void resetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The gallery opened from the menu until every thumbnail of its grid is in: the time and the peak resident memory
+// above the menu's; then back to the menu, its thumbnails made (as frames go by on the gallery).
+struct OpenFigures {
+    double ms = 0, peakMB = 0;
+};
+OpenFigures openWholeGallery(Engine& engine, float dt) {
+    engine.sprites().releaseUnused();
+    const double before = statusMB("VmRSS:");
+    resetPeak();
+    auto begun = Clock::now();
+    engine.scenes().openInBackground("MyLooks");
+    while (engine.scenes().activeSceneName() != "MyLooks" && ms(Clock::now() - begun) < 10000) engine.frame(dt);
+    engine.frame(dt);  // the screen's start lists the captures
+    auto* gallery = engine.scenes().find("/Canvas")->getComponent<MyLooks>();
+    if (gallery->shown().empty()) std::fprintf(stderr, "the gallery shows no captures\n"), std::exit(1);
+    auto allIn = [&] {
+        for (std::size_t i = 0; i < gallery->shown().size(); ++i) {
+            const SpriteRef& sprite = engine.scenes()
+                                          .find("/Canvas/Frame/Looks/Grid/Look_" + std::to_string(i) + "/Picture")
+                                          ->getComponent<Image>()
+                                          ->sprite();
+            (void)sprite.texture();  // asked for, as drawing it would
+            if (!sprite.failed() && !sprite.data()->page->isLoaded()) return false;
+        }
+        return true;
+    };
+    while (!allIn() && ms(Clock::now() - begun) < 60000) engine.frame(dt);
+    OpenFigures figures{ms(Clock::now() - begun), statusMB("VmHWM:") - before};
+    for (std::size_t i = 0; i < gallery->shown().size() + 5; ++i) engine.frame(dt);
+    engine.scenes().openInBackground("MainScene");
+    for (int i = 0; i < 30; ++i) engine.frame(dt);
+    engine.sprites().releaseUnused();
+    return figures;
+}
+
 }  // namespace
 
 int main() {
@@ -63,8 +116,8 @@ int main() {
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data / "Screenshots");
     Paths::setDataRoot(data.string());
-    const int captures = int(MyLooks::kMaxShown) + 12;
-    for (int i = 0; i < captures; ++i)
+    const int captures = int(MyLooks::kMaxShown) + 12, first = 50;
+    for (int i = 0; i < first; ++i)
         if (!writeCapture(data / "Screenshots" / (std::to_string(639331839000000000LL + i * 600'000'000LL) + ".png"),
                           i))
             return std::fprintf(stderr, "cannot write the captures\n"), 1;
@@ -84,6 +137,17 @@ int main() {
     for (int i = 0; i < 30; ++i) engine.frame(dt);
     engine.sprites().releaseUnused();
     const double menu = double(engine.sprites().textureBytes());
+
+    // 50 captures, without thumbnails and with.
+    const OpenFigures without = openWholeGallery(engine, dt);
+    int thumbnails = 0;
+    for (const auto& e : std::filesystem::directory_iterator(data / "Screenshots"))
+        thumbnails += e.path().extension() == ".thumb";
+    const OpenFigures with = openWholeGallery(engine, dt);
+    for (int i = first; i < captures; ++i)
+        if (!writeCapture(data / "Screenshots" / (std::to_string(639331839000000000LL + i * 600'000'000LL) + ".png"),
+                          i))
+            return std::fprintf(stderr, "cannot write the captures\n"), 1;
 
     std::vector<double> menuFrames;
     for (int i = 0; i < 60; ++i) {
@@ -141,6 +205,10 @@ int main() {
     const double after = double(engine.sprites().textureBytes());
 
     const double whole = double(MyLooks::kMaxShown) * 1080 * 1920 * 4;
+    std::printf("%d captures, open to every thumbnail in: without thumbnail files %.1f ms, with them %.1f ms (%d made)\n",
+                first, without.ms, with.ms, thumbnails);
+    std::printf("%d captures, peak resident memory above the menu's: without thumbnail files %.1f MB, with them %.1f MB\n",
+                first, without.peakMB, with.peakMB);
     std::printf("captures in the folder: %d, shown: %zu (1080 x 1920 each)\n", captures, shown);
     std::printf("%-52s %10.1f\n", "open in the background, to the swap (ms)", open);
     std::printf("%-52s %10.1f\n", "longest frame of the open and its first 30 (ms)", longest);
