@@ -31,6 +31,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "gallery/MyLooks.h"
+#include "support/CaptureFiles.h"
 
 namespace {
 
@@ -42,21 +43,6 @@ double ms(Clock::duration d) {
 }
 double megabytes(double bytes) {
     return bytes / (1 << 20);
-}
-
-// A capture-sized picture with some structure (a gradient with bands), written as the camera writes its PNGs.
-bool writeCapture(const std::filesystem::path& file, int seed) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return false;
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            row[x] = 0xff000000u | Uint32((x + seed * 7) & 0xff) << 16 | Uint32(y / 8 & 0xff) << 8 |
-                     Uint32(((x / 60 + y / 60 + seed) % 2) * 160);
-    }
-    bool ok = IMG_SavePNG(s, file.string().c_str()) == 0;
-    SDL_FreeSurface(s);
-    return ok;
 }
 
 // The process's resident memory now and at its peak since the peak was last reset, in MB.
@@ -118,8 +104,7 @@ int main() {
     Paths::setDataRoot(data.string());
     const int captures = int(MyLooks::kMaxShown) + 12, first = 50;
     for (int i = 0; i < first; ++i)
-        if (!writeCapture(data / "Screenshots" / (std::to_string(639331839000000000LL + i * 600'000'000LL) + ".png"),
-                          i))
+        if (!bench::writeCapture(bench::captureFile(data / "Screenshots", i), i))
             return std::fprintf(stderr, "cannot write the captures\n"), 1;
 
     SdlBackendOptions options;
@@ -145,8 +130,7 @@ int main() {
         thumbnails += e.path().extension() == ".thumb";
     const OpenFigures with = openWholeGallery(engine, dt);
     for (int i = first; i < captures; ++i)
-        if (!writeCapture(data / "Screenshots" / (std::to_string(639331839000000000LL + i * 600'000'000LL) + ".png"),
-                          i))
+        if (!bench::writeCapture(bench::captureFile(data / "Screenshots", i), i))
             return std::fprintf(stderr, "cannot write the captures\n"), 1;
 
     std::vector<double> menuFrames;

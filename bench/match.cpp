@@ -4,7 +4,7 @@
 // Replay.h: the same pictures from the same PNG pages as plain SDL copies, on an SDL renderer of the same kind), so
 // both sides meet the same moment of a busy machine.
 //
-//   bench_match [--matches N] [--size WxH] [--window] [--memory] [--rows]
+//   bench_match [--matches N] [--size WxH] [--window] [--memory | --speed] [--rows]
 //
 // Frames (default): per screen the median frame (update + draw) beside the bare replay's, the ratio (budget 1.3x)
 // and the game's own share (the frame minus SDL's drawing; budget 10%); the longest frame of the whole run beside
@@ -12,8 +12,11 @@
 // longest frame from 30 frames before the new screen's first frame to 10 after).
 // Memory (--memory, nothing kept for a replay, one frame in thirty drawn): per event the peak resident memory during
 // its matches (budget 150 MB) and the most texture memory any one of its screens held (budget 100 MB).
+// Speed (--speed): N matches of Party on virtual time with every frame drawn, against the real time they stand for
+// (the headless autoplay's row draws nothing; this one draws all).
 // The headless software renderer draws a 1080x1920 frame (--size another); --window draws in a 540x960 window with the display's
 // default renderer (needs a display: xvfb-run). --rows prints only the table rows (scripts/bench.sh joins them).
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -43,6 +46,9 @@
 #include "engine/storage/PreferenceStore.h"
 #include "services/AdNetworks.h"
 #include "state/MatchState.h"
+#include "downloads/DLCList.h"
+#include "gallery/Captures.h"
+#include "support/CaptureFiles.h"
 #include "support/Replay.h"
 #include "support/SdlCalls.h"
 
@@ -64,6 +70,18 @@ public:
     DrawingBackend(std::string assetDir, bench::TimedRenderer& renderer)
         : ScriptBackend(std::move(assetDir)), m_renderer(renderer) {}
     Renderer& renderer() override { return m_renderer; }
+    // The engine polls input first thing in every frame, drawn or not (a still frame is not drawn).
+    void pollEvents(std::vector<InputEvent>& out) override {
+        if (frameStarts) frameStarts();
+        ScriptBackend::pollEvents(out);
+        if (drawEveryFrame) {  // as a window that lost its pixels: the frame is drawn though nothing changed
+            InputEvent redraw;
+            redraw.kind = InputEvent::Kind::Redraw;
+            out.push_back(std::move(redraw));
+        }
+    }
+    std::function<void()> frameStarts;
+    bool drawEveryFrame = false;
 
 private:
     bench::TimedRenderer& m_renderer;
@@ -77,7 +95,12 @@ bool shown(const std::string& text) {
 }
 
 // The screen a frame shows: the scene, or the panel over it that a player sees as a screen of its own.
+// The content list's entries in the list file now served (its screen's frames are told apart by it).
+std::string g_listEntries;
+
 std::string screenOf(const std::string& scene) {
+    if (scene == "MyLooks") return "My looks";
+    if (scene == "DLCCatalog") return "content list, " + g_listEntries;
     if (scene == "MainScene") return shown("@Wheel.BtnSpin") ? "prize wheel" : "main menu";
     if (scene.rfind("MakeupScene_", 0) == 0) {
         for (const char* judging : {"@Competition.btn_Submit", "@Competition.waiting_window", "@Competition.ScoreWindow",
@@ -89,6 +112,12 @@ std::string screenOf(const std::string& scene) {
     if (scene == "VSScene") return "versus";
     if (scene == "LoadingScene") return "loading";
     return scene.empty() ? "(none)" : scene;
+}
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 double residentMB() {
@@ -106,6 +135,7 @@ struct Switch {
 struct Run {
     std::vector<std::string> screen;  // per frame
     std::vector<double> ours, own;
+    std::vector<double> cpu;  // the main thread's CPU time a frame
     std::vector<double> bare;  // the bare program's frames, a sample
     std::vector<std::string> bareScreen;
     // The game's SDL calls on the replayed frames, by kind, and the frames whose replay issued other counts.
@@ -132,13 +162,60 @@ std::string fmt(const char* f, double v) {
     return b;
 }
 
-bool play(int matches, bool window, bool memory, int width, int height, Run& run) {
+// After the matches, the screens a match does not pass: "My looks" full (50 captures with their thumbnails) and
+// the content list with two entries and with a list of 1,000 (of which the list keeps its most), each scrolled
+// down and back.
+bool writeCaptures(const fs::path& data) {
+    fs::create_directories(data / "Screenshots");
+    for (int i = 0; i < 50; ++i) {
+        fs::path capture = bench::captureFile(data / "Screenshots", i);
+        if (!bench::writeCapture(capture, i) || !Captures::writeThumbnail(capture)) return false;
+    }
+    return true;
+}
+
+bool moreScreens(ScenarioRunner& hands, DrawingBackend& backend, const fs::path& data) {
+    std::ostringstream err;
+    if (hands.run("open MainScene\nwait 1\nclick on:MainScene.Click_MyLooks\nwait 3\n", "bench_match gallery", err) != 0) {
+        std::fprintf(stderr, "bench_match: My looks: %s\n", err.str().c_str());
+        return false;
+    }
+    // Each frame of the lists drawn, still or scrolling, so the two compare frame for frame.
+    backend.drawEveryFrame = true;
+    for (int entries : {2, 1000}) {
+        const fs::path root = data / ("list" + std::to_string(entries));
+        fs::create_directories(root / "dlc");
+        std::ofstream list(root / "dlc" / "list.txt");
+        for (int i = 0; i < entries; ++i) list << "Evening " << i << "<url>dlc/evening" << i << ".pack\n";
+        list.close();
+        g_listEntries = std::to_string(entries) + " entries";
+        if (hands.run("server start " + root.string() +
+                          "\nopen MainScene\nwait 1\nclick /Canvas/ContentButtons/Extras\nwait 2\n"
+                          "drag /Canvas/Rows/Scroll by 0 -700 over 1\nwait 1\n"
+                          "drag /Canvas/Rows/Scroll by 0 700 over 1\nwait 1\n",
+                      "bench_match content list", err) != 0) {
+            std::fprintf(stderr, "bench_match: the content list: %s\n", err.str().c_str());
+            return false;
+        }
+    }
+    backend.drawEveryFrame = false;
+    return true;
+}
+
+// --speed: Party only, on virtual time, every frame drawn and nothing else measured; the wall time it took.
+struct Speed {
+    bool on = false;
+    double wallMs = 0, virtualSeconds = 0;
+};
+
+bool play(int matches, bool window, bool memory, int width, int height, Run& run, Speed& speed) {
     fs::path data = fs::temp_directory_path() / ("glamora_bench_match_" + std::to_string(getpid()));
     fs::remove_all(data);
     fs::create_directories(data);
     Paths::reset();
     Paths::setDataRoot(data);
     MatchState::reset();
+    if (!memory && !speed.on && !writeCaptures(data)) return false;
     GameComponents::registerAll();
     AdNetworks networks;
 
@@ -153,11 +230,12 @@ bool play(int matches, bool window, bool memory, int width, int height, Run& run
     if (!sdl) return false;
     bench::TimedRenderer timed(sdl->renderer());
     if (memory) timed.drawEvery = 30;
+    const bool replay = !memory && !speed.on;
     // The bare program: the game's own SDL calls replayed on a renderer of the same kind, with twins of the
     // game's textures (watched from before the engine makes any).
     bench::BareTarget bare;
     std::optional<bench::Recorder> recorder;
-    if (!memory) {
+    if (replay) {
         if (!bare.open(!window, !window, options.width, options.height)) return false;
         recorder.emplace(sdl->sdlRenderer().sdl(), bare.renderer);
         timed.overhead = [&recorder] { return recorder->takeOverhead(); };
@@ -166,18 +244,31 @@ bool play(int matches, bool window, bool memory, int width, int height, Run& run
     EngineConfig config;
     config.assetDir = options.assetDir;
     config.prefsPath = (data / "prefs.sqlite").string();
-    config.realTime = true;  // as the game in a window: a background open is spread over frames, never waited in one
+    // As the game in a window: a background open is spread over frames, never waited in one (the speed run: on
+    // virtual time, as the headless autoplay).
+    config.realTime = !speed.on;
     Engine engine(backend, config);
 
     std::string event, lastScreen;
     bool menuSeen = false;
     double matchPeak = 0, lastTextures = 0;
     std::map<std::string, double> matchTextures;  // per screen of this match
+    // A frame is timed from its start: the frames before it that drew nothing (a still screen) are not in it.
     Clock::time_point last = Clock::now();
+    double lastCpu = threadCpuMs();
+    backend.frameStarts = [&] {
+        timed.takeSpent();
+        timed.takeExcluded();
+        if (recorder) recorder->takeOverhead();
+        last = Clock::now();
+        lastCpu = threadCpuMs();
+    };
     timed.drawn = [&](const DrawList&) {
         Clock::time_point end = Clock::now();
         double drawing = ms(timed.takeSpent());
-        double frame = ms(end - last - timed.takeExcluded() - (recorder ? recorder->takeOverhead() : Clock::duration{}));
+        const Clock::duration excluded = timed.takeExcluded() + (recorder ? recorder->takeOverhead() : Clock::duration{});
+        double frame = ms(end - last - excluded);
+        double cpu = threadCpuMs() - lastCpu - ms(excluded);
         const std::string& scene = engine.scenes().activeSceneName();
         std::string screen = screenOf(scene);
         // The launch's frames, up to the menu's first, are the cold start's (its own row).
@@ -186,7 +277,9 @@ bool play(int matches, bool window, bool memory, int width, int height, Run& run
             menuSeen = true;
             screen = "launch";
         }
-        if (memory) {
+        if (speed.on) {
+            // only the whole run's wall time counts
+        } else if (memory) {
             if (scene == "SpaScene" && lastScreen != "spa") {  // a match begins
                 matchPeak = 0;
                 matchTextures.clear();
@@ -227,13 +320,12 @@ bool play(int matches, bool window, bool memory, int width, int height, Run& run
                 std::fprintf(stderr, "bench_match: %zu frames, on %s\n", run.ours.size(), screen.c_str());
             run.ours.push_back(frame);
             run.own.push_back(frame - drawing);
+            run.cpu.push_back(cpu);
             if (!lastScreen.empty() && screen != lastScreen)
                 run.switches.push_back({lastScreen, screen, run.screen.size()});
             run.screen.push_back(screen);
         }
         lastScreen = screen;
-        if (recorder) recorder->takeOverhead();  // the replay's
-        last = Clock::now();  // the measuring above is no part of the next frame
     };
 
     // As the autoplay in a fresh folder: the gems that buy every event, and the build's content served beside it,
@@ -245,7 +337,10 @@ bool play(int matches, bool window, bool memory, int width, int height, Run& run
         std::fprintf(stderr, "bench_match: no content server (%s); downloaded events cannot be played\n",
                      serverError.c_str());
     std::ostringstream out;
-    int code = Autoplay(hands, 5, out).run(matches);
+    Clock::time_point begun = Clock::now();
+    int code = Autoplay(hands, 5, out, {}, Autoplay::Strategy::Careless, speed.on ? "Party" : "").run(matches);
+    speed.wallMs = ms(Clock::now() - begun);
+    speed.virtualSeconds = engine.time();
     std::string text = out.str();
     std::size_t at = text.rfind("autoplay: ");
     run.autoplaySummary = at == std::string::npos ? text : text.substr(at, text.find('\n', at) - at);
@@ -255,15 +350,17 @@ bool play(int matches, bool window, bool memory, int width, int height, Run& run
     }
     // The prize wheel: opened from the menu, one spin bought with a rewarded video, closed again.
     std::ostringstream wheelErr;
-    run.wheelSpun = hands.run("wait 1\nclick on:MainScene.Click_SpinnerWindow\nwait 0.5\nclick @Wheel.BtnSpin\n"
+    run.wheelSpun = !speed.on && hands.run("wait 1\nclick on:MainScene.Click_SpinnerWindow\nwait 0.5\nclick @Wheel.BtnSpin\n"
                               "wait 0.3\nclick @Wheel.WatchVideoWindow/Window/btnWatchVideo\nwait 14\n"
                               "click on:Wheel.Click_SpinnerBack\nwait 1\n",
                               "bench_match wheel", wheelErr) == 0;
-    if (!run.wheelSpun) std::fprintf(stderr, "bench_match: the wheel was not spun: %s\n", wheelErr.str().c_str());
+    if (!run.wheelSpun && !speed.on)
+        std::fprintf(stderr, "bench_match: the wheel was not spun: %s\n", wheelErr.str().c_str());
+    if (replay && !moreScreens(hands, backend, data)) return false;
     timed.drawn = nullptr;
     timed.overhead = nullptr;
     recorder.reset();
-    if (!memory) bare.close();
+    if (replay) bare.close();
     fs::remove_all(data);
     return true;
 }
@@ -274,22 +371,32 @@ int main(int argc, char** argv) {
     int matches = 4;
     int width = 1080, height = 1920;
     bool window = false, memory = false, rowsOnly = false;
+    Speed speed;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--matches") && i + 1 < argc) matches = std::atoi(argv[++i]);
         if (!std::strcmp(argv[i], "--window")) window = true;
         if (!std::strcmp(argv[i], "--memory")) memory = true;
+        if (!std::strcmp(argv[i], "--speed")) speed.on = true;
         if (!std::strcmp(argv[i], "--rows")) rowsOnly = true;
         if (!std::strcmp(argv[i], "--size") && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &width, &height);
     }
     Log::setPrintLevel(LogLevel::Off);
     Run run;
     if (window) width = 540, height = 960;
-    if (!play(matches, window, memory, width, height, run)) return 1;
+    if (!play(matches, window, memory, width, height, run, speed)) return 1;
     std::string where = (window ? "window " : "software ") + std::to_string(width) + "x" + std::to_string(height);
     if (!rowsOnly) {
         std::printf("bench_match: %d matches and a wheel spin, %s; %s\n\n", matches, where.c_str(),
                     run.autoplaySummary.c_str());
         std::printf("| what | ours | reference | ratio | budget | met |\n|---|---|---|---|---|---|\n");
+    }
+    if (speed.on) {
+        const double times = speed.virtualSeconds * 1000 / speed.wallMs;
+        row(std::to_string(matches) + " whole matches of Party headless, every frame drawn (" + where + ", " +
+                fmt("%.0f s of play)", speed.virtualSeconds),
+            fmt("%.0f ms", speed.wallMs), fmt("real time %.0f s", speed.virtualSeconds), fmt("%.0fx faster", times),
+            ">= 200x", times >= 200);
+        return 0;
     }
     if (memory) {
         for (auto& [event, mb] : run.peakResident)
@@ -307,20 +414,35 @@ int main(int argc, char** argv) {
         if (std::find(order.begin(), order.end(), s) == order.end()) order.push_back(s);
     for (const std::string& s : order) {
         if (s == "launch") continue;
-        std::vector<double> ours, own, bare;
+        std::vector<double> ours, own, bare, cpu;
         for (std::size_t i = 0; i < run.screen.size(); ++i)
             if (run.screen[i] == s) {
                 ours.push_back(run.ours[i]);
                 own.push_back(run.own[i]);
+                cpu.push_back(run.cpu[i]);
             }
         for (std::size_t i = 0; i < run.bare.size(); ++i)
             if (run.bareScreen[i] == s) bare.push_back(run.bare[i]);
         double o = median(ours), b = median(bare), w = median(own);
-        row("frame, " + s + " (" + std::to_string(ours.size()) + " frames; own work " + fmt("%.2f ms = ", w) +
-                fmt("%.1f%%", 100 * w / o) + ")",
+        row("frame, " + s + " (" + std::to_string(ours.size()) + " frames; main thread's CPU " +
+                fmt("%.2f ms a frame; ", median(cpu)) + "own work " + fmt("%.2f ms = ", w) + fmt("%.1f%%", 100 * w / o) +
+                ")",
             fmt("%.2f ms", o), fmt("bare %.2f ms", b), fmt("%.2fx", o / b), "<= 1.3x; own <= 10%",
             o / b <= 1.3 && w / o <= 0.10);
     }
+    // Rows are culled: a long content list costs what a short one does.
+    auto medianOf = [&run](const std::string& screen) {
+        std::vector<double> v;
+        for (std::size_t i = 0; i < run.screen.size(); ++i)
+            if (run.screen[i] == screen) v.push_back(run.ours[i]);
+        return median(v);
+    };
+    const double longList = medianOf("content list, 1000 entries"), shortList = medianOf("content list, 2 entries");
+    if (longList > 0 && shortList > 0)
+        row("content list, a list file of 1,000 entries (the list keeps " + std::to_string(DLCList::kMaxEntries) +
+                "), frame",
+            fmt("%.2f ms", longList), fmt("2 entries %.2f ms", shortList), fmt("%.2fx", longList / shortList),
+            "<= 1.2x", longList <= 1.2 * shortList);
     // The reference is honest only if it draws what the game drew: the same SDL calls, kind by kind, every frame.
     std::string perFrame;
     for (std::size_t k = 0; k < run.calls.size(); ++k)
