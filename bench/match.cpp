@@ -16,6 +16,7 @@
 // (the headless autoplay's row draws nothing; this one draws all).
 // The headless software renderer draws a 1080x1920 frame (--size another); --window draws in a 540x960 window with the display's
 // default renderer (needs a display: xvfb-run). --rows prints only the table rows (scripts/bench.sh joins them).
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -120,6 +121,28 @@ double threadCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// /proc/self/status's field in MB.
+double statusMB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + std::strlen(field)) / 1024 * 1.048576;
+    return 0;
+}
+
+// What the resident memory is made of at a moment: the heap in use and held free by malloc, the engine's textures,
+// and the rest of the anonymous and file-backed memory (the drivers, libraries, mapped fonts).
+std::string residentParts(double textureMB) {
+    struct mallinfo2 m = mallinfo2();
+    char b[320];
+    std::snprintf(b, sizeof b,
+                  "anonymous %.0f MB (heap in use %.0f MB, of it textures %.0f MB; heap free but kept %.0f MB), "
+                  "files %.0f MB, shared %.0f MB",
+                  statusMB("RssAnon:"), double(m.uordblks + m.hblkhd) / kMB, textureMB, double(m.fordblks) / kMB,
+                  statusMB("RssFile:"), statusMB("RssShmem:"));
+    return b;
+}
+
 double residentMB() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -145,6 +168,8 @@ struct Run {
     std::vector<Switch> switches;
     // Memory: per event, the peak resident MB during its matches and the most texture MB one screen held.
     std::map<std::string, double> peakResident, peakTextures;
+    std::map<std::string, std::string> peakParts;  // what the peak was made of
+    std::map<std::string, std::vector<std::pair<int, int>>> peakTextureSizes;  // the textures held then
     std::map<std::string, std::string> peakTexturesScreen;
     std::map<std::string, int> matchesOf;
     std::string autoplaySummary;
@@ -235,6 +260,8 @@ bool play(int matches, bool window, bool memory, int width, int height, Run& run
     // game's textures (watched from before the engine makes any).
     bench::BareTarget bare;
     std::optional<bench::Recorder> recorder;
+    std::optional<bench::TextureCensus> census;
+    if (memory) census.emplace();
     if (replay) {
         if (!bare.open(!window, !window, options.width, options.height)) return false;
         recorder.emplace(sdl->sdlRenderer().sdl(), bare.renderer);
@@ -252,6 +279,8 @@ bool play(int matches, bool window, bool memory, int width, int height, Run& run
     std::string event, lastScreen;
     bool menuSeen = false;
     double matchPeak = 0, lastTextures = 0;
+    std::string matchPeakParts;
+    std::vector<std::pair<int, int>> matchPeakTextures;
     std::map<std::string, double> matchTextures;  // per screen of this match
     // A frame is timed from its start: the frames before it that drew nothing (a still screen) are not in it.
     Clock::time_point last = Clock::now();
@@ -285,7 +314,11 @@ bool play(int matches, bool window, bool memory, int width, int height, Run& run
                 matchTextures.clear();
             }
             if (scene.rfind("MakeupScene_", 0) == 0) event = scene.substr(std::strlen("MakeupScene_"));
-            matchPeak = std::max(matchPeak, residentMB());
+            if (double now = residentMB(); now > matchPeak) {
+                matchPeak = now;
+                matchPeakParts = residentParts(double(engine.sprites().textureBytes()) / kMB);
+                matchPeakTextures = census->sizes();
+            }
             // A screen's textures as it is left (pages of the screen before it have gone by then).
             if (screen != lastScreen && !lastScreen.empty() && lastTextures > 0) {
                 double& t = matchTextures[lastScreen];
@@ -293,6 +326,10 @@ bool play(int matches, bool window, bool memory, int width, int height, Run& run
             }
             lastTextures = double(engine.sprites().textureBytes()) / kMB;
             if (screen == "main menu" && !event.empty() && lastScreen != "main menu") {  // home: the match is over
+                if (matchPeak > run.peakResident[event]) {
+                    run.peakParts[event] = matchPeakParts;
+                    run.peakTextureSizes[event] = matchPeakTextures;
+                }
                 run.peakResident[event] = std::max(run.peakResident[event], matchPeak);
                 for (auto& [s, mb] : matchTextures)
                     if (mb > run.peakTextures[event]) {
@@ -365,9 +402,52 @@ bool play(int matches, bool window, bool memory, int width, int height, Run& run
     return true;
 }
 
+// The bare program beside a match in a window: a window of the same size with a renderer of the same kind (the
+// environment's SDL_RENDER_DRIVER), holding textures of the sizes in `file` ("W H" a line), each drawn once; prints
+// its peak resident memory in MB and ends.
+int bareTextures(const char* file) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!renderer && window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) return 1;
+    std::ifstream sizes(file);
+    std::vector<SDL_Texture*> textures;
+    for (int w = 0, h = 0; sizes >> w >> h;) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return 1;
+        textures.push_back(SDL_CreateTextureFromSurface(renderer, s));
+        SDL_FreeSurface(s);
+    }
+    SDL_RenderClear(renderer);
+    for (SDL_Texture* t : textures) SDL_RenderCopy(renderer, t, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    std::printf("%.1f\n", statusMB("VmHWM:"));
+    SDL_Quit();
+    return 0;
+}
+
+// The bare program's peak for these textures, run as a fresh process; -1 when it failed.
+double bareTexturesPeak(const std::vector<std::pair<int, int>>& sizes) {
+    const fs::path file = fs::temp_directory_path() / ("glamora_bench_bare_" + std::to_string(getpid()) + ".txt");
+    {
+        std::ofstream out(file);
+        for (auto [w, h] : sizes) out << w << " " << h << "\n";
+    }
+    const std::string command = fs::canonical("/proc/self/exe").string() + " --bare-textures " + file.string();
+    FILE* child = popen(command.c_str(), "r");
+    double mb = -1;
+    if (child && std::fscanf(child, "%lf", &mb) != 1) mb = -1;
+    if (child) pclose(child);
+    fs::remove(file);
+    return mb;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && !std::strcmp(argv[1], "--bare-textures")) return bareTextures(argv[2]);
     int matches = 4;
     int width = 1080, height = 1920;
     bool window = false, memory = false, rowsOnly = false;
@@ -399,8 +479,20 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (memory) {
+        for (auto& [event, mb] : run.peakResident) {
+            if (!window) continue;
+            const auto& sizes = run.peakTextureSizes[event];
+            double pixels = 0;
+            for (auto [w, h] : sizes) pixels += 4.0 * w * h;
+            const double bare = bareTexturesPeak(sizes);
+            row("peak resident memory, a match of " + event + ", window, beside a bare SDL window holding the same " +
+                    std::to_string(sizes.size()) + " textures (" + fmt("%.0f MB of pixels)", pixels / kMB),
+                fmt("%.1f MB", mb), fmt("bare %.1f MB", bare), fmt("%.2fx", mb / bare), "<= 1.2x",
+                bare > 0 && mb <= 1.2 * bare);
+        }
         for (auto& [event, mb] : run.peakResident)
-            row("peak resident memory, a match of " + event + " (" + std::to_string(run.matchesOf[event]) + ")",
+            row("peak resident memory, a match of " + event + " (" + std::to_string(run.matchesOf[event]) + "; " +
+                    run.peakParts[event] + ")",
                 fmt("%.1f MB", mb), "-", "-", "<= 150 MB", mb <= 150);
         for (auto& [event, mb] : run.peakTextures)
             row("textures of one screen, most in a match of " + event + " (" + run.peakTexturesScreen[event] +

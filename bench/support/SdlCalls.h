@@ -222,6 +222,30 @@ private:
     static inline Recorder* s_current = nullptr;
 };
 
+// The textures alive that were made from surfaces (the game makes all of its own so), by size: what a bare program
+// would hold to show the same pictures. One at a time; independent of a Recorder.
+class TextureCensus {
+public:
+    TextureCensus() { s_current = this; }
+    ~TextureCensus() { s_current = nullptr; }
+    TextureCensus(const TextureCensus&) = delete;
+    TextureCensus& operator=(const TextureCensus&) = delete;
+    std::vector<std::pair<int, int>> sizes() const {
+        std::vector<std::pair<int, int>> out;
+        for (auto& [t, size] : m_live) out.push_back(size);
+        return out;
+    }
+    static TextureCensus* current() { return s_current; }
+    void made(SDL_Texture* t, const SDL_Surface* s) {
+        if (t && s) m_live[t] = {s->w, s->h};
+    }
+    void destroyed(SDL_Texture* t) { m_live.erase(t); }
+
+private:
+    std::unordered_map<SDL_Texture*, std::pair<int, int>> m_live;
+    static inline TextureCensus* s_current = nullptr;
+};
+
 // Counts differing between the game and its replay, said in words ("turned copyF 7 / 6"); empty when they agree.
 // A frame the game never presented is not one (the entry points did not see the game's calls).
 inline std::string countDifferences(const CallCounts& game, const CallCounts& replay) {
@@ -410,11 +434,13 @@ int SDL_RenderFlush(SDL_Renderer* r) {
 }
 SDL_Texture* SDL_CreateTextureFromSurface(SDL_Renderer* r, SDL_Surface* s) {
     SDL_Texture* t = BENCH_REAL.fromSurface(r, s);
+    if (auto* census = bench::TextureCensus::current()) census->made(t, s);
     BENCH_WATCH;
     if (rec) rec->madeTexture(r, t, s);
     return t;
 }
 void SDL_DestroyTexture(SDL_Texture* t) {
+    if (auto* census = bench::TextureCensus::current()) census->destroyed(t);
     {
         BENCH_WATCH;
         if (rec) rec->destroyed(t);
