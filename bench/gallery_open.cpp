@@ -15,9 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,6 +30,7 @@
 #include "engine/ui/Image.h"
 #include "gallery/MyLooks.h"
 #include "support/CaptureFiles.h"
+#include "support/Resident.h"
 
 namespace {
 
@@ -45,18 +44,6 @@ double megabytes(double bytes) {
     return bytes / (1 << 20);
 }
 
-// The process's resident memory now and at its peak since the peak was last reset, in MB.
-double statusMB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + std::strlen(field)) / 1024;
-    return 0;
-}
-void resetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 // The gallery opened from the menu until every thumbnail of its grid is in: the time and the peak resident memory
 // above the menu's; then back to the menu, its thumbnails made (as frames go by on the gallery).
 struct OpenFigures {
@@ -64,8 +51,8 @@ struct OpenFigures {
 };
 OpenFigures openWholeGallery(Engine& engine, float dt) {
     engine.sprites().releaseUnused();
-    const double before = statusMB("VmRSS:");
-    resetPeak();
+    const double before = bench::statusMB("VmRSS:");
+    bench::resetPeak();
     auto begun = Clock::now();
     engine.scenes().openInBackground("MyLooks");
     while (engine.scenes().activeSceneName() != "MyLooks" && ms(Clock::now() - begun) < 10000) engine.frame(dt);
@@ -84,7 +71,7 @@ OpenFigures openWholeGallery(Engine& engine, float dt) {
         return true;
     };
     while (!allIn() && ms(Clock::now() - begun) < 60000) engine.frame(dt);
-    OpenFigures figures{ms(Clock::now() - begun), statusMB("VmHWM:") - before};
+    OpenFigures figures{ms(Clock::now() - begun), bench::statusMB("VmHWM:") - before};
     for (std::size_t i = 0; i < gallery->shown().size() + 5; ++i) engine.frame(dt);
     engine.scenes().openInBackground("MainScene");
     for (int i = 0; i < 30; ++i) engine.frame(dt);

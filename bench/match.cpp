@@ -51,6 +51,7 @@
 #include "gallery/Captures.h"
 #include "support/CaptureFiles.h"
 #include "support/Replay.h"
+#include "support/Resident.h"
 #include "support/SdlCalls.h"
 
 using namespace glamora;
@@ -121,15 +122,6 @@ double threadCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// /proc/self/status's field in MB.
-double statusMB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + std::strlen(field)) / 1024 * 1.048576;
-    return 0;
-}
-
 // What the resident memory is made of at a moment: the heap in use and held free by malloc, the engine's textures,
 // and the rest of the anonymous and file-backed memory (the drivers, libraries, mapped fonts).
 std::string residentParts(double textureMB) {
@@ -138,16 +130,13 @@ std::string residentParts(double textureMB) {
     std::snprintf(b, sizeof b,
                   "anonymous %.0f MB (heap in use %.0f MB, of it textures %.0f MB; heap free but kept %.0f MB), "
                   "files %.0f MB, shared %.0f MB",
-                  statusMB("RssAnon:"), double(m.uordblks + m.hblkhd) / kMB, textureMB, double(m.fordblks) / kMB,
-                  statusMB("RssFile:"), statusMB("RssShmem:"));
+                  bench::statusMB("RssAnon:"), double(m.uordblks + m.hblkhd) / kMB, textureMB, double(m.fordblks) / kMB,
+                  bench::statusMB("RssFile:"), bench::statusMB("RssShmem:"));
     return b;
 }
 
 double residentMB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / kMB;
+    return bench::statusMB("VmRSS:");
 }
 
 struct Switch {
@@ -426,7 +415,7 @@ int bareTextures(const char* file) {
     SDL_RenderClear(renderer);
     for (SDL_Texture* t : textures) SDL_RenderCopy(renderer, t, nullptr, nullptr);
     SDL_RenderPresent(renderer);
-    std::printf("%.1f\n", statusMB("VmHWM:"));
+    std::printf("%.1f\n", bench::statusMB("VmHWM:"));
     SDL_Quit();
     return 0;
 }
