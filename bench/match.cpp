@@ -99,11 +99,14 @@ bool shown(const std::string& text) {
 // The screen a frame shows: the scene, or the panel over it that a player sees as a screen of its own.
 // The content list's entries in the list file now served (its screen's frames are told apart by it).
 std::string g_listEntries;
+// The main menu's frames while the benchmark scrolls its event board.
+bool g_scrollingBoard = false;
 
 std::string screenOf(const std::string& scene) {
     if (scene == "MyLooks") return "My looks";
     if (scene == "DLCCatalog") return "content list, " + g_listEntries;
-    if (scene == "MainScene") return shown("@Wheel.BtnSpin") ? "prize wheel" : "main menu";
+    if (scene == "MainScene")
+        return shown("@Wheel.BtnSpin") ? "prize wheel" : g_scrollingBoard ? "event board, scrolled" : "main menu";
     if (scene.rfind("MakeupScene_", 0) == 0) {
         for (const char* judging : {"@Competition.btn_Submit", "@Competition.waiting_window", "@Competition.ScoreWindow",
                                     "@Competition.Panel_LoseOrWin", "@Competition.Last_Bottom_Buttons"})
@@ -176,7 +179,7 @@ std::string fmt(const char* f, double v) {
     return b;
 }
 
-// After the matches, the screens a match does not pass: "My looks" full (50 captures with their thumbnails) and
+// After the matches, the screens a match does not pass: the event board scrolled, "My looks" full (50 captures with their thumbnails) and
 // the content list with two entries and with a list of 1,000 (of which the list keeps its most), each scrolled
 // down and back.
 bool writeCaptures(const fs::path& data) {
@@ -190,6 +193,15 @@ bool writeCaptures(const fs::path& data) {
 
 bool moreScreens(ScenarioRunner& hands, DrawingBackend& backend, const fs::path& data) {
     std::ostringstream err;
+    g_scrollingBoard = true;
+    const bool scrolled = hands.run("open MainScene\nwait 1\ndrag /Canvas/Board/Scroll by 0 -900 over 1\nwait 1\n"
+                                    "drag /Canvas/Board/Scroll by 0 900 over 1\nwait 1\n",
+                                    "bench_match event board", err) == 0;
+    g_scrollingBoard = false;
+    if (!scrolled) {
+        std::fprintf(stderr, "bench_match: the event board: %s\n", err.str().c_str());
+        return false;
+    }
     if (hands.run("open MainScene\nwait 1\nclick on:MainScene.Click_MyLooks\nwait 3\n", "bench_match gallery", err) != 0) {
         std::fprintf(stderr, "bench_match: My looks: %s\n", err.str().c_str());
         return false;
@@ -551,6 +563,8 @@ int main(int argc, char** argv) {
     std::map<std::string, std::pair<double, int>> switches;
     for (const Switch& sw : run.switches) {
         if (sw.from == sw.to || sw.from == "launch") continue;
+        // the board scrolled is the main menu still
+        if (sw.from.rfind("event board", 0) == 0 || sw.to.rfind("event board", 0) == 0) continue;
         std::size_t from = std::max(first, sw.frame >= 30 ? sw.frame - 30 : 0), to = std::min(run.ours.size(), sw.frame + 11);
         double longest = *std::max_element(run.ours.begin() + long(from), run.ours.begin() + long(to));
         auto& [ms, n] = switches[sw.from + " -> " + sw.to];
