@@ -202,7 +202,7 @@ bool moreScreens(ScenarioRunner& hands, DrawingBackend& backend, const fs::path&
         std::fprintf(stderr, "bench_match: the event board: %s\n", err.str().c_str());
         return false;
     }
-    if (hands.run("open MainScene\nwait 1\nclick on:MainScene.Click_MyLooks\nwait 3\n", "bench_match gallery", err) != 0) {
+    if (hands.run("open MyLooks\nwait 3\nexpect scene MyLooks\n", "bench_match gallery", err) != 0) {
         std::fprintf(stderr, "bench_match: My looks: %s\n", err.str().c_str());
         return false;
     }
