@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -176,10 +176,12 @@ int main() {
     const double after = double(engine.sprites().textureBytes());
 
     const double whole = double(MyLooks::kMaxShown) * 1080 * 1920 * 4;
-    std::printf("%d captures, open to every thumbnail in: without thumbnail files %.1f ms, with them %.1f ms (%d made)\n",
-                first, without.ms, with.ms, thumbnails);
-    std::printf("%d captures, peak resident memory above the menu's: without thumbnail files %.1f MB, with them %.1f MB\n",
-                first, without.peakMB, with.peakMB);
+    std::printf(
+        "%d captures, open to every thumbnail in: without thumbnail files %.1f ms, with them %.1f ms (%d made)\n",
+        first, without.ms, with.ms, thumbnails);
+    std::printf(
+        "%d captures, peak resident memory above the menu's: without thumbnail files %.1f MB, with them %.1f MB\n",
+        first, without.peakMB, with.peakMB);
     std::printf("captures in the folder: %d, shown: %zu (1080 x 1920 each)\n", captures, shown);
     std::printf("%-52s %10.1f\n", "open in the background, to the swap (ms)", open);
     std::printf("%-52s %10.1f\n", "longest frame of the open and its first 30 (ms)", longest);

@@ -14,8 +14,9 @@
 // its matches (budget 150 MB) and the most texture memory any one of its screens held (budget 100 MB).
 // Speed (--speed): N matches of Party on virtual time with every frame drawn, against the real time they stand for
 // (the headless autoplay's row draws nothing; this one draws all).
-// The headless software renderer draws a 1080x1920 frame (--size another); --window draws in a 540x960 window with the display's
-// default renderer (needs a display: xvfb-run). --rows prints only the table rows (scripts/bench.sh joins them).
+// The headless software renderer draws a 1080x1920 frame (--size another); --window draws in a 540x960 window with the
+// display's default renderer (needs a display: xvfb-run). --rows prints only the table rows (scripts/bench.sh joins
+// them).
 #include <malloc.h>
 #include <time.h>
 #include <unistd.h>
@@ -38,17 +39,17 @@
 #include "app/lib/ScriptBackend.h"
 #include "app/lib/TargetResolver.h"
 #include "backend/sdl/SdlBackend.h"
-#include "engine/core/Element.h"
+#include "downloads/DLCList.h"
 #include "engine/Engine.h"
+#include "engine/core/Element.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/resources/Sprites.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
+#include "gallery/Captures.h"
 #include "services/AdNetworks.h"
 #include "state/MatchState.h"
-#include "downloads/DLCList.h"
-#include "gallery/Captures.h"
 #include "support/CaptureFiles.h"
 #include "support/Replay.h"
 #include "support/Resident.h"
@@ -150,7 +151,7 @@ struct Switch {
 struct Run {
     std::vector<std::string> screen;  // per frame
     std::vector<double> ours, own;
-    std::vector<double> cpu;  // the main thread's CPU time a frame
+    std::vector<double> cpu;   // the main thread's CPU time a frame
     std::vector<double> bare;  // the bare program's frames, a sample
     std::vector<std::string> bareScreen;
     // The game's SDL calls on the replayed frames, by kind, and the frames whose replay issued other counts.
@@ -160,7 +161,7 @@ struct Run {
     std::vector<Switch> switches;
     // Memory: per event, the peak resident MB during its matches and the most texture MB one screen held.
     std::map<std::string, double> peakResident, peakTextures;
-    std::map<std::string, std::string> peakParts;  // what the peak was made of
+    std::map<std::string, std::string> peakParts;                              // what the peak was made of
     std::map<std::string, std::vector<std::pair<int, int>>> peakTextureSizes;  // the textures held then
     std::map<std::string, std::string> peakTexturesScreen;
     std::map<std::string, int> matchesOf;
@@ -179,9 +180,9 @@ std::string fmt(const char* f, double v) {
     return b;
 }
 
-// After the matches, the screens a match does not pass: the event board scrolled, "My looks" full (50 captures with their thumbnails) and
-// the content list with two entries and with a list of 1,000 (of which the list keeps its most), each scrolled
-// down and back.
+// After the matches, the screens a match does not pass: the event board scrolled, "My looks" full (50 captures with
+// their thumbnails) and the content list with two entries and with a list of 1,000 (of which the list keeps its most),
+// each scrolled down and back.
 bool writeCaptures(const fs::path& data) {
     fs::create_directories(data / "Screenshots");
     for (int i = 0; i < 50; ++i) {
@@ -194,9 +195,10 @@ bool writeCaptures(const fs::path& data) {
 bool moreScreens(ScenarioRunner& hands, DrawingBackend& backend, const fs::path& data) {
     std::ostringstream err;
     g_scrollingBoard = true;
-    const bool scrolled = hands.run("open MainScene\nwait 1\ndrag /Canvas/Board/Scroll by 0 -900 over 1\nwait 1\n"
-                                    "drag /Canvas/Board/Scroll by 0 900 over 1\nwait 1\n",
-                                    "bench_match event board", err) == 0;
+    const bool scrolled = hands.run(
+                              "open MainScene\nwait 1\ndrag /Canvas/Board/Scroll by 0 -900 over 1\nwait 1\n"
+                              "drag /Canvas/Board/Scroll by 0 900 over 1\nwait 1\n",
+                              "bench_match event board", err) == 0;
     g_scrollingBoard = false;
     if (!scrolled) {
         std::fprintf(stderr, "bench_match: the event board: %s\n", err.str().c_str());
@@ -296,7 +298,8 @@ bool play(int matches, bool window, bool memory, int width, int height, Run& run
     timed.drawn = [&](const DrawList&) {
         Clock::time_point end = Clock::now();
         double drawing = ms(timed.takeSpent());
-        const Clock::duration excluded = timed.takeExcluded() + (recorder ? recorder->takeOverhead() : Clock::duration{});
+        const Clock::duration excluded =
+            timed.takeExcluded() + (recorder ? recorder->takeOverhead() : Clock::duration{});
         double frame = ms(end - last - excluded);
         double cpu = threadCpuMs() - lastCpu - ms(excluded);
         const std::string& scene = engine.scenes().activeSceneName();
@@ -388,10 +391,11 @@ bool play(int matches, bool window, bool memory, int width, int height, Run& run
     }
     // The prize wheel: opened from the menu, one spin bought with a rewarded video, closed again.
     std::ostringstream wheelErr;
-    run.wheelSpun = !speed.on && hands.run("wait 1\nclick on:MainScene.Click_SpinnerWindow\nwait 0.5\nclick @Wheel.BtnSpin\n"
-                              "wait 0.3\nclick @Wheel.WatchVideoWindow/Window/btnWatchVideo\nwait 14\n"
-                              "click on:Wheel.Click_SpinnerBack\nwait 1\n",
-                              "bench_match wheel", wheelErr) == 0;
+    run.wheelSpun = !speed.on && hands.run(
+                                     "wait 1\nclick on:MainScene.Click_SpinnerWindow\nwait 0.5\nclick @Wheel.BtnSpin\n"
+                                     "wait 0.3\nclick @Wheel.WatchVideoWindow/Window/btnWatchVideo\nwait 14\n"
+                                     "click on:Wheel.Click_SpinnerBack\nwait 1\n",
+                                     "bench_match wheel", wheelErr) == 0;
     if (!run.wheelSpun && !speed.on)
         std::fprintf(stderr, "bench_match: the wheel was not spun: %s\n", wheelErr.str().c_str());
     if (replay && !moreScreens(hands, backend, data)) return false;
@@ -521,8 +525,8 @@ int main(int argc, char** argv) {
             if (run.bareScreen[i] == s) bare.push_back(run.bare[i]);
         double o = median(ours), b = median(bare), w = median(own);
         row("frame, " + s + " (" + std::to_string(ours.size()) + " frames; main thread's CPU " +
-                fmt("%.2f ms a frame; ", median(cpu)) + "own work " + fmt("%.2f ms = ", w) + fmt("%.1f%%", 100 * w / o) +
-                ")",
+                fmt("%.2f ms a frame; ", median(cpu)) + "own work " + fmt("%.2f ms = ", w) +
+                fmt("%.1f%%", 100 * w / o) + ")",
             fmt("%.2f ms", o), fmt("bare %.2f ms", b), fmt("%.2fx", o / b), "<= 1.3x; own <= 10%",
             o / b <= 1.3 && w / o <= 0.10);
     }
@@ -545,11 +549,12 @@ int main(int argc, char** argv) {
         if (run.calls[k])
             perFrame += (perFrame.empty() ? "" : ", ") + fmt("%.1f ", double(run.calls[k]) / double(run.bare.size())) +
                         bench::callName(bench::Call(k));
-    row("bare replay: the game's own SDL calls (" + std::to_string(run.bare.size()) + " frames; a frame's calls: " +
-            perFrame + ")",
+    row("bare replay: the game's own SDL calls (" + std::to_string(run.bare.size()) +
+            " frames; a frame's calls: " + perFrame + ")",
         std::to_string(run.unequalFrames) + " frames unequal", "the game's calls", "-", "0 frames unequal",
         run.unequalFrames == 0);
-    if (run.unequalFrames) std::fprintf(stderr, "bench_match: the replay differed from the game: %s\n", run.firstUnequal.c_str());
+    if (run.unequalFrames)
+        std::fprintf(stderr, "bench_match: the replay differed from the game: %s\n", run.firstUnequal.c_str());
     // The launch's frames are the cold start's; the rest of the run counts.
     std::size_t first = 0;
     while (first < run.screen.size() && run.screen[first] == "launch") ++first;

@@ -383,8 +383,8 @@ struct Row {
 
 // The machine is shared and noisy: after a recording pass, engine frames and bare frames alternate, so a busy
 // moment slows both sides alike.
-bool runEngineRow(const char* name, bool headless, bool software, int w, int h, int frames,
-                  const std::string& assetDir, Row& row) {
+bool runEngineRow(const char* name, bool headless, bool software, int w, int h, int frames, const std::string& assetDir,
+                  Row& row) {
     row.name = name;
     SdlBackendOptions options;
     options.assetDir = assetDir;

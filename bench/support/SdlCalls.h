@@ -20,13 +20,27 @@
 namespace bench {
 
 enum class Call : int {
-    Clear, FillRect, FillRectF, DrawColor, DrawBlendMode, ClipRect, ColorMod, AlphaMod, Copy, CopyF, CopyEx,
-    CopyExF, Geometry, Present, Flush, kCount
+    Clear,
+    FillRect,
+    FillRectF,
+    DrawColor,
+    DrawBlendMode,
+    ClipRect,
+    ColorMod,
+    AlphaMod,
+    Copy,
+    CopyF,
+    CopyEx,
+    CopyExF,
+    Geometry,
+    Present,
+    Flush,
+    kCount
 };
 inline const char* callName(Call c) {
-    static const char* const names[] = {"clear", "fill", "fillF", "draw colour", "draw blend", "clip", "colour mod",
-                                        "alpha mod", "copy", "copyF", "turned copy", "turned copyF", "geometry",
-                                        "present", "flush"};
+    static const char* const names[] = {"clear",       "fill",         "fillF",     "draw colour", "draw blend",
+                                        "clip",        "colour mod",   "alpha mod", "copy",        "copyF",
+                                        "turned copy", "turned copyF", "geometry",  "present",     "flush"};
     return names[int(c)];
 }
 using CallCounts = std::array<long, std::size_t(Call::kCount)>;
@@ -35,13 +49,13 @@ struct RecordedCall {
     Call kind = Call::Clear;
     SDL_Texture* texture = nullptr;  // the game's
     bool hasSrc = false, hasDst = false, hasCenter = false;
-    SDL_Rect src{};                  // a copy's source, a clip, an integer fill
+    SDL_Rect src{};  // a copy's source, a clip, an integer fill
     SDL_FRect dst{};
     double angle = 0;
     SDL_FPoint center{};
     SDL_RendererFlip flip = SDL_FLIP_NONE;
-    Uint8 c[4] = {};        // colours, modes
-    int vertices = -1;      // Geometry: which of the frame's vertex arrays
+    Uint8 c[4] = {};    // colours, modes
+    int vertices = -1;  // Geometry: which of the frame's vertex arrays
     std::vector<int> indices;
 };
 
@@ -178,36 +192,61 @@ private:
         const SDL_FRect* dst = k.hasDst ? &k.dst : nullptr;
         const SDL_FPoint* centre = k.hasCenter ? &k.center : nullptr;
         switch (k.kind) {
-            case Call::Clear: SDL_RenderClear(r); break;
-            case Call::FillRect: SDL_RenderFillRect(r, src); break;
-            case Call::FillRectF: SDL_RenderFillRectF(r, dst); break;
-            case Call::DrawColor: SDL_SetRenderDrawColor(r, k.c[0], k.c[1], k.c[2], k.c[3]); break;
-            case Call::DrawBlendMode: SDL_SetRenderDrawBlendMode(r, SDL_BlendMode(k.c[0])); break;
-            case Call::ClipRect: SDL_RenderSetClipRect(r, src); break;
-            case Call::ColorMod: SDL_SetTextureColorMod(t, k.c[0], k.c[1], k.c[2]); break;
-            case Call::AlphaMod: SDL_SetTextureAlphaMod(t, k.c[0]); break;
+            case Call::Clear:
+                SDL_RenderClear(r);
+                break;
+            case Call::FillRect:
+                SDL_RenderFillRect(r, src);
+                break;
+            case Call::FillRectF:
+                SDL_RenderFillRectF(r, dst);
+                break;
+            case Call::DrawColor:
+                SDL_SetRenderDrawColor(r, k.c[0], k.c[1], k.c[2], k.c[3]);
+                break;
+            case Call::DrawBlendMode:
+                SDL_SetRenderDrawBlendMode(r, SDL_BlendMode(k.c[0]));
+                break;
+            case Call::ClipRect:
+                SDL_RenderSetClipRect(r, src);
+                break;
+            case Call::ColorMod:
+                SDL_SetTextureColorMod(t, k.c[0], k.c[1], k.c[2]);
+                break;
+            case Call::AlphaMod:
+                SDL_SetTextureAlphaMod(t, k.c[0]);
+                break;
             case Call::Copy: {
                 SDL_Rect d{int(k.dst.x), int(k.dst.y), int(k.dst.w), int(k.dst.h)};
                 SDL_RenderCopy(r, t, src, dst ? &d : nullptr);
                 break;
             }
-            case Call::CopyF: SDL_RenderCopyF(r, t, src, dst); break;
+            case Call::CopyF:
+                SDL_RenderCopyF(r, t, src, dst);
+                break;
             case Call::CopyEx: {
                 SDL_Rect d{int(k.dst.x), int(k.dst.y), int(k.dst.w), int(k.dst.h)};
                 SDL_Point c{int(k.center.x), int(k.center.y)};
                 SDL_RenderCopyEx(r, t, src, dst ? &d : nullptr, k.angle, centre ? &c : nullptr, k.flip);
                 break;
             }
-            case Call::CopyExF: SDL_RenderCopyExF(r, t, src, dst, k.angle, centre, k.flip); break;
+            case Call::CopyExF:
+                SDL_RenderCopyExF(r, t, src, dst, k.angle, centre, k.flip);
+                break;
             case Call::Geometry: {
                 const auto& v = f.vertices[std::size_t(k.vertices)];
                 SDL_RenderGeometry(r, t, v.data(), int(v.size()), k.indices.empty() ? nullptr : k.indices.data(),
                                    int(k.indices.size()));
                 break;
             }
-            case Call::Present: SDL_RenderPresent(r); break;
-            case Call::Flush: SDL_RenderFlush(r); break;
-            case Call::kCount: break;
+            case Call::Present:
+                SDL_RenderPresent(r);
+                break;
+            case Call::Flush:
+                SDL_RenderFlush(r);
+                break;
+            case Call::kCount:
+                break;
         }
     }
 
@@ -253,8 +292,8 @@ inline std::string countDifferences(const CallCounts& game, const CallCounts& re
     std::string out;
     for (std::size_t i = 0; i < game.size(); ++i)
         if (game[i] != replay[i])
-            out += (out.empty() ? "" : ", ") + std::string(callName(Call(i))) + " " + std::to_string(game[i]) +
-                   " / " + std::to_string(replay[i]);
+            out += (out.empty() ? "" : ", ") + std::string(callName(Call(i))) + " " + std::to_string(game[i]) + " / " +
+                   std::to_string(replay[i]);
     return out;
 }
 
@@ -283,7 +322,7 @@ inline void keepIRect(RecordedCall* k, const SDL_Rect* r) {
 }  // namespace bench
 
 // ---- the entry points in front of SDL's ------------------------------------------------------------------------
-#define BENCH_WATCH                                  \
+#define BENCH_WATCH                                    \
     bench::Recorder* rec = bench::Recorder::current(); \
     bench::detail::Overhead overhead_(rec)
 #define BENCH_REAL bench::realSdl()
@@ -315,7 +354,8 @@ int SDL_SetRenderDrawColor(SDL_Renderer* r, Uint8 red, Uint8 green, Uint8 blue, 
     {
         BENCH_WATCH;
         if (rec)
-            if (auto* k = rec->note(r, bench::Call::DrawColor)) k->c[0] = red, k->c[1] = green, k->c[2] = blue, k->c[3] = alpha;
+            if (auto* k = rec->note(r, bench::Call::DrawColor))
+                k->c[0] = red, k->c[1] = green, k->c[2] = blue, k->c[3] = alpha;
     }
     return BENCH_REAL.drawColor(r, red, green, blue, alpha);
 }

@@ -49,7 +49,8 @@ void MyLooks::update(float) {
                                   " does not decode; showing the capture and making it again");
             cell.fromThumbnail = false;
             m_needThumbnail.push_back(m_captures[i].file);
-            cell.picture->setSprite(glamora::Engine::get().sprites().loadPicture(m_captures[i].file.string(), kThumbPixels));
+            cell.picture->setSprite(
+                glamora::Engine::get().sprites().loadPicture(m_captures[i].file.string(), kThumbPixels));
             if (cell.picture->sprite()) continue;
         }
         showBroken(*cell.picture, *cell.broken);

@@ -2,12 +2,12 @@
 // The "My looks" gallery, reached from the main menu: the result screen's captures, newest first, in a scrolling
 // grid of thumbnails with the star effects behind. Tapping one shows it large with the date it was taken; from there
 // it can be deleted after a confirmation (its file goes). A capture that remembers its match shows the event, the
-// score and win or loss there, and offers "Wear again": the outfit is put on when she next plays that event. An empty gallery says how to fill it. Captures are outside
-// input: one that cannot be read or decoded shows a placeholder. The grid shows each capture's thumbnail file
-// (Captures::thumbnailFile), so opening the gallery never decodes the large pictures; a capture without one (taken
-// before they were kept) or with a damaged one shows the capture itself scaled down, and gets its thumbnail made,
-// one a frame. At most kMaxShown are shown, so the screen keeps within its texture budget; the pictures' textures go
-// with the screen (or with the large view when it closes).
+// score and win or loss there, and offers "Wear again": the outfit is put on when she next plays that event. An empty
+// gallery says how to fill it. Captures are outside input: one that cannot be read or decoded shows a placeholder. The
+// grid shows each capture's thumbnail file (Captures::thumbnailFile), so opening the gallery never decodes the large
+// pictures; a capture without one (taken before they were kept) or with a damaged one shows the capture itself scaled
+// down, and gets its thumbnail made, one a frame. At most kMaxShown are shown, so the screen keeps within its texture
+// budget; the pictures' textures go with the screen (or with the large view when it closes).
 #include <cstddef>
 #include <optional>
 #include <vector>

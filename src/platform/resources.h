@@ -3,9 +3,9 @@
 // name, the built-in text resources and asset bundles (LoadedBundle: load one into the game, unload it again).
 #include "engine/resources/AssetBundle.h"
 #include "engine/resources/AudioClipRef.h"
-#include "engine/scene/LoadedBundle.h"
 #include "engine/resources/SpriteRef.h"
 #include "engine/resources/Sprites.h"
 #include "engine/resources/TextResources.h"
 #include "engine/resources/Thumbnail.h"
+#include "engine/scene/LoadedBundle.h"
 #include "engine/scene/SceneManager.h"

@@ -82,13 +82,17 @@ bool Thumbnail::write(const std::filesystem::path& picture, const std::filesyste
             std::uint32_t sum[4] = {};
             for (int sy = y0; sy < y1; ++sy)
                 for (int sx = x0; sx < x1; ++sx)
-                    for (int c = 0; c < 4; ++c) sum[c] += px[(std::size_t(sy) * std::size_t(large->width) + std::size_t(sx)) * 4 + std::size_t(c)];
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] +=
+                            px[(std::size_t(sy) * std::size_t(large->width) + std::size_t(sx)) * 4 + std::size_t(c)];
             const std::uint32_t n = std::uint32_t((y1 - y0) * (x1 - x0));
             for (int c = 0; c < 4; ++c)
-                small[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4 + std::size_t(c)] = std::uint8_t((sum[c] + n / 2) / n);
+                small[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4 + std::size_t(c)] =
+                    std::uint8_t((sum[c] + n / 2) / n);
         }
     }
-    if (!Files::writeAtomically(thumbnail, encodePng(small, width, height))) return refuse("the file cannot be written");
+    if (!Files::writeAtomically(thumbnail, encodePng(small, width, height)))
+        return refuse("the file cannot be written");
     return true;
 }
 

@@ -33,8 +33,9 @@ protected:
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
-                    y == h - 1 ? 0xff00ff00 : x < w / 2 ? 0xffff0000 : 0xff0000ff;
+                static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = y == h - 1  ? 0xff00ff00
+                                                                        : x < w / 2 ? 0xffff0000
+                                                                                    : 0xff0000ff;
         fs::path file = m_dir / "picture.png";
         EXPECT_EQ(IMG_SavePNG(s, file.string().c_str()), 0);
         SDL_FreeSurface(s);
@@ -60,10 +61,8 @@ struct Fit {
 TEST_F(ThumbnailTest, FitsTheSizeKeepingItsShapeAndNeverGrows) {
     const Fit fits[] = {
         {1080, 1920, {254, 446}, 251, 446},  // a capture in the gallery's cell
-        {40, 80, {10, 20}, 10, 20},
-        {80, 40, {10, 20}, 10, 5},
-        {8, 8, {254, 446}, 8, 8},  // small already
-        {3, 2000, {254, 446}, 1, 446},  // at least a pixel
+        {40, 80, {10, 20}, 10, 20},         {80, 40, {10, 20}, 10, 5}, {8, 8, {254, 446}, 8, 8},  // small already
+        {3, 2000, {254, 446}, 1, 446},                                                            // at least a pixel
     };
     for (const Fit& f : fits) {
         SCOPED_TRACE(std::to_string(f.w) + "x" + std::to_string(f.h));
