@@ -267,6 +267,7 @@ bool play(int matches, bool window, bool memory, int width, int height, Run& run
     if (memory) census.emplace();
     if (replay) {
         if (!bare.open(!window, !window, options.width, options.height)) return false;
+        bench::besideBare(sdl->window());
         recorder.emplace(sdl->sdlRenderer().sdl(), bare.renderer);
         timed.overhead = [&recorder] { return recorder->takeOverhead(); };
     }

@@ -400,6 +400,7 @@ bool runEngineRow(const char* name, bool headless, bool software, int w, int h, 
     // machine slows both sides alike.
     bench::BareTarget bare;
     if (!bare.open(headless, software, w, h)) return false;
+    bench::besideBare(sdl->window());
     std::optional<bench::Recorder> recorder(std::in_place, sdl->sdlRenderer().sdl(), bare.renderer);
     Engine engine(backend, {assetDir, ":memory:", true});
     backend.timed().overhead = [&recorder] { return recorder->takeOverhead(); };

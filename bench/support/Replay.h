@@ -97,6 +97,13 @@ private:
     std::uint64_t m_frames = 0;
 };
 
+// Moves the game's window to the right of the bare program's (BareTarget::open), so neither covers the other.
+inline void besideBare(SDL_Window* game) {
+    int w = 0;
+    if (game) SDL_GetWindowSize(game, &w, nullptr);
+    if (game) SDL_SetWindowPosition(game, w + 20, 0);
+}
+
 // An SDL renderer of the kind the game uses: the software renderer on a surface (headless) or a window's.
 struct BareTarget {
     SDL_Window* window = nullptr;
@@ -110,7 +117,9 @@ struct BareTarget {
             surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
             renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
         } else {
-            window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+            // At the display's left edge: a window over the game's would spare the game's presents (an obscured
+            // window shows nothing); the game's own goes to the right of it (besideBare).
+            window = SDL_CreateWindow("bare", 0, 0, w, h,
                                       SDL_WINDOW_ALLOW_HIGHDPI);
             if (!window) return false;
             renderer = SDL_CreateRenderer(window, -1, soft ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
