@@ -110,6 +110,11 @@ int main() {
     engine.sprites().releaseUnused();
     const double menu = double(engine.sprites().textureBytes());
 
+    // One thumbnail made, as the camera does beside each capture (and the gallery for an older one, in one frame).
+    auto made = Clock::now();
+    Captures::writeThumbnail(bench::captureFile(data / "Screenshots", 0));
+    const double oneThumbnail = ms(Clock::now() - made);
+    std::filesystem::remove(Captures::thumbnailFile(bench::captureFile(data / "Screenshots", 0)));
     // 50 captures, without thumbnails and with.
     const OpenFigures without = openWholeGallery(engine, dt);
     int thumbnails = 0;
@@ -182,6 +187,7 @@ int main() {
     std::printf(
         "%d captures, peak resident memory above the menu's: without thumbnail files %.1f MB, with them %.1f MB\n",
         first, without.peakMB, with.peakMB);
+    std::printf("one thumbnail made from a capture: %.1f ms\n", oneThumbnail);
     std::printf("captures in the folder: %d, shown: %zu (1080 x 1920 each)\n", captures, shown);
     std::printf("%-52s %10.1f\n", "open in the background, to the swap (ms)", open);
     std::printf("%-52s %10.1f\n", "longest frame of the open and its first 30 (ms)", longest);
