@@ -1,22 +1,24 @@
 // Whole matches as a player plays them: the autoplay (taps, drags and rubs through the screens) on the game's own
-// SDL renderer, every frame drawn, then the prize wheel spun once on the menu. Each frame is put down to the screen
-// it showed; for the frame figures it is recorded and replayed at once by the bare SDL program (bench/support/
-// Replay.h: the same pictures from the same PNG pages as plain SDL copies, on an SDL renderer of the same kind), so
-// both sides meet the same moment of a busy machine.
+// SDL renderer, every frame that changes drawn, then the prize wheel spun once on the menu, the event board scrolled,
+// "My looks" with 50 captures, and the content list with 2 entries and with a list of 1,000. Each frame is put down
+// to the screen it showed; for the frame figures its SDL calls are recorded and replayed at once by the bare SDL
+// program (bench/support/SdlCalls.h: the game's own calls with twins of its textures, on a renderer of the same
+// kind), so both sides meet the same moment of a busy machine; a replay that issues other counts of any kind of
+// call than the game fails the run.
 //
 //   bench_match [--matches N] [--size WxH] [--window] [--memory | --speed] [--rows]
 //
-// Frames (default): per screen the median frame (update + draw) beside the bare replay's, the ratio (budget 1.3x)
-// and the game's own share (the frame minus SDL's drawing; budget 10%); the longest frame of the whole run beside
-// its median (budget 3x: switches, page loads and bundle loads are all in it); each kind of scene switch (the
-// longest frame from 30 frames before the new screen's first frame to 10 after).
-// Memory (--memory, nothing kept for a replay, one frame in thirty drawn): per event the peak resident memory during
-// its matches (budget 150 MB) and the most texture memory any one of its screens held (budget 100 MB).
-// Speed (--speed): N matches of Party on virtual time with every frame drawn, against the real time they stand for
-// (the headless autoplay's row draws nothing; this one draws all).
-// The headless software renderer draws a 1080x1920 frame (--size another); --window draws in a 540x960 window with the
-// display's default renderer (needs a display: xvfb-run). --rows prints only the table rows (scripts/bench.sh joins
-// them).
+// Frames (default): per screen the median frame (update + draw) beside the bare replay's, the ratio (budget 1.3x),
+// the main thread's CPU a frame, and the game's own share (the frame minus SDL's drawing; budget 10%); the longest
+// frame of the whole run beside its median (budget 3x: switches, page loads and bundle loads are all in it); each kind
+// of scene switch (the longest frame from 30 frames before the new screen's first frame to 10 after). Memory (--memory,
+// nothing kept for a replay, one frame in thirty drawn): per event the peak resident memory during its matches (budget
+// 150 MB; what it is made of beside it) and the most texture memory any one of its screens held (budget 100 MB); in a
+// window also beside a bare SDL window holding textures of the same sizes (budget 1.2x). Speed (--speed): N matches of
+// Party on virtual time with every frame drawn, against the real time they stand for (the headless autoplay's row draws
+// nothing; this one draws all). The headless software renderer draws a 1080x1920 frame (--size another); --window draws
+// in a 540x960 window with the display's default renderer (needs a display: xvfb-run). --rows prints only the table
+// rows (scripts/bench.sh joins them).
 #include <malloc.h>
 #include <time.h>
 #include <unistd.h>
