@@ -18,6 +18,7 @@ public:
     ~Component() override = default;
 
     Element& element() const { return *m_element; }
+    bool hasElement() const { return m_element != nullptr; }
     bool enabled() const { return m_enabled; }
     // A behaviour hears onEnable/onDisable when this changes its effective activity.
     void setEnabled(bool enabled);

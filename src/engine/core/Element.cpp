@@ -30,6 +30,7 @@ bool Element::activeInHierarchy() const {
 void Element::setActive(bool active) {
     if (m_activeSelf == active) return;
     m_activeSelf = active;
+    if (m_parent) m_parent->reachChanged();
     refreshActivity();
 }
 
@@ -127,6 +128,7 @@ Element& Element::createChild(std::string name) {
     auto child = std::make_unique<Element>(std::move(name));
     child->m_parent = this;
     m_children.push_back(std::move(child));
+    reachChanged();
     return *m_children.back();
 }
 
@@ -135,6 +137,7 @@ Element& Element::addChild(std::unique_ptr<Element> child) {
     c.m_parent = this;
     c.m_scene = nullptr;
     m_children.push_back(std::move(child));
+    reachChanged();
     c.refreshActivity();
     return c;
 }
@@ -148,6 +151,7 @@ bool Element::isChildOf(const Element& ancestor) const {
 std::unique_ptr<Element> Element::takeFromOwner() {
     auto* list = siblings();
     if (!list) return nullptr;
+    if (m_parent) m_parent->reachChanged();
     for (auto it = list->begin(); it != list->end(); ++it) {
         if (it->get() == this) {
             auto owned = std::move(*it);
@@ -182,15 +186,18 @@ void Element::setParent(Element* parent, bool worldPositionStays) {
         m_scene = nullptr;
         m_parent = parent;
         parent->m_children.push_back(std::move(self));
+        parent->reachChanged();
     } else {
         scene->takeRoot(std::move(self));
     }
     if (worldPositionStays) {
         float parentRot = m_parent ? m_parent->worldRotation() : 0.0f;
         Vec2 parentScl = m_parent ? m_parent->worldScale() : Vec2{1, 1};
-        m_rotation = worldRot - parentRot;
-        if (parentScl.x != 0) m_localScale.x = worldScl.x / parentScl.x;
-        if (parentScl.y != 0) m_localScale.y = worldScl.y / parentScl.y;
+        Vec3 scale = m_localScale;
+        if (parentScl.x != 0) scale.x = worldScl.x / parentScl.x;
+        if (parentScl.y != 0) scale.y = worldScl.y / parentScl.y;
+        setRotation(worldRot - parentRot);
+        setLocalScale(scale);
         setWorldPosition(worldPos);
     }
     refreshActivity();
@@ -230,9 +237,63 @@ void Element::destroyNow(Element& element) {
 
 // ---- rect transform ----
 
+void Element::setAnchorMin(Vec2 v) {
+    if (v == m_anchorMin) return;
+    m_anchorMin = v;
+    resized();
+}
+
+void Element::setAnchorMax(Vec2 v) {
+    if (v == m_anchorMax) return;
+    m_anchorMax = v;
+    resized();
+}
+
+void Element::setPivot(Vec2 v) {
+    if (v == m_pivot) return;
+    m_pivot = v;
+    reachChanged();  // the rect moves about the pivot, and the children with it
+}
+
+void Element::setAnchoredPosition(Vec2 v) {
+    if (v == m_anchoredPosition) return;
+    m_anchoredPosition = v;
+    if (m_parent) m_parent->reachChanged();
+}
+
+void Element::setSizeDelta(Vec2 v) {
+    if (v == m_sizeDelta) return;
+    m_sizeDelta = v;
+    resized();
+}
+
+void Element::setLocalScale(Vec3 v) {
+    if (v.x == m_localScale.x && v.y == m_localScale.y && v.z == m_localScale.z) return;
+    m_localScale = v;
+    if (m_parent) m_parent->reachChanged();
+}
+
+void Element::setRotation(float degrees) {
+    if (degrees == m_rotation) return;
+    m_rotation = degrees;
+    if (m_parent) m_parent->reachChanged();
+}
+
 void Element::setSize(Vec2 size) {
     Vec2 now = this->size();
-    m_sizeDelta = m_sizeDelta + (size - now);
+    setSizeDelta(m_sizeDelta + (size - now));
+}
+
+void Element::reachChanged() {
+    // A known reach has every ancestor's that depends on it known too, so the walk stops at the first stale one.
+    for (Element* e = this; e && e->m_reach.known; e = e->m_parent) e->m_reach.known = false;
+}
+
+void Element::resized() {
+    reachChanged();
+    for (const auto& child : m_children)
+        if (child->m_anchorMin.x != child->m_anchorMax.x || child->m_anchorMin.y != child->m_anchorMax.y)
+            child->resized();
 }
 
 Vec2 Element::size() const {
@@ -280,7 +341,7 @@ Vec2 Element::worldPosition() const {
 
 void Element::setWorldPosition(Vec2 world) {
     Vec2 inParent = m_parent ? m_parent->worldToLocal(world) : world;
-    m_anchoredPosition = m_anchoredPosition + (inParent - positionInParent());
+    setAnchoredPosition(m_anchoredPosition + (inParent - positionInParent()));
 }
 
 float Element::worldRotation() const {
@@ -314,6 +375,7 @@ Component& Element::attach(std::unique_ptr<Component> component) {
     c.m_element = this;
     c.m_behaviour = dynamic_cast<Behaviour*>(&c);
     m_components.push_back(std::move(component));
+    reachChanged();
     c.onAttached();
     if (c.m_behaviour) c.m_behaviour->refreshActivity();
     return c;

@@ -72,13 +72,13 @@ public:
     Vec2 sizeDelta() const { return m_sizeDelta; }
     Vec3 localScale() const { return m_localScale; }
     float rotation() const { return m_rotation; }  // degrees counter-clockwise about the axis facing the viewer
-    void setAnchorMin(Vec2 v) { m_anchorMin = v; }
-    void setAnchorMax(Vec2 v) { m_anchorMax = v; }
-    void setPivot(Vec2 v) { m_pivot = v; }
-    void setAnchoredPosition(Vec2 v) { m_anchoredPosition = v; }
-    void setSizeDelta(Vec2 v) { m_sizeDelta = v; }
-    void setLocalScale(Vec3 v) { m_localScale = v; }
-    void setRotation(float degrees) { m_rotation = degrees; }
+    void setAnchorMin(Vec2 v);
+    void setAnchorMax(Vec2 v);
+    void setPivot(Vec2 v);
+    void setAnchoredPosition(Vec2 v);
+    void setSizeDelta(Vec2 v);
+    void setLocalScale(Vec3 v);
+    void setRotation(float degrees);
     // Sets the size along both axes whatever the anchors (sizeDelta adjusted).
     void setSize(Vec2 size);
 
@@ -101,6 +101,19 @@ public:
     // The rect's four world corners: bottom-left, top-left, top-right, bottom-right.
     void worldCorners(Vec2 out[4]) const;
     Vec2 worldCenter() const;
+
+    // ---- drawn reach ----
+    // What the render walk keeps of this subtree: a rect in the element's local space holding everything the
+    // element and all below it (active or not) may draw, or unbounded when something below draws anywhere (a
+    // particle effect). known is cleared whenever a transform, size, child or component below changes.
+    struct Reach {
+        RectF rect;
+        bool unbounded = false;
+        bool known = false;
+    };
+    Reach& reach() const { return m_reach; }
+    // What this element draws changed (a component's extent): its reach and every ancestor's go stale.
+    void reachChanged();
 
     // ---- components ----
     template <class T, class... Args>
@@ -143,6 +156,8 @@ private:
     // Hooks of the behaviours below (onDisable, onDestroy), then the tree goes (life tokens expire).
     static void destroyNow(Element& element);
     void runDestroyHooks();
+    // The size changed: the reach of this element, of its ancestors and of the children sized by it go stale.
+    void resized();
 
     std::string m_name;
     bool m_activeSelf = true;
@@ -159,6 +174,7 @@ private:
     Vec2 m_sizeDelta{100, 100};
     Vec3 m_localScale{1, 1, 1};
     float m_rotation = 0;
+    mutable Reach m_reach;
 };
 
 }  // namespace glamora

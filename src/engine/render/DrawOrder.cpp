@@ -5,7 +5,9 @@
 #include "engine/core/Element.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ParticleEffect.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
 
 namespace glamora {
 
@@ -31,7 +33,57 @@ RectF boundsOf(const Affine& m, const RectF& r) {
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
+RectF unite(const RectF& a, const RectF& b) {
+    float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Whether anything the subtree at this world transform draws may show inside the canvas and the viewports above
+// it. The reach is grown a little: the walk builds each element's transform down the tree, which may round
+// otherwise than the reach's own product.
+bool mayShow(const Element& element, const Affine& world, const DrawOrder::Entry& above) {
+    const Element::Reach& reach = reachOf(element);
+    if (reach.unbounded) return true;
+    RectF seen{0, 0, kCanvasWidth, kCanvasHeight};
+    if (above.clipped) seen = intersect(seen, above.clip);
+    const RectF r = boundsOf(world, reach.rect);
+    constexpr float kSlack = 1;
+    return r.x + r.w + kSlack > seen.x && r.x - kSlack < seen.x + seen.w && r.y + r.h + kSlack > seen.y &&
+           r.y - kSlack < seen.y + seen.h;
+}
+
 }  // namespace
+
+RectF textReach(const RectF& box, float size, float outline) {
+    const float mx = box.w + size + outline, my = box.h + size + outline;
+    return {box.x - mx, box.y - my, box.w + 2 * mx, box.h + 2 * my};
+}
+
+const Element::Reach& reachOf(const Element& e) {
+    Element::Reach& reach = e.reach();
+    if (reach.known) return reach;
+    const RectF own = e.localRect();
+    RectF rect = own;
+    bool unbounded = false;
+    for (const auto& c : e.components()) {
+        const char* type = c->typeName();
+        if (isComponentType<Text>(type)) {
+            auto* text = static_cast<const Text*>(c.get());
+            rect = unite(rect, textReach(own, text->fontSize(), text->outlineWidth()));
+        } else if (isComponentType<ParticleEffect>(type)) {
+            unbounded = true;  // particles fly anywhere from their element
+        }
+    }
+    for (const auto& child : e.children()) {
+        if (!child->activeSelf()) continue;
+        const Element::Reach& below = reachOf(*child);
+        unbounded = unbounded || below.unbounded;
+        if (!unbounded) rect = unite(rect, boundsOf(child->localMatrix(), below.rect));
+    }
+    reach = {rect, unbounded, true};
+    return reach;
+}
 
 RectF worldBounds(const Element& element) {
     return boundsOf(element.localToWorldMatrix(), element.localRect());
@@ -47,7 +99,8 @@ bool contains(const RectF& rect, Vec2 p) {
     return p.x >= rect.x && p.x <= rect.x + rect.w && p.y >= rect.y && p.y <= rect.y + rect.h;
 }
 
-void DrawOrder::build(std::span<Element* const> roots) {
+void DrawOrder::build(std::span<Element* const> roots, bool cullOutside) {
+    m_cullOutside = cullOutside;
     m_layers.clear();
     m_entries.clear();
     for (Element* root : roots) {
@@ -136,6 +189,7 @@ void DrawOrder::emit(Element& e, const Entry& above, bool isLayerRoot, bool clip
     Entry state;
     const Element* clipChild = nullptr;
     if (!enter(e, above, isLayerRoot, clipsItself, state, clipChild)) return;  // drawn with its own layer
+    if (m_cullOutside && !mayShow(e, state.world, above)) return;
     m_entries.push_back(state);
     for (const auto& child : e.children()) emit(*child, state, false, child.get() == clipChild);
 }

@@ -8,11 +8,10 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/Element.h"
 #include "engine/core/Math.h"
 
 namespace glamora {
-
-class Element;
 
 class DrawOrder {
 public:
@@ -27,8 +26,10 @@ public:
         RectF clip;           // world space, axis-aligned (the intersection of the viewports' bounds)
     };
 
-    // roots: the persistent objects' roots and the open scene's, in drawing order.
-    void build(std::span<Element* const> roots);
+    // roots: the persistent objects' roots and the open scene's, in drawing order. cullOutside leaves out every
+    // subtree whose reach (Element::Reach) lies wholly outside the canvas or the viewports it sits in: the render
+    // walk's order, not the pointer's.
+    void build(std::span<Element* const> roots, bool cullOutside = false);
     const std::vector<Entry>& entries() const { return m_entries; }
 
 private:
@@ -45,6 +46,7 @@ private:
     Entry stateAbove(Element& layerRoot, bool& clipsItself);
     void emit(Element& element, const Entry& above, bool isLayerRoot, bool clipsItself);
 
+    bool m_cullOutside = false;
     std::vector<Layer> m_layers;
     std::vector<Entry> m_entries;
     std::vector<Element*> m_chain;
@@ -61,6 +63,11 @@ bool isComponentType(const char* typeName) {
 // The world-space axis-aligned bounds of an element's rect.
 RectF worldBounds(const Element& element);
 RectF intersect(const RectF& a, const RectF& b);
+// Where a text may draw: a line may run past its box (no wrap, or a glyph's outline), so the box grown by its width
+// and a line each way.
+RectF textReach(const RectF& box, float size, float outline);
+// The element's reach, worked out (and kept) for it and everything below that has none known.
+const Element::Reach& reachOf(const Element& element);
 bool contains(const RectF& rect, Vec2 point);
 
 }  // namespace glamora

@@ -96,7 +96,7 @@ void RenderWalk::build(std::span<Element* const> roots, DrawList& out) {
     out.clear();
     m_waiting = m_uploaded = false;
     m_out = &out;
-    m_order.build(roots);
+    m_order.build(roots, true);
     for (const DrawOrder::Entry& entry : m_order.entries()) {
         if (entry.alpha <= 0) continue;
         const Button* button = nullptr;
@@ -266,12 +266,11 @@ void RenderWalk::drawText(const Text& text, const DrawOrder::Entry& entry) {
     if (style.color.a <= 0) return;
     const Affine& m = entry.world;
     const RectF& r = entry.rect;
-    // A line may run past its box (no wrap, or a glyph's outline): the box grown by its width and a line each way
-    // must lie wholly outside for the text to be left out.
-    const float mx = r.w + style.size + style.outline, my = r.h + style.size + style.outline;
+    // Left out only when all its lines may reach lies wholly outside.
+    const RectF reach = textReach(r, style.size, style.outline);
     m_world.clear();
-    for (Vec2 p : {Vec2{r.x - mx, r.y - my}, Vec2{r.x - mx, r.y + r.h + my}, Vec2{r.x + r.w + mx, r.y + r.h + my},
-                   Vec2{r.x + r.w + mx, r.y - my}})
+    for (Vec2 p : {Vec2{reach.x, reach.y}, Vec2{reach.x, reach.y + reach.h}, Vec2{reach.x + reach.w, reach.y + reach.h},
+                   Vec2{reach.x + reach.w, reach.y}})
         m_world.push_back(m.apply(p));
     if (!overlapsVisible(m_world, entry)) return;
     DrawCommand& c = openCommand(DrawCommand::Kind::Text, 0, entry);

@@ -5,7 +5,7 @@
 // untrimmed source stretched over the rect with the trimmed pixels where the offsets put them, nine-slice patches,
 // or the filled part (a strip, or a triangle fan for radial fills). Consecutive triangles that share a texture and
 // clip go into one command. What lies wholly outside the canvas or its scroll viewport is left out (culled before
-// it reaches the renderer). All buffers are reused, so a steady frame allocates nothing.
+// it reaches the renderer): a whole subtree whose reach lies outside is not walked at all, else element by element. All buffers are reused, so a steady frame allocates nothing.
 #include <span>
 #include <vector>
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Element.h"
+
 namespace glamora {
 
 TextStyle Text::style() const {
@@ -18,6 +20,17 @@ TextStyle Text::style() const {
     s.shadowOffset = m_shadowOffset;
     s.shadowColor = m_shadowColor;
     return s;
+}
+
+// The size and the outline set how far the lines may run past the box (see textReach).
+void Text::setFontSize(float size) {
+    m_fontSize = size;
+    if (hasElement()) element().reachChanged();
+}
+
+void Text::setOutline(float width, Color color) {
+    m_outlineWidth = width, m_outlineColor = color;
+    if (hasElement()) element().reachChanged();
 }
 
 void Text::describe(Reflection& r) {

@@ -17,7 +17,7 @@ public:
     const std::string& font() const { return m_font; }
     void setFont(std::string font) { m_font = std::move(font); }
     float fontSize() const { return m_fontSize; }
-    void setFontSize(float size) { m_fontSize = size; }
+    void setFontSize(float size);
     Color color() const { return m_color; }
     void setColor(Color color) { m_color = color; }
     HAlign hAlign() const { return m_hAlign; }
@@ -33,7 +33,7 @@ public:
     float minFontSize() const { return m_minFontSize; }
     float outlineWidth() const { return m_outlineWidth; }
     Color outlineColor() const { return m_outlineColor; }
-    void setOutline(float width, Color color) { m_outlineWidth = width, m_outlineColor = color; }
+    void setOutline(float width, Color color);
     Vec2 shadowOffset() const { return m_shadowOffset; }
     Color shadowColor() const { return m_shadowColor; }
     void setShadow(Vec2 offset, Color color) { m_shadowOffset = offset, m_shadowColor = color; }
