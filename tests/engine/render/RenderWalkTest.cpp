@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -355,6 +356,88 @@ TEST_F(RenderWalkTest, ARowOutsideItsScrollViewportIsCulled) {
     const DrawList& out = build();
     EXPECT_EQ(out.commands.size(), 1u) << "the visible rows share one command";
     EXPECT_EQ(out.indices.size(), 12u) << "two rows of two triangles each";
+}
+
+// A row wholly outside the viewport is skipped with all below it, unless something below overhangs into view; what
+// the walk keeps of a row's reach follows every change below it.
+TEST_F(RenderWalkTest, ARowOutOfViewStillDrawsWhatOverhangsIntoViewAndFollowsChangesBelowIt) {
+    struct Case {
+        const char* name;
+        // Builds under the row (x 450..550, y 50..150 of the canvas, below the viewport) and returns the change.
+        std::function<std::function<void()>(Element& row)> make;
+        std::size_t before, after;  // commands drawn before and after the change
+    };
+    const Case cases[] = {
+        {"a child overhangs into view", [](Element& row) {
+             addRect(row, "badge", {50, 300}, {50, 50}).addComponent<Image>();  // y 325..375
+             return [] {};
+         }, 1, 1},
+        {"a child moved into view", [](Element& row) {
+             Element& badge = addRect(row, "badge", {50, -300}, {50, 50});
+             badge.addComponent<Image>();
+             return [&badge] { badge.setAnchoredPosition({50, 300}); };
+         }, 0, 1},
+        {"a child grown into view", [](Element& row) {
+             Element& badge = addRect(row, "badge", {50, 150}, {50, 50});  // y 175..225
+             badge.addComponent<Image>();
+             return [&badge] { badge.setSizeDelta({50, 300}); };  // y 50..350
+         }, 0, 1},
+        {"a child turned into view", [](Element& row) {
+             Element& bar = addRect(row, "bar", {50, 150}, {400, 20});  // y 190..210
+             bar.addComponent<Image>();
+             return [&bar] { bar.setRotation(90); };  // y 0..400
+         }, 0, 1},
+        {"a picture pinned to the top of a frame stretched over a growing row", [](Element& row) {
+             Element& frame = row.createChild("frame");
+             frame.setAnchorMin({0, 0});
+             frame.setAnchorMax({1, 1});
+             frame.setSizeDelta({0, 0});
+             Element& pin = frame.createChild("pin");
+             pin.setAnchorMin({0.5f, 1});
+             pin.setAnchorMax({0.5f, 1});
+             pin.setSizeDelta({50, 50});
+             pin.addComponent<Image>();
+             return [&row] { row.setSizeDelta({100, 500}); };  // its top at y 350
+         }, 0, 1},
+        {"a text's lines may reach further", [](Element& row) {
+             Text& label = addRect(row, "label", {50, 50}, {100, 50}).addComponent<Text>();
+             label.setText("Evening");
+             return [&label] { label.setFontSize(200); };
+         }, 0, 1},
+        {"a child shown", [](Element& row) {
+             Element& badge = addRect(row, "badge", {50, 300}, {50, 50});
+             badge.addComponent<Image>();
+             badge.setActive(false);
+             return [&badge] { badge.setActive(true); };
+         }, 0, 1},
+        {"a child added", [](Element& row) {
+             return [&row] { addRect(row, "badge", {50, 300}, {50, 50}).addComponent<Image>(); };
+         }, 0, 1},
+        {"a picture added", [](Element& row) {
+             Element& badge = addRect(row, "badge", {50, 300}, {50, 50});
+             return [&badge] { badge.addComponent<Image>(); };
+         }, 0, 1},
+        {"a child moved under the row, keeping its place", [](Element& row) {
+             Element& badge = addRect(*row.parent(), "badge", {200, 50}, {50, 50});  // y 325..375
+             badge.addComponent<Image>();
+             return [&badge, &row] { badge.setParent(&row); };
+         }, 1, 1},
+        {"the one child in view destroyed", [](Element& row) {
+             Element& badge = addRect(row, "badge", {50, 300}, {50, 50});
+             badge.addComponent<Image>();
+             return [&badge] { badge.destroy(); };
+         }, 1, 0},
+    };
+    for (const Case& c : cases) {
+        canvas = makeCanvas();
+        Element& view = addRect(*canvas, "view", {500, 500}, {400, 400});  // x 300..700, y 300..700
+        view.addComponent<ScrollView>();
+        Element& row = addRect(view, "row", {200, -200}, {100, 100});
+        const std::function<void()> change = c.make(row);
+        EXPECT_EQ(build().commands.size(), c.before) << c.name << ", before";
+        change();
+        EXPECT_EQ(build().commands.size(), c.after) << c.name << ", after";
+    }
 }
 
 TEST_F(RenderWalkTest, SortOrderOverrideDrawsAboveLaterSiblings) {
