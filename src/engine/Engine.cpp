@@ -79,6 +79,8 @@ Engine::Engine(Backend& backend, EngineConfig config) : m_backend(backend), m_co
     registerEngineComponents();
     m_systems = std::make_unique<Systems>(m_backend, m_config);
     m_systems->tweens.reportEndsTo(&m_systems->scheduler);
+    m_systems->renderWalk.measureWith(&m_backend.renderer());
+    m_systems->showWalk.measureWith(&m_backend.renderer());
     MainThreadQueue::setWaker([&backend] { backend.wake(); });
     if (m_config.render) {
         // A screen opened in the background goes on screen once what its first frame draws is ready: walked aside

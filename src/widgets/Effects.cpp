@@ -35,6 +35,7 @@ void Effects::Shake(glamora::Element& target) {
             moved->setAnchoredPosition({home.x + kShakeWidth * swing, home.y});
         },
         1.0f, kShakeSeconds)
+        .setMotion()
         .setEase(Ease::Linear)
         .onComplete([moved, home] { moved->setAnchoredPosition(home); });
 }
@@ -55,6 +56,7 @@ void Effects::Pulse(glamora::Element& target) {
             swelled->setLocalScale({rest.x * k, rest.y * k, rest.z});
         },
         1.0f, 2 * kPulseSeconds)
+        .setMotion()
         .setEase(Ease::Linear)
         .onComplete([swelled, rest] { swelled->setLocalScale(rest); });
 }

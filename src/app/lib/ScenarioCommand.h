@@ -90,4 +90,7 @@ struct ScenarioCommand {
     ScenarioTarget target2;
     ElementProperty property = ElementProperty::Active;
     std::optional<double> tolerance;
+    // "with-motion full|reduced LINE": the line runs only under that motion setting (true: reduced), for checks of
+    // a look that reduced motion changes on purpose.
+    std::optional<bool> onlyWithReducedMotion;
 };

@@ -206,6 +206,14 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
     const std::string& verb = verbWord.text;
     if (verbWord.quoted) fail("a line starts with a command, not a quoted text");
 
+    if (verb == "with-motion") {
+        c.onlyWithReducedMotion = oneOf(words.next("'full' or 'reduced'"), {"full", "reduced"}, "the motion") == "reduced";
+        if (list.size() < 3) fail("missing the command that runs with that motion");
+        if (list[2].text == "with-motion") fail("one with-motion to a line");
+        parseLine(std::vector<Word>(list.begin() + 2, list.end()), c);
+        return;
+    }
+
     if (verb == "seed") {
         c.kind = Kind::Seed;
         c.count = toCount(words.next("seed"), "the seed");

@@ -21,6 +21,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Motion.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
@@ -150,6 +151,7 @@ int ScenarioRunner::run(std::string_view script, const std::string& fileName, st
         return 2;
     }
     for (const auto& command : parsed.commands) {
+        if (command.onlyWithReducedMotion && *command.onlyWithReducedMotion != glamora::motion::reduced()) continue;
         try {
             execute(command);
         } catch (const ScenarioFailure& failure) {
