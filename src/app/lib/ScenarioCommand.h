@@ -74,6 +74,7 @@ struct ScenarioCommand {
         ExpectFile,        // text = glob, count
         ExpectReminders,   // count
         ExpectNextFrame,   // word = never | now | seconds (in text), tolerance
+        ExpectTextsFit,    // every text of the last drawn frame inside its box
     };
 
     Kind kind = Kind::Wait;

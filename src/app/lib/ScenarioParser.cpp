@@ -182,6 +182,9 @@ void parseExpect(Words& words, ScenarioCommand& c) {
         c.kind = Kind::ExpectFile;
         c.text = words.next("file pattern").text;
         c.count = toCount(words.next("count"), "the count");
+    } else if (!what.quoted && what.text == "texts") {
+        oneOf(words.next("'fit'"), {"fit"}, "texts");
+        c.kind = Kind::ExpectTextsFit;
     } else if (!what.quoted && what.text == "reminders") {
         c.kind = Kind::ExpectReminders;
         c.count = toCount(words.next("count"), "the count");
@@ -196,7 +199,7 @@ void parseExpect(Words& words, ScenarioCommand& c) {
         }
     } else {
         fail("cannot expect '" + what.text +
-             "' (a target, pref, scene, sound, music, log, file, reminders or next-frame)");
+             "' (a target, pref, scene, sound, music, log, file, texts, reminders or next-frame)");
     }
 }
 

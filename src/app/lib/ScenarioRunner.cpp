@@ -15,6 +15,7 @@
 #include "app/lib/ScenarioParser.h"
 #include "app/lib/ScriptBackend.h"
 #include "app/lib/TargetResolver.h"
+#include "app/lib/TextOverflow.h"
 #include "engine/core/BackgroundWork.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Element.h"
@@ -293,6 +294,14 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case Kind::BundleLoad:
             loadBundle(c.text);
             break;
+        case Kind::ExpectTextsFit: {
+            auto found = overflowingTexts(Engine::get().drawList(), Engine::get().backend().renderer());
+            if (found.empty()) break;
+            std::string all = std::to_string(found.size()) + " texts out of their boxes:";
+            for (const auto& line : found) all += "\n    " + line;
+            ScenarioFailure::expectation(all);
+            break;
+        }
         case Kind::ExpectReminders: {
             auto n = NotificationsHandler::service().pending().size();
             if (n != std::size_t(c.count)) ScenarioFailure::expectation(std::to_string(n) + " pending reminders");

@@ -62,7 +62,7 @@ TextStyle grown(const TextStyle& style, std::string_view shown, Vec2 box, Render
     const Vec2 room{std::max(box.x, laidOut.x), std::max(box.y, laidOut.y)};
     auto fits = [&](float size) {
         Vec2 m = measureAt(size);
-        return (style.wrap || m.x <= room.x) && m.y <= room.y;
+        return m.x <= room.x && m.y <= room.y;
     };
     // The largest whole size that fits (the laid-out size always does).
     float lo = style.size, hi = std::floor(style.size * s_scale);
