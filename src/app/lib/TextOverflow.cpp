@@ -32,7 +32,8 @@ std::vector<std::string> overflowingTexts(const glamora::DrawList& frame, glamor
         // A single line is as tall as its letters; lines of text as tall as their block, less the last line's
         // leading.
         const float tall = lines ? laidOut.y - (oneLine.y - s.size) : s.size;
-        const bool tooWide = !cut && laidOut.x > box.x + kSlack;
+        // The letters keep to the box; their outline may run over it, as the renderer's line breaking allows.
+        const bool tooWide = !cut && laidOut.x > box.x + 2 * s.outline + kSlack;
         const bool tooTall = tall > box.y + kSlack;
         if (tooWide || tooTall) found.push_back(describe(c, {laidOut.x, tall}));
     }
