@@ -75,6 +75,8 @@ struct ScenarioCommand {
         ExpectReminders,   // count
         ExpectNextFrame,   // word = never | now | seconds (in text), tolerance
         ExpectTextsFit,    // every text of the last drawn frame inside its box
+        ExpectTapTargets,  // count = the least size every control on screen takes presses over; text = a control
+                           // name left out ("except NAME"), or empty
     };
 
     Kind kind = Kind::Wait;

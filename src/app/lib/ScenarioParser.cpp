@@ -182,6 +182,10 @@ void parseExpect(Words& words, ScenarioCommand& c) {
         c.kind = Kind::ExpectFile;
         c.text = words.next("file pattern").text;
         c.count = toCount(words.next("count"), "the count");
+    } else if (!what.quoted && what.text == "tap-targets") {
+        c.kind = Kind::ExpectTapTargets;
+        c.count = toCount(words.next("size"), "the size");
+        if (words.take("except")) c.text = words.next("control name").text;
     } else if (!what.quoted && what.text == "texts") {
         oneOf(words.next("'fit'"), {"fit"}, "texts");
         c.kind = Kind::ExpectTextsFit;
@@ -199,7 +203,7 @@ void parseExpect(Words& words, ScenarioCommand& c) {
         }
     } else {
         fail("cannot expect '" + what.text +
-             "' (a target, pref, scene, sound, music, log, file, texts, reminders or next-frame)");
+             "' (a target, pref, scene, sound, music, log, file, texts, tap-targets, reminders or next-frame)");
     }
 }
 

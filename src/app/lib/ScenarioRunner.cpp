@@ -14,6 +14,7 @@
 #include "app/lib/ScenarioFailure.h"
 #include "app/lib/ScenarioParser.h"
 #include "app/lib/ScriptBackend.h"
+#include "app/lib/TapTargets.h"
 #include "app/lib/TargetResolver.h"
 #include "app/lib/TextOverflow.h"
 #include "engine/core/BackgroundWork.h"
@@ -298,6 +299,16 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
             auto found = overflowingTexts(Engine::get().drawList(), Engine::get().backend().renderer());
             if (found.empty()) break;
             std::string all = std::to_string(found.size()) + " texts out of their boxes:";
+            for (const auto& line : found) all += "\n    " + line;
+            ScenarioFailure::expectation(all);
+            break;
+        }
+        case Kind::ExpectTapTargets: {
+            std::vector<Element*> roots;
+            Engine::get().scenes().collectRoots(roots);
+            auto found = smallTapTargets(roots, static_cast<float>(c.count), c.text);
+            if (found.empty()) break;
+            std::string all = std::to_string(found.size()) + " controls take presses over less:";
             for (const auto& line : found) all += "\n    " + line;
             ScenarioFailure::expectation(all);
             break;
