@@ -60,3 +60,8 @@ void Effects::Pulse(glamora::Element& target) {
         .setEase(Ease::Linear)
         .onComplete([swelled, rest] { swelled->setLocalScale(rest); });
 }
+
+float Effects::Glow(float seconds) {
+    if (glamora::motion::reduced()) return 1;
+    return 0.65f + 0.35f * std::sin(seconds * 4.0f);
+}
