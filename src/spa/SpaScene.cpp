@@ -1,6 +1,5 @@
 #include "spa/SpaScene.h"
 
-
 #include "platform/input.h"
 #include "platform/resources.h"
 #include "platform/tween.h"
