@@ -69,7 +69,6 @@ public:
     }
     // Whether reduced motion keeps this tween still, and where: at its end, or at its start when it returns.
     bool isMotion() const { return !m_steered && (m_motion || m_property <= Property::Rotation); }
-    bool returns() const { return m_returns; }
 
     // Awaited by a sequence: it goes on right after the completion action, in the frame the tween completes. To
     // await it later than the statement that starts it, keep its completion() (the reference does not last).

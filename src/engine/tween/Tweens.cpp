@@ -5,8 +5,8 @@
 
 #include "engine/core/Element.h"
 #include "engine/core/Log.h"
-#include "engine/core/Scheduler.h"
 #include "engine/core/Motion.h"
+#include "engine/core/Scheduler.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 
