@@ -13,6 +13,7 @@
 #include "engine/core/Element.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/core/Motion.h"
 #include "engine/core/Scheduler.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -25,6 +26,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/EngineComponents.h"
+#include "engine/ui/TextSize.h"
 
 namespace glamora {
 
@@ -122,6 +124,8 @@ bool Engine::exists() {
 void Engine::resetProcessState() {
     MainThreadQueue::clear();
     Log::reset();
+    motion::setReduced(false);
+    textsize::setScale(1);
 }
 
 SceneManager& Engine::scenes() {
