@@ -23,6 +23,7 @@ RectF Image::hitRect(RectF rect) const {
 }
 
 void Image::describe(Reflection& r) {
+    r.openTypeToContent();
     r.field("sprite", &Image::m_sprite);
     r.field("color", &Image::m_color);
     r.enumField("imageType", &Image::m_type, {{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Filled", Type::Filled}});
