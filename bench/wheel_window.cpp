@@ -1,8 +1,9 @@
 // The prize wheel in a real window, as the player meets it: the game's own main loop (frames on demand, paced to
-// the display) on the main menu, the wheel panel opened with a tap on the menu's wheel button, the panel left
-// still, then the wheel turning at its top speed. Per phase: the frames drawn a second and the CPU share of one
-// core (every thread of the game), and the tap's switch: the longest frame from the tap until the panel has been up
-// half a second, beside the median frame of the turning wheel.
+// the display) on the main menu, the wheel panel opened with a tap on the menu's wheel button; the wheel in its
+// slow turn before a first spin (idle-turn), at its top speed (spinning), and stopped as after a spin (stopped).
+// Per state: the frames drawn a second, the CPU share of one core (every thread of the game), the CPU milliseconds
+// per frame drawn (the figure a busy machine disturbs least) and the median time from frame to frame; and the
+// tap's switch: the longest frame from the tap until the panel has been up half a second.
 //
 //     bench_wheel_window [--renderer software|opengl] [--seconds S] [--size WxH]
 //
@@ -15,6 +16,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -122,23 +124,22 @@ int main(int argc, char** argv) {
         engine.reachability().setOffline(true);
         engine.scenes().open("MainScene");
 
-        enum class Phase { Menu, Switch, Still, Turning, Done } now = Phase::Menu;
+        // The panel's three states, each measured for `phase` seconds after half a second to settle.
+        struct Measured {
+            const char* name;
+            double fps = 0, cpu = 0, cpuMs = 0;
+            std::vector<double> frames;  // ms from frame start to frame start
+        };
+        Measured states[] = {{"idle-turn", 0, 0, 0, {}}, {"spinning", 0, 0, 0, {}}, {"stopped", 0, 0, 0, {}}};
+        std::size_t state = 0;
+        enum class Phase { Menu, Switch, Wheel, Done } now = Phase::Menu;
         auto phaseStart = Clock::now(), last = Clock::now();
-        double cpuAtStart = cpuSeconds();
+        double cpuAtStart = 0, switchLongest = 0;
         std::uint64_t drawnAtStart = 0;
-        double switchLongest = 0, stillFps = 0, stillCpu = 0, turningFps = 0, turningCpu = 0;
-        std::vector<double> turningFrames;
         Wheel* wheel = nullptr;
         auto begin = [&](Phase next) {
             now = next;
             phaseStart = Clock::now();
-            cpuAtStart = cpuSeconds();
-            drawnAtStart = engine.drawnFrames();
-        };
-        auto rates = [&](double& fps, double& cpu) {
-            const double wall = seconds(Clock::now() - phaseStart);
-            fps = double(engine.drawnFrames() - drawnAtStart) / wall;
-            cpu = 100 * (cpuSeconds() - cpuAtStart) / wall;
         };
         runRealTime(engine, *window, [&] {
             const auto t = Clock::now();
@@ -152,11 +153,10 @@ int main(int argc, char** argv) {
                     if (Element* button = find("on:MainScene.Click_SpinnerWindow")) {
                         tap(*window, *button);
                         begin(Phase::Switch);
-                    } else {
-                        status = 1;
-                        return false;
+                        break;
                     }
-                    break;
+                    status = 1;
+                    return false;
                 case Phase::Switch:
                     if (in > 0) switchLongest = std::max(switchLongest, frame);
                     if (in < 0.5) break;
@@ -166,22 +166,33 @@ int main(int argc, char** argv) {
                         status = 1;
                         return false;
                     }
-                    begin(Phase::Still);
+                    begin(Phase::Wheel);
                     break;
-                case Phase::Still:
-                    if (in < phase) break;
-                    rates(stillFps, stillCpu);
-                    // Turning at its top speed until the run ends, as in the middle of a spin.
-                    wheel->IsStop = false;
-                    wheel->speed = wheel->MaxSpeed;
-                    begin(Phase::Turning);
+                case Phase::Wheel: {
+                    // Before the first spin the wheel turns slowly at the layout's speed; then at its top speed,
+                    // as in the middle of a spin; then stopped, as after a spin.
+                    Measured& m = states[state];
+                    if (in < 0.5) break;
+                    if (m.frames.empty()) {
+                        cpuAtStart = cpuSeconds();
+                        drawnAtStart = engine.drawnFrames();
+                    }
+                    m.frames.push_back(frame);
+                    if (in < 0.5 + phase) break;
+                    const double used = cpuSeconds() - cpuAtStart;
+                    const auto drawn = double(engine.drawnFrames() - drawnAtStart);
+                    m.fps = drawn / phase;
+                    m.cpu = 100 * used / phase;
+                    m.cpuMs = drawn > 0 ? 1000 * used / drawn : 0;
+                    if (++state == std::size(states)) {
+                        now = Phase::Done;
+                        return false;
+                    }
+                    wheel->IsStop = state == 2;
+                    wheel->speed = state == 1 ? wheel->MaxSpeed : 0;
+                    begin(Phase::Wheel);
                     break;
-                case Phase::Turning:
-                    if (in > 0.5) turningFrames.push_back(frame);
-                    if (in < phase + 0.5) break;
-                    rates(turningFps, turningCpu);
-                    now = Phase::Done;
-                    return false;
+                }
                 case Phase::Done:
                     return false;
             }
@@ -189,14 +200,13 @@ int main(int argc, char** argv) {
         });
         if (now == Phase::Done) {
             const char* r = renderer.c_str();
-            std::printf("wheel still-fps %s %.1f\n", r, stillFps);
-            std::printf("wheel still-cpu %s %.1f\n", r, stillCpu);
-            std::printf("wheel turning-fps %s %.1f\n", r, turningFps);
-            std::printf("wheel turning-cpu %s %.1f\n", r, turningCpu);
-            std::printf("wheel turning-median-frame-ms %s %.2f\n", r, median(turningFrames));
+            for (const Measured& m : states) {
+                std::printf("wheel %s-fps %s %.1f\n", m.name, r, m.fps);
+                std::printf("wheel %s-cpu %s %.1f\n", m.name, r, m.cpu);
+                std::printf("wheel %s-cpu-ms-per-frame %s %.2f\n", m.name, r, m.cpuMs);
+                std::printf("wheel %s-median-frame-ms %s %.2f\n", m.name, r, median(m.frames));
+            }
             std::printf("wheel switch-longest-frame-ms %s %.2f\n", r, switchLongest);
-            std::fprintf(stderr, "wheel rotation %.1f, output %.0f px wide\n", wheel->element().rotation(),
-                         1 / (window->toCanvas(1, 1).x - window->toCanvas(0, 0).x) * kCanvasWidth);
         } else if (status == 0) {
             status = 1;
         }
