@@ -207,6 +207,7 @@ int main(int argc, char** argv) {
                 std::printf("wheel %s-median-frame-ms %s %.2f\n", m.name, r, median(m.frames));
             }
             std::printf("wheel switch-longest-frame-ms %s %.2f\n", r, switchLongest);
+            std::printf("wheel display-hz %s %d\n", r, window->refreshRate());
         } else if (status == 0) {
             status = 1;
         }

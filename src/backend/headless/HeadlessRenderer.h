@@ -50,7 +50,12 @@ private:
     TextureId m_nextId = 1;
     RenderStats m_stats;
     std::vector<std::string> m_texts;
-    std::map<std::uint32_t, ShownFrame> m_pictures;  // what each picture holds, by DrawCommand::picture
+    struct HeldPicture {
+        ShownFrame content;
+        std::uint64_t shownFrame = 0;
+    };
+    static constexpr std::uint64_t kKeepUnused = 120;  // frames
+    std::map<std::uint32_t, HeldPicture> m_pictures;  // what each picture holds, by DrawCommand::picture
     DrawList m_content;
     std::uint64_t m_pictureDraws = 0;
 };

@@ -394,7 +394,10 @@ void SdlRenderer::updatePicture(const DrawList& list, std::size_t index) {
         if (picture.texture) unloadTexture(picture.slot);
         picture = Picture{};
         picture.shownFrame = m_frame;
-        picture.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, area.w, area.h);
+        // Room to grow by an eighth (a swell), so a picture that grows frame by frame is not made anew each time.
+        picture.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                            std::min(kLargestPicture, area.w + area.w / 8),
+                                            std::min(kLargestPicture, area.h + area.h / 8));
         if (!picture.texture) {
             Log::error(std::string("renderer: cannot make a picture's texture: ") + SDL_GetError());
             return;
