@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "backend/sdl/SmallTriangles.h"
-#include "engine/render/ShownFrame.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/resources/PngPixels.h"
@@ -253,6 +252,10 @@ void SdlRenderer::unloadTexture(TextureId id) {
     if (id == 0 || id > m_textures.size() || !m_textures[id - 1]) return;
     // A picture drawn from it is drawn again (its id may come back with other pixels).
     forgetPictures();
+    destroyTexture(id);
+}
+
+void SdlRenderer::destroyTexture(TextureId id) {
     SDL_DestroyTexture(m_textures[id - 1]);
     m_textures[id - 1] = nullptr;
     m_freeIds.push_back(id);
@@ -366,7 +369,6 @@ void SdlRenderer::resolve(const DrawList& list) {
             m_ops.back().indexCount += int(m_indices.size() - before);
         }
     }
-
 }
 
 // ---- pictures of a part of the tree ----
@@ -391,7 +393,7 @@ void SdlRenderer::updatePicture(const DrawList& list, std::size_t index) {
     int w = 0, h = 0;
     if (picture.texture) SDL_QueryTexture(picture.texture, nullptr, nullptr, &w, &h);
     if (!picture.texture || w < area.w || h < area.h) {
-        if (picture.texture) unloadTexture(picture.slot);
+        if (picture.texture) destroyTexture(picture.slot);
         picture = Picture{};
         picture.shownFrame = m_frame;
         // Room to grow by an eighth (a swell), so a picture that grows frame by frame is not made anew each time.
@@ -451,7 +453,7 @@ void SdlRenderer::evictPictures() {
             ++it;
             continue;
         }
-        if (it->second.texture) unloadTexture(it->second.slot);
+        if (it->second.texture) destroyTexture(it->second.slot);
         it = m_pictures.erase(it);
     }
 }

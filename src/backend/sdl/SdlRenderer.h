@@ -98,6 +98,8 @@ private:
     void addPicture(const DrawCommand& cmd, SDL_Rect clip);
     void evictPictures();
     TextureId addTexture(SDL_Texture* texture);
+    // Lets go of a loaded texture (id names one) and frees its id.
+    void destroyTexture(TextureId id);
     void addText(const DrawCommand& cmd, SDL_Rect clip);
     // The text engine's style for a text command at the output's scale.
     SdlText::Style textStyleOf(const DrawCommand& cmd) const;
