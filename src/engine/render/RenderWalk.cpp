@@ -104,7 +104,7 @@ void RenderWalk::build(std::span<Element* const> roots, DrawList& out) {
     m_path.clear();
     for (const DrawOrder::Entry& entry : m_order.entries()) {
         if (m_pictureRoot && !isBelow(*entry.element, *m_pictureRoot)) closePicture();
-        const Affine* parentWorld = enterPath(m_path, entry.element, entry.world);
+        const std::optional<Affine> parentWorld = enterPath(m_path, entry.element, entry.world);
         if (entry.alpha <= 0) continue;
         const Button* button = nullptr;
         const CachedPicture* picture = nullptr;
@@ -141,14 +141,17 @@ bool RenderWalk::isBelow(const Element& element, const Element& root) {
     return false;
 }
 
-const Affine* RenderWalk::enterPath(std::vector<PathStep>& path, const Element* element, const Affine& world) {
+std::optional<Affine> RenderWalk::enterPath(std::vector<PathStep>& path, const Element* element,
+                                           const Affine& world) {
     while (!path.empty() && path.back().element != element->parent()) path.pop_back();
-    const Affine* parent = path.empty() ? nullptr : &path.back().world;
+    std::optional<Affine> parent;
+    if (!path.empty()) parent = path.back().world;
     path.push_back({element, world});
     return parent;
 }
 
-void RenderWalk::openPicture(const CachedPicture& picture, const DrawOrder::Entry& entry, const Affine* parentWorld) {
+void RenderWalk::openPicture(const CachedPicture& picture, const DrawOrder::Entry& entry,
+                             const std::optional<Affine>& parentWorld) {
     // The content is laid out as it would be with the element upright, whatever its turn: the same products of the
     // same matrices as the tree's walk, with the element's own turn left out (upright, the very same numbers).
     const Element& e = *entry.element;

@@ -8,6 +8,7 @@
 // it reaches the renderer), and so is all that an opaque picture over the whole canvas hides. An element with a
 // CachedPicture becomes a Picture command followed by its content, laid out as if the element were upright. All
 // buffers are reused, so a steady frame allocates nothing.
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -69,9 +70,10 @@ private:
     // Whether the local quad, placed by m, covers the whole canvas.
     static bool coversCanvas(std::span<const Vec2> quad, const Affine& m);
     // Puts the element on the path, after its parent; the parent's world matrix when the path holds it.
-    static const Affine* enterPath(std::vector<PathStep>& path, const Element* element, const Affine& world);
+    static std::optional<Affine> enterPath(std::vector<PathStep>& path, const Element* element, const Affine& world);
     // Opens the Picture command of the element's picture: what follows, while below it, is its content.
-    void openPicture(const CachedPicture& picture, const DrawOrder::Entry& entry, const Affine* parentWorld);
+    void openPicture(const CachedPicture& picture, const DrawOrder::Entry& entry,
+                     const std::optional<Affine>& parentWorld);
     // The entry as the picture's content draws it: laid out with the picture's element upright, unclipped (the
     // entries below it come after it, parents first).
     const DrawOrder::Entry& upright(const DrawOrder::Entry& entry);
