@@ -56,6 +56,7 @@ public:
     // Where the canvas sits in the output, as of the last frame.
     const CanvasFit& fit() const { return m_fit; }
     SdlText& text() { return m_text; }
+    SDL_Renderer* sdl() const { return m_renderer; }
     std::uint64_t frameCount() const { return m_frame; }
     // How many times a picture's content was drawn into it, this renderer's whole life.
     std::uint64_t pictureDraws() const { return m_pictureDraws; }
