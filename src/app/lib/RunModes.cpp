@@ -51,35 +51,6 @@ void launch(Engine& engine) {
         glamora::Log::error(std::string("launch: there is no ") + GameApp::kLaunchScene + " scene");
 }
 
-// Frames are drawn only while the picture would change (Engine::nextFrameIn); between them the loop sleeps until an
-// event or the next timer, and the game time slept passes at once on waking, so timers keep their hour. Busy frames
-// keep to the display's own rate: presenting waits for the display (vsync); a frame that drew nothing, or a window
-// without vsync, is paced by the loop, so the game never spins a core or draws frames nobody sees.
-void runRealTime(Engine& engine, glamora::SdlBackend& window) {
-    using Steady = std::chrono::steady_clock;
-    const auto displayFrame = Steady::duration(std::chrono::seconds(1)) / window.refreshRate();
-    glamora::Clock clock = glamora::Clock::realTime(Engine::kMaxFrameDelta);
-    auto next = Steady::now();
-    while (!engine.quitRequested()) {
-        const auto drawn = engine.drawnFrames();
-        engine.frame(clock.nextDelta());
-        const bool waitedForDisplay = window.vsync() && engine.drawnFrames() != drawn;
-        // Paced from frame start to frame start; after a frame that ran late the next starts at once.
-        next = std::max(next + displayFrame, Steady::now());
-        if (const double idle = engine.nextFrameIn(); idle > 0) {
-            const auto slept = Steady::now();
-            window.waitEvents(idle);
-            engine.passIdleTime(std::min(idle, std::chrono::duration<double>(Steady::now() - slept).count()));
-            clock.restart();
-            next = Steady::now();
-        } else if (waitedForDisplay) {
-            next = Steady::now();
-        } else {
-            std::this_thread::sleep_until(next);
-        }
-    }
-}
-
 // The language and the comfort settings, once the saved game is open (the player's choices are kept there).
 void startChoices(const RunContext& run) {
     Language::start(run.options.language, run.systemLocales);
@@ -98,6 +69,35 @@ void tellDamage(Engine& engine, std::ostream& err) {
 }
 
 }  // namespace
+
+// Frames are drawn only while the picture would change (Engine::nextFrameIn); between them the loop sleeps until an
+// event or the next timer, and the game time slept passes at once on waking, so timers keep their hour. Busy frames
+// keep to the display's own rate: presenting waits for the display (vsync); a frame that drew nothing, or a window
+// without vsync, is paced by the loop, so the game never spins a core or draws frames nobody sees.
+void runRealTime(Engine& engine, glamora::SdlBackend& window, const std::function<bool()>& more) {
+    using Steady = std::chrono::steady_clock;
+    const auto displayFrame = Steady::duration(std::chrono::seconds(1)) / window.refreshRate();
+    glamora::Clock clock = glamora::Clock::realTime(Engine::kMaxFrameDelta);
+    auto next = Steady::now();
+    while (!engine.quitRequested() && (!more || more())) {
+        const auto drawn = engine.drawnFrames();
+        engine.frame(clock.nextDelta());
+        const bool waitedForDisplay = window.vsync() && engine.drawnFrames() != drawn;
+        // Paced from frame start to frame start; after a frame that ran late the next starts at once.
+        next = std::max(next + displayFrame, Steady::now());
+        if (const double idle = engine.nextFrameIn(); idle > 0) {
+            const auto slept = Steady::now();
+            window.waitEvents(idle);
+            engine.passIdleTime(std::min(idle, std::chrono::duration<double>(Steady::now() - slept).count()));
+            clock.restart();
+            next = Steady::now();
+        } else if (waitedForDisplay) {
+            next = Steady::now();
+        } else {
+            std::this_thread::sleep_until(next);
+        }
+    }
+}
 
 // ---- in a window ----
 
