@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Element.h"
+#include "engine/ui/CachedPicture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ParticleEffect.h"
@@ -189,9 +190,15 @@ void DrawOrder::emit(Element& e, const Entry& above, bool isLayerRoot, bool clip
     Entry state;
     const Element* clipChild = nullptr;
     if (!enter(e, above, isLayerRoot, clipsItself, state, clipChild)) return;  // drawn with its own layer
+    // A cached picture lays its content out upright, not where this walk finds it: nothing of it is left out.
+    const bool cullAbove = m_cullOutside;
+    if (cullAbove)
+        for (const auto& c : e.components())
+            if (isComponentType<CachedPicture>(c->typeName()) && c->enabled()) m_cullOutside = false;
     if (m_cullOutside && !mayShow(e, state.world, above)) return;
     m_entries.push_back(state);
     for (const auto& child : e.children()) emit(*child, state, false, child.get() == clipChild);
+    m_cullOutside = cullAbove;
 }
 
 }  // namespace glamora

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/Motion.h"
+
 namespace glamora {
 
 namespace {
@@ -20,6 +22,7 @@ void ParticleEffect::play() {
     m_playing = true;
     m_playTime = 0;
     m_emitCarry = 0;
+    m_sinceStep = 0;
     emit(burst);
 }
 
@@ -58,17 +61,30 @@ void ParticleEffect::emit(int count) {
         p.lifetime = std::max(0.01f, jitter(lifetime, lifetimeJitter));
         p.spin = jitter(0, spin);
         p.rotation = spin != 0 ? unit(m_random) * 360 : 0;
+        // Reduced motion: a particle stands still where it would be halfway through its flight, so a burst still
+        // shows its shape, and only fades.
+        if (motion::reduced()) p.position = p.position + p.velocity * (p.lifetime / 2);
         m_particles.push_back(p);
     }
 }
 
 double ParticleEffect::nextChangeIn() const {
-    return m_playing || !m_particles.empty() ? 0 : kNoChange;
+    if (!m_playing && m_particles.empty()) return kNoChange;
+    return frameRate > 0 ? std::max(0.0, 1.0 / frameRate - m_sinceStep) : 0;
 }
 
 void ParticleEffect::update(float dt) {
+    if (frameRate > 0) {
+        // Moves in steps of 1 / frameRate: the frames between change nothing, so nothing is drawn for them.
+        m_sinceStep += dt;
+        if (m_sinceStep + kStepSlack < 1.0 / frameRate) return;
+        dt = static_cast<float>(m_sinceStep);
+        m_sinceStep = 0;
+    }
+    const bool still = motion::reduced();
     for (Particle& p : m_particles) {
         p.age += dt;
+        if (still) continue;
         p.velocity.y -= gravity * dt;
         p.position = p.position + p.velocity * dt;
         p.rotation += p.spin * dt;
@@ -96,6 +112,7 @@ void ParticleEffect::update(float dt) {
 }
 
 float ParticleEffect::scaleOf(const Particle& p) const {
+    if (motion::reduced()) return lerp(startScale, endScale, 0.5f);
     return lerp(startScale, endScale, p.age / p.lifetime);
 }
 
@@ -128,6 +145,7 @@ void ParticleEffect::describe(Reflection& r) {
     r.field("endColor", &ParticleEffect::endColor);
     r.field("playOnEnable", &ParticleEffect::playOnEnable);
     r.field("maxParticles", &ParticleEffect::maxParticles);
+    r.field("frameRate", &ParticleEffect::frameRate);
 }
 
 }  // namespace glamora
