@@ -621,6 +621,14 @@ TEST_F(RenderWalkTest, AnUprightPictureDrawsItsContentExactlyAsThePieces) {
     }
 }
 
+TEST_F(RenderWalkTest, APictureKeepsContentThatLiesOffTheCanvas) {
+    // The picture is laid out upright, not where the tree puts its pieces: none of them is culled by the canvas.
+    WheelTree wheel = addWheel(*canvas);
+    wheel.disc->find("segment/gem")->setAnchoredPosition({-3000, 80});
+    wheel.disc->addComponent<CachedPicture>();
+    EXPECT_EQ(build().commands.size(), 5u) << "the picture, the disc, the label, the gem, the pin";
+}
+
 TEST_F(RenderWalkTest, APictureWithNothingToShowIsLeftOut) {
     WheelTree wheel = addWheel(*canvas);
     wheel.disc->addComponent<CachedPicture>();
