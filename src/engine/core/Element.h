@@ -102,9 +102,9 @@ public:
     void worldCorners(Vec2 out[4]) const;
     Vec2 worldCenter() const;
 
-    // ---- drawn reach ----
-    // What the render walk keeps of this subtree: a rect in the element's local space holding everything the
-    // element and all below it (active or not) may draw, or unbounded when something below draws anywhere (a
+    // ---- reach ----
+    // What the walks keep of this subtree: a rect in the element's local space holding everything the element and
+    // all active below it may draw or take presses on, or unbounded when something below draws anywhere (a
     // particle effect). known is cleared whenever a transform, size, child or component below changes.
     struct Reach {
         RectF rect;
@@ -112,7 +112,7 @@ public:
         bool known = false;
     };
     Reach& reach() const { return m_reach; }
-    // What this element draws changed (a component's extent): its reach and every ancestor's go stale.
+    // What this element draws or takes presses on changed: its reach and every ancestor's go stale.
     void reachChanged();
 
     // ---- components ----

@@ -168,7 +168,8 @@ void Input::pressKey(bool back, const std::string& shortcut) {
 
 void Input::watchUnderPointer() {
     if (m_now == kUntimed || m_down || !m_pointerKnown) return;
-    m_order.build(m_roots);
+    // Nothing wholly outside the canvas or its viewport can be under a point on the canvas.
+    m_order.build(m_roots, contains(RectF{0, 0, kCanvasWidth, kCanvasHeight}, m_lastPosition));
     Component* under = receiver<PointerClickHandler>(hit(m_lastPosition));
     if (under != m_underPointer.get()) {
         m_underPointer = Handle<Component>(under);

@@ -6,6 +6,7 @@
 #include "engine/ui/CachedPicture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ParticleEffect.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
@@ -40,7 +41,7 @@ RectF unite(const RectF& a, const RectF& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// Whether anything the subtree at this world transform draws may show inside the canvas and the viewports above
+// Whether anything the subtree at this world transform draws (or takes presses on) may show inside the canvas and the viewports above
 // it. The reach is grown a little: the walk builds each element's transform down the tree, which may round
 // otherwise than the reach's own product.
 bool mayShow(const Element& element, const Affine& world, const DrawOrder::Entry& above) {
@@ -69,7 +70,9 @@ const Element::Reach& reachOf(const Element& e) {
     bool unbounded = false;
     for (const auto& c : e.components()) {
         const char* type = c->typeName();
-        if (isComponentType<Text>(type)) {
+        if (isComponentType<Image>(type)) {
+            rect = unite(rect, static_cast<const Image*>(c.get())->hitRect(own));
+        } else if (isComponentType<Text>(type)) {
             auto* text = static_cast<const Text*>(c.get());
             rect = unite(rect, textReach(own, text->fontSize(), text->outlineWidth()));
         } else if (isComponentType<ParticleEffect>(type)) {

@@ -28,7 +28,7 @@ public:
 
     // roots: the persistent objects' roots and the open scene's, in drawing order. cullOutside leaves out every
     // subtree whose reach (Element::Reach) lies wholly outside the canvas or the viewports it sits in: the render
-    // walk's order, not the pointer's.
+    // walk's order, and the pointer's for a point on the canvas.
     void build(std::span<Element* const> roots, bool cullOutside = false);
     const std::vector<Entry>& entries() const { return m_entries; }
 

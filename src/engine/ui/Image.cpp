@@ -17,6 +17,12 @@ void Image::setNativeSize() {
     element().setSize(source);
 }
 
+// The hit minimum may take presses past the rect, which the element's reach holds.
+void Image::setHitMinimum(Vec2 size) {
+    m_hitMinimum = size;
+    if (hasElement()) element().reachChanged();
+}
+
 RectF Image::hitRect(RectF rect) const {
     const float growX = std::max(0.0f, m_hitMinimum.x - rect.w) / 2, growY = std::max(0.0f, m_hitMinimum.y - rect.h) / 2;
     return {rect.x - growX, rect.y - growY, rect.w + 2 * growX, rect.h + 2 * growY};

@@ -46,7 +46,7 @@ public:
     // The least size (local units) of the area that takes the presses, centred on the rect: a small picture on a
     // control a finger must hit (a close cross) takes presses over a larger area than it draws.
     Vec2 hitMinimum() const { return m_hitMinimum; }
-    void setHitMinimum(Vec2 size) { m_hitMinimum = size; }
+    void setHitMinimum(Vec2 size);
     // The rect that takes presses: the rect, grown about its centre to the hit minimum.
     RectF hitRect(RectF rect) const;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -440,6 +441,26 @@ TEST_F(RenderWalkTest, ARowOutOfViewStillDrawsWhatOverhangsIntoViewAndFollowsCha
         change();
         EXPECT_EQ(build().commands.size(), c.after) << c.name << ", after";
     }
+}
+
+// The pointer leaves out what lies outside too, so a picture that takes presses past its rect keeps its row in.
+TEST_F(RenderWalkTest, ARowOutOfViewStaysInTheOrderWhileItsPictureTakesPressesInView) {
+    Element& view = addRect(*canvas, "view", {500, 500}, {400, 400});  // x 300..700, y 300..700
+    view.addComponent<ScrollView>();
+    Element& row = addRect(view, "row", {200, -200}, {100, 100});  // y 50..150
+    Image& picture = row.addComponent<Image>();
+    auto rowListed = [&] {
+        DrawOrder order;
+        Element* roots[] = {canvas.get()};
+        order.build(roots, true);
+        return std::any_of(order.entries().begin(), order.entries().end(),
+                           [&](const DrawOrder::Entry& e) { return e.element == &row; });
+    };
+    EXPECT_FALSE(rowListed());
+    picture.setHitMinimum({100, 500});  // presses taken over y -150..350
+    EXPECT_TRUE(rowListed());
+    picture.setHitMinimum({0, 0});
+    EXPECT_FALSE(rowListed());
 }
 
 TEST_F(RenderWalkTest, SortOrderOverrideDrawsAboveLaterSiblings) {
