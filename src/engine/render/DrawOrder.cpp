@@ -41,9 +41,9 @@ RectF unite(const RectF& a, const RectF& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// Whether anything the subtree at this world transform draws (or takes presses on) may show inside the canvas and the viewports above
-// it. The reach is grown a little: the walk builds each element's transform down the tree, which may round
-// otherwise than the reach's own product.
+// Whether anything the subtree at this world transform draws (or takes presses on) may show inside the canvas and the
+// viewports above it. The reach is grown a little: the walk builds each element's transform down the tree, which may
+// round otherwise than the reach's own product.
 bool mayShow(const Element& element, const Affine& world, const DrawOrder::Entry& above) {
     const Element::Reach& reach = reachOf(element);
     if (reach.unbounded) return true;

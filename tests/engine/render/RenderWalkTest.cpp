@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "backend/headless/HeadlessRenderer.h"
 #include "engine/core/Messages.h"
 #include "engine/device/Backend.h"
 #include "engine/render/RenderWalk.h"
 #include "engine/resources/AtlasPage.h"
 #include "engine/resources/SpriteRef.h"
-#include "backend/headless/HeadlessRenderer.h"
 #include "engine/ui/CachedPicture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -371,26 +371,35 @@ TEST_F(RenderWalkTest, ARowOutOfViewStillDrawsWhatOverhangsIntoViewAndFollowsCha
         std::size_t before, after;  // commands drawn before and after the change
     };
     const Case cases[] = {
-        {"a child overhangs into view", [](Element& row) {
+        {"a child overhangs into view",
+         [](Element& row) {
              addRect(row, "badge", {50, 300}, {50, 50}).addComponent<Image>();  // y 325..375
              return [] {};
-         }, 1, 1},
-        {"a child moved into view", [](Element& row) {
+         },
+         1, 1},
+        {"a child moved into view",
+         [](Element& row) {
              Element& badge = addRect(row, "badge", {50, -300}, {50, 50});
              badge.addComponent<Image>();
              return [&badge] { badge.setAnchoredPosition({50, 300}); };
-         }, 0, 1},
-        {"a child grown into view", [](Element& row) {
+         },
+         0, 1},
+        {"a child grown into view",
+         [](Element& row) {
              Element& badge = addRect(row, "badge", {50, 150}, {50, 50});  // y 175..225
              badge.addComponent<Image>();
              return [&badge] { badge.setSizeDelta({50, 300}); };  // y 50..350
-         }, 0, 1},
-        {"a child turned into view", [](Element& row) {
+         },
+         0, 1},
+        {"a child turned into view",
+         [](Element& row) {
              Element& bar = addRect(row, "bar", {50, 150}, {400, 20});  // y 190..210
              bar.addComponent<Image>();
              return [&bar] { bar.setRotation(90); };  // y 0..400
-         }, 0, 1},
-        {"a picture pinned to the top of a frame stretched over a growing row", [](Element& row) {
+         },
+         0, 1},
+        {"a picture pinned to the top of a frame stretched over a growing row",
+         [](Element& row) {
              Element& frame = row.createChild("frame");
              frame.setAnchorMin({0, 0});
              frame.setAnchorMax({1, 1});
@@ -401,35 +410,48 @@ TEST_F(RenderWalkTest, ARowOutOfViewStillDrawsWhatOverhangsIntoViewAndFollowsCha
              pin.setSizeDelta({50, 50});
              pin.addComponent<Image>();
              return [&row] { row.setSizeDelta({100, 500}); };  // its top at y 350
-         }, 0, 1},
-        {"a text's lines may reach further", [](Element& row) {
+         },
+         0, 1},
+        {"a text's lines may reach further",
+         [](Element& row) {
              Text& label = addRect(row, "label", {50, 50}, {100, 50}).addComponent<Text>();
              label.setText("Evening");
              return [&label] { label.setFontSize(200); };
-         }, 0, 1},
-        {"a child shown", [](Element& row) {
+         },
+         0, 1},
+        {"a child shown",
+         [](Element& row) {
              Element& badge = addRect(row, "badge", {50, 300}, {50, 50});
              badge.addComponent<Image>();
              badge.setActive(false);
              return [&badge] { badge.setActive(true); };
-         }, 0, 1},
-        {"a child added", [](Element& row) {
-             return [&row] { addRect(row, "badge", {50, 300}, {50, 50}).addComponent<Image>(); };
-         }, 0, 1},
-        {"a picture added", [](Element& row) {
+         },
+         0, 1},
+        {"a child added",
+         [](Element& row) { return [&row] {
+                                addRect(row, "badge", {50, 300}, {50, 50}).addComponent<Image>();
+                            }; }, 0,
+         1},
+        {"a picture added",
+         [](Element& row) {
              Element& badge = addRect(row, "badge", {50, 300}, {50, 50});
              return [&badge] { badge.addComponent<Image>(); };
-         }, 0, 1},
-        {"a child moved under the row, keeping its place", [](Element& row) {
+         },
+         0, 1},
+        {"a child moved under the row, keeping its place",
+         [](Element& row) {
              Element& badge = addRect(*row.parent(), "badge", {200, 50}, {50, 50});  // y 325..375
              badge.addComponent<Image>();
              return [&badge, &row] { badge.setParent(&row); };
-         }, 1, 1},
-        {"the one child in view destroyed", [](Element& row) {
+         },
+         1, 1},
+        {"the one child in view destroyed",
+         [](Element& row) {
              Element& badge = addRect(row, "badge", {50, 300}, {50, 50});
              badge.addComponent<Image>();
              return [&badge] { badge.destroy(); };
-         }, 1, 0},
+         },
+         1, 0},
     };
     for (const Case& c : cases) {
         canvas = makeCanvas();
