@@ -26,6 +26,7 @@ const Reflection& Component::reflection() {
 void Component::setEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
+    if (m_element) m_element->reachChanged();  // a sort-order canvas switched on or off below its ancestors
     onEnabledChanged();
     if (m_behaviour) m_behaviour->refreshActivity();
 }

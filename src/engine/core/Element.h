@@ -105,10 +105,12 @@ public:
     // ---- reach ----
     // What the walks keep of this subtree: a rect in the element's local space holding everything the element and
     // all active below it may draw or take presses on, or unbounded when something below draws anywhere (a
-    // particle effect). known is cleared whenever a transform, size, child or component below changes.
+    // particle effect); layers: some element below starts a layer of its own (a sort-order canvas). known is
+    // cleared whenever a transform, size, child or component below changes.
     struct Reach {
         RectF rect;
         bool unbounded = false;
+        bool layers = false;
         bool known = false;
     };
     Reach& reach() const { return m_reach; }

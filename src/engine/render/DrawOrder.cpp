@@ -79,13 +79,15 @@ const Element::Reach& reachOf(const Element& e) {
             unbounded = true;  // particles fly anywhere from their element
         }
     }
+    bool layers = false;
     for (const auto& child : e.children()) {
         if (!child->activeSelf()) continue;
         const Element::Reach& below = reachOf(*child);
         unbounded = unbounded || below.unbounded;
+        layers = layers || below.layers || sortingCanvas(*child);
         if (!unbounded) rect = unite(rect, boundsOf(child->localMatrix(), below.rect));
     }
-    reach = {rect, unbounded, true};
+    reach = {rect, unbounded, layers, true};
     return reach;
 }
 
@@ -133,6 +135,7 @@ void DrawOrder::collectLayers(Element& e, int sortOrder, bool isLayerRoot) {
         collectLayers(e, canvas->sortOrder(), true);
         return;
     }
+    if (!reachOf(e).layers) return;  // no layer starts below
     for (const auto& child : e.children()) collectLayers(*child, sortOrder, false);
 }
 

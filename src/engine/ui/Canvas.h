@@ -16,7 +16,7 @@ class Canvas final : public Component {
     GLAMORA_COMPONENT(Canvas)
 public:
     bool overrideSorting() const { return m_overrideSorting; }
-    void setOverrideSorting(bool override) { m_overrideSorting = override; }
+    void setOverrideSorting(bool override);
     int sortOrder() const { return m_sortOrder; }
     void setSortOrder(int order) { m_sortOrder = order; }
     float scaleFactor() const { return 1.0f; }

@@ -504,6 +504,16 @@ TEST_F(RenderWalkTest, SortOrderOverrideDrawsAboveLaterSiblings) {
     build();
     EXPECT_EQ(list.vertices[0].color.r, 1);
     EXPECT_EQ(list.vertices[8].color.b, 1);
+    // A sort-order canvas switched on after frames drawn without it lifts its subtree again.
+    layer.setEnabled(false);
+    layer.setOverrideSorting(true);
+    build();
+    EXPECT_EQ(list.vertices[0].color.r, 1) << "its canvas off: in tree order";
+    layer.setEnabled(true);
+    build();
+    ASSERT_EQ(list.vertices.size(), 12u) << "its canvas on: nothing lost";
+    EXPECT_EQ(list.vertices[0].color.b, 1) << "its canvas on: lifted";
+    EXPECT_EQ(list.vertices[4].color.r, 1) << "its canvas on: lifted";
 }
 
 TEST_F(RenderWalkTest, GroupAlphaMultipliesAndInactiveOrDisabledPartsVanish) {
