@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 using glamora::test::pngSize;
 
 const fs::path kAtlases = fs::path(GLAMORA_ASSET_DIR_FOR_TESTS) / "atlases";
+const fs::path kDenseAtlases = fs::path(GLAMORA_ASSET_DIR_FOR_TESTS) / "atlases-2x";
 constexpr long long kBigPicture = 512 * 256;  // px from which a picture has a page of its own
 constexpr int kSharedPageSide = 1024;         // the most a page that several groups share may measure
 
@@ -75,7 +76,16 @@ TEST(AtlasTest, groupsAreTheStemsWithoutTheirNumbers) {
     for (const auto& [name, group] : cases) EXPECT_EQ(groupOf(name), group) << name;
 }
 
+// The plain set, and the 2x set where the build made it.
+std::vector<fs::path> atlasSets() {
+    std::vector<fs::path> sets{kAtlases};
+    if (fs::exists(kDenseAtlases)) sets.push_back(kDenseAtlases);
+    return sets;
+}
+
 TEST(AtlasTest, everyPageMatchesItsIndexAndNoSpritesOverlap) {
+  for (const fs::path& kAtlases : atlasSets()) {
+    SCOPED_TRACE(kAtlases.string());
     int atlases = 0;
     for (const auto& entry : fs::directory_iterator(kAtlases)) {
         if (entry.path().extension() != ".json") continue;
@@ -161,6 +171,52 @@ TEST(AtlasTest, everyPageMatchesItsIndexAndNoSpritesOverlap) {
         }
     }
     EXPECT_GT(atlases, 0) << "no atlases in " << kAtlases;
+  }
+}
+
+// The 2x set holds the same sprites as the plain set's atlases it replaces: a picture drawn dense says by how much
+// ("density") and its untrimmed source and offsets are the plain picture's times that, so it fills the same rect;
+// the rest (thumbnails, the UI's small pictures) are the plain set's own. The backgrounds, the doll and the clothes
+// she wears are dense, which is what the set is for.
+TEST(AtlasTest, theDenseSetMirrorsThePlainOne) {
+    if (!fs::exists(kDenseAtlases)) GTEST_SKIP() << "this build makes no 2x set";
+    std::set<std::string> denseAtlases;
+    for (const auto& entry : fs::directory_iterator(kDenseAtlases)) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string atlas = entry.path().stem().string();
+        SCOPED_TRACE(atlas);
+        denseAtlases.insert(atlas);
+        ASSERT_TRUE(fs::exists(kAtlases / (atlas + ".json"))) << "a 2x atlas the plain set lacks";
+        const auto dense = readJson(entry.path()).at("sprites"), plain = readJson(kAtlases / (atlas + ".json")).at("sprites");
+        ASSERT_EQ(dense.size(), plain.size());
+        int denser = 0;
+        for (auto& [name, d] : dense.items()) {
+            ASSERT_TRUE(plain.contains(name)) << name;
+            const auto& p = plain.at(name);
+            const double k = d.value("density", 1.0);
+            const bool thumbnail = name.size() > 6 && name.compare(name.size() - 6, 6, "_thumb") == 0;
+            if (k == 1.0) {
+                for (const char* key : {"w", "h", "offsetX", "offsetY", "sourceW", "sourceH"})
+                    EXPECT_EQ(d.at(key), p.at(key)) << name << " " << key;
+                continue;
+            }
+            ++denser;
+            EXPECT_FALSE(thumbnail) << name << ": the buttons' thumbnails stay as they are";
+            EXPECT_EQ(k, 2.0) << name;
+            EXPECT_NEAR(d.at("sourceW").get<double>(), k * p.at("sourceW").get<double>(), 1) << name;
+            EXPECT_NEAR(d.at("sourceH").get<double>(), k * p.at("sourceH").get<double>(), 1) << name;
+            // The trimmed rect may differ by a faint edge's pixels (trimming stops at the same alpha either way).
+            EXPECT_NEAR(d.at("offsetX").get<double>(), k * p.at("offsetX").get<double>(), 3 * k) << name;
+            EXPECT_NEAR(d.at("offsetY").get<double>(), k * p.at("offsetY").get<double>(), 3 * k) << name;
+            EXPECT_NEAR(d.at("w").get<double>(), k * p.at("w").get<double>(), 6 * k) << name;
+        }
+        EXPECT_GT(denser, 0) << "a 2x atlas with no picture drawn dense";
+    }
+    for (const char* atlas : {"doll", "party_dresses", "party_wear", "makeup", "acc", "party_stage"})
+        EXPECT_TRUE(denseAtlases.count(atlas)) << atlas << " has no 2x atlas";
+    const auto ui = readJson(kDenseAtlases / "ui.json").at("sprites");
+    for (const char* background : {"ui/bg_main_menu", "ui/bg_dressup_room", "ui/bg_spa_room", "ui/bg_versus"})
+        EXPECT_EQ(ui.at(background).value("density", 1.0), 2.0) << background;
 }
 
 #ifdef GLAMORA_ART_PACK_FOR_TESTS

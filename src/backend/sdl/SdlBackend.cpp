@@ -142,6 +142,12 @@ SdlBackend::~SdlBackend() {
     if (m_initFlags) SDL_QuitSubSystem(m_initFlags);
 }
 
+float SdlBackend::canvasPixelsPerUnit() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(m_sdlRenderer, &w, &h) != 0) return 1;
+    return CanvasFit::of(float(w), float(h)).scale;
+}
+
 int SdlBackend::refreshRate() const {
     constexpr int kUnknown = 60;
     if (!m_window) return kUnknown;
