@@ -4,14 +4,15 @@
 // Replay.h: the same pictures from the same PNG pages as plain SDL copies, on an SDL renderer of the same kind), so
 // both sides meet the same moment of a busy machine.
 //
-//   bench_match [--matches N] [--size WxH] [--window] [--memory] [--rows]
+//   bench_match [--matches N] [--size WxH] [--window] [--memory] [--art-scale 1|2] [--rows]
 //
 // Frames (default): per screen the median frame (update + draw) beside the bare replay's, the ratio (budget 1.3x)
 // and the game's own share (the frame minus SDL's drawing; budget 10%); the longest frame of the whole run beside
 // its median (budget 3x: switches, page loads and bundle loads are all in it); each kind of scene switch (the
 // longest frame from 30 frames before the new screen's first frame to 10 after).
 // Memory (--memory, nothing kept for a replay, one frame in thirty drawn): per event the peak resident memory during
-// its matches (budget 150 MB) and the most texture memory any one of its screens held (budget 100 MB).
+// its matches (budget 150 MB) and the most texture memory any one of its screens held (budget 100 MB); with
+// --art-scale 2, drawn from the 2x art set (budgets 300 MB and 200 MB).
 // The headless software renderer draws a 1080x1920 frame (--size another); --window draws in a 540x960 window with the display's
 // default renderer (needs a display: xvfb-run). --rows prints only the table rows (scripts/bench.sh joins them).
 #include <unistd.h>
@@ -127,7 +128,7 @@ std::string fmt(const char* f, double v) {
     return b;
 }
 
-bool play(int matches, bool window, bool memory, int width, int height, Run& run) {
+bool play(int matches, bool window, bool memory, int width, int height, int artScale, Run& run) {
     fs::path data = fs::temp_directory_path() / ("glamora_bench_match_" + std::to_string(getpid()));
     fs::remove_all(data);
     fs::create_directories(data);
@@ -152,6 +153,7 @@ bool play(int matches, bool window, bool memory, int width, int height, Run& run
     EngineConfig config;
     config.assetDir = options.assetDir;
     config.prefsPath = (data / "prefs.sqlite").string();
+    config.artScale = artScale;
     config.realTime = true;  // as the game in a window: a background open is spread over frames, never waited in one
     Engine engine(backend, config);
 
@@ -263,17 +265,19 @@ int main(int argc, char** argv) {
     int matches = 4;
     int width = 1080, height = 1920;
     bool window = false, memory = false, rowsOnly = false;
+    int artScale = 1;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--matches") && i + 1 < argc) matches = std::atoi(argv[++i]);
         if (!std::strcmp(argv[i], "--window")) window = true;
         if (!std::strcmp(argv[i], "--memory")) memory = true;
         if (!std::strcmp(argv[i], "--rows")) rowsOnly = true;
+        if (!std::strcmp(argv[i], "--art-scale") && i + 1 < argc) artScale = std::atoi(argv[++i]) == 2 ? 2 : 1;
         if (!std::strcmp(argv[i], "--size") && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &width, &height);
     }
     Log::setPrintLevel(LogLevel::Off);
     Run run;
     if (window) width = 540, height = 960;
-    if (!play(matches, window, memory, width, height, run)) return 1;
+    if (!play(matches, window, memory, width, height, artScale, run)) return 1;
     std::string where = (window ? "window " : "software ") + std::to_string(width) + "x" + std::to_string(height);
     if (!rowsOnly) {
         std::printf("bench_match: %d matches and a wheel spin, %s; %s\n\n", matches, where.c_str(),
@@ -281,13 +285,15 @@ int main(int argc, char** argv) {
         std::printf("| what | ours | reference | ratio | budget | met |\n|---|---|---|---|---|---|\n");
     }
     if (memory) {
+        const double residentBudget = artScale == 2 ? 300 : 150, textureBudget = artScale == 2 ? 200 : 100;
+        const std::string set = artScale == 2 ? ", 2x art" : "";
         for (auto& [event, mb] : run.peakResident)
-            row("peak resident memory, a match of " + event + " (" + std::to_string(run.matchesOf[event]) + ")",
-                fmt("%.1f MB", mb), "-", "-", "<= 150 MB", mb <= 150);
+            row("peak resident memory, a match of " + event + " (" + std::to_string(run.matchesOf[event]) + set + ")",
+                fmt("%.1f MB", mb), "-", "-", fmt("<= %.0f MB", residentBudget), mb <= residentBudget);
         for (auto& [event, mb] : run.peakTextures)
             row("textures of one screen, most in a match of " + event + " (" + run.peakTexturesScreen[event] +
-                    ", as it is left)",
-                fmt("%.1f MB", mb), "-", "-", "<= 100 MB", mb <= 100);
+                    ", as it is left" + set + ")",
+                fmt("%.1f MB", mb), "-", "-", fmt("<= %.0f MB", textureBudget), mb <= textureBudget);
         return 0;
     }
     // Per screen, in the order a match meets them.
