@@ -54,6 +54,8 @@ public:
     const CanvasFit& fit() const { return m_fit; }
     SdlText& text() { return m_text; }
     std::uint64_t frameCount() const { return m_frame; }
+    // How many times the side bars' blurred strips were made (once per background shown in a wide output).
+    std::uint64_t sideBlursMade() const { return m_sideBlursMade; }
 
 private:
     struct Op {
@@ -82,9 +84,22 @@ private:
     void drawOps();
     // The side bars of a window wider than the canvas, filled from the screen's background.
     void drawSideBars(SDL_Rect canvas);
-    // The bars stretch an outer strip of 1/kSideBarStripParts of the background, shaded to kSideBarShade/255.
+    // The bars stretch an outer strip of 1/kSideBarStripParts of the background, shaded to kSideBarShade/255 and
+    // blurred: each strip shrunk kSideBarShrink times each way (halving step by step, so every texel counts) and
+    // scaled up smoothly. The shrunk strips are made once per background and kept until its texture goes.
     static constexpr int kSideBarStripParts = 12;
     static constexpr Uint8 kSideBarShade = 170;
+    static constexpr int kSideBarShrink = 8;
+    struct SideBlur {
+        TextureId source = 0;
+        SDL_Rect left{}, right{};  // the strips of the source they were made from
+        SDL_Texture* leftTexture = nullptr;
+        SDL_Texture* rightTexture = nullptr;
+    };
+    // The strip of t at src shrunk to about 1/kSideBarShrink each way, smooth to scale up; nullptr where the
+    // renderer cannot draw into a texture.
+    SDL_Texture* shrunkStrip(SDL_Texture* t, SDL_Rect src);
+    void forgetSideBlur();
     SDL_Rect clipFor(const DrawCommand& cmd) const;
 
     SDL_Renderer* m_renderer;
@@ -97,6 +112,8 @@ private:
     std::uint64_t m_frame = 0;
 
     std::vector<SDL_Texture*> m_textures;  // by id - 1; nullptr for a free slot
+    SideBlur m_sideBlur;
+    std::uint64_t m_sideBlursMade = 0;
     std::vector<TextureId> m_freeIds;
 
     // The last frame, resolved: reused every frame so a steady frame does not allocate.
