@@ -3,7 +3,7 @@
 # run (the machines are shared and noisy: ratios and medians). The rows come from the benchmarks in bench/:
 #   bench_match          whole matches through the screens: each screen's frame beside the bare SDL replay of it,
 #                        the game's own share, the longest frame, the scene switches; per event the peak resident
-#                        memory and the textures of one screen (--memory)
+#                        memory and the textures of one screen (--memory), with the plain art and the 2x set
 #   glamora --autoplay   a whole match headless against real time
 #   bench_cold_start     start to the real main menu beside a bare SDL window drawing one frame
 #   bench_bundle_load    each bundle loaded while a screen runs, and its unload
@@ -43,6 +43,12 @@ SDL_VIDEODRIVER=dummy "$bin/bench_match" --rows --matches "$matches" --size "${F
 # Memory per event: enough matches that every event is played.
 SDL_VIDEODRIVER=dummy "$bin/bench_match" --rows --memory --matches "${MEMORY_MATCHES:-7}" 2>"$log/memory.err" ||
   { cat "$log/memory.err" >&2; echo "bench: bench_match --memory failed" >&2; exit 1; }
+# The same drawn from the 2x art set (a release build makes it), against its own budgets.
+if [ -d "$root/build/release/share/glamora/atlases-2x" ]; then
+  SDL_VIDEODRIVER=dummy "$bin/bench_match" --rows --memory --art-scale 2 --matches "${MEMORY_MATCHES:-7}" \
+    2>"$log/memory-2x.err" ||
+    { cat "$log/memory-2x.err" >&2; echo "bench: bench_match --memory --art-scale 2 failed" >&2; exit 1; }
+fi
 
 # A whole match headless (no drawing, virtual time) against the real time it stands for.
 start=$(date +%s%N)
