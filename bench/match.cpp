@@ -13,8 +13,9 @@
 // Memory (--memory, nothing kept for a replay, one frame in thirty drawn): per event the peak resident memory during
 // its matches (budget 150 MB) and the most texture memory any one of its screens held (budget 100 MB); with
 // --art-scale 2, drawn from the 2x art set (budgets 300 MB and 200 MB).
-// The headless software renderer draws a 1080x1920 frame (--size another); --window draws in a 540x960 window with the display's
-// default renderer (needs a display: xvfb-run). --rows prints only the table rows (scripts/bench.sh joins them).
+// The headless software renderer draws a 1080x1920 frame (--size another); --window draws in a 540x960 window with the
+// display's default renderer (needs a display: xvfb-run). --rows prints only the table rows (scripts/bench.sh joins
+// them).
 #include <unistd.h>
 
 #include <cstdio>

@@ -1,6 +1,7 @@
-// Memory: the textures each screen holds (target <= 100 MB; <= 200 MB drawn from the 2x art set), the peak resident memory of a headless run drawing
-// the main menu (target <= 150 MB), and of the game in a window beside a bare SDL program holding the same
-// textures (target <= 1.2x). Children are fresh processes; their peaks come from the kernel (ru_maxrss).
+// Memory: the textures each screen holds (target <= 100 MB; <= 200 MB drawn from the 2x art set), the peak resident
+// memory of a headless run drawing the main menu (target <= 150 MB), and of the game in a window beside a bare SDL
+// program holding the same textures (target <= 1.2x). Children are fresh processes; their peaks come from the kernel
+// (ru_maxrss).
 //
 //   bench_memory [--runs N]
 // The window rows need a display (run under xvfb-run); without one they are skipped.
@@ -130,7 +131,8 @@ int main(int argc, char** argv) {
     for (const ScreenTextures& s : screens) {
         std::string pages;
         for (const std::string& p : s.pages) pages += (pages.empty() ? "" : ", ") + p;
-        auto twin = std::find_if(dense.begin(), dense.end(), [&](const ScreenTextures& d) { return d.scene == s.scene; });
+        auto twin =
+            std::find_if(dense.begin(), dense.end(), [&](const ScreenTextures& d) { return d.scene == s.scene; });
         const double denseMB = twin != dense.end() ? twin->mib * kMiB / 1e6 : 0;
         std::printf("%-24s %10.1f %10.1f  %s%s%s\n", s.scene.c_str(), s.mib * kMiB / 1e6, denseMB, pages.c_str(),
                     s.mib * kMiB > 100e6 ? "   (over 100 MB)" : "", denseMB > 200 ? "   (2x over 200 MB)" : "");

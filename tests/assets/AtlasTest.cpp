@@ -83,11 +83,10 @@ std::vector<fs::path> atlasSets() {
     return sets;
 }
 
-TEST(AtlasTest, everyPageMatchesItsIndexAndNoSpritesOverlap) {
-  for (const fs::path& kAtlases : atlasSets()) {
-    SCOPED_TRACE(kAtlases.string());
+// One set's atlases, as the test below says.
+void checkPagesAndSprites(const fs::path& dir) {
     int atlases = 0;
-    for (const auto& entry : fs::directory_iterator(kAtlases)) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
         if (entry.path().extension() != ".json") continue;
         ++atlases;
         std::string atlas = entry.path().stem().string();
@@ -103,16 +102,16 @@ TEST(AtlasTest, everyPageMatchesItsIndexAndNoSpritesOverlap) {
             EXPECT_EQ(pages[p].at("image").get<std::string>(), pageFile(atlas, p));
             EXPECT_TRUE(pageW > 0 && pageW <= 4096 && pageW % 128 == 0) << "page " << p << " is " << pageW << " wide";
             EXPECT_TRUE(pageH > 0 && pageH <= 4096 && pageH % 128 == 0) << "page " << p << " is " << pageH << " high";
-            EXPECT_EQ(pngSize(kAtlases / pageFile(atlas, p)), std::make_pair(pageW, pageH)) << "page " << p;
+            EXPECT_EQ(pngSize(dir / pageFile(atlas, p)), std::make_pair(pageW, pageH)) << "page " << p;
             sizes.emplace_back(pageW, pageH);
         }
         // No page of an earlier pack with more pages is left (a "<atlas>-<n>.png" beside its own index is another
         // atlas's page 0).
-        for (const auto& file : fs::directory_iterator(kAtlases)) {
+        for (const auto& file : fs::directory_iterator(dir)) {
             std::string name = file.path().filename().string();
             if (name.rfind(atlas + "-", 0) != 0 || file.path().extension() != ".png") continue;
             std::string number = name.substr(atlas.size() + 1, name.size() - atlas.size() - 5);
-            if (allDigits(number) && !fs::exists(kAtlases / (atlas + "-" + number + ".json"))) {
+            if (allDigits(number) && !fs::exists(dir / (atlas + "-" + number + ".json"))) {
                 EXPECT_LT(std::stoul(number), pages.size()) << name << " is left over from an earlier pack";
             }
         }
@@ -170,8 +169,14 @@ TEST(AtlasTest, everyPageMatchesItsIndexAndNoSpritesOverlap) {
             EXPECT_TRUE(!onPage[p].empty() || pages.size() == 1) << "page " << p << " is empty";
         }
     }
-    EXPECT_GT(atlases, 0) << "no atlases in " << kAtlases;
-  }
+    EXPECT_GT(atlases, 0) << "no atlases in " << dir;
+}
+
+TEST(AtlasTest, everyPageMatchesItsIndexAndNoSpritesOverlap) {
+    for (const fs::path& dir : atlasSets()) {
+        SCOPED_TRACE(dir.string());
+        checkPagesAndSprites(dir);
+    }
 }
 
 // The 2x set holds the same sprites as the plain set's atlases it replaces: a picture drawn dense says by how much
@@ -187,7 +192,8 @@ TEST(AtlasTest, theDenseSetMirrorsThePlainOne) {
         SCOPED_TRACE(atlas);
         denseAtlases.insert(atlas);
         ASSERT_TRUE(fs::exists(kAtlases / (atlas + ".json"))) << "a 2x atlas the plain set lacks";
-        const auto dense = readJson(entry.path()).at("sprites"), plain = readJson(kAtlases / (atlas + ".json")).at("sprites");
+        const auto dense = readJson(entry.path()).at("sprites"),
+                   plain = readJson(kAtlases / (atlas + ".json")).at("sprites");
         ASSERT_EQ(dense.size(), plain.size());
         int denser = 0;
         for (auto& [name, d] : dense.items()) {

@@ -20,8 +20,10 @@ int main(int argc, char** argv) {
         args.resize(args.size() - 4);
     }
     if (args.size() != 3 && args.size() != 5) {
-        std::fprintf(stderr, "usage: %s in.svg out.png out.meta.json [thumb.png thumbSize] [--dense out.png out.meta.json density]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s in.svg out.png out.meta.json [thumb.png thumbSize] [--dense out.png out.meta.json density]\n",
+            argv[0]);
         return 2;
     }
     try {

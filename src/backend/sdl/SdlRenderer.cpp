@@ -573,7 +573,9 @@ void SdlRenderer::drawSideBars(SDL_Rect canvas) {
     const SDL_FRect leftDst{0, background->dst.y, float(canvas.x), background->dst.h};
     const SDL_FRect rightDst{float(canvas.x + canvas.w), background->dst.y, float(m_outputWidth - canvas.x - canvas.w),
                              background->dst.h};
-    auto same = [](const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; };
+    auto same = [](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    };
     if (m_sideBlur.source != background->texture || !same(m_sideBlur.left, leftSrc) ||
         !same(m_sideBlur.right, rightSrc)) {
         // Made as the frame begins, when only the clear is drawn (cleared again after drawing into the textures).

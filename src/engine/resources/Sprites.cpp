@@ -24,9 +24,11 @@ Sprites::Sprites(Renderer* renderer, std::string assetDir, int artScale)
       m_loader([renderer] {
           if (renderer) renderer->endPreparingThread();
       }),
-      m_pictureLoader([renderer] {
-          if (renderer) renderer->endPreparingThread();
-      }, kPictureWorkers) {}
+      m_pictureLoader(
+          [renderer] {
+              if (renderer) renderer->endPreparingThread();
+          },
+          kPictureWorkers) {}
 
 Sprites::~Sprites() {
     // Pages may outlive the registry in SpriteRefs; none may call the renderer after this.

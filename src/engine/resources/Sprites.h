@@ -99,7 +99,7 @@ private:
         std::vector<std::shared_ptr<AtlasPage>> pages;
         std::map<std::string, std::shared_ptr<const SpriteData>, std::less<>> sprites;
         bool fromBundle = false;
-        bool dense = false;  // read from the 2x set
+        bool dense = false;   // read from the 2x set
         int bundleLoads = 0;  // loadAtlas calls not yet matched by unloadAtlas
     };
     Atlas* atlas(std::string_view atlasName);
