@@ -3,6 +3,7 @@
 // the build's atlases, laid out on the shared doll canvas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <filesystem>
@@ -97,12 +98,18 @@ TEST_P(CatalogueTest, holdsExactlyTheNamesTheScreenCanProduce) {
     for (const auto& name : expected) EXPECT_TRUE(seen.count(name)) << name << " missing from the catalogue";
 }
 
-TEST_P(CatalogueTest, closedEyesGoWithEveryEyeShade) {
+// In every skin tone of the doll (a body each): closeEyes_<n> for the first, closeEyes_tone<t>_<n> for the others.
+TEST_P(CatalogueTest, closedEyesGoWithEveryEyeShadeInEverySkinTone) {
     auto shades = pictureNumbers("eyeshade");
     std::string atlasName = m_slots.at("closeEyes").at("atlas");
     const auto& sprites = atlas(atlasName).at("sprites");
-    for (int n = 0; n <= static_cast<int>(shades.size()); ++n)
-        EXPECT_TRUE(sprites.contains(atlasName + "/closeEyes_" + std::to_string(n))) << "closeEyes_" << n;
+    const auto& bodies = atlas("doll").at("sprites");
+    for (int tone = 1; bodies.contains("doll/body_" + std::to_string(tone)); ++tone) {
+        std::string prefix = atlasName + "/closeEyes_" + (tone > 1 ? "tone" + std::to_string(tone) + "_" : "");
+        for (int n = 0; n <= static_cast<int>(shades.size()); ++n)
+            EXPECT_TRUE(sprites.contains(prefix + std::to_string(n))) << prefix << n;
+        EXPECT_TRUE(atlas("spa").at("sprites").contains("spa/face_" + std::to_string(tone))) << "spa face " << tone;
+    }
     EXPECT_EQ(m_slots.at("closeEyes").at("count").get<int>(), static_cast<int>(shades.size()) + 1);
 }
 
@@ -210,6 +217,26 @@ TEST(CatalogueTheme, signaturePiecesOutscoreOthers) {
         EXPECT_EQ(signature.at("IsLock"), other.at("IsLock")) << c.signature << " against " << c.other;
         EXPECT_GT(signature.at("score").get<int>(), other.at("score").get<int>())
             << c.signature << " at " << c.event << " against " << c.other << " at " << c.otherEvent;
+    }
+}
+
+// At an event with a dress of its own (the sari at the Indian event, the wedding dress at the wedding) no frock,
+// shirt, jacket, skirt or pair of jeans scores above the plainest of those dresses.
+TEST(CatalogueTheme, anEventsOwnDressOutscoresOtherClothes) {
+    const std::vector<std::pair<std::string, std::string>> cases = {{"Indian", "sarhi"}, {"Wedding", "weddingDress"}};
+    const std::set<std::string> others = {"frock", "shirt", "jacket", "skirt", "jeans"};
+    for (const auto& [event, dress] : cases) {
+        int plainestDress = 1 << 30;
+        std::vector<std::pair<std::string, int>> clothes;
+        for (const auto& item : readJson(kAssets + "/resources/" + event + "_Economy.json")) {
+            std::string name = item.at("ItemName");
+            std::string prefix = name.substr(0, name.find('_'));
+            if (prefix == dress) plainestDress = std::min(plainestDress, item.at("score").get<int>());
+            if (others.count(prefix)) clothes.emplace_back(name, item.at("score").get<int>());
+        }
+        ASSERT_LT(plainestDress, 1 << 30) << event << " has no " << dress;
+        for (const auto& [name, score] : clothes)
+            EXPECT_LE(score, plainestDress) << name << " at " << event << " against its plainest " << dress;
     }
 }
 
