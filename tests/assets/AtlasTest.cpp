@@ -223,6 +223,9 @@ TEST(AtlasTest, theDenseSetMirrorsThePlainOne) {
     const auto ui = readJson(kDenseAtlases / "ui.json").at("sprites");
     for (const char* background : {"ui/bg_main_menu", "ui/bg_dressup_room", "ui/bg_spa_room", "ui/bg_versus"})
         EXPECT_EQ(ui.at(background).value("density", 1.0), 2.0) << background;
+    const auto spa = readJson(kDenseAtlases / "spa.json").at("sprites");
+    for (const char* face : {"spa/face_1", "spa/face_4", "spa/face_mask"})
+        EXPECT_EQ(spa.at(face).value("density", 1.0), 2.0) << face;
 }
 
 #ifdef GLAMORA_ART_PACK_FOR_TESTS
