@@ -11,6 +11,7 @@
 #include "platform/ui.h"
 
 void Effects::describe(glamora::Reflection& r) {
+    r.openTypeToContent();
     r.field("time", &Effects::time);
     r.field("delay", &Effects::delay);
 }

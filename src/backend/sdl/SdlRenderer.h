@@ -53,6 +53,7 @@ public:
     // Where the canvas sits in the output, as of the last frame.
     const CanvasFit& fit() const { return m_fit; }
     SdlText& text() { return m_text; }
+    SDL_Renderer* sdl() const { return m_renderer; }
     std::uint64_t frameCount() const { return m_frame; }
     // How many times the side bars' blurred strips were made (once per background shown in a wide output).
     std::uint64_t sideBlursMade() const { return m_sideBlursMade; }
