@@ -39,6 +39,7 @@ void Effects::Shake(glamora::Element& target) {
             moved->setAnchoredPosition({home.x + kShakeWidth * swing, home.y});
         },
         1.0f, kShakeSeconds)
+        .setMotion()
         .setEase(Ease::Linear)
         .onComplete([moved, home] { moved->setAnchoredPosition(home); });
 }
@@ -62,6 +63,7 @@ void swell(glamora::Element& target, float scale, float secondsEach, int times) 
             swelled->setLocalScale({rest.x * k, rest.y * k, rest.z});
         },
         1.0f, float(times) * secondsEach)
+        .setMotion()
         .setEase(Ease::Linear)
         .onComplete([swelled, rest] { swelled->setLocalScale(rest); });
 }
@@ -101,4 +103,9 @@ void Effects::Celebrate(glamora::Element& unlocked, const glamora::Element* padl
     Tweens::imageAlpha(going, 0, kPadlockSeconds).setEase(Ease::InQuad).onComplete([gone] {
         if (gone) gone->destroy();
     });
+}
+
+float Effects::Glow(float seconds) {
+    if (glamora::motion::reduced()) return 1;
+    return 0.65f + 0.35f * std::sin(seconds * 4.0f);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Makes its element pop in every time it is shown: scale 0, then out-back to full size after an optional delay.
 // A showing during a running pop-in starts it again from 0. Shake() is the UI's "no": a short sideways shake;
-// Pulse() its "this way": a swell; Celebrate() the payoff of an unlock.
+// Pulse() its "this way": a swell; Glow() its "next"; Celebrate() the payoff of an unlock. Under reduced motion all of
+// them hold still (the celebration's padlock only fades).
 #include "platform/scene.h"
 
 class Effects : public glamora::Behaviour {
@@ -28,6 +29,9 @@ public:
     static constexpr float kPadlockSeconds = 0.45f;
     static constexpr float kPadlockGrowth = 60;  // canvas units the padlock's longer side grows by as it fades
     static void Celebrate(glamora::Element& unlocked, const glamora::Element* padlock);
+    // The UI's soft glow on what can be done next: its opacity after `seconds` of glowing, breathing between 0.3
+    // and 1; steady at full under reduced motion.
+    static float Glow(float seconds);
 
     void describe(glamora::Reflection& r) override;
     void onEnable() override;

@@ -33,6 +33,7 @@ struct CommandLine {
     bool verbose = false;  // every log line on stderr, not only warnings and errors
     // The art set: 1 the plain one, 2 the 2x set; unset: a window picks by its pixels, a run with no window takes 1.
     std::optional<int> artScale;
+    bool reducedMotion = false;  // reduced motion for this run, whatever the player chose (not kept)
 
     // The exit code of a command line that cannot be run: a usage error, a script with nothing to run, a saved game
     // that cannot be written in a run with no window.
