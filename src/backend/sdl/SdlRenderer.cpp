@@ -426,6 +426,7 @@ SdlText::Style SdlRenderer::textStyleOf(const DrawCommand& cmd) const {
     style.wrapPx = s.wrap ? std::max(1, int(std::lround(cmd.boxSize.x * scale))) : 0;
     if (s.minSize > 0) {
         style.fitPx = std::max(1, int(std::lround(cmd.boxSize.x * scale)));
+        style.fitHeightPx = std::max(1, int(std::lround(cmd.boxSize.y * scale)));
         style.minSizePx = std::max(1, int(std::lround(s.minSize * scale)));
     }
     style.outlinePx = s.outline > 0 ? std::max(1, int(std::lround(s.outline * scale))) : 0;
