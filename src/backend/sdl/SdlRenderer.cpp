@@ -630,6 +630,13 @@ bool SdlRenderer::capture(const std::string& path) {
     return ok;
 }
 
+SdlText::Extent SdlRenderer::drawnText(const DrawCommand& cmd) {
+    if (m_frame == 0) updateFit();
+    SdlText::Extent e = m_text.extent(cmd.text, textStyleOf(cmd));
+    e.size = {e.size.x / m_fit.scale, e.size.y / m_fit.scale};
+    return e;
+}
+
 Vec2 SdlRenderer::measureText(std::string_view text, const TextStyle& style, float wrapWidth) {
     if (m_frame == 0) updateFit();
     float scale = m_fit.scale;

@@ -435,7 +435,7 @@ const SdlText::Texture* SdlText::find(std::string_view text, const Style& style,
     return it->second.texture.texture ? &it->second.texture : nullptr;
 }
 
-Vec2 SdlText::measure(std::string_view text, const Style& style) {
+SdlText::Extent SdlText::extent(std::string_view text, const Style& style) {
     if (text.empty() || style.sizePx <= 0) return {};
     const Layout laid = layout(text, style);
     Faces fill = faces(style.font, laid.sizePx, 0);
@@ -443,7 +443,7 @@ Vec2 SdlText::measure(std::string_view text, const Style& style) {
     int width = 0;
     for (const Line& line : laid.lines) width = std::max(width, lineWidth(fill, line));
     int height = int(laid.lines.size() - 1) * TTF_FontLineSkip(fill.main) + TTF_FontHeight(fill.main);
-    return {float(width + 2 * style.outlinePx), float(height + 2 * style.outlinePx)};
+    return {{float(width + 2 * style.outlinePx), float(height + 2 * style.outlinePx)}, int(laid.lines.size())};
 }
 
 void SdlText::evict(std::uint64_t frame, std::uint64_t keepFrames, std::size_t keepBytes) {

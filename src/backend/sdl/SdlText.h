@@ -56,7 +56,12 @@ public:
     // Whether find() has the text's texture already (nothing to rasterise).
     bool has(std::string_view text, const Style& style) const;
     // Size in pixels of the text laid out as find() would draw it.
-    Vec2 measure(std::string_view text, const Style& style);
+    Vec2 measure(std::string_view text, const Style& style) { return extent(text, style).size; }
+    struct Extent {
+        Vec2 size;
+        int lines = 0;
+    };
+    Extent extent(std::string_view text, const Style& style);
     // Drops entries not used since `frame - keepFrames`, the longest unused first, while all entries together hold
     // more than keepBytes of texture.
     void evict(std::uint64_t frame, std::uint64_t keepFrames, std::size_t keepBytes);
