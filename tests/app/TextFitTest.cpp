@@ -1,7 +1,7 @@
 // Every text of every built-in screen, in every shipped language and the pseudo-language, laid out by the SDL
 // front end's text code as it is drawn: none runs out of its box (one line may be a little taller than a thin
 // plate), and no box of a screen at rest runs past the canvas's sides. The windows and panels a screen keeps hidden
-// are shown too, so their texts are measured as well.
+// are shown too, so their texts are measured as well. The player's name is a long one in two scripts.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +20,7 @@
 #include "engine/core/Messages.h"
 #include "engine/core/Paths.h"
 #include "engine/scene/SceneManager.h"
+#include "state/Prefs.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -53,6 +54,9 @@ TEST_P(EveryText, KeepsToItsBoxOnEveryScreen) {
     Engine engine(backend, config);
     messages::setCatalogueFolder(kFitAssets / "locale");
     ASSERT_TRUE(messages::setLanguage(language));
+    // a long name that mixes scripts, on every plate that shows it (a wrapping plate once put its Chinese part on a
+    // second line, out of sight below the plate)
+    Prefs::setString("PLAYER_NAME", "Alexandra \u7f8e\u73b2");
 
     std::set<std::string> faults, measured;
     auto check = [&](const std::string& scene, bool atRest) {
