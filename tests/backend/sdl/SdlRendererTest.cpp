@@ -465,6 +465,21 @@ TEST_F(SdlRendererTest, CharactersTheFontLacksAreDrawnWithTheFallbackFont) {
     EXPECT_GT(whiteCount("Mei \u7f8e\u73b2", "text"), ours + 100);
 }
 
+// Pixels that differ between the white ink of a in ra and of b in rb, aligned at their corners.
+int differingInk(const Picture& a, SDL_Rect ra, const Picture& b, SDL_Rect rb) {
+    int differing = 0;
+    for (int y = 0; y < std::max(ra.h, rb.h); ++y)
+        for (int x = 0; x < std::max(ra.w, rb.w); ++x)
+            differing += isWhite(a.rgb(ra.x + x, ra.y + y)) != isWhite(b.rgb(rb.x + x, rb.y + y));
+    return differing;
+}
+int inkCount(const Picture& p) {
+    int n = 0;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) n += isWhite(p.rgb(x, y));
+    return n;
+}
+
 // A name in each script the game's fonts lack is drawn by that script's face, shaped with its script and direction:
 // the same pixels as the reference drawing of the name in that face alone, and none of the boxes the first
 // fallback (which lacks the script) would draw.
@@ -476,12 +491,6 @@ TEST_F(SdlRendererTest, NamesInEveryScriptAreShapedByTheirOwnFace) {
         addText(m_list, text, {540, 960}, {900, 300}, s);
         renderer().render(m_list);
         return Picture(shot("script.png"));
-    };
-    auto whites = [](const Picture& p) {
-        int n = 0;
-        for (int y = 0; y < p.height(); ++y)
-            for (int x = 0; x < p.width(); ++x) n += isWhite(p.rgb(x, y));
-        return n;
     };
     struct Case {
         const char* name;
@@ -501,36 +510,19 @@ TEST_F(SdlRendererTest, NamesInEveryScriptAreShapedByTheirOwnFace) {
         SCOPED_TRACE(c.face);
         ASSERT_TRUE(std::filesystem::exists(assetDir() + "/fonts/" + c.face + ".ttf"));
         const Picture ours = draw(c.name, "text"), reference = draw(c.name, c.face);
-        ASSERT_GT(whites(reference), 300);
+        ASSERT_GT(inkCount(reference), 300);
         // The same glyphs, joined and ordered the same way; the line stands on the game font's baseline, so the
         // drawing may sit a few pixels lower or higher than the reference.
         const SDL_Rect a = ours.bounds(isWhite), b = reference.bounds(isWhite);
         EXPECT_NEAR(a.w, b.w, 2) << "as wide as the reference drawing of the shaped name";
         EXPECT_NEAR(a.h, b.h, 2);
-        EXPECT_NEAR(whites(ours), whites(reference), whites(reference) / 50);
-        int differing = 0;
-        for (int y = 0; y < a.h; ++y)
-            for (int x = 0; x < a.w; ++x) differing += isWhite(ours.rgb(a.x + x, a.y + y)) != isWhite(reference.rgb(b.x + x, b.y + y));
-        EXPECT_LE(differing, whites(reference) / 50) << "the same pixels, aligned at their corner";
+        EXPECT_NEAR(inkCount(ours), inkCount(reference), inkCount(reference) / 50);
+        EXPECT_LE(differingInk(ours, a, reference, {b.x, b.y, a.w, a.h}), inkCount(reference) / 50)
+            << "the same pixels, aligned at their corner";
         if (std::string(c.face) != "fallback") {
-            EXPECT_NE(whites(draw(c.name, "fallback")), whites(ours)) << "the first fallback draws it as boxes";
+            EXPECT_NE(inkCount(draw(c.name, "fallback")), inkCount(ours)) << "the first fallback draws it as boxes";
         }
     }
-}
-
-// Pixels that differ between the white ink of a in ra and of b in rb, aligned at their corners.
-int differingInk(const Picture& a, SDL_Rect ra, const Picture& b, SDL_Rect rb) {
-    int differing = 0;
-    for (int y = 0; y < std::max(ra.h, rb.h); ++y)
-        for (int x = 0; x < std::max(ra.w, rb.w); ++x)
-            differing += isWhite(a.rgb(ra.x + x, ra.y + y)) != isWhite(b.rgb(rb.x + x, rb.y + y));
-    return differing;
-}
-int inkOf(const Picture& p) {
-    int n = 0;
-    for (int y = 0; y < p.height(); ++y)
-        for (int x = 0; x < p.width(); ++x) n += isWhite(p.rgb(x, y));
-    return n;
 }
 
 // A name mixing directions is drawn in the order it is read: its pieces, each drawn alone as the reference, stand
@@ -562,8 +554,8 @@ TEST_F(SdlRendererTest, MixedDirectionNamesAreDrawnInReadingOrder) {
         // its left columns are the left piece, its right columns the right one
         const SDL_Rect wl = whole.bounds(isWhite, w.x, 0, w.x + l.w, whole.height());
         const SDL_Rect wr = whole.bounds(isWhite, w.x + w.w - r.w, 0, w.x + w.w, whole.height());
-        EXPECT_LE(differingInk(whole, wl, left, l), inkOf(left) / 20) << "the left piece";
-        EXPECT_LE(differingInk(whole, wr, right, r), inkOf(right) / 20) << "the right piece";
+        EXPECT_LE(differingInk(whole, wl, left, l), inkCount(left) / 20) << "the left piece";
+        EXPECT_LE(differingInk(whole, wr, right, r), inkCount(right) / 20) << "the right piece";
     }
 }
 
@@ -598,7 +590,7 @@ TEST_F(SdlRendererTest, ChineseAndThaiWrapWithoutSpaces) {
         EXPECT_LE(a.w, int(box / 2) + 1) << "inside the box";
         EXPECT_EQ(a.w, b.w);
         EXPECT_EQ(a.h, b.h);
-        EXPECT_LE(differingInk(wrapped, a, reference, b), inkOf(reference) / 50);
+        EXPECT_LE(differingInk(wrapped, a, reference, b), inkCount(reference) / 50);
     }
 }
 
