@@ -3,6 +3,7 @@
 // the build's atlases, laid out on the shared doll canvas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <filesystem>
@@ -210,6 +211,26 @@ TEST(CatalogueTheme, signaturePiecesOutscoreOthers) {
         EXPECT_EQ(signature.at("IsLock"), other.at("IsLock")) << c.signature << " against " << c.other;
         EXPECT_GT(signature.at("score").get<int>(), other.at("score").get<int>())
             << c.signature << " at " << c.event << " against " << c.other << " at " << c.otherEvent;
+    }
+}
+
+// At an event with a dress of its own (the sari at the Indian event, the wedding dress at the wedding) no frock,
+// shirt, jacket, skirt or pair of jeans scores above the plainest of those dresses.
+TEST(CatalogueTheme, anEventsOwnDressOutscoresOtherClothes) {
+    const std::vector<std::pair<std::string, std::string>> cases = {{"Indian", "sarhi"}, {"Wedding", "weddingDress"}};
+    const std::set<std::string> others = {"frock", "shirt", "jacket", "skirt", "jeans"};
+    for (const auto& [event, dress] : cases) {
+        int plainestDress = 1 << 30;
+        std::vector<std::pair<std::string, int>> clothes;
+        for (const auto& item : readJson(kAssets + "/resources/" + event + "_Economy.json")) {
+            std::string name = item.at("ItemName");
+            std::string prefix = name.substr(0, name.find('_'));
+            if (prefix == dress) plainestDress = std::min(plainestDress, item.at("score").get<int>());
+            if (others.count(prefix)) clothes.emplace_back(name, item.at("score").get<int>());
+        }
+        ASSERT_LT(plainestDress, 1 << 30) << event << " has no " << dress;
+        for (const auto& [name, score] : clothes)
+            EXPECT_LE(score, plainestDress) << name << " at " << event << " against its plainest " << dress;
     }
 }
 

@@ -2,8 +2,8 @@
 // Builds an event's item catalogue from the same tables as its pictures: one entry per item its wardrobe buttons
 // or the opponent can produce, in wardrobe order. Every third item of a category starts locked and costs 400-1000
 // gems (two to four wins). Scores are small, so that a whole outfit totals tens and the judging counts it in a few
-// seconds: an item scores by how well it suits the event (the event table's theme: plain, suits, signature), locked
-// and clothing items a little more, by the event table's own score ladder.
+// seconds: an item scores by how well it suits the event (the event table's theme: plain, suits, signature) on its
+// category's ladder, a locked item a little more.
 #include <string>
 #include <vector>
 

@@ -12,13 +12,6 @@
 namespace glamora::art {
 namespace {
 
-// The categories that make the outfit itself, worth a little more than the accessories.
-bool isClothing(const std::string& prefix) {
-    static const std::vector<std::string> kClothes = {"hair",  "frock", "shirt", "jacket",       "skirt",
-                                                      "jeans", "sarhi", "shoes", "weddingDress", "handBag"};
-    return std::find(kClothes.begin(), kClothes.end(), prefix) != kClothes.end();
-}
-
 bool names(const std::vector<std::string>& list, const std::string& prefix, const ItemRecipe& recipe) {
     for (const auto& word : list)
         if (word == prefix || word == recipe.templateName || word == recipe.palette || word == recipe.motif)
@@ -35,9 +28,11 @@ Theme::Level Theme::level(const std::string& prefix, const ItemRecipe& recipe) c
 }
 
 int Theme::score(const std::string& prefix, const ItemRecipe& recipe, bool isLocked) const {
-    Level l = level(prefix, recipe);
-    int points = l == Level::Signature ? signatureScore : l == Level::Suits ? suited : plain;
-    return points + (isLocked ? locked : 0) + (isClothing(prefix) ? clothes : 0);
+    auto own = byCategory.find(prefix);
+    const Ladder& l = own != byCategory.end() ? own->second : ladder;
+    Level at = level(prefix, recipe);
+    int points = at == Level::Signature ? l.signatureScore : at == Level::Suits ? l.suited : l.plain;
+    return points + (isLocked ? l.locked : 0);
 }
 
 ItemTable ItemTable::load(const std::string& path) {
@@ -56,15 +51,22 @@ ItemTable ItemTable::load(const std::string& path) {
             const auto& th = j.at("theme");
             t.theme.signature = th.at("signature").get<std::vector<std::string>>();
             t.theme.suits = th.at("suits").get<std::vector<std::string>>();
-            const auto& ladder = th.at("scores");
-            t.theme.plain = ladder.at("plain").get<int>();
-            t.theme.suited = ladder.at("suits").get<int>();
-            t.theme.signatureScore = ladder.at("signature").get<int>();
-            t.theme.locked = ladder.at("locked").get<int>();
-            t.theme.clothes = ladder.at("clothes").get<int>();
-            if (t.theme.plain < 1 || t.theme.suited <= t.theme.plain || t.theme.signatureScore <= t.theme.suited ||
-                t.theme.locked < 0 || t.theme.clothes < 0)
-                throw ArtError(path, "theme scores must rise from plain (at least 1) to suits to signature");
+            // "scores": {"default": {"plain", "suits", "signature", "locked"}, "<prefix>": {...}, ...}
+            for (auto& [key, value] : th.at("scores").items()) {
+                Ladder l{value.at("plain").get<int>(), value.at("suits").get<int>(),
+                         value.at("signature").get<int>(), value.at("locked").get<int>()};
+                if (l.plain < 1 || l.suited < l.plain || l.signatureScore <= l.suited || l.locked < 0)
+                    throw ArtError(path, "theme scores of '" + key +
+                                             "': plain at least 1, suits at least plain, signature above suits, "
+                                             "locked at least 0");
+                if (key == "default")
+                    t.theme.ladder = l;
+                else if (Wardrobe::find(key) && Wardrobe::find(key)->inCatalogue)
+                    t.theme.byCategory[key] = l;
+                else
+                    throw ArtError(path, "theme scores for '" + key + "', which is no category of the catalogue");
+            }
+            if (!th.at("scores").contains("default")) throw ArtError(path, "theme scores need a \"default\" ladder");
         } else if (!t.event.empty()) {
             throw ArtError(path, "an event's table needs a theme");
         }

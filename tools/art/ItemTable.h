@@ -22,11 +22,17 @@ struct Palette {
 };
 
 // How an event scores its items: an item suits the event, or is one of its signature pieces, when its category or
-// a word of its recipe (template, palette or motif) is on the event's list; the ladder gives the points of each
-// level, and what a locked item and a piece of clothing add on top.
+// a word of its recipe (template, palette or motif) is on the event's list. A ladder gives the points of each level
+// and what a locked item adds on top; each category may have a ladder of its own (the pieces both dolls wear carry
+// the weight, the trimmings the rival always wears count little), the others take the event's default one.
+struct Ladder {
+    int plain = 1, suited = 2, signatureScore = 3, locked = 1;
+};
+
 struct Theme {
     std::vector<std::string> signature, suits;
-    int plain = 1, suited = 2, signatureScore = 3, locked = 1, clothes = 0;
+    Ladder ladder;                            // the default
+    std::map<std::string, Ladder> byCategory;  // by prefix
 
     enum class Level { Plain, Suits, Signature };
     Level level(const std::string& prefix, const ItemRecipe& recipe) const;
