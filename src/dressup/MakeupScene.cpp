@@ -14,6 +14,7 @@
 #include "widgets/GemCounter.h"
 #include "state/GameConstants.h"
 #include "state/Prefs.h"
+#include "state/SkinTone.h"
 
 using glamora::Ease;
 using glamora::Element;
@@ -101,10 +102,22 @@ void MakeupScene::awake() {
     auto wardrobe = Wardrobe::picturesOf(sceneName);
     if (!wardrobe) return;  // logged: the screen opens with empty grids
     m_pictures = *wardrobe;
+    // Her doll has the skin tone of her avatar; the lids she blinks with are drawn in it.
+    const int tone = SkinTone::player();
+    if (Element* doll = Character ? Character->find("Doll") : nullptr) SkinTone::dress(*doll, tone);
     for (const CategoryInfo& info : Wardrobe::kCategories)
         m_lists[static_cast<std::size_t>(info.category)] =
-            Wardrobe::loadList(m_pictures[static_cast<std::size_t>(info.category)], info);
-    if (opponent_Character) opponent_Character->setLists(m_lists);
+            Wardrobe::loadList(m_pictures[static_cast<std::size_t>(info.category)], info, tone);
+    if (opponent_Character) {
+        // The opponent chooses from the same pictures; only her lids are drawn in the tone of her own body.
+        PictureLists theirs = m_lists;
+        Element* hers = opponent_Character->element().find("Doll");
+        auto closed = static_cast<std::size_t>(Category::CloseEyes);
+        theirs[closed] = Wardrobe::loadList(m_pictures[closed], Wardrobe::info(Category::CloseEyes),
+                                            hers ? SkinTone::of(*hers) : 1);
+        opponent_Character->setLists(theirs);
+    }
+    updateCloseEyes(-1, false);  // bare lids, each figure's in her own tone
     // The other lists get their buttons when they are first shown, so that opening the screen builds one grid.
     buildItemGrid(ActiveScrollview);
 }

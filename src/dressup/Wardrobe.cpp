@@ -93,18 +93,21 @@ std::optional<std::array<Wardrobe::Pictures, kCategoryCount>> Wardrobe::parse(st
     return out;
 }
 
-std::string Wardrobe::pictureName(const Pictures& pictures, const CategoryInfo& info, int n) {
-    return pictures.atlas + "/" + info.prefix + "_" + std::to_string(pictures.first + n - 1);
+std::string Wardrobe::pictureName(const Pictures& pictures, const CategoryInfo& info, int n, int tone) {
+    std::string prefix = info.prefix;
+    // The closed lids are drawn in every skin tone: closeEyes_<k> in the first, closeEyes_tone<t>_<k> in the others.
+    if (info.category == Category::CloseEyes && tone > 1) prefix += "_tone" + std::to_string(tone);
+    return pictures.atlas + "/" + prefix + "_" + std::to_string(pictures.first + n - 1);
 }
 
 std::string Wardrobe::thumbnailName(const Pictures& pictures, const CategoryInfo& info, int n) {
     return pictureName(pictures, info, n) + "_thumb";
 }
 
-std::vector<glamora::SpriteRef> Wardrobe::loadList(const Pictures& pictures, const CategoryInfo& info) {
+std::vector<glamora::SpriteRef> Wardrobe::loadList(const Pictures& pictures, const CategoryInfo& info, int tone) {
     std::vector<glamora::SpriteRef> list;
     list.reserve(static_cast<std::size_t>(pictures.count));
     auto& sprites = glamora::Engine::get().sprites();
-    for (int n = 1; n <= pictures.count; ++n) list.push_back(sprites.find(pictureName(pictures, info, n)));
+    for (int n = 1; n <= pictures.count; ++n) list.push_back(sprites.find(pictureName(pictures, info, n, tone)));
     return list;
 }

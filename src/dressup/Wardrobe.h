@@ -66,9 +66,10 @@ public:
     static std::optional<std::array<Pictures, kCategoryCount>> parse(std::string_view text,
                                                                      std::string_view sceneName, std::string& error);
 
-    // Sprite names of item n (from 1) and its thumbnail.
-    static std::string pictureName(const Pictures& pictures, const CategoryInfo& info, int n);
+    // Sprite names of item n (from 1) and its thumbnail; the closed eyes are drawn on the skin, so theirs depends on
+    // the skin tone (state/SkinTone.h) of the doll that wears them.
+    static std::string pictureName(const Pictures& pictures, const CategoryInfo& info, int n, int tone = 1);
     static std::string thumbnailName(const Pictures& pictures, const CategoryInfo& info, int n);
-    // The pictures themselves, item 1 first (the closed eyes from entry 0).
-    static std::vector<glamora::SpriteRef> loadList(const Pictures& pictures, const CategoryInfo& info);
+    // The pictures themselves, item 1 first (the closed eyes from entry 0, in the skin tone given).
+    static std::vector<glamora::SpriteRef> loadList(const Pictures& pictures, const CategoryInfo& info, int tone = 1);
 };

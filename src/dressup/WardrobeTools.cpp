@@ -12,6 +12,7 @@
 #include "sound/SoundManager.h"
 #include "state/GameConstants.h"
 #include "state/Prefs.h"
+#include "state/SkinTone.h"
 
 using glamora::Element;
 
@@ -266,7 +267,9 @@ void WardrobeTools::fillDrawer() {
 }
 
 void WardrobeTools::drawDoll(Element& doll, const Outfit& outfit) const {
-    // The card's doll is the same prefab as hers: the image of a category sits at the same place among its siblings.
+    // The card's doll is the same prefab as hers, in her skin tone: the image of a category sits at the same place
+    // among its siblings.
+    SkinTone::dress(doll, SkinTone::player());
     for (const CategoryInfo& info : Wardrobe::kCategories) {
         glamora::Image* hers = makeupScene->image(info.category);
         Element* layer = hers ? doll.child(hers->element().siblingIndex()) : nullptr;

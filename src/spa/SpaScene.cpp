@@ -7,6 +7,7 @@
 #include "platform/tween.h"
 #include "sound/SoundManager.h"
 #include "state/GameConstants.h"
+#include "state/SkinTone.h"
 
 using glamora::Element;
 using glamora::Tweens;
@@ -85,6 +86,10 @@ void SpaScene::describe(glamora::Reflection& r) {
 
 void SpaScene::start() {
     NextScene->element().setActive(GameConstants::SelectedEvents != kPartyEvent);
+    // The face is hers: the skin tone of her avatar.
+    if (Element* base = face ? face->find("Base") : nullptr)
+        if (auto* image = base->getComponent<glamora::Image>())
+            image->setSprite(glamora::Engine::get().sprites().find(SkinTone::spaFaceSprite(SkinTone::player())));
     // The "before" picture is taken now, while every blemish is on the face; it waits, hidden, for the end.
     Element* before = finishShow ? finishShow->find("Before") : nullptr;
     if (face && before) {

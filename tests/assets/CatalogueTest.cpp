@@ -98,12 +98,18 @@ TEST_P(CatalogueTest, holdsExactlyTheNamesTheScreenCanProduce) {
     for (const auto& name : expected) EXPECT_TRUE(seen.count(name)) << name << " missing from the catalogue";
 }
 
-TEST_P(CatalogueTest, closedEyesGoWithEveryEyeShade) {
+// In every skin tone of the doll (a body each): closeEyes_<n> for the first, closeEyes_tone<t>_<n> for the others.
+TEST_P(CatalogueTest, closedEyesGoWithEveryEyeShadeInEverySkinTone) {
     auto shades = pictureNumbers("eyeshade");
     std::string atlasName = m_slots.at("closeEyes").at("atlas");
     const auto& sprites = atlas(atlasName).at("sprites");
-    for (int n = 0; n <= static_cast<int>(shades.size()); ++n)
-        EXPECT_TRUE(sprites.contains(atlasName + "/closeEyes_" + std::to_string(n))) << "closeEyes_" << n;
+    const auto& bodies = atlas("doll").at("sprites");
+    for (int tone = 1; bodies.contains("doll/body_" + std::to_string(tone)); ++tone) {
+        std::string prefix = atlasName + "/closeEyes_" + (tone > 1 ? "tone" + std::to_string(tone) + "_" : "");
+        for (int n = 0; n <= static_cast<int>(shades.size()); ++n)
+            EXPECT_TRUE(sprites.contains(prefix + std::to_string(n))) << prefix << n;
+        EXPECT_TRUE(atlas("spa").at("sprites").contains("spa/face_" + std::to_string(tone))) << "spa face " << tone;
+    }
     EXPECT_EQ(m_slots.at("closeEyes").at("count").get<int>(), static_cast<int>(shades.size()) + 1);
 }
 

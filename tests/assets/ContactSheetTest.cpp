@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -94,22 +95,32 @@ TEST(ContactSheetTest, uiKitPagesHoldTheirCellsApartWithinASensibleHeight) {
             }
 }
 
-// The doll sheet shows the bare doll whole in each skin tone across its first row, then the faces and the
-// closed-eye entries, one column each.
+// The doll sheet shows the bare doll whole in each skin tone across its first row, then the faces, then a row per
+// skin tone of its closed-eye entries, one column each; every tone has every entry.
 TEST(ContactSheetTest, dollSheetHasAColumnForEverySkinToneAndClosedEyeEntry) {
     auto doll = readSheetJson(kSheetAssets / "atlases" / "doll.json").at("sprites");
     auto makeup = readSheetJson(kSheetAssets / "atlases" / "makeup.json").at("sprites");
-    int tones = 0, closed = 0;
+    int tones = 0;
     for (auto& [name, sprite] : doll.items()) tones += name.rfind("doll/body_", 0) == 0;
-    for (auto& [name, sprite] : makeup.items())
-        closed += name.rfind("makeup/closeEyes_", 0) == 0 && name.find("_thumb") == std::string::npos;
     EXPECT_EQ(tones, 4);
-    EXPECT_GE(closed, 6);
+    auto closedOfTone = [&](int tone) {
+        std::string prefix = tone == 1 ? "makeup/closeEyes_" : "makeup/closeEyes_tone" + std::to_string(tone) + "_";
+        std::vector<std::string> entries;
+        for (auto& [name, sprite] : makeup.items())
+            if (name.rfind(prefix, 0) == 0 && std::isdigit(static_cast<unsigned char>(name[prefix.size()])))
+                entries.push_back(name.substr(prefix.size()));
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    };
+    auto closed = closedOfTone(1);
+    EXPECT_GE(closed.size(), 6u);
+    for (int tone = 2; tone <= tones; ++tone) EXPECT_EQ(closedOfTone(tone), closed) << "tone " << tone;
     auto [w, h] = pngSize(kSheets / "dolls.png");
     ASSERT_GT(w, 0) << "dolls.png is missing or not a PNG";
-    // Dolls 300 px wide, faces 220 px, 8 px apart; the rows: a 533 px doll and two 240 px faces with labels.
-    EXPECT_EQ(w, 8 + std::max(tones, closed) * (300 + 8));
-    EXPECT_GE(h, 533 + 2 * 240);
+    // Dolls 300 px wide, faces 220 px, 8 px apart; the rows: a 533 px doll, then 240 px faces with labels, one
+    // row of open faces and one of closed eyes per tone.
+    EXPECT_EQ(w, 8 + std::max(tones, static_cast<int>(closed.size())) * (300 + 8));
+    EXPECT_GE(h, 533 + (1 + tones) * 240);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -410,16 +411,24 @@ void ContactSheet::renderWardrobe(const std::string& event, const std::string& m
 
 void ContactSheet::renderDolls(const std::string& outPath) {
     constexpr int kDollW = 300, kDollH = 533, kFaceW = 220, kFaceH = 240, kTop = 90, kLabel = 28;
-    std::vector<std::string> bodies, closed;
+    std::vector<std::string> bodies;
     for (const auto& name : atlasSprites("doll"))
         if (name.rfind("doll/body_", 0) == 0) bodies.push_back(name);
-    for (const auto& name : atlasSprites("makeup"))
-        if (name.rfind("makeup/closeEyes_", 0) == 0 && name.find("_thumb") == std::string::npos) closed.push_back(name);
-    auto number = [](const std::string& name) { return std::stoi(name.substr(name.rfind('_') + 1)); };
-    std::sort(closed.begin(), closed.end(), [&](auto& a, auto& b) { return number(a) < number(b); });
-    int columns = static_cast<int>(std::max(bodies.size(), closed.size()));
-    int width = kGap + columns * (std::max(kDollW, kFaceW) + kGap);
-    int height = kTop + (kDollH + kLabel + kGap) + 2 * (kFaceH + kLabel + kGap) + 20;
+    // The closed-eye entries of each skin tone: closeEyes_<n> for the first, closeEyes_tone<t>_<n> for the others.
+    std::vector<std::vector<std::string>> closed(bodies.size());
+    size_t columns = bodies.size();
+    for (size_t t = 0; t < bodies.size(); ++t) {
+        std::string prefix = t == 0 ? "makeup/closeEyes_" : "makeup/closeEyes_tone" + std::to_string(t + 1) + "_";
+        for (const auto& name : atlasSprites("makeup"))
+            if (name.rfind(prefix, 0) == 0 && name.find("_thumb") == std::string::npos &&
+                std::isdigit(static_cast<unsigned char>(name[prefix.size()])))
+                closed[t].push_back(name);
+        auto number = [](const std::string& name) { return std::stoi(name.substr(name.rfind('_') + 1)); };
+        std::sort(closed[t].begin(), closed[t].end(), [&](auto& a, auto& b) { return number(a) < number(b); });
+        columns = std::max(columns, closed[t].size());
+    }
+    int width = kGap + static_cast<int>(columns) * (std::max(kDollW, kFaceW) + kGap);
+    int height = kTop + (kDollH + kLabel + kGap) + static_cast<int>(1 + bodies.size()) * (kFaceH + kLabel + kGap) + 20;
     Surface sheet(width, height);
     cairo_t* cr = sheet.context();
     pageBackground(cr, height, "The doll in every skin tone");
@@ -447,12 +456,14 @@ void ContactSheet::renderDolls(const std::string& outPath) {
     std::vector<std::vector<Layer>> rows;
     for (const auto& b : bodies) rows.push_back(base(b));
     faces(rows, bodies);
-    rows.clear();
-    for (const auto& c : closed) {
-        rows.push_back(base(bodies.front()));
-        rows.back().push_back({"closeEyes", c});
+    for (size_t t = 0; t < bodies.size(); ++t) {
+        rows.clear();
+        for (const auto& c : closed[t]) {
+            rows.push_back(base(bodies[t]));
+            rows.back().push_back({"closeEyes", c});
+        }
+        faces(rows, closed[t]);
     }
-    faces(rows, closed);
     sheet.savePng(outPath);
 }
 

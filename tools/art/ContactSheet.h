@@ -24,9 +24,9 @@ public:
     // Writes the pages beside listPath with its stem: <stem>.png, or <stem>-1.png, <stem>-2.png … when one page
     // would grow past 8000 px; listPath itself says which sprite is where on which page.
     void renderKit(const std::vector<std::string>& atlases, const std::string& listPath);
-    // The doll alone: whole in every skin tone, her face close up in every skin tone, then her face with each
-    // closed-eye entry (bare lids and one per eye shade), so the parts every screen puts under the clothes are seen
-    // together.
+    // The doll alone: whole in every skin tone, her face close up in every skin tone, then, a row per skin tone,
+    // her face with each closed-eye entry of that tone (bare lids and one per eye shade), so the parts every screen
+    // puts under the clothes are seen together.
     void renderDolls(const std::string& outPath);
 
 private:

@@ -62,9 +62,13 @@ int main(int argc, char** argv) {
                                CatalogueBuilder::build(e, shared, slots));
         }
 
+        // The doll's skin tones are the palettes of her bodies, tone 1 first.
+        std::vector<Palette> skinTones;
+        if (const CategoryTable* bodies = shared.find("body"))
+            for (const auto& b : bodies->items) skinTones.push_back(shared.palettes.at(b.palette));
         VariantGenerator generator(argv[2]);
-        generator.writeTable(shared, argv[3]);
-        for (const auto& e : events) generator.writeTable(e, argv[3]);
+        generator.writeTable(shared, argv[3], skinTones);
+        for (const auto& e : events) generator.writeTable(e, argv[3], skinTones);
         writeFileIfChanged(argv[5], CatalogueBuilder::manifest(wardrobes));
         return 0;
     } catch (const std::exception& e) {

@@ -31,19 +31,24 @@ Rgb mix(Rgb a, Rgb b, double t) {
 }
 
 // Every palette colour a template can name, made from the palette's two colours. Outlines are mostly the plum
-// ink of the UI and the avatars, so the doll, her clothes and the screens read as one family.
-std::map<std::string, std::string> paletteKeys(const Palette& p) {
+// ink of the UI and the avatars, so the doll, her clothes and the screens read as one family. A picture drawn on
+// the doll's skin (her closed lids) also names the skin tone's shades: {{skin}}, {{skinLight}}, {{skinDark}} ….
+std::map<std::string, std::string> paletteKeys(const Palette& p, const Palette* skin) {
     const Rgb white{1, 1, 1}, black{0, 0, 0}, ink = parse("#5a1a45");
     Rgb m = parse(p.main), a = parse(p.accent);
-    return {{"main", format(m)},
-            {"mainLight", format(mix(m, white, 0.35))},
-            {"mainPale", format(mix(m, white, 0.7))},
-            {"mainDark", format(mix(m, black, 0.28))},
-            {"mainDeep", format(mix(m, black, 0.5))},
-            {"line", format(mix(m, ink, 0.8))},
-            {"accent", format(a)},
-            {"accentLight", format(mix(a, white, 0.45))},
-            {"accentDark", format(mix(a, black, 0.35))}};
+    std::map<std::string, std::string> keys = {{"main", format(m)},
+                                               {"mainLight", format(mix(m, white, 0.35))},
+                                               {"mainPale", format(mix(m, white, 0.7))},
+                                               {"mainDark", format(mix(m, black, 0.28))},
+                                               {"mainDeep", format(mix(m, black, 0.5))},
+                                               {"line", format(mix(m, ink, 0.8))},
+                                               {"accent", format(a)},
+                                               {"accentLight", format(mix(a, white, 0.45))},
+                                               {"accentDark", format(mix(a, black, 0.35))}};
+    if (!skin) return keys;
+    for (auto& [key, colour] : paletteKeys(*skin, nullptr))
+        if (key.rfind("main", 0) == 0) keys["skin" + key.substr(4)] = colour;
+    return keys;
 }
 
 std::string substitute(const std::string& text, const std::map<std::string, std::string>& keys,
@@ -77,31 +82,47 @@ const std::string& VariantGenerator::fragment(const std::string& relativePath) {
 }
 
 std::string VariantGenerator::itemSvg(const ItemTable& table, const std::string& category, const ItemRecipe& recipe) {
-    auto keys = paletteKeys(table.palettes.at(recipe.palette));
+    return svg(category, recipe, table.palettes.at(recipe.palette), nullptr);
+}
+
+std::string VariantGenerator::svg(const std::string& category, const ItemRecipe& recipe, const Palette& palette,
+                                  const Palette* skin) {
+    auto keys = paletteKeys(palette, skin);
     std::string templatePath = category + "/" + recipe.templateName + ".svg";
+    std::string body = substitute(fragment(templatePath), keys, m_templateDir + "/" + templatePath);
+    // A template that is a whole picture of its own size (the spa's face) only has its colours filled in.
+    if (body.compare(0, 4, "<svg") == 0) return body;
     std::string motifPath = "motifs/" + recipe.motif + ".svg";
     std::string defs = substitute(fragment("defs.svg"), keys, m_templateDir + "/defs.svg");
     std::string motif = substitute(fragment(motifPath), keys, m_templateDir + "/" + motifPath);
-    std::string body = substitute(fragment(templatePath), keys, m_templateDir + "/" + templatePath);
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" +
            std::to_string(kCanvasW) + "\" height=\"" + std::to_string(kCanvasH) + "\" viewBox=\"0 0 " +
            std::to_string(kCanvasW) + " " + std::to_string(kCanvasH) + "\">\n<!-- " + templatePath + " / " +
            recipe.palette + " / " + recipe.motif + " -->\n<defs>\n" + defs + motif + "</defs>\n" + body + "</svg>\n";
 }
 
-void VariantGenerator::writeTable(const ItemTable& table, const std::string& outDir) {
+std::string VariantGenerator::closedEyesStem(int tone, int n) {
+    return std::string("closeEyes_") + (tone > 1 ? "tone" + std::to_string(tone) + "_" : "") + std::to_string(n);
+}
+
+void VariantGenerator::writeTable(const ItemTable& table, const std::string& outDir,
+                                  const std::vector<Palette>& skinTones) {
     for (const auto& c : table.categories) {
         for (size_t i = 0; i < c.items.size(); ++i) {
             std::string path = outDir + "/" + c.atlas + "/" + c.prefix + "_" + std::to_string(i + 1) + ".svg";
             writeFileIfChanged(path, itemSvg(table, c.prefix, c.items[i]));
         }
         if (c.prefix != "eyeshade") continue;
-        // Closed eyes: entry 0 with bare lids, entry n with the lids of eye shade n.
-        if (!table.palettes.count("bare")) throw ArtError(table.path, "eye shades need a palette named 'bare'");
-        for (size_t n = 0; n <= c.items.size(); ++n) {
-            ItemRecipe lid{"lid", n == 0 ? "bare" : c.items[n - 1].palette, n == 0 ? "none" : c.items[n - 1].motif};
-            std::string path = outDir + "/" + c.atlas + "/closeEyes_" + std::to_string(n) + ".svg";
-            writeFileIfChanged(path, itemSvg(table, "closeEyes", lid));
+        // Closed eyes, in every skin tone: entry 0 with bare lids, entry n with the lids of eye shade n.
+        if (skinTones.empty()) throw ArtError(table.path, "closed eyes need the skin tones of the doll's bodies");
+        for (size_t t = 0; t < skinTones.size(); ++t) {
+            for (size_t n = 0; n <= c.items.size(); ++n) {
+                ItemRecipe lid{"lid", n == 0 ? "skin" : c.items[n - 1].palette, n == 0 ? "none" : c.items[n - 1].motif};
+                const Palette& shade = n == 0 ? skinTones[t] : table.palettes.at(lid.palette);
+                std::string path = outDir + "/" + c.atlas + "/" +
+                                   closedEyesStem(static_cast<int>(t) + 1, static_cast<int>(n)) + ".svg";
+                writeFileIfChanged(path, svg("closeEyes", lid, shade, &skinTones[t]));
+            }
         }
     }
 }

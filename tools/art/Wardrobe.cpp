@@ -45,7 +45,7 @@ const Category* Wardrobe::find(std::string_view prefix) {
 }
 
 bool Wardrobe::isDollPart(std::string_view prefix) {
-    return prefix == "body" || prefix == "eyes" || prefix == "brows" || prefix == "lips";
+    return prefix == "body" || prefix == "eyes" || prefix == "brows" || prefix == "lips" || prefix == "face";
 }
 
 const std::vector<std::string_view>& Wardrobe::layerOrder() {

@@ -17,7 +17,8 @@ class Wardrobe {
 public:
     static const std::vector<Category>& categories();
     static const Category* find(std::string_view prefix);
-    // Doll parts drawn under every layer: body (per skin tone), open eyes, natural brows and lips.
+    // Doll parts drawn under every layer: body (per skin tone), open eyes, natural brows and lips; and the face the
+    // spa works on, one per skin tone.
     static bool isDollPart(std::string_view prefix);
     // Back-to-front stacking of the doll's pictures: the doll parts first, then every category.
     static const std::vector<std::string_view>& layerOrder();
