@@ -4,10 +4,11 @@
 # the last of each target (the five table slots, the content button, a content list row). After every transfer no
 # cache name may hold anything but the whole file; at the end every target must be cached, loaded and playable.
 # Then the hostile cases, each tried as a player would: 404 forever (left with the back key), no server, a table
-# bundle lacking its scene, one with a wrong digest, a content bundle binding a gem grant, an unwritable cache, a
-# 100,000-line list, a 100,000-character name, a 10 MB name, a cut transfer resumed, Retry-After. After each: the
-# caches hold only whole files, the player is not stuck, and the peak memory stays under 150 MB. Prints one line of
-# figures per case.
+# bundle lacking its scene, one with a wrong digest, a content bundle binding a gem grant, one placing the reward
+# behaviour, an unwritable table cache and an unwritable content cache under the list, a 100,000-line list, a
+# 100,000-character name, a 1.6 MB list, a 10 MB name, cut table and content transfers resumed, Retry-After. After
+# each: the caches hold only whole files, the player is not stuck, and the peak memory stays under 150 MB. Prints one
+# line of figures per case.
 # The test suite runs the same cases, with 21 transfers.
 #
 #   scripts/download-faults.sh [N] [PRESET]     default: 100 transfers on the release build

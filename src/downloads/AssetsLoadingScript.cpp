@@ -56,7 +56,7 @@ std::filesystem::path AssetsLoadingScript::cacheFolder() {
 }
 
 std::filesystem::path AssetsLoadingScript::partFolder() {
-    return glamora::Paths::dataRoot() / "assetbundles.part";
+    return glamora::Downloads::partFolderOf(cacheFolder());
 }
 
 std::string AssetsLoadingScript::fileName() const {
@@ -137,6 +137,7 @@ void AssetsLoadingScript::LoadTableDLCButton(int assetNumberToLoad) {
     stopSequence(m_work);
     stopSequence(m_retry);
     m_loading.reset();
+    m_check.reset();
     unloadBundles();
     m_backoff.reset();
     m_failing = false;
@@ -155,28 +156,46 @@ void AssetsLoadingScript::LoadTableDLCButton(int assetNumberToLoad) {
     // The game serving its own installed content: this version's bundle is read where it is installed, never
     // copied into the cache. An installed file that is not that bundle is left alone; the bundle comes as usual.
     if (auto installed = glamora::installedContentFile(dlcUrl)) {
-        auto bytes = glamora::Files::read(*installed);
-        const auto fault = bytes ? vet(*bytes) : std::optional<std::string>("it cannot be read");
-        if (!fault) {
-            filePath = installed->string();
-            fileGot = true;
-            m_work = startSequence(Start_Disclaimer(std::move(*bytes), Source::Installed));
-            return;
-        }
-        glamora::Log::warning("AssetsLoadingScript: the installed " + installed->string() + ": " + *fault +
-                              "; the bundle is downloaded instead");
+        m_work = startSequence(FromInstalled(*installed));
+        return;
     }
+    lookInCache();
+}
+
+void AssetsLoadingScript::lookInCache() {
     // The cached file counts only under exactly its own name, letter case included.
     fileGot = false;
+    const std::string name = fileName();
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(cacheFolder(), error)) {
-        if (!entry.is_regular_file(error) || entry.path().filename().string() != fileName) continue;
+        if (!entry.is_regular_file(error) || entry.path().filename().string() != name) continue;
         fileGot = true;
         auto bytes = glamora::Files::read(filePath);
         m_work = startSequence(Start_Disclaimer(bytes ? std::move(*bytes) : std::vector<std::uint8_t>{}, Source::Cache));
         return;
     }
     m_work = startSequence(LoadDLC());
+}
+
+glamora::Sequence AssetsLoadingScript::FromInstalled(std::filesystem::path installed) {
+    auto bytes = glamora::Files::read(installed);
+    if (bytes) {
+        startCheck(std::move(*bytes));
+        co_await glamora::until(&AssetsLoadingScript::isCheckDone, this);
+        auto check = std::move(m_check);
+        if (!check->fault()) {
+            filePath = installed.string();
+            fileGot = true;
+            m_work = startSequence(Start_Disclaimer(check->takeBytes(), Source::Installed));
+            co_return;
+        }
+        glamora::Log::warning("AssetsLoadingScript: the installed " + installed.string() + ": " + *check->fault() +
+                              "; the bundle is downloaded instead");
+    } else {
+        glamora::Log::warning("AssetsLoadingScript: the installed " + installed.string() +
+                              " cannot be read; the bundle is downloaded instead");
+    }
+    lookInCache();
 }
 
 glamora::Sequence AssetsLoadingScript::waitforchange() {
@@ -193,9 +212,8 @@ glamora::Sequence AssetsLoadingScript::LoadDLC() {
     if (!m_keepReason) ShowText->setText(glamora::N_("Downloading Game Assets"));
     const std::string url = glamora::contentUrl(dlcUrl);
     glamora::Log::info("AssetsLoadingScript: downloading " + url);
-    glamora::Downloads::Options options;
-    options.partFile = partFolder() / (fileName() + ".part");
-    std::shared_ptr<glamora::DownloadRequest> transfer = glamora::Engine::get().downloads().start(url, options);
+    std::shared_ptr<glamora::DownloadRequest> transfer =
+        glamora::Engine::get().downloads().start(url, glamora::Downloads::resumingInto(cacheFolder() / fileName()));
     for (;;) {
         if (transfer->isDone()) {
             if (!transfer->hasError()) {
@@ -254,6 +272,7 @@ void AssetsLoadingScript::BackToBoard() {
     stopSequence(m_retry);
     stopSequence(m_tips);
     m_loading.reset();
+    m_check.reset();
     m_backoff.reset();
     m_failing = false;
     m_keepReason = false;
@@ -267,19 +286,27 @@ void AssetsLoadingScript::BackToBoard() {
     glamora::Engine::get().scenes().openInBackground("LoadingScene");
 }
 
-std::optional<std::string> AssetsLoadingScript::vet(const std::vector<std::uint8_t>& bytes) const {
-    return TableBundleCheck::fault(bytes, fileName(), tableScenes[static_cast<std::size_t>(counter)]);
+void AssetsLoadingScript::startCheck(std::vector<std::uint8_t> bytes) {
+    m_check = TableBundleCheck::start(std::move(bytes), fileName(), tableScenes[static_cast<std::size_t>(counter)]);
 }
 
 void AssetsLoadingScript::SaveDownloadedAsset(std::vector<std::uint8_t> objSERVER) {
+    m_work = startSequence(Store(std::move(objSERVER)));
+}
+
+glamora::Sequence AssetsLoadingScript::Store(std::vector<std::uint8_t> bytes) {
     // Checked before it is kept: a bundle that is not what this version packed never reaches the cache.
-    if (auto fault = vet(objSERVER)) {
+    startCheck(std::move(bytes));
+    co_await glamora::until(&AssetsLoadingScript::isCheckDone, this);
+    auto check = std::move(m_check);
+    if (auto fault = check->fault()) {
         const float wait = m_backoff.next();
         glamora::Log::warning("AssetsLoadingScript: refused the download of " + fileName() + ": " + *fault +
                               "; asking again in " + seconds(wait));
         retryLater(glamora::N_("The game assets arrived damaged. Trying again . . ."), false, wait);
-        return;
+        co_return;
     }
+    std::vector<std::uint8_t> objSERVER = check->takeBytes();
     // Written beside and renamed into place: a crash never leaves half a bundle under the real name.
     std::error_code error;
     std::filesystem::create_directories(cacheFolder(), error);
@@ -289,7 +316,7 @@ void AssetsLoadingScript::SaveDownloadedAsset(std::vector<std::uint8_t> objSERVE
                             " is played from memory for this run");
         m_notKept[static_cast<std::size_t>(counter)] = objSERVER;
         m_work = startSequence(Start_Disclaimer(std::move(objSERVER), Source::NotKept));
-        return;
+        co_return;
     }
     m_work = startSequence(Start_Disclaimer(std::move(objSERVER), Source::Download));
 }
@@ -298,7 +325,14 @@ glamora::Sequence AssetsLoadingScript::Start_Disclaimer(std::vector<std::uint8_t
     glamora::Log::info("AssetsLoadingScript: loading " + filePath);
     // A cached file that is not the bundle this version packed goes (after the load step's wait, as any file that
     // does not load), and is downloaded again. A download was checked before it was kept.
-    const auto fault = source == Source::Cache ? vet(bytes) : std::nullopt;
+    std::optional<std::string> fault;
+    if (source == Source::Cache) {
+        startCheck(std::move(bytes));
+        co_await glamora::until(&AssetsLoadingScript::isCheckDone, this);
+        fault = m_check->fault();
+        bytes = m_check->takeBytes();
+        m_check.reset();
+    }
     if (!fault) m_loading = glamora::LoadedBundle::loadFromBytes(std::move(bytes), filePath);
     if (source == Source::NotKept) {
         ShowText->setText(

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "downloads/TableBundleCheck.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
@@ -88,7 +89,7 @@ public:
     int requests() const { return m_requests; }
     // The table-bundle cache folder, "<persistent data path>/../assetbundles".
     static std::filesystem::path cacheFolder();
-    // Where cut transfers keep what they received, "<data root>/assetbundles.part".
+    // Where cut transfers keep what they received, "assetbundles.part" beside the cache folder.
     static std::filesystem::path partFolder();
     // Seconds the load step shows that a bundle could not be kept on the device.
     static constexpr float kNotKeptSeconds = 3.0f;
@@ -110,6 +111,15 @@ private:
     // folder the game serves itself (checked before, never deleted).
     enum class Source { Cache, Download, NotKept, Memory, Installed };
     glamora::Sequence Start_Disclaimer(std::vector<std::uint8_t> bytes, Source source);
+    // The installed file, checked; else on to the cache.
+    glamora::Sequence FromInstalled(std::filesystem::path installed);
+    // The slot's cache file when there is one of exactly its name (the load step), else the transfer.
+    void lookInCache();
+    // A finished transfer, checked, then kept (or played from memory when the cache cannot take it).
+    glamora::Sequence Store(std::vector<std::uint8_t> bytes);
+    // Checks bytes as the current slot's bundle on a worker (TableBundleCheck); a sequence then awaits isCheckDone.
+    void startCheck(std::vector<std::uint8_t> bytes);
+    bool isCheckDone() const { return m_check->poll(); }
 
     static void checkCacheVersion();
     bool slotsAgree() const;
@@ -119,12 +129,11 @@ private:
     void retryLater(const std::string& status, bool offline, float seconds);
     // "2.0 s", for the log.
     static std::string seconds(float s);
-    // Why bytes may not be kept or played as the current slot's bundle; none when they may.
-    std::optional<std::string> vet(const std::vector<std::uint8_t>& bytes) const;
     std::string fileName() const;
     void showBackButton(bool shown);
 
     std::unique_ptr<glamora::LoadedBundle> m_loading;  // the load step's bundle, while it loads
+    std::unique_ptr<TableBundleCheck::Running> m_check;  // the check of the bytes on their way, while it runs
     int m_requests = 0;
     glamora::SequenceId m_tips;
     glamora::SequenceId m_work;  // the transfer or the load step under way

@@ -2,6 +2,7 @@
 
 #include "downloads/DLCCatalog.h"
 #include "downloads/DLCList.h"
+#include "downloads/NotKept.h"
 #include "platform/system.h"
 #include "sound/SoundManager.h"
 
@@ -17,7 +18,7 @@ void DLC::describe(glamora::Reflection& r) {
 
 bool DLC::isCached() const {
     std::error_code ec;
-    return !filePath.empty() && std::filesystem::is_regular_file(filePath, ec);
+    return !filePath.empty() && (std::filesystem::is_regular_file(filePath, ec) || NotKept::find(filePath));
 }
 
 void DLC::Init(std::string dlcName, std::string dlcUrl) {
@@ -41,7 +42,8 @@ void DLC::Download() {
     if (filePath.empty() || !DLCCatalog::main || DLCCatalog::main->runningDownload(bundleUrl)) return;
     SoundManager::playClick();
     downloadButton->setInteractable(false);
-    auto request = glamora::Engine::get().downloads().start(glamora::contentUrl(bundleUrl));
+    auto request = glamora::Engine::get().downloads().start(glamora::contentUrl(bundleUrl),
+                                                            glamora::Downloads::resumingInto(filePath));
     DLCCatalog::main->addDownload(bundleUrl, request);
     startSequence(Transfer(std::move(request)));
 }
@@ -56,8 +58,11 @@ glamora::Sequence DLC::Transfer(std::shared_ptr<glamora::DownloadRequest> reques
     catalog->removeDownload(bundleUrl);
     if (request->hasError())
         glamora::Log::error("DLC: " + request->error());
-    else if (!glamora::Files::writeAtomically(filePath, request->bytes()))
-        glamora::Log::error("DLC: " + filePath.string() + " could not be written; the download is offered again");
+    else if (!glamora::Files::writeAtomically(filePath, request->bytes())) {
+        // Downloading again would not help: this run plays it from memory, and the player is told.
+        glamora::Log::error("DLC: " + filePath.string() + " could not be written; it is kept in memory for this run");
+        if (NotKept::keep(filePath, request->takeBytes())) catalog->tellNotKept();
+    }
     // The list itself has not changed: this row shows its new state, and a loading pass takes in the new bundle.
     Init(nameText->text(), bundleUrl);
     catalog->Init();

@@ -2,7 +2,9 @@
 // One row of the content list screen: the entry's name, a progress bar and a download button, on a background whose
 // colour says whether the entry's bundle is in the content cache. Its state follows from the cache file when the row
 // is built: not cached (availableColor, empty bar, button usable) or cached (downloadedColor, full bar, button not
-// usable). A download writes the file atomically (nothing on an error) and has the list rebuilt.
+// usable). A download writes the file atomically (nothing on an error) and has the list rebuilt. When the cache
+// cannot take it, the bundle is kept in memory for the run (NotKept): the row shows it downloaded, the list plays it
+// from there and its status line tells the player it was not kept.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,6 +32,7 @@ public:
     void Init(std::string dlcName, std::string dlcUrl);
     // The download button: fetches bundleUrl (query included) into filePath.
     void Download();
+    // In the cache, or kept in memory for this run because the cache could not take it.
     bool isCached() const;
 
     void describe(glamora::Reflection& r) override;

@@ -40,16 +40,17 @@ glamora::Sequence DLCButton::LoadDLC() {
     auto name = glamora::cacheFileNameOf(dlcUrl, glamora::CacheName::LastSegmentWithoutExtension);
     filePath = name ? dlcPath / *name : std::filesystem::path{};
     downloaded = !filePath.empty() && std::filesystem::is_regular_file(filePath, ec);
-    const bool fromMemory = !downloaded && s_notKept.count(dlcUrl);
+    const std::vector<std::uint8_t>* inMemory = downloaded || filePath.empty() ? nullptr : NotKept::find(filePath);
+    const bool fromMemory = inMemory != nullptr;
     if (fromMemory) {
-        m_loading = glamora::LoadedBundle::loadFromBytes(s_notKept[dlcUrl], filePath.string(),
-                                                         glamora::LoadedBundle::Trust::Unvouched);
+        m_loading =
+            glamora::LoadedBundle::loadFromBytes(*inMemory, filePath.string(), glamora::LoadedBundle::Trust::Unvouched);
         co_await glamora::until(&DLCButton::isBundleDone, this);
         downloaded = m_loading->isLoaded();
         if (downloaded)
             assetBundle = std::move(m_loading);
         else
-            s_notKept.erase(dlcUrl);  // refused: offered for download again
+            NotKept::forget(filePath);  // refused: offered for download again
         m_loading.reset();
     } else if (downloaded) {
         m_loading = glamora::LoadedBundle::loadFromFile(filePath, glamora::LoadedBundle::Trust::Unvouched);
@@ -101,7 +102,8 @@ glamora::Sequence DLCButton::Transfer() {
     progressSlider->element().setActive(true);
     progressSlider->setValue(0);
     button->setInteractable(false);
-    m_request = glamora::Engine::get().downloads().start(glamora::contentUrl(dlcUrl));
+    m_request = glamora::Engine::get().downloads().start(glamora::contentUrl(dlcUrl),
+                                                         glamora::Downloads::resumingInto(filePath));
     co_await glamora::nextFrame();
     for (;;) {
         if (!glamora::Engine::get().reachability().isReachable()) {
@@ -124,7 +126,7 @@ glamora::Sequence DLCButton::Transfer() {
     if (!glamora::Files::writeAtomically(filePath, request->bytes())) {
         glamora::Log::error("DLCButton: " + filePath.string() + " could not be written; the bundle is kept in memory for "
                             "this run");
-        s_notKept[dlcUrl] = request->takeBytes();
+        NotKept::keep(filePath, request->takeBytes());
     }
     request.reset();
     progressSlider->element().setActive(false);

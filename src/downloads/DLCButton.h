@@ -10,13 +10,14 @@
 // again a second later. A cached file that does not load is deleted and the download is offered again. The cache
 // file is named after the URL's last segment without its extension ("dlc/showcase.scnbox" is cached as "showcase").
 // A cache that cannot be written does not send the player to download again: the bundle is kept in memory for the
-// rest of the run (kNotKeptHint says so) and plays from there.
+// rest of the run (NotKept; kNotKeptHint says so) and plays from there.
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
+#include "downloads/NotKept.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
@@ -29,8 +30,7 @@ public:
     static constexpr const char* kDownloadHint =
         glamora::N_("To Play This Game, You Need To Download Assets Once From Our Server\n Press The Download Button "
                     "To Start Download");
-    static constexpr const char* kNotKeptHint = 
-        glamora::N_("Could not be kept on this device: ready for this session only");
+    static constexpr const char* kNotKeptHint = NotKept::kHint;
     static constexpr float kRetrySeconds = 1.0f;
 
     // ---- layout fields ----
@@ -63,10 +63,7 @@ public:
     void DisableInternetPanel() {}
 
     // Unloads the shared bundle (tests; a new run).
-    static void resetLoaded() {
-        assetBundle.reset();
-        s_notKept.clear();
-    }
+    static void resetLoaded() { assetBundle.reset(); }
 
     void describe(glamora::Reflection& r) override;
     // Looks the bundle up and loads it (LoadDLC).
@@ -77,9 +74,6 @@ private:
     glamora::Sequence Transfer();
     glamora::Sequence Retry();
     bool isBundleDone() const { return m_loading->poll(); }
-
-    // Downloads the cache could not take, by URL, for this run.
-    static inline std::map<std::string, std::vector<std::uint8_t>> s_notKept;
 
     std::unique_ptr<glamora::LoadedBundle> m_loading;  // on its way into the shared slot
     std::shared_ptr<glamora::DownloadRequest> m_request;

@@ -5,11 +5,12 @@
 #include "downloads/DLC.h"
 #include "downloads/DLCButton.h"
 #include "downloads/DLCList.h"
+#include "downloads/NotKept.h"
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/text.h"
-#include "widgets/ButtonExtension.h"
 #include "sound/SoundManager.h"
+#include "widgets/ButtonExtension.h"
 
 void DLCCatalog::describe(glamora::Reflection& r) {
     r.field("dlcListUrl", &DLCCatalog::dlcListUrl);
@@ -19,6 +20,7 @@ void DLCCatalog::describe(glamora::Reflection& r) {
     r.field("sceneTemplate", &DLCCatalog::sceneTemplate);
     r.optionalField("statusText", &DLCCatalog::statusText);
     r.optionalField("sceneHint", &DLCCatalog::sceneHint);
+    r.optionalField("toast", &DLCCatalog::toast);
     r.field("spacing", &DLCCatalog::spacing);
     r.operation("ShowDLC", &DLCCatalog::ShowDLC);
     r.operation("ShowScenes", &DLCCatalog::ShowScenes);
@@ -46,10 +48,18 @@ void DLCCatalog::setStatus(const std::string& text) {
     if (statusText) statusText->setText(text);
 }
 
+void DLCCatalog::tellNotKept() {
+    if (toast)
+        toast->Show(NotKept::kHint);
+    else
+        setStatus(NotKept::kHint);
+}
+
 glamora::Sequence DLCCatalog::FetchList() {
     setStatus(glamora::N_("Fetching the list . . ."));
     glamora::Downloads::Options bounded;
     bounded.maxBytes = DLCList::kMaxBytes;
+    bounded.cutAtMaxBytes = true;  // a longer list still shows its first entries
     m_list = glamora::Engine::get().downloads().start(glamora::contentUrl(dlcListUrl), bounded);
     co_await glamora::until(&DLCCatalog::isListDone, this);
     if (m_list->hasError()) {
@@ -58,7 +68,15 @@ glamora::Sequence DLCCatalog::FetchList() {
         co_return;
     }
     const auto& bytes = m_list->bytes();
-    auto parsed = DLCList::parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (m_list->isCut()) {
+        // Only the lines that came whole count: a line cut at the bound is not an entry.
+        text = DLCList::wholeLines(text);
+        glamora::Log::warning("content list: larger than " + std::to_string(DLCList::kMaxBytes) +
+                              " bytes; the entries of its first " + std::to_string(text.size()) +
+                              " bytes are shown, the rest dropped");
+    }
+    auto parsed = DLCList::parse(text);
     m_list.reset();
     for (auto& entry : parsed.entries) {
         dlcNames.push_back(std::move(entry.name));
@@ -93,12 +111,21 @@ glamora::Sequence DLCCatalog::LoadDLC() {
             auto name = glamora::cacheFileNameOf(url);
             if (!name) continue;
             const std::filesystem::path file = dlcPath / *name;
-            if (!std::filesystem::is_regular_file(file, ec)) continue;
-            m_loading = glamora::LoadedBundle::loadFromFile(file, glamora::LoadedBundle::Trust::Unvouched);
+            const bool cached = std::filesystem::is_regular_file(file, ec);
+            const std::vector<std::uint8_t>* inMemory = cached ? nullptr : NotKept::find(file);
+            if (!cached && !inMemory) continue;
+            m_loading = inMemory ? glamora::LoadedBundle::loadFromBytes(*inMemory, file.string(),
+                                                                        glamora::LoadedBundle::Trust::Unvouched)
+                                 : glamora::LoadedBundle::loadFromFile(file, glamora::LoadedBundle::Trust::Unvouched);
             co_await glamora::until(&DLCCatalog::isBundleDone, this);
             if (m_passAgain) break;
             if (!m_loading->isLoaded()) {
-                if (DLCList::deleteIfDamaged(file, "DLC", m_loading->refused())) deleted = true;
+                if (inMemory) {
+                    NotKept::forget(file);
+                    deleted = true;
+                } else if (DLCList::deleteIfDamaged(file, "DLC", m_loading->refused())) {
+                    deleted = true;
+                }
                 continue;
             }
             for (const std::string& path : m_loading->scenePaths()) sceneNames.push_back(path);

@@ -4,7 +4,8 @@
 // scene of the loaded bundles; a scene button opens its scene.
 //
 // Loading passes run one at a time: a pass asked for while one runs makes the running one start over once the file
-// it is reading is in, so the last request wins and a bundle is never held twice. A cached file that does not load
+// it is reading is in, so the last request wins and a bundle is never held twice. A bundle the cache could not take
+// is loaded from memory (NotKept) as if cached; one that does not load is forgotten. A cached file that does not load
 // is skipped, deleted and logged, and its row offers the download again (one refused only because another loaded
 // bundle brought the same scene is skipped and kept). The loaded bundles outlive the screen (a scene opened from one
 // needs it); the next pass, or a content button's start, unloads them, and a pass also unloads the content buttons'
@@ -19,6 +20,7 @@
 #include "platform/scene.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
+#include "widgets/Toast.h"
 
 class DLC;
 
@@ -33,6 +35,7 @@ public:
     std::string sceneTemplate = "DLCSceneButton";  // the scene button prefab, with a Text among its children
     glamora::Text* statusText = nullptr;           // optional: what the player is waiting for, or what went wrong
     glamora::Element* sceneHint = nullptr;         // optional: shown on the scene panel while it has no scene
+    Toast* toast = nullptr;                        // optional: answers a row's download the list cannot show
     float spacing = 24;                            // between rows and between scene buttons
 
     // ---- state ----
@@ -61,6 +64,8 @@ public:
     std::shared_ptr<glamora::DownloadRequest> runningDownload(const std::string& url) const;
     void addDownload(const std::string& url, std::shared_ptr<glamora::DownloadRequest> request);
     void removeDownload(const std::string& url);
+    // Tells the player that a row's bundle could not be kept on the device and plays from memory this session.
+    void tellNotKept();
     // Whether a loading pass is running (tests, the scenario runner's waits).
     bool isLoading() const { return m_passRunning; }
 

@@ -31,6 +31,11 @@ std::string_view DLCList::boundedName(std::string_view name) {
     return name;
 }
 
+std::string_view DLCList::wholeLines(std::string_view text) {
+    const std::size_t end = text.rfind('\n');
+    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+}
+
 DLCList::Parsed DLCList::parse(std::string_view text) {
     Parsed parsed;
     int lineNumber = 0;

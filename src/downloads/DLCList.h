@@ -4,8 +4,9 @@
 // dropped; text after a second "<url>" is ignored; a line without the separator has no URL and is skipped (and
 // logged). A line ending "\r\n" (a list saved on another system) reads as if it ended "\n".
 //
-// The list comes from outside, so it is bounded: at most kMaxBytes are fetched, at most kMaxEntries entries are
-// kept (the rest skipped, with one log line), and a name longer than kMaxNameCharacters characters is cut there.
+// The list comes from outside, so it is bounded: at most kMaxBytes are fetched (of a longer one, the whole lines
+// within them are read and the rest dropped, with one log line), at most kMaxEntries entries are kept (the rest
+// skipped, with one log line), and a name longer than kMaxNameCharacters characters is cut there.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -44,4 +45,6 @@ public:
     // The first kMaxNameCharacters characters of a name (UTF-8 is cut between characters, never inside one).
     static std::string_view boundedName(std::string_view name);
     static Parsed parse(std::string_view text);
+    // The beginning of a text cut at some byte, up to its last line feed: the lines that came whole.
+    static std::string_view wholeLines(std::string_view text);
 };

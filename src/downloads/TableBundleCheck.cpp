@@ -36,36 +36,13 @@ std::map<std::string, std::string> readDigests() {
     return digests;
 }
 
-// What a scene and the prefabs it uses name: prefabs (by "prefab"), and the atlases of its pictures (a "sprite" or a
-// prefab argument of the form "<atlas>/<picture>"; "{parameter}" texts are filled in elsewhere).
-struct Names {
-    std::set<std::string> prefabs;
-    std::set<std::string> atlases;
-};
-
-void pictureName(const json& value, Names& names) {
-    if (!value.is_string()) return;
-    const std::string& text = value.get_ref<const std::string&>();
-    const auto slash = text.find('/');
-    if (slash == std::string::npos || slash == 0 || text.find('{') != std::string::npos) return;
-    names.atlases.insert(text.substr(0, slash));
-}
-
-void collect(const json& node, Names& names) {
-    if (node.is_array()) {
-        for (const json& item : node) collect(item, names);
-        return;
-    }
-    if (!node.is_object()) return;
-    for (auto it = node.begin(); it != node.end(); ++it) {
-        if (it.key() == "prefab" && it->is_string())
-            names.prefabs.insert(it->get<std::string>());
-        else if (it.key() == "sprite")
-            pictureName(*it, names);
-        else if (it.key() == "args" && it->is_object())
-            for (const json& arg : *it) pictureName(arg, names);
-        collect(*it, names);
-    }
+// The atlas a picture name comes from ("party" of "party/frock_3"); none while it is still a "{parameter}".
+std::optional<std::string> atlasOf(const std::string& picture) {
+    const auto slash = picture.find('/');
+    if (slash == std::string::npos || slash == 0) return std::nullopt;
+    std::string atlas = picture.substr(0, slash);
+    if (atlas.find_first_of("{}") != std::string::npos) return std::nullopt;
+    return atlas;
 }
 
 std::optional<json> parse(const std::vector<std::uint8_t>& bytes) {
@@ -95,7 +72,42 @@ void TableBundleCheck::reset() {
 
 std::optional<std::string> TableBundleCheck::fault(std::span<const std::uint8_t> bytes, const std::string& fileName,
                                                    const std::string& scene) {
-    const auto& known = digests();
+    return faultIn(bytes, fileName, scene, digests(), glamora::Paths::assetDir());
+}
+
+std::unique_ptr<TableBundleCheck::Running> TableBundleCheck::start(std::vector<std::uint8_t> bytes,
+                                                                   std::string fileName, std::string scene) {
+    return std::make_unique<Running>(std::move(bytes), std::move(fileName), std::move(scene));
+}
+
+TableBundleCheck::Running::Running(std::vector<std::uint8_t> bytes, std::string fileName, std::string scene)
+    : m_bytes(std::move(bytes)), m_realTime(glamora::Engine::get().config().realTime) {
+    // What the worker reads is settled here, on the main thread; it writes only m_fault, published by m_finished.
+    glamora::LayoutNames::describeAll();
+    m_worker = std::thread([this, fileName = std::move(fileName), scene = std::move(scene), known = digests(),
+                            install = glamora::Paths::assetDir()] {
+        m_fault = faultIn(m_bytes, fileName, scene, known, install);
+        m_finished.store(true, std::memory_order_release);
+    });
+}
+
+TableBundleCheck::Running::~Running() {
+    if (m_worker.joinable()) m_worker.join();
+}
+
+bool TableBundleCheck::Running::poll() {
+    if (m_done) return true;
+    if (!m_realTime || m_finished.load(std::memory_order_acquire)) {
+        m_worker.join();
+        m_done = true;
+    }
+    return m_done;
+}
+
+std::optional<std::string> TableBundleCheck::faultIn(std::span<const std::uint8_t> bytes, const std::string& fileName,
+                                                     const std::string& scene,
+                                                     const std::map<std::string, std::string>& known,
+                                                     const fs::path& install) {
     auto digest = known.find(fileName);
     if (digest == known.end()) return "no digest is recorded for " + fileName;
     const std::string actual = glamora::Sha256::hex(bytes);
@@ -115,10 +127,9 @@ std::optional<std::string> TableBundleCheck::fault(std::span<const std::uint8_t>
     for (const std::string& path : bundle->prefabPaths()) bundlePrefabs[stemOf(path)] = path;
     std::set<std::string> bundleAtlases;
     for (const std::string& path : bundle->atlasPaths()) bundleAtlases.insert(stemOf(path));
-    const fs::path install = glamora::Paths::assetDir();
 
     // The scene, then each prefab it reaches, once each.
-    Names names;
+    std::set<std::string> atlases;
     std::vector<std::optional<std::vector<std::uint8_t>>> pending;
     pending.push_back(bundle->read(*scenePath));
     std::set<std::string> walked;
@@ -127,12 +138,11 @@ std::optional<std::string> TableBundleCheck::fault(std::span<const std::uint8_t>
         pending.pop_back();
         auto layout = text ? parse(*text) : std::nullopt;
         if (!layout) return fileName + ": a layout of " + scene + " does not read as JSON";
-        Names found;
-        collect(*layout, found);
-        names.atlases.insert(found.atlases.begin(), found.atlases.end());
+        const auto found = glamora::LayoutNames::of(*layout);
+        for (const std::string& picture : found.sprites)
+            if (auto atlas = atlasOf(picture)) atlases.insert(*atlas);
         for (const std::string& prefab : found.prefabs) {
             if (!walked.insert(prefab).second) continue;
-            names.prefabs.insert(prefab);
             if (auto inBundle = bundlePrefabs.find(prefab); inBundle != bundlePrefabs.end()) {
                 pending.push_back(bundle->read(inBundle->second));
                 continue;
@@ -146,7 +156,7 @@ std::optional<std::string> TableBundleCheck::fault(std::span<const std::uint8_t>
         }
     }
     std::error_code ec;
-    for (const std::string& atlas : names.atlases) {
+    for (const std::string& atlas : atlases) {
         if (bundleAtlases.count(atlas)) continue;
         if (glamora::Paths::isSafeFileName(atlas) && fs::is_regular_file(install / "atlases" / (atlas + ".json"), ec))
             continue;

@@ -6,6 +6,7 @@
 #include "platform/tween.h"
 
 void BackgroundEffects::describe(glamora::Reflection& r) {
+    r.openTypeToContent();
     r.field("interval", &BackgroundEffects::interval);
     r.field("fade", &BackgroundEffects::fade);
 }

@@ -5,6 +5,7 @@
 #include "sound/SoundManager.h"
 
 void Showcase::describe(glamora::Reflection& r) {
+    r.openTypeToContent();
     r.operation("Click_Home", &Showcase::Click_Home);
     r.openToContent({"Click_Home"});
 }

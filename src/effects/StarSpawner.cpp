@@ -3,6 +3,7 @@
 #include "platform/system.h"
 
 void StarSpawner::describe(glamora::Reflection& r) {
+    r.openTypeToContent();
     r.field("rate", &StarSpawner::rate);
 }
 

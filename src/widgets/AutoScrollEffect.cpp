@@ -5,6 +5,7 @@
 #include "platform/ui.h"
 
 void AutoScrollEffect::describe(glamora::Reflection& r) {
+    r.openTypeToContent();
     r.field("isVerticle", &AutoScrollEffect::isVerticle);
     r.field("isHorizontal", &AutoScrollEffect::isHorizontal);
     r.field("time", &AutoScrollEffect::time);

@@ -8,6 +8,7 @@
 #include "platform/tween.h"
 
 void Effects::describe(glamora::Reflection& r) {
+    r.openTypeToContent();
     r.field("time", &Effects::time);
     r.field("delay", &Effects::delay);
 }

@@ -5,6 +5,7 @@
 #include "sound/SoundManager.h"
 
 void SceneButton::describe(glamora::Reflection& r) {
+    r.openTypeToContent();
     r.operation("LoadScene", &SceneButton::LoadScene);
     r.openToContent({"LoadScene"});
 }

@@ -7,6 +7,7 @@
 #include "platform/ui.h"
 
 void SwitchLook::describe(glamora::Reflection& r) {
+    r.openTypeToContent();
     r.field("knob", &SwitchLook::knob);
     r.field("onX", &SwitchLook::onX);
     r.field("offX", &SwitchLook::offX);

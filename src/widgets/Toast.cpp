@@ -2,7 +2,9 @@
 
 #include "platform/tween.h"
 
-void Toast::describe(glamora::Reflection&) {}
+void Toast::describe(glamora::Reflection& r) {
+    r.openTypeToContent();
+}
 
 void Toast::Show(std::string line) {
     m_line = std::move(line);

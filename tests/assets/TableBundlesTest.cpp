@@ -14,13 +14,15 @@
 
 #include "app/lib/GameComponents.h"
 #include "backend/headless/HeadlessBackend.h"
-#include "engine/core/Element.h"
+#include "downloads/TableBundleCheck.h"
 #include "engine/Engine.h"
+#include "engine/core/Element.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/device/DrawList.h"
-#include "engine/scene/LoadedBundle.h"
 #include "engine/resources/Sprites.h"
+#include "engine/scene/LoadedBundle.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "events/ItemCatalogue.h"
@@ -51,6 +53,8 @@ protected:
     }
     void TearDown() override {
         m_engine.reset();
+        TableBundleCheck::reset();
+        glamora::Paths::reset();
         MatchState::reset();
         SoundManager::resetInstance();
     }
@@ -67,6 +71,11 @@ TEST_P(TableBundles, LoadsAndItsDressUpScreenOpensAndDrawsFromItsOwnAtlases) {
     std::string art = event;
     std::transform(art.begin(), art.end(), art.begin(), [](unsigned char c) { return std::tolower(c); });
     EXPECT_FALSE(engine().scenes().hasScene(scene)) << "the screen comes only in its bundle";
+    // The check every download and cached copy passes: the recorded digest, its scene, the prefabs and atlases.
+    glamora::Paths::setAssetDir(kBundleAssets);
+    auto packed = glamora::Files::read(kBundleAssets + "/content/tables/" + event + ".scnbox", std::uint64_t(1) << 30);
+    ASSERT_TRUE(packed);
+    EXPECT_EQ(TableBundleCheck::fault(*packed, event + ".scnbox", scene), std::nullopt);
 
     auto bundle = LoadedBundle::loadFromFile(kBundleAssets + "/content/tables/" + event + ".scnbox");
     bundle->wait();
@@ -116,8 +125,9 @@ TEST_P(TableBundles, LoadsAndItsDressUpScreenOpensAndDrawsFromItsOwnAtlases) {
 INSTANTIATE_TEST_SUITE_P(Packed, TableBundles,
                          ::testing::Values("PhotoShoot", "Indian", "Wedding", "Halloween", "Christmas"));
 
-// The content list names every content bundle of the folder, by a URL relative to the content base; each one loads,
-// and the scene the content screens offer from it opens.
+// The content list names every content bundle of the folder (the one the content server serves), by a URL relative
+// to the content base; each one loads as the content screens load it, as content nobody vouched for (what it places
+// and binds is open to such content), and the scene the content screens offer from it opens.
 TEST_F(TableBundles, TheContentListNamesContentBundlesThatLoadAndOpen) {
     std::ifstream in(kBundleAssets + "/content/dlc/list.txt");
     ASSERT_TRUE(in.good());
@@ -133,7 +143,7 @@ TEST_F(TableBundles, TheContentListNamesContentBundlesThatLoadAndOpen) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE(entries[i].second);
         const std::string file = entries[i].second.substr(0, entries[i].second.find('?'));
-        auto bundle = LoadedBundle::loadFromFile(kBundleAssets + "/content/" + file);
+        auto bundle = LoadedBundle::loadFromFile(kBundleAssets + "/content/" + file, LoadedBundle::Trust::Unvouched);
         bundle->wait();
         ASSERT_TRUE(bundle->isLoaded()) << bundle->error();
         EXPECT_EQ(bundle->sceneNames(), std::vector<std::string>{scenes[i]});

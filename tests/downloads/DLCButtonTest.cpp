@@ -202,18 +202,18 @@ TEST_F(DLCButtonTest, AnEmptyUrlIsLoggedAndThePressDoesNothingVisible) {
 namespace glamora::test {
 namespace {
 
-// What a downloaded layout binds, and whether its bundle is played for it.
+// What a downloaded layout binds or places, and whether its bundle is played for it.
 struct Binding {
     const char* layout;  // the scene's element list
-    bool open;
+    const char* closed;  // what the refusal names ("binds Competition.GetGems"), or "" when it plays
 };
 
 class DLCButtonBindingTest : public DLCButtonTest, public ::testing::WithParamInterface<Binding> {};
 
 // A gem grant, an ad's reward, a purchase, a store write (even one reached through an installed prefab, or named with
-// a parameter) refuse the bundle, with the binding in the log, and it leaves the cache; navigation and presentation
-// play.
-TEST_P(DLCButtonBindingTest, ABundleIsPlayedOnlyWhenItsLayoutBindsWhatContentMay) {
+// a parameter), or a behaviour whose own code pays, sells or spins refuse the bundle, with what it reached in the
+// log, and it leaves the cache; navigation, presentation and effects play.
+TEST_P(DLCButtonBindingTest, ABundleIsPlayedOnlyWhenItsLayoutBindsAndPlacesWhatContentMay) {
     // An installed prefab that grants gems, which a bundle's scene may name.
     writeAsset("layouts/prefabs/Grant.json",
                R"({"name": "Grant", "components": [{"type": "Button", "onClick": [{"call": "Competition.GetGems"}]}]})");
@@ -224,25 +224,44 @@ TEST_P(DLCButtonBindingTest, ABundleIsPlayedOnlyWhenItsLayoutBindsWhatContentMay
     Log::reset();
     openButton(url("dlc/showcase.scnbox"));
     ASSERT_TRUE(stepUntil([&] { return ready(); }));
-    EXPECT_EQ(content().downloaded, GetParam().open);
-    EXPECT_EQ(std::filesystem::exists(cached("showcase")), GetParam().open);
-    EXPECT_EQ(Log::countStartingWith("LoadedBundle: bundle " + cached("showcase").string() + ": refused: its layout scenes/Showcase.json binds "),
-              GetParam().open ? 0u : 1u);
+    const bool open = *GetParam().closed == '\0';
+    EXPECT_EQ(content().downloaded, open);
+    EXPECT_EQ(std::filesystem::exists(cached("showcase")), open);
+    EXPECT_EQ(Log::countStartingWith("LoadedBundle: bundle " + cached("showcase").string() +
+                                     ": refused: its layout scenes/Showcase.json " + GetParam().closed),
+              open ? 0u : 1u);
 }
 
 #define BUTTON_CALLING(call) R"([{"name": "B", "components": [{"type": "Button", "onClick": [{"call": ")" call R"("}]}]}])"
+#define PLACING(type) R"([{"name": "Stage", "children": [{"name": "C", "components": [{"type": ")" type R"("}]}]}])"
 INSTANTIATE_TEST_SUITE_P(
     Bindings, DLCButtonBindingTest,
-    ::testing::Values(Binding{BUTTON_CALLING("SceneButton.LoadScene"), true},
-                      Binding{BUTTON_CALLING("Element.SetActive"), true},
-                      Binding{R"([{"name": "Plain"}])", true},
-                      Binding{BUTTON_CALLING("Competition.GetGems"), false},
-                      Binding{BUTTON_CALLING("AdsManager.RewardUser"), false},
-                      Binding{BUTTON_CALLING("EventsLockUnlock.Buy_Event_Wedding_ThroughGems"), false},
-                      Binding{BUTTON_CALLING("MainScene.Set_PlayerName"), false},
-                      Binding{BUTTON_CALLING("EventsLockUnlock.StartGame_{play}_Event"), false},
-                      Binding{BUTTON_CALLING("NoSuchComponent.Anything"), false},
-                      Binding{R"([{"name": "Holder", "children": [{"prefab": "Grant"}]}])", false}));
+    ::testing::Values(Binding{BUTTON_CALLING("SceneButton.LoadScene"), ""},
+                      Binding{BUTTON_CALLING("Element.SetActive"), ""}, Binding{R"([{"name": "Plain"}])", ""},
+                      Binding{BUTTON_CALLING("Competition.GetGems"), "binds Competition.GetGems"},
+                      Binding{BUTTON_CALLING("AdsManager.RewardUser"), "binds AdsManager.RewardUser"},
+                      Binding{BUTTON_CALLING("EventsLockUnlock.Buy_Event_Wedding_ThroughGems"),
+                              "binds EventsLockUnlock.Buy_Event_Wedding_ThroughGems"},
+                      Binding{BUTTON_CALLING("MainScene.Set_PlayerName"), "binds MainScene.Set_PlayerName"},
+                      Binding{BUTTON_CALLING("EventsLockUnlock.StartGame_{play}_Event"),
+                              "binds EventsLockUnlock.StartGame_{play}_Event"},
+                      Binding{BUTTON_CALLING("NoSuchComponent.Anything"), "binds NoSuchComponent.Anything"},
+                      Binding{R"([{"name": "Holder", "children": [{"prefab": "Grant"}]}])",
+                              "binds Competition.GetGems"},
+                      // A style may give a button its clicks.
+                      Binding{R"([{"name": "B", "components": [{"type": "Button", "style": "free"}]}],
+                                 "styles": {"free": {"onClick": [{"call": "Competition.GetGems"}]}})",
+                              "binds Competition.GetGems"},
+                      Binding{PLACING("Image"), ""}, Binding{PLACING("ParticleEffect"), ""},
+                      Binding{PLACING("StarSpawner"), ""},
+                      Binding{PLACING("Competition"), "places the component Competition"},
+                      Binding{PLACING("Wheel"), "places the component Wheel"},
+                      Binding{PLACING("AdsManager"), "places the component AdsManager"},
+                      Binding{PLACING("EventsLockUnlock"), "places the component EventsLockUnlock"},
+                      Binding{PLACING("DLCButton"), "places the component DLCButton"},
+                      Binding{PLACING("{kind}"), "places the component {kind}"},
+                      Binding{PLACING("NoSuchComponent"), "places the component NoSuchComponent"}));
+#undef PLACING
 #undef BUTTON_CALLING
 
 }  // namespace

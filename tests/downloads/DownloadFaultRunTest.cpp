@@ -75,6 +75,7 @@ void resetGame() {
     AssetsLoadingScript::resetInstance();
     DLCCatalog::resetLoaded();
     DLCButton::resetLoaded();
+    NotKept::reset();
 }
 
 class DownloadFaultRun : public ::testing::Test {
@@ -295,6 +296,7 @@ protected:
     // served file, and memory stayed under the limit the fault run is given.
     void neverTrapped(const std::string& what, bool serverGone, const std::string& reason);
     void neverKept(const std::string& what, const std::vector<std::uint8_t>& bytes);
+    void refusedContent(const std::string& what, const std::string& elements, const std::string& named);
     void boundedList(const std::string& what, const std::string& list, std::size_t expectedRows,
                      std::size_t firstNameLength = 1);
     void report(const std::string& what, const std::string& figures) {
@@ -415,13 +417,13 @@ TEST_F(DownloadFaultRun, ATableBundleWithAWrongDigestIsNeverKept) {
                   .build());
 }
 
-// The content button's bundle binds a gem grant: it is refused with the binding named, and does not stay cached.
-TEST_F(DownloadFaultRun, AContentBundleThatBindsAGemGrantIsRefused) {
+// A content button's bundle whose scene reaches the economy: it is refused with what it reached named, and does not
+// stay cached.
+void DownloadFaultRun::refusedContent(const std::string& what, const std::string& elements, const std::string& named) {
     const auto hostile =
         glamora::test::ZipBuilder()
             .add("manifest.json", R"({"format": 1, "name": "showcase", "scenes": ["scenes/ShowcaseScene.json"]})")
-            .add("scenes/ShowcaseScene.json",
-                 R"({"format": 1, "elements": [{"name": "Free", "components": [{"type": "Button", "onClick": [{"call": "Competition.GetGems"}]}]}]})")
+            .add("scenes/ShowcaseScene.json", R"({"format": 1, "elements": )" + elements + "}")
             .build();
     serveCopy({{"dlc/showcase.scnbox", hostile}});
     if (HasFatalFailure()) return;
@@ -430,13 +432,28 @@ TEST_F(DownloadFaultRun, AContentBundleThatBindsAGemGrantIsRefused) {
                      "wait-until @DLCButton interactable true within 3\nclick @DLCButton\n"
                      "wait-until @DLCButton interactable true within 5\n"
                      "expect @DLCButton sprite ui/glyph_download\n"));
-    const auto refused = glamora::Log::countStartingWith(
-        "LoadedBundle: bundle " + (DLCList::cacheDir() / "showcase").string() +
-        ": refused: its layout scenes/ShowcaseScene.json binds Competition.GetGems");
+    const auto refused =
+        glamora::Log::countStartingWith("LoadedBundle: bundle " + (DLCList::cacheDir() / "showcase").string() +
+                                        ": refused: its layout scenes/ShowcaseScene.json " + named);
     EXPECT_EQ(refused, 1u);
     EXPECT_FALSE(fs::exists(DLCList::cacheDir() / "showcase"));
     EXPECT_FALSE(glamora::Engine::get().scenes().hasScene("ShowcaseScene"));
-    report("a content bundle binding a gem grant", "refused with the binding named, not kept, the button offers the download again");
+    report(what, "refused with what it " + named.substr(0, named.find(' ')) +
+                     " named, not kept, the button offers the download again");
+}
+
+TEST_F(DownloadFaultRun, AContentBundleThatBindsAGemGrantIsRefused) {
+    refusedContent(
+        "a content bundle binding a gem grant",
+        R"([{"name": "Free", "components": [{"type": "Button", "onClick": [{"call": "Competition.GetGems"}]}]}])",
+        "binds Competition.GetGems");
+}
+
+// No binding at all: the behaviour that pays a match's reward, placed as it is.
+TEST_F(DownloadFaultRun, AContentBundleThatPlacesARewardBehaviourIsRefused) {
+    refusedContent("a content bundle placing the reward behaviour",
+                   R"([{"name": "Stage", "children": [{"name": "Pay", "components": [{"type": "Competition"}]}]}])",
+                   "places the component Competition");
 }
 
 // A cache that cannot be written: the bundle is played from memory, the player is told, and it is fetched once.
@@ -483,9 +500,42 @@ TEST_F(DownloadFaultRun, AListWithA100000CharacterNameIsBounded) {
                 DLCList::kMaxNameCharacters);
 }
 
-// Past the list's 1 MB it is not taken at all: the screen says the list could not be fetched.
+// Past the list's 1 MB only the lines that came whole count: 400 lines of 4 kB each show the rows of the first 1 MB.
+TEST_F(DownloadFaultRun, AListOverOneMegabyteShowsItsFirstRows) {
+    const std::string line = std::string(4000, 'n') + "<url>dlc/winter.pack\n";
+    std::string list;
+    for (int i = 0; i < 400; ++i) list += line;
+    boundedList("a 1.6 MB list", list, DLCList::kMaxBytes / line.size(), DLCList::kMaxNameCharacters);
+}
+
+// A single line of 10 MB never comes whole within the first 1 MB: no row.
 TEST_F(DownloadFaultRun, AListWithA10MegabyteNameIsBounded) {
     boundedList("a 10 MB name", std::string(10 << 20, 'n') + "<url>dlc/winter.pack\n", 0);
+}
+
+// The content list's rows on a cache that cannot be written: the row's bundle plays from memory, the player is told,
+// and it is fetched once.
+TEST_F(DownloadFaultRun, AnUnwritableCachePlaysAListRowFromMemory) {
+    fs::create_directories(DLCList::cacheDir().parent_path());
+    ASSERT_TRUE(glamora::Files::writeAtomically(DLCList::cacheDir(), std::string_view("a file, not a folder")));
+    ASSERT_TRUE(
+        play("open DLCCatalog\nframes 2\n"
+             "wait-until @DLCCatalog.dlcRootContainer/Row1/Download interactable true within 3\n"
+             "click @DLCCatalog.dlcRootContainer/Row1/Download\n"
+             "wait-until @DLCCatalog.dlcRootContainer/Row1/Progress value 1 within 5\n"
+             "expect /Canvas/Toast/Text text \"Could not be kept on this device: ready for this session only\"\n"
+             "expect /Canvas/Toast active true\n"
+             "expect @DLCCatalog.dlcRootContainer/Row1/Download interactable false\n"));
+    const std::size_t answers = m_server->answerCount();
+    ASSERT_TRUE(framesUntil([] { return DLCCatalog::main && !DLCCatalog::main->isLoading(); }, 3));
+    ASSERT_EQ(DLCCatalog::main->sceneNames.size(), 1u);
+    const std::string scene = fs::path(DLCCatalog::main->sceneNames[0]).stem().string();
+    ASSERT_TRUE(play("click /Canvas/Tabs/PlayTab\nframes 2\nclick \"@DLCCatalog.sceneContainer/" + scene +
+                     "\"\nframes 2\nexpect scene \"" + scene + "\"\nwait 30\n"));
+    EXPECT_EQ(m_server->answerCount(), answers) << "downloaded again";
+    ASSERT_TRUE(fs::is_regular_file(DLCList::cacheDir()));
+    fs::remove(DLCList::cacheDir());
+    report("an unwritable cache under the content list", "1 download of the row, played from memory, the player told");
 }
 
 // A transfer cut midway goes on from its part with a range; a server asking for 5 s with Retry-After gets them.
@@ -498,6 +548,32 @@ TEST_F(DownloadFaultRun, ACutTransferResumesAndRetryAfterIsHonoured) {
     EXPECT_EQ(m_server->rangeAnswerCount(), 1u);
     EXPECT_TRUE(sameFile(AssetsLoadingScript::cacheFolder() / "Wedding.scnbox", m_content / "tables/Wedding.scnbox"));
     report("a cut transfer resumed", std::to_string(m_server->rangeAnswerCount()) + " range answer (206), the file whole");
+
+    // The content button's and a list row's transfers go on from their parts the same way.
+    play("open MainScene\nwait 1.1\nclick /Canvas/ContentButtons/Showcase\nframes 2\n");
+    m_server->setFault(Fault::DisconnectMidway);
+    ASSERT_TRUE(
+        play("wait-until @DLCButton interactable true within 3\nclick @DLCButton\n"
+             "wait-until @DLCButton interactable true within 5\n"));
+    m_server->setFault(Fault::None);
+    ASSERT_TRUE(play("click @DLCButton\nwait-until @DLCButton sprite ui/glyph_play within 5\n"));
+    EXPECT_EQ(m_server->rangeAnswerCount(), 2u);
+    EXPECT_TRUE(sameFile(DLCList::cacheDir() / "showcase", m_content / "dlc/showcase.scnbox"));
+    ASSERT_TRUE(play("open DLCCatalog\nframes 2\n"));
+    m_server->setFault(Fault::DisconnectMidway);
+    ASSERT_TRUE(
+        play("wait-until @DLCCatalog.dlcRootContainer/Row1/Download interactable true within 3\n"
+             "click @DLCCatalog.dlcRootContainer/Row1/Download\n"
+             "wait-until @DLCCatalog.dlcRootContainer/Row1/Download interactable true within 5\n"));
+    m_server->setFault(Fault::None);
+    ASSERT_TRUE(
+        play("click @DLCCatalog.dlcRootContainer/Row1/Download\n"
+             "wait-until @DLCCatalog.dlcRootContainer/Row1/Progress value 1 within 5\n"));
+    EXPECT_EQ(m_server->rangeAnswerCount(), 3u);
+    EXPECT_TRUE(sameFile(DLCList::cacheDir() / "winter.pack", m_content / "dlc/winter.pack"));
+    report("cut content transfers resumed",
+           "the content button's and a list row's, each with a range answer (206), "
+           "the files whole");
 
     // As after a new launch: nothing cached, nothing loaded.
     play("open MainScene\nframes 2\n");

@@ -26,6 +26,7 @@ protected:
     void SetUp() override {
         DLCCatalog::resetLoaded();
         DLCButton::resetLoaded();
+        NotKept::reset();
         GameFixture::SetUp();
         std::filesystem::create_directories(m_served.path());
         std::string error;
@@ -34,6 +35,7 @@ protected:
     void TearDown() override {
         DLCCatalog::resetLoaded();
         DLCButton::resetLoaded();
+        NotKept::reset();
         GameFixture::TearDown();
         m_server.stop();
     }

@@ -21,6 +21,7 @@ void RunState::reset() {
 void RunState::endRun(std::unique_ptr<glamora::Engine>& engine) {
     DLCCatalog::resetLoaded();
     DLCButton::resetLoaded();
+    NotKept::reset();
     engine.reset();
     reset();
 }

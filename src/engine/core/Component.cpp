@@ -47,4 +47,10 @@ bool ComponentRegistry::contains(const std::string& name) {
     return factories().count(name) != 0;
 }
 
+std::vector<std::string> ComponentRegistry::names() {
+    std::vector<std::string> out;
+    for (const auto& [name, factory] : factories()) out.push_back(name);
+    return out;
+}
+
 }  // namespace glamora

@@ -3,6 +3,7 @@
 // exactly one element for its whole life.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
@@ -65,6 +66,7 @@ public:
     static void addFactory(const std::string& name, Factory factory);
     static std::unique_ptr<Component> create(const std::string& name);
     static bool contains(const std::string& name);
+    static std::vector<std::string> names();
 };
 
 }  // namespace glamora

@@ -110,6 +110,15 @@ constexpr bool isReference() {
         return std::is_pointer_v<F>;
 }
 
+// A field whose value names pictures: a SpriteRef or a list of them.
+template <class F>
+constexpr bool isSprite() {
+    if constexpr (IsVector<F>::value)
+        return std::is_same_v<typename F::value_type, SpriteRef>;
+    else
+        return std::is_same_v<F, SpriteRef>;
+}
+
 template <class F>
 bool readAny(const LayoutValue& value, LayoutContext& context, F& out) {
     if constexpr (IsVector<F>::value) {
@@ -146,6 +155,8 @@ public:
         FieldReferences references;
         // A layout that leaves it unset, or sets it (or an entry of its list) to null, does not load.
         bool required = false;
+        // Its value names pictures ("party/frock_3", or a list of them): a SpriteRef or a list of them.
+        bool sprites = false;
     };
     struct OperationInfo {
         std::string name;
@@ -172,7 +183,7 @@ public:
                   [member, index](Object& self, std::vector<Element*>& out) {
                       return fieldread::referencesOf((static_cast<T&>(self).*member).at(index), out);
                   },
-                  fieldread::isReference<F>()});
+                  fieldread::isReference<F>(), fieldread::isSprite<F>()});
     }
     // A reference field the layout may leave out or set to null (and the component checks before each use).
     template <class T, class F>
@@ -214,6 +225,11 @@ public:
     // of it is known): navigation, presentation, effects, opening the bundle's own scenes. Every other operation
     // (a gem grant, a purchase, a store write, an ad) is for the game's own layouts and the checked table bundles.
     void openToContent(std::initializer_list<std::string_view> names);
+    // Marks the component type itself as fit for such layouts to place: engine widgets and behaviours that only
+    // present, animate or navigate. A type whose own code grants gems, spends them, writes the store, shows ads or
+    // downloads (a reward, a shop, the wheel) stays closed, and a downloaded layout that places it is refused.
+    void openTypeToContent() { m_typeOpenToContent = true; }
+    bool isTypeOpenToContent() const { return m_typeOpenToContent; }
 
     const FieldInfo* findField(std::string_view name) const;
     const OperationInfo* findOperation(std::string_view name) const;
@@ -248,11 +264,12 @@ private:
                 [member](Object& self, std::vector<Element*>& out) {
                     return fieldread::referencesOf(static_cast<T&>(self).*member, out);
                 },
-                required};
+                required, fieldread::isSprite<F>()};
     }
 
     std::vector<FieldInfo> m_fields;
     std::vector<OperationInfo> m_operations;
+    bool m_typeOpenToContent = false;
 };
 
 }  // namespace glamora

@@ -26,6 +26,9 @@ public:
     std::optional<long> retryAfterSeconds() const { return m_retryAfter; }
     // How many bytes of the body came from an earlier, cut transfer (a resumed download); 0 otherwise.
     std::size_t resumedBytes() const { return m_resumedBytes; }
+    // The answer was larger than the request allowed and was cut there (Downloads::Options::cutAtMaxBytes): the
+    // bytes are its beginning.
+    bool isCut() const { return m_cut; }
     // The body; empty unless the download succeeded.
     const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
     std::vector<std::uint8_t> takeBytes() { return std::move(m_bytes); }
@@ -44,6 +47,7 @@ private:
     long m_httpStatus = 0;
     std::optional<long> m_retryAfter;
     std::size_t m_resumedBytes = 0;
+    bool m_cut = false;
     std::vector<std::uint8_t> m_bytes;
 };
 

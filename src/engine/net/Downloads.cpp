@@ -24,6 +24,8 @@ struct Downloads::Transfer {
     std::vector<std::uint8_t> body;
     std::size_t maxBytes = 0;
     bool tooLarge = false;
+    bool cutAtMax = false;  // a larger answer is cut at maxBytes, and succeeds
+    bool cut = false;
     char errorText[CURL_ERROR_SIZE] = {};
 
     // Resuming: the part file, what it held and under which validator; whether this answer continues it.
@@ -78,7 +80,12 @@ struct Downloads::Transfer {
         if (t->mismatch) return 0;  // this answer is not the rest of the part: stop, and start again next time
         std::size_t n = size * count;
         if (t->kept() + t->body.size() + n > t->maxBytes) {
-            t->tooLarge = true;
+            if (t->cutAtMax) {
+                t->body.insert(t->body.end(), data, data + (t->maxBytes - t->kept() - t->body.size()));
+                t->cut = true;
+            } else {
+                t->tooLarge = true;
+            }
             return 0;  // makes libcurl stop the transfer with a write error
         }
         t->body.insert(t->body.end(), data, data + n);
@@ -169,6 +176,18 @@ Downloads::~Downloads() {
     curl_multi_cleanup(multiOf(m_multi));
 }
 
+Downloads::Options Downloads::resumingInto(const std::filesystem::path& destination) {
+    Options options;
+    options.partFile = partFolderOf(destination.parent_path()) / (destination.filename().string() + ".part");
+    return options;
+}
+
+std::filesystem::path Downloads::partFolderOf(const std::filesystem::path& folder) {
+    std::filesystem::path plain = folder.lexically_normal();
+    if (plain.filename().empty()) plain = plain.parent_path();  // "DLC/" names the folder DLC
+    return plain.parent_path() / (plain.filename().string() + ".part");
+}
+
 std::string Downloads::userAgent() {
     return "glamora/" + std::string(AppInfo::version());
 }
@@ -192,6 +211,7 @@ std::shared_ptr<DownloadRequest> Downloads::start(const std::string& url, const 
     t->request = request;
     t->maxBytes = options.maxBytes > 0 ? std::min(options.maxBytes, m_settings.maxBytes) : m_settings.maxBytes;
     t->partFile = options.partFile;
+    t->cutAtMax = options.cutAtMaxBytes;
     t->easy = curl_easy_init();
     CURL* e = t->easy;
     if (!t->partFile.empty() && readPart(t->partFile, t->prefixValidator, t->prefix) && t->prefix.size() < t->maxBytes) {
@@ -216,7 +236,7 @@ std::shared_ptr<DownloadRequest> Downloads::start(const std::string& url, const 
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, m_settings.connectTimeoutMs);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, m_settings.lowSpeedBytesPerSecond);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, m_settings.lowSpeedSeconds);
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBytes));
+    if (!t->cutAtMax) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBytes));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Transfer::collect);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
@@ -295,7 +315,11 @@ void Downloads::finish(Transfer& t, int curlCode) {
     curl_off_t length = -1;
     curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     std::string error;
-    if (t.mismatch) {
+    if (t.cut && request.m_httpStatus < 400) {
+        Log::warning("Downloads: the answer from " + request.url() + " is larger than " + std::to_string(t.maxBytes) +
+                     " bytes; its first " + std::to_string(t.maxBytes) + " are kept");
+        request.m_cut = true;
+    } else if (t.mismatch) {
         error = "the answer from " + request.url() + " does not continue the part kept from before; starting again";
         forgetPart(t.partFile);
     } else if (t.tooLarge || curlCode == CURLE_FILESIZE_EXCEEDED) {

@@ -38,7 +38,15 @@ public:
     struct Options {
         std::size_t maxBytes = 0;         // 0: the settings' limit; a larger answer is an error
         std::filesystem::path partFile;   // empty: no resuming
+        // A larger answer is cut at maxBytes instead and succeeds with its first maxBytes (DownloadRequest::isCut),
+        // for a text that is still of use in part (a list).
+        bool cutAtMaxBytes = false;
     };
+    // For a download that becomes the file `destination`: a cut transfer keeps what came in a folder beside the
+    // destination's ("<folder>.part/<name>.part"), and the next download of that file goes on from there.
+    static Options resumingInto(const std::filesystem::path& destination);
+    // Where the parts of downloads into `folder` are kept: "<folder>.part" beside it.
+    static std::filesystem::path partFolderOf(const std::filesystem::path& folder);
     // "glamora/<version>"
     static std::string userAgent();
 

@@ -60,6 +60,7 @@ bool Collider::overlaps(const Collider& other) const {
 }
 
 void Collider::describe(Reflection& r) {
+    r.openTypeToContent();
     r.enumField("shape", &Collider::m_shape,
                 {{"Box", Shape::Box}, {"Circle", Shape::Circle}, {"Polygon", Shape::Polygon}});
     r.field("offset", &Collider::m_offset);

@@ -149,7 +149,7 @@ std::optional<std::string> LoadedBundle::closedBinding(const Contents& contents)
             auto parsed = nlohmann::json::parse(layout.text, nullptr, false);
             if (parsed.is_discarded()) continue;  // the reader has refused it already
             if (auto closed = ContentBindings::firstClosed(parsed, prefabText))
-                return "its layout " + layout.path + " binds " + *closed;
+                return "its layout " + layout.path + " " + *closed;
         }
     return std::nullopt;
 }
@@ -190,8 +190,8 @@ void LoadedBundle::settle() {
         m_contents.reset();
         m_refused = true;
         fail("bundle " + m_origin + ": refused: " + *closed +
-             ", which downloaded content may not bind (it may bind navigation, presentation, effects and its own "
-             "scenes)");
+             ", which downloaded content may not (it may place and bind what presents, animates and navigates, and "
+             "open its own scenes)");
     } else {
         auto contents = std::move(m_contents);
         install(*contents);

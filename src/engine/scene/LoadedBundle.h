@@ -48,8 +48,8 @@ class LoadedBundle {
 public:
     enum class State : std::uint8_t { Loading, Loaded, Failed, Unloaded };
     // Whose layouts these are: the game's (the install, table bundles checked by digest), or downloaded content
-    // that nobody vouched for, whose layouts may bind only operations open to content (ContentBindings); a bundle
-    // with any other binding fails, naming it.
+    // that nobody vouched for, whose layouts may bind only operations and place only component types open to
+    // content (ContentBindings); a bundle with any other binding or component fails, naming it.
     enum class Trust : std::uint8_t { Vouched, Unvouched };
 
     // Starts loading a bundle file (read whole: the file may change or go once loaded) or bytes in memory (origin
@@ -100,7 +100,8 @@ private:
     struct Contents;
 
     LoadedBundle(std::string origin, Trust trust, std::function<std::unique_ptr<AssetBundle>(std::string&)> open);
-    // For unvouched content: the first binding it may not make, "its layout <path> binds <Component.Operation>".
+    // For unvouched content: the first thing it may not have, "its layout <path> binds <Component.Operation>" or
+    // "... places the component <Type>".
     std::optional<std::string> closedBinding(const Contents& contents) const;
     void finishWorker();
     // Joins the worker and puts its contents in place, or fails with its error.

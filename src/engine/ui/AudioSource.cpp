@@ -71,6 +71,7 @@ void AudioSource::onDisable() {
 }
 
 void AudioSource::describe(Reflection& r) {
+    r.openTypeToContent();
     r.field("clip", &AudioSource::m_clip);
     r.field("loop", &AudioSource::m_loop);
     r.field("volume", &AudioSource::m_volume);

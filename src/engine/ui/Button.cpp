@@ -60,6 +60,7 @@ void Button::release() {
 }
 
 void Button::describe(Reflection& r) {
+    r.openTypeToContent();
     r.field("onClick", &Button::m_onClick);
     r.field("interactable", &Button::m_interactable);
     r.field("backKey", &Button::m_backKey);

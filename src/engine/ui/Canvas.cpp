@@ -3,6 +3,7 @@
 namespace glamora {
 
 void Canvas::describe(Reflection& r) {
+    r.openTypeToContent();
     r.field("overrideSorting", &Canvas::m_overrideSorting);
     r.field("sortOrder", &Canvas::m_sortOrder);
 }

@@ -20,6 +20,7 @@ bool CanvasGroup::allowsInteraction(const Element& element) {
 }
 
 void CanvasGroup::describe(Reflection& r) {
+    r.openTypeToContent();
     r.field("alpha", &CanvasGroup::m_alpha);
     r.field("interactable", &CanvasGroup::m_interactable);
     r.field("blocksRaycasts", &CanvasGroup::m_blocksRaycasts);

@@ -18,6 +18,7 @@ void Image::setNativeSize() {
 }
 
 void Image::describe(Reflection& r) {
+    r.openTypeToContent();
     r.field("sprite", &Image::m_sprite);
     r.field("color", &Image::m_color);
     r.enumField("imageType", &Image::m_type, {{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Filled", Type::Filled}});

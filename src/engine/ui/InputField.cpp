@@ -245,6 +245,7 @@ void InputField::placeCaret() {
 }
 
 void InputField::describe(Reflection& r) {
+    r.openTypeToContent();
     r.field("text", &InputField::m_text);
     r.field("characterLimit", &InputField::m_characterLimit);
     r.field("interactable", &InputField::m_interactable);

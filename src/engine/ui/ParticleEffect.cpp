@@ -106,6 +106,7 @@ Color ParticleEffect::colorOf(const Particle& p) const {
 }
 
 void ParticleEffect::describe(Reflection& r) {
+    r.openTypeToContent();
     r.field("sprite", &ParticleEffect::sprite);
     r.field("rate", &ParticleEffect::rate);
     r.field("burst", &ParticleEffect::burst);

@@ -173,6 +173,7 @@ void ScrollView::update(float dt) {
 }
 
 void ScrollView::describe(Reflection& r) {
+    r.openTypeToContent();
     r.field("content", &ScrollView::m_content);
     r.optionalField("viewport", &ScrollView::m_viewport);
     r.field("horizontal", &ScrollView::m_horizontal);

@@ -45,6 +45,7 @@ void Slider::refresh() {
 }
 
 void Slider::describe(Reflection& r) {
+    r.openTypeToContent();
     r.field("value", &Slider::m_value);
     r.field("interactable", &Slider::m_interactable);
     r.optionalField("fill", &Slider::m_fill);

@@ -23,6 +23,7 @@ TextStyle Text::style() const {
 }
 
 void Text::describe(Reflection& r) {
+    r.openTypeToContent();
     r.field("text", &Text::m_text);
     r.field("font", &Text::m_font);
     r.field("fontSize", &Text::m_fontSize);

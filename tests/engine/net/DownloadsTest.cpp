@@ -227,6 +227,42 @@ TEST_F(DownloadsTest, RequestsSayWhoAsksAndKeepTheirOwnLimits) {
     EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
 }
 
+// A request that may be cut keeps the first maxBytes of a longer answer and succeeds; an HTTP error stays an error.
+TEST_F(DownloadsTest, ARequestThatMayBeCutKeepsTheBeginningOfALongerAnswer) {
+    Downloads::Options cutting;
+    cutting.maxBytes = kChunk + 100;
+    cutting.cutAtMaxBytes = true;
+    auto cut = m_downloads.start(m_server.url("/chunks"), cutting);
+    runUntilDone(cut);
+    ASSERT_FALSE(cut->hasError()) << cut->error();
+    EXPECT_TRUE(cut->isCut());
+    EXPECT_EQ(std::string(cut->bytes().begin(), cut->bytes().end()), std::string(kChunk, 'a') + std::string(100, 'b'));
+
+    cutting.maxBytes = 1000;
+    auto whole = m_downloads.start(m_server.url("/ok"), cutting);
+    runUntilDone(whole);
+    EXPECT_FALSE(whole->isCut());
+    EXPECT_EQ(std::string(whole->bytes().begin(), whole->bytes().end()), "hello glamora");
+
+    cutting.maxBytes = 3;
+    auto failed = m_downloads.start(m_server.url("/fail"), cutting);
+    runUntilDone(failed);
+    EXPECT_TRUE(failed->hasError());
+    EXPECT_TRUE(failed->bytes().empty());
+}
+
+// A download into a folder keeps its part beside that folder, under the file's name.
+TEST(DownloadParts, APartLiesBesideTheFolderOfItsFile) {
+    struct Row {
+        std::filesystem::path destination, part;
+    };
+    for (const Row& row : {Row{"/d/assetbundles/Wedding.scnbox", "/d/assetbundles.part/Wedding.scnbox.part"},
+                           Row{"/d/data/DLC/winter.pack", "/d/data/DLC.part/winter.pack.part"},
+                           Row{"/d/persistent/../assetbundles/X.scnbox", "/d/assetbundles.part/X.scnbox.part"}})
+        EXPECT_EQ(Downloads::resumingInto(row.destination).partFile, row.part) << row.destination;
+    EXPECT_EQ(Downloads::partFolderOf("/d/data/DLC/"), std::filesystem::path("/d/data/DLC.part"));
+}
+
 // Resuming against the game's content server, which answers ranges and sends ETag and Last-Modified.
 class DownloadsResumeTest : public ::testing::Test {
 protected:
