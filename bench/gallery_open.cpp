@@ -2,7 +2,10 @@
 // them) on SDL's software renderer, headless, with the build's own assets, reached from the main menu: the open
 // (in the background, as the menu does it) and its longest frame beside the menu's median frame; the texture bytes
 // with every thumbnail in, with one look open large, and on the main menu before and after. Beside them, what the
-// thumbnails would hold decoded whole; the budget for any one screen is 100 MB. Run:
+// thumbnails would hold decoded whole; the budget for any one screen is 100 MB. First, with 50 captures: the time from
+// the open to every thumbnail in and the peak resident memory above the menu's meanwhile, for captures without
+// thumbnail files (the grid decodes each capture scaled down, as it did before they were kept) and then with them
+// (the files the first open made). Run:
 // build/release/bin/bench_gallery_open
 #include <SDL.h>
 #include <SDL_image.h>
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +29,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "gallery/MyLooks.h"
+#include "support/CaptureFiles.h"
+#include "support/Resident.h"
 
 namespace {
 
@@ -38,19 +44,39 @@ double megabytes(double bytes) {
     return bytes / (1 << 20);
 }
 
-// A capture-sized picture with some structure (a gradient with bands), written as the camera writes its PNGs.
-bool writeCapture(const std::filesystem::path& file, int seed) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return false;
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            row[x] = 0xff000000u | Uint32((x + seed * 7) & 0xff) << 16 | Uint32(y / 8 & 0xff) << 8 |
-                     Uint32(((x / 60 + y / 60 + seed) % 2) * 160);
-    }
-    bool ok = IMG_SavePNG(s, file.string().c_str()) == 0;
-    SDL_FreeSurface(s);
-    return ok;
+// The gallery opened from the menu until every thumbnail of its grid is in: the time and the peak resident memory
+// above the menu's; then back to the menu, its thumbnails made (as frames go by on the gallery).
+struct OpenFigures {
+    double ms = 0, peakMB = 0;
+};
+OpenFigures openWholeGallery(Engine& engine, float dt) {
+    engine.sprites().releaseUnused();
+    const double before = bench::statusMB("VmRSS:");
+    bench::resetPeak();
+    auto begun = Clock::now();
+    engine.scenes().openInBackground("MyLooks");
+    while (engine.scenes().activeSceneName() != "MyLooks" && ms(Clock::now() - begun) < 10000) engine.frame(dt);
+    engine.frame(dt);  // the screen's start lists the captures
+    auto* gallery = engine.scenes().find("/Canvas")->getComponent<MyLooks>();
+    if (gallery->shown().empty()) std::fprintf(stderr, "the gallery shows no captures\n"), std::exit(1);
+    auto allIn = [&] {
+        for (std::size_t i = 0; i < gallery->shown().size(); ++i) {
+            const SpriteRef& sprite = engine.scenes()
+                                          .find("/Canvas/Frame/Looks/Grid/Look_" + std::to_string(i) + "/Picture")
+                                          ->getComponent<Image>()
+                                          ->sprite();
+            (void)sprite.texture();  // asked for, as drawing it would
+            if (!sprite.failed() && !sprite.data()->page->isLoaded()) return false;
+        }
+        return true;
+    };
+    while (!allIn() && ms(Clock::now() - begun) < 60000) engine.frame(dt);
+    OpenFigures figures{ms(Clock::now() - begun), bench::statusMB("VmHWM:") - before};
+    for (std::size_t i = 0; i < gallery->shown().size() + 5; ++i) engine.frame(dt);
+    engine.scenes().openInBackground("MainScene");
+    for (int i = 0; i < 30; ++i) engine.frame(dt);
+    engine.sprites().releaseUnused();
+    return figures;
 }
 
 }  // namespace
@@ -63,10 +89,9 @@ int main() {
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data / "Screenshots");
     Paths::setDataRoot(data.string());
-    const int captures = int(MyLooks::kMaxShown) + 12;
-    for (int i = 0; i < captures; ++i)
-        if (!writeCapture(data / "Screenshots" / (std::to_string(639331839000000000LL + i * 600'000'000LL) + ".png"),
-                          i))
+    const int captures = int(MyLooks::kMaxShown) + 12, first = 50;
+    for (int i = 0; i < first; ++i)
+        if (!bench::writeCapture(bench::captureFile(data / "Screenshots", i), i))
             return std::fprintf(stderr, "cannot write the captures\n"), 1;
 
     SdlBackendOptions options;
@@ -84,6 +109,21 @@ int main() {
     for (int i = 0; i < 30; ++i) engine.frame(dt);
     engine.sprites().releaseUnused();
     const double menu = double(engine.sprites().textureBytes());
+
+    // One thumbnail made, as the camera does beside each capture (and the gallery for an older one, in one frame).
+    auto made = Clock::now();
+    Captures::writeThumbnail(bench::captureFile(data / "Screenshots", 0));
+    const double oneThumbnail = ms(Clock::now() - made);
+    std::filesystem::remove(Captures::thumbnailFile(bench::captureFile(data / "Screenshots", 0)));
+    // 50 captures, without thumbnails and with.
+    const OpenFigures without = openWholeGallery(engine, dt);
+    int thumbnails = 0;
+    for (const auto& e : std::filesystem::directory_iterator(data / "Screenshots"))
+        thumbnails += e.path().extension() == ".thumb";
+    const OpenFigures with = openWholeGallery(engine, dt);
+    for (int i = first; i < captures; ++i)
+        if (!bench::writeCapture(bench::captureFile(data / "Screenshots", i), i))
+            return std::fprintf(stderr, "cannot write the captures\n"), 1;
 
     std::vector<double> menuFrames;
     for (int i = 0; i < 60; ++i) {
@@ -141,6 +181,13 @@ int main() {
     const double after = double(engine.sprites().textureBytes());
 
     const double whole = double(MyLooks::kMaxShown) * 1080 * 1920 * 4;
+    std::printf(
+        "%d captures, open to every thumbnail in: without thumbnail files %.1f ms, with them %.1f ms (%d made)\n",
+        first, without.ms, with.ms, thumbnails);
+    std::printf(
+        "%d captures, peak resident memory above the menu's: without thumbnail files %.1f MB, with them %.1f MB\n",
+        first, without.peakMB, with.peakMB);
+    std::printf("one thumbnail made from a capture: %.1f ms\n", oneThumbnail);
     std::printf("captures in the folder: %d, shown: %zu (1080 x 1920 each)\n", captures, shown);
     std::printf("%-52s %10.1f\n", "open in the background, to the swap (ms)", open);
     std::printf("%-52s %10.1f\n", "longest frame of the open and its first 30 (ms)", longest);

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/ScrollView.h"
 #include "support/Replay.h"
+#include "support/SdlCalls.h"
 
 using namespace glamora;
 using Clock = std::chrono::steady_clock;
@@ -381,8 +383,8 @@ struct Row {
 
 // The machine is shared and noisy: after a recording pass, engine frames and bare frames alternate, so a busy
 // moment slows both sides alike.
-bool runEngineRow(const char* name, bool headless, bool software, int w, int h, int frames,
-                  const std::vector<std::uint8_t>& png, const std::string& assetDir, Row& row) {
+bool runEngineRow(const char* name, bool headless, bool software, int w, int h, int frames, const std::string& assetDir,
+                  Row& row) {
     row.name = name;
     SdlBackendOptions options;
     options.assetDir = assetDir;
@@ -394,42 +396,48 @@ bool runEngineRow(const char* name, bool headless, bool software, int w, int h, 
     auto sdl = SdlBackend::open(options);
     if (!sdl) return false;
     TimedBackend backend(*sdl);
+    // The bare program replays each frame's own SDL calls right after the engine made them, so a busy moment of the
+    // machine slows both sides alike.
+    bench::BareTarget bare;
+    if (!bare.open(headless, software, w, h)) return false;
+    bench::besideBare(sdl->window());
+    std::optional<bench::Recorder> recorder(std::in_place, sdl->sdlRenderer().sdl(), bare.renderer);
     Engine engine(backend, {assetDir, ":memory:", true});
+    backend.timed().overhead = [&recorder] { return recorder->takeOverhead(); };
     engine.scenes().registerScene("BenchHeavy", heavyLayout(), "bench/render_frame.cpp");
     engine.scenes().open("BenchHeavy");
-    std::vector<bench::RecordedFrame> recorded;
+    std::vector<double> frameTimes, ownTimes, bareTimes;
+    bool equal = true;
     for (int f = 0; f < frames + 20; ++f) {
+        recorder->frame().clear();
+        backend.timed().takeSpent();
+        backend.timed().takeExcluded();
+        auto t0 = Clock::now();
         engine.frame(1.f / 60);
+        auto total = Clock::now() - t0 - backend.timed().takeExcluded() - recorder->takeOverhead();
+        auto drawing = backend.timed().takeSpent();
+        t0 = Clock::now();
+        bench::CallCounts replayed = recorder->replay(recorder->frame());
+        auto bareTime = Clock::now() - t0;
+        std::string unequal = bench::countDifferences(recorder->frame().counts, replayed);
+        if (!unequal.empty() && equal) {
+            std::fprintf(stderr, "%s: frame %d: the replay's calls differ from the engine's: %s\n", name, f,
+                         unequal.c_str());
+            equal = false;
+        }
         if (f < 20) continue;
-        recorded.emplace_back();
-        bench::record(engine.drawList(), sdl->sdlRenderer().fit(), [](TextureId) { return Vec2{kAtlasSize, kAtlasSize}; },
-                      recorded.back());
+        frameTimes.push_back(ms(total));
+        ownTimes.push_back(ms(total - drawing));
+        bareTimes.push_back(ms(bareTime));
     }
     if (engine.scenes().activeSceneName() != "BenchHeavy") {
         std::fprintf(stderr, "%s: the heavy layout did not open\n", name);
         return false;
     }
-    // Every picture of the heavy layout is on the one bench atlas.
-    bench::BareReplay bare;
-    if (!bare.open(headless, software, w, h, assetDir + "/fonts", [&png](TextureId) { return &png; })) {
-        bare.close();
-        return false;
-    }
-    for (const bench::RecordedFrame& frame : recorded) bare.prepare(frame);
-    std::vector<double> frameTimes, ownTimes, bareTimes;
-    backend.timed().takeSpent();
-    for (const bench::RecordedFrame& frame : recorded) {
-        auto t0 = Clock::now();
-        engine.frame(1.f / 60);
-        auto total = Clock::now() - t0;
-        auto drawing = backend.timed().takeSpent();
-        frameTimes.push_back(ms(total));
-        ownTimes.push_back(ms(total - drawing));
-        t0 = Clock::now();
-        bare.frame(frame);
-        bareTimes.push_back(ms(Clock::now() - t0));
-    }
+    backend.timed().overhead = nullptr;
+    recorder.reset();
     bare.close();
+    if (!equal) return false;
     row.bare = median(bareTimes);
     row.ours = median(frameTimes);
     row.ownWork = median(ownTimes);
@@ -536,7 +544,7 @@ int main(int argc, char** argv) {
             if (probe) SDL_DestroyWindow(probe);
         }
         Row row;
-        if (runEngineRow(c.name, c.headless, c.software, c.w, c.h, frames, png, benchAssets.string(), row))
+        if (runEngineRow(c.name, c.headless, c.software, c.w, c.h, frames, benchAssets.string(), row))
             std::printf("%-52s %9.3f %9.3f %6.2fx %11.3f %6.1f%%\n",
                         ("engine layout, " + std::string(c.name) + suffix).c_str(), row.bare, row.ours,
                         row.ours / row.bare, row.ownWork, 100 * row.ownWork / row.ours);
@@ -547,8 +555,8 @@ int main(int argc, char** argv) {
     }
     if (!haveVideo) std::printf("(no display: window rows skipped; run under xvfb-run for them)\n");
     std::printf(
-        "\nengine layout: bare = the same pictures and texts, recorded from the engine's frames, replayed as plain\n"
-        "SDL_RenderCopy/SDL_RenderCopyEx blits; own work = the engine frame minus SdlRenderer::render.\n"
+        "\nengine layout: bare = the engine's own SDL calls of each frame (copies, turned copies, geometry, clips),\n"
+        "replayed with twins of its textures; own work = the engine frame minus SdlRenderer::render.\n"
         "renderer only: bare = a hand-written SDL_RenderCopy loop over the same sprites; ours = the screen as a\n"
         "DrawList drawn by SdlRenderer; own work = building that list.\n");
     return 0;

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Every speed and memory budget of the game in one table, each figure beside its reference measured in the same
 # run (the machines are shared and noisy: ratios and medians). The rows come from the benchmarks in bench/:
-#   bench_match          whole matches through the screens: each screen's frame beside the bare SDL replay of it,
-#                        the game's own share, the longest frame, the scene switches; per event the peak resident
-#                        memory and the textures of one screen (--memory)
-#   glamora --autoplay   a whole match headless against real time
+#   bench_match          whole matches through the screens: each screen's frame beside the bare SDL replay of the
+#                        game's own SDL calls, the game's own share, the longest frame, the scene switches, headless
+#                        and in a window on both renderers; per event the peak resident memory and the textures of one
+#                        screen (--memory), in a window beside a bare SDL window holding the same textures; Party
+#                        five times with every frame drawn (--speed)
+#   bench_gallery_open   My looks with 50 captures, with and without their thumbnail files
+#   glamora --autoplay   five matches of Party headless against real time
 #   bench_cold_start     start to the real main menu beside a bare SDL window drawing one frame
 #   bench_bundle_load    each bundle loaded while a screen runs, and its unload
 #   bench_layout_build   a 2,000-element layout from prefabs beside inlined, and its background open
@@ -44,14 +47,39 @@ SDL_VIDEODRIVER=dummy "$bin/bench_match" --rows --matches "$matches" --size "${F
 SDL_VIDEODRIVER=dummy "$bin/bench_match" --rows --memory --matches "${MEMORY_MATCHES:-7}" 2>"$log/memory.err" ||
   { cat "$log/memory.err" >&2; echo "bench: bench_match --memory failed" >&2; exit 1; }
 
-# A whole match headless (no drawing, virtual time) against the real time it stands for.
+# In a real window, on both renderers: every screen's frame beside the replay of its own SDL calls (and the main
+# thread's CPU a frame), then a match's peak memory beside a bare SDL window holding the same textures.
+for renderer in software opengl; do
+  SDL_RENDER_DRIVER=$renderer "$bin/bench_match" --window --rows --matches 1 2>"$log/window-$renderer.err" |
+    sed "s/^| /| window, $renderer renderer: /" ||
+    { cat "$log/window-$renderer.err" >&2; echo "bench: bench_match --window failed ($renderer)" >&2; }
+  SDL_RENDER_DRIVER=$renderer "$bin/bench_match" --window --memory --rows --matches 1 2>"$log/window-memory-$renderer.err" |
+    sed "s/^| /| window, $renderer renderer: /" ||
+    { cat "$log/window-memory-$renderer.err" >&2; echo "bench: bench_match --window --memory failed ($renderer)" >&2; }
+done
+
+# Five matches of Party headless against the real time they stand for: drawing nothing (virtual time), and with
+# every frame drawn by the software renderer.
 start=$(date +%s%N)
-SDL_VIDEODRIVER=dummy "$bin/glamora" --headless --autoplay 5 --seed 2 --data-dir "$log/autoplay" >"$log/autoplay.out" 2>/dev/null
+SDL_VIDEODRIVER=dummy "$bin/glamora" --headless --autoplay 5 --event Party --seed 2 --data-dir "$log/autoplay" >"$log/autoplay.out" 2>/dev/null
 wall_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 virtual_s=$(sed -n 's/.*; \([0-9]*\) virtual seconds$/\1/p' "$log/autoplay.out")
 speed=$(awk -v v="$virtual_s" -v w="$wall_ms" 'BEGIN { printf "%.0f", v * 1000 / w }')
-row "5 whole matches headless (${virtual_s} s of play)" "${wall_ms} ms" "real time ${virtual_s} s" "${speed}x faster" \
+row "5 whole matches of Party headless, drawing nothing (${virtual_s} s of play)" "${wall_ms} ms" "real time ${virtual_s} s" "${speed}x faster" \
   ">= 200x" "$(awk -v s="$speed" 'BEGIN { print (s >= 200) ? "yes" : "NO" }')"
+SDL_VIDEODRIVER=dummy "$bin/bench_match" --speed --rows --matches 5 --size "${FRAME_SIZE:-1080x1920}" 2>"$log/speed.err" ||
+  { cat "$log/speed.err" >&2; echo "bench: bench_match --speed failed" >&2; }
+
+# The gallery with 50 captures: from the open to every thumbnail in, and the peak memory meanwhile, without the
+# thumbnail files (the captures decoded) and with them.
+if SDL_VIDEODRIVER=dummy "$bin/bench_gallery_open" >"$log/gallery.out" 2>&1; then
+  read -r without with < <(sed -n 's/.*without thumbnail files \([0-9.]*\) ms, with them \([0-9.]*\) ms.*/\1 \2/p' "$log/gallery.out")
+  row "My looks with 50 captures: open to every thumbnail in" "${with} ms" "decoding the captures ${without} ms" \
+    "$(awk -v a="$with" -v b="$without" 'BEGIN { printf "%.2fx", a / b }')" "-" "-"
+  read -r without with < <(sed -n 's/.*memory above the menu.s: without thumbnail files \([0-9.-]*\) MB, with them \([0-9.-]*\) MB.*/\1 \2/p' "$log/gallery.out")
+  row "My looks with 50 captures: peak resident memory above the menu's" "${with} MB" "decoding the captures ${without} MB" \
+    "$(awk -v a="$with" -v b="$without" 'BEGIN { printf "%.2fx", a / b }')" "-" "-"
+fi
 
 # Cold start, in a window.
 if "$bin/bench_cold_start" --runs "${COLD_RUNS:-7}" >"$log/cold.out" 2>"$log/cold.err"; then

@@ -443,6 +443,7 @@ glamora::Sequence Competition::TakePhoto() {
     Last_Bottom_Buttons->setActive(true);
     if (saved) {
         glamora::Log::info("Competition: screen captured to " + file.string());
+        Captures::writeThumbnail(file);  // the gallery's grid shows it without decoding the capture
         // The capture remembers its match, so that "My looks" can offer the outfit again.
         Outfit outfit;
         for (Element* item : Player_Items_ForScore)

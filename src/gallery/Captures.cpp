@@ -47,8 +47,9 @@ std::vector<Capture> Captures::list() {
 bool Captures::remove(const Capture& capture) {
     std::error_code error;
     std::filesystem::remove(capture.file, error);
-    std::error_code lookError;
-    std::filesystem::remove(lookFile(capture.file), lookError);
+    std::error_code kept;
+    std::filesystem::remove(lookFile(capture.file), kept);
+    std::filesystem::remove(thumbnailFile(capture.file), kept);
     if (error || std::filesystem::exists(capture.file)) {
         glamora::Log::error("Captures: " + capture.file.string() + " could not be deleted: " + error.message());
         return false;
@@ -61,6 +62,16 @@ std::filesystem::path Captures::lookFile(const std::filesystem::path& capture) {
     std::filesystem::path file = capture;
     file += ".look";
     return file;
+}
+
+std::filesystem::path Captures::thumbnailFile(const std::filesystem::path& capture) {
+    std::filesystem::path file = capture;
+    file += ".thumb";  // not ".png": only the captures themselves end so
+    return file;
+}
+
+bool Captures::writeThumbnail(const std::filesystem::path& capture) {
+    return glamora::Thumbnail::write(capture, thumbnailFile(capture), kThumbnailPixels);
 }
 
 bool Captures::writeLook(const std::filesystem::path& capture, const CaptureLook& look) {

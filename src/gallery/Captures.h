@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/resources.h"
+
 struct Capture {
     std::filesystem::path file;
     std::int64_t ticks = 0;  // when it was taken, local time (CaptureName)
@@ -28,8 +30,16 @@ namespace Captures {
 std::filesystem::path folder();
 // Every capture in the folder, newest first; none when the folder is missing or cannot be read.
 std::vector<Capture> list();
-// Deletes the capture's file (and what it remembers); false (logged) when it is still there afterwards.
+// Deletes the capture's file (and what it remembers, and its thumbnail); false (logged) when it is still there
+// afterwards.
 bool remove(const Capture& capture);
+
+// A capture's small copy for the gallery's grid, kept beside it as "<capture>.thumb", a PNG (never itself listed as a
+// capture), at most kThumbnailPixels.
+inline constexpr glamora::Vec2 kThumbnailPixels{254, 446};
+std::filesystem::path thumbnailFile(const std::filesystem::path& capture);
+// Writes the capture's thumbnail; false (logged) when the capture cannot be read or the file not written.
+bool writeThumbnail(const std::filesystem::path& capture);
 
 std::filesystem::path lookFile(const std::filesystem::path& capture);
 bool writeLook(const std::filesystem::path& capture, const CaptureLook& look);

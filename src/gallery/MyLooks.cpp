@@ -41,8 +41,25 @@ void MyLooks::start() {
 }
 
 void MyLooks::update(float) {
-    for (const Cell& cell : m_cells)
-        if (!cell.broken->activeSelf() && cell.picture->sprite().failed()) showBroken(*cell.picture, *cell.broken);
+    for (std::size_t i = 0; i < m_cells.size(); ++i) {
+        Cell& cell = m_cells[i];
+        if (cell.broken->activeSelf() || !cell.picture->sprite().failed()) continue;
+        if (cell.fromThumbnail) {
+            glamora::Log::warning("MyLooks: the thumbnail of " + m_captures[i].file.string() +
+                                  " does not decode; showing the capture and making it again");
+            cell.fromThumbnail = false;
+            m_needThumbnail.push_back(m_captures[i].file);
+            cell.picture->setSprite(
+                glamora::Engine::get().sprites().loadPicture(m_captures[i].file.string(), kThumbPixels));
+            if (cell.picture->sprite()) continue;
+        }
+        showBroken(*cell.picture, *cell.broken);
+    }
+    // One a frame: a gallery of old captures opens at once, and their thumbnails follow.
+    if (!m_needThumbnail.empty()) {
+        Captures::writeThumbnail(m_needThumbnail.front());  // the newest first: the top of the grid
+        m_needThumbnail.erase(m_needThumbnail.begin());
+    }
     if (Viewer->activeSelf() && !LookBroken->activeSelf() && img_Look->sprite().failed())
         showBroken(*img_Look, *LookBroken);
 }
@@ -57,15 +74,16 @@ void MyLooks::showBroken(glamora::Image& picture, glamora::Element& broken) {
 
 void MyLooks::fill() {
     // Pictures still wanted are kept, so a deletion does not decode the others again.
-    std::map<std::filesystem::path, glamora::SpriteRef> kept;
+    std::map<std::filesystem::path, std::pair<glamora::SpriteRef, bool>> kept;
     for (std::size_t i = 0; i < m_cells.size(); ++i) {
-        kept[m_captures[i].file] = m_cells[i].picture->sprite();
+        kept[m_captures[i].file] = {m_cells[i].picture->sprite(), m_cells[i].fromThumbnail};
         // Out of sight and out of the way of the new cells' names until it goes at the end of the frame.
         m_cells[i].element->setName("Deleted");
         m_cells[i].element->setActive(false);
         m_cells[i].element->destroy();
     }
     m_cells.clear();
+    m_needThumbnail.clear();
 
     std::vector<Capture> all = Captures::list();
     const std::size_t total = all.size();
@@ -85,7 +103,6 @@ void MyLooks::fill() {
         txt_Count->setText(glamora::format(glamora::trn("{n} look", "{n} looks", total),
                                            {{"n", glamora::messages::number(static_cast<long long>(total))}}));
 
-    auto& sprites = glamora::Engine::get().sprites();
     for (std::size_t i = 0; i < m_captures.size(); ++i) {
         glamora::Element* element = glamora::Engine::get().scenes().loader().instantiate(kThumbPrefab, *Grid);
         if (!element) return;  // logged by the loader
@@ -97,12 +114,16 @@ void MyLooks::fill() {
         element->setSizeDelta(kCellSize);
         element->setAnchoredPosition({(column - (kColumns - 1) / 2.0f) * (kCellSize.x + kCellGap.x),
                                       -(kCellGap.y + row * (kCellSize.y + kCellGap.y))});
-        Cell cell{element, element->find("Picture")->getComponent<glamora::Image>(), element->find("Broken")};
+        Cell cell{element, element->find("Picture")->getComponent<glamora::Image>(), element->find("Broken"), false};
         element->find("Date")->getComponent<glamora::Text>()->setText(Captures::shortDateText(m_captures[i].ticks));
         auto reuse = kept.find(m_captures[i].file);
-        glamora::SpriteRef picture = reuse != kept.end() && reuse->second
-                                         ? reuse->second
-                                         : sprites.loadPicture(m_captures[i].file.string(), kThumbPixels);
+        glamora::SpriteRef picture;
+        if (reuse != kept.end() && reuse->second.first) {
+            picture = reuse->second.first;
+            cell.fromThumbnail = reuse->second.second;
+        } else {
+            picture = gridPicture(m_captures[i], cell.fromThumbnail);
+        }
         cell.broken->setActive(false);
         cell.picture->setSprite(picture);
         if (!picture) showBroken(*cell.picture, *cell.broken);
@@ -111,6 +132,27 @@ void MyLooks::fill() {
     const int rows = static_cast<int>((m_captures.size() + kColumns - 1) / kColumns);
     // The scroll view brings a grid that shrank back inside its limits.
     Grid->setSizeDelta({Grid->sizeDelta().x, kCellGap.y + rows * (kCellSize.y + kCellGap.y)});
+}
+
+glamora::SpriteRef MyLooks::gridPicture(const Capture& capture, bool& fromThumbnail) {
+    auto& sprites = glamora::Engine::get().sprites();
+    const std::filesystem::path thumbnail = Captures::thumbnailFile(capture.file);
+    std::error_code error;
+    fromThumbnail = false;
+    if (std::filesystem::exists(thumbnail, error)) {
+        // Named as its capture: the grid shows the capture, whichever file its pixels come from.
+        if (glamora::SpriteRef picture =
+                sprites.loadPicture(thumbnail.string(), kThumbPixels, capture.file.filename().string())) {
+            fromThumbnail = true;
+            return picture;
+        }
+        glamora::Log::warning("MyLooks: the thumbnail of " + capture.file.string() +
+                              " is damaged; showing the capture and making it again");
+    } else {
+        glamora::Log::info("MyLooks: " + capture.file.string() + " has no thumbnail yet; showing the capture");
+    }
+    m_needThumbnail.push_back(capture.file);
+    return sprites.loadPicture(capture.file.string(), kThumbPixels);
 }
 
 void MyLooks::Click_Home() {

@@ -7,5 +7,6 @@
 #include "engine/resources/SpriteRef.h"
 #include "engine/resources/Sprites.h"
 #include "engine/resources/TextResources.h"
+#include "engine/resources/Thumbnail.h"
 #include "engine/scene/LoadedBundle.h"
 #include "engine/scene/SceneManager.h"

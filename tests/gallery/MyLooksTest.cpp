@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "engine/core/Files.h"
+#include "engine/resources/PngPixels.h"
 #include "gallery/MyLooks.h"
 #include "support/GameFixture.h"
 
@@ -77,6 +79,58 @@ TEST_F(MyLooksTest, ShowsTheNewestCapturesOnlyAndTheirTexturesGoWithTheScreen) {
     ASSERT_TRUE(loadLayout(R"({"elements": [{"name": "Elsewhere"}]})", "Elsewhere"));
     step(2);
     EXPECT_EQ(textures(), 0u);
+}
+
+// The grid reads thumbnails, never the captures behind them: made one a frame for captures that have none, remade
+// when damaged, never listed as captures, and deleted with their capture.
+TEST_F(MyLooksTest, TheGridShowsEachCapturesThumbnailMadeOnceBesideIt) {
+    addCaptures(3);
+    const fs::path folder = fs::path(dataDir()) / "Screenshots";
+    std::vector<fs::path> captures;
+    for (const Capture& c : Captures::list()) captures.push_back(c.file);
+    ASSERT_EQ(captures.size(), 3u);
+    auto thumbnailReads = [](const fs::path& capture) {
+        auto bytes = glamora::Files::read(Captures::thumbnailFile(capture));
+        return bytes && glamora::PngPixels::decodeRgba(*bytes, glamora::PngPixels::Order::Rgba).has_value();
+    };
+    auto cell = [this](int i, const char* part) -> glamora::Element& {
+        return get("Canvas/Frame/Looks/Grid/Look_" + std::to_string(i) + "/" + part);
+    };
+
+    // Older captures: shown from the captures themselves while their thumbnails are made, one a frame.
+    ASSERT_TRUE(openGallery());
+    step(4);
+    for (const fs::path& c : captures) EXPECT_TRUE(thumbnailReads(c)) << c;
+    EXPECT_EQ(Captures::list().size(), 3u);  // a thumbnail is no capture
+    EXPECT_EQ(get("Canvas/Count").getComponent<glamora::Text>()->text(), "3 looks");
+
+    // With thumbnails, the captures are not read for the grid: a capture that no longer reads still shows there,
+    // named as its capture.
+    for (const fs::path& c : captures) std::ofstream(c, std::ios::binary) << "no longer a picture";
+    ASSERT_TRUE(openGallery());
+    step(2);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(cell(i, "Broken").activeSelf()) << i;
+        EXPECT_EQ(cell(i, "Picture").getComponent<glamora::Image>()->sprite().name(),
+                  "picture/" + captures[std::size_t(i)].filename().string());
+    }
+
+    // A damaged thumbnail gives way to its capture, and is made again from it.
+    fs::copy_file(fs::path(GLAMORA_TEST_DATA) / ".." / "scenarios" / "captures" / "gala.png", captures[0],
+                  fs::copy_options::overwrite_existing);
+    std::ofstream(Captures::thumbnailFile(captures[0]), std::ios::binary) << "damaged";
+    ASSERT_TRUE(openGallery());
+    step();
+    EXPECT_FALSE(cell(0, "Broken").activeSelf());
+    step(2);
+    EXPECT_TRUE(thumbnailReads(captures[0]));
+
+    // Deleted with its capture and what the capture remembers.
+    ASSERT_TRUE(Captures::writeLook(captures[0], {"MakeupScene_Party", 1, 2, true, ""}));
+    ASSERT_TRUE(Captures::remove({captures[0], 0}));
+    EXPECT_FALSE(fs::exists(Captures::thumbnailFile(captures[0])));
+    EXPECT_FALSE(fs::exists(Captures::lookFile(captures[0])));
+    EXPECT_TRUE(fs::exists(Captures::thumbnailFile(captures[1])));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "backend/sdl/WindowShape.h"
@@ -113,6 +114,11 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options, s
         b->m_window =
             SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
         if (!b->m_window) return fail(std::string("cannot open a window: ") + SDL_GetError());
+        // The software renderer draws into the window's surface, which SDL would otherwise present through an
+        // OpenGL texture: a second renderer with its driver loaded (a software OpenGL's compiler alone holds about
+        // 60 MB) for what X11's shared-memory images show directly. Only where X11 has them; a player's setting stays.
+        if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
         if (!options.softwareRenderer)
             b->m_sdlRenderer = SDL_CreateRenderer(b->m_window, -1, SDL_RENDERER_ACCELERATED | vsync);

@@ -55,6 +55,7 @@ public:
     // Where the canvas sits in the output, as of the last frame.
     const CanvasFit& fit() const { return m_fit; }
     SdlText& text() { return m_text; }
+    SDL_Renderer* sdl() const { return m_renderer; }
     std::uint64_t frameCount() const { return m_frame; }
 
 private:

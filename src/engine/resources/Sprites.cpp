@@ -122,7 +122,7 @@ std::optional<Vec2> pngHeaderSize(const std::string& path) {
 
 }  // namespace
 
-SpriteRef Sprites::loadPicture(const std::string& path, Vec2 maxSize) {
+SpriteRef Sprites::loadPicture(const std::string& path, Vec2 maxSize, std::string_view shownAs) {
     const std::optional<Vec2> size = pngHeaderSize(path);
     if (!size) {
         Log::error("Sprites: " + path + " is not a PNG picture that can be read");
@@ -136,7 +136,8 @@ SpriteRef Sprites::loadPicture(const std::string& path, Vec2 maxSize) {
     // Scaled to fit, never up; at least a pixel each way.
     const float scale = std::min({1.0f, maxSize.x / size->x, maxSize.y / size->y});
     const Vec2 shown{std::max(1.0f, std::round(size->x * scale)), std::max(1.0f, std::round(size->y * scale))};
-    const std::string name = "picture/" + std::filesystem::path(path).filename().string();
+    const std::string name =
+        "picture/" + (shownAs.empty() ? std::filesystem::path(path).filename().string() : std::string(shownAs));
     auto page = std::make_shared<AtlasPage>(
         name, shown, m_renderer, [path] { return readFileBytes(path); }, &m_pictureLoader,
         shown.x != size->x || shown.y != size->y);

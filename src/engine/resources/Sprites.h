@@ -56,9 +56,11 @@ public:
     // decoding to fit within maxSize px (keeping its shape) when it is bigger. Only the file's header is read here;
     // the pixels decode on the page loader's workers when the sprite is first drawn and show from the first frame
     // after (no frame waits for them, unlike atlas pages: a gallery opens at once and its pictures come in as they
-    // are ready); SpriteRef::failed() then tells a file that would not decode. Empty (logged) when the file cannot be read, is no PNG or is larger than
-    // kMaxPictureSide either way. Not kept in the registry: the texture goes with the last SpriteRef to it.
-    SpriteRef loadPicture(const std::string& path, Vec2 maxSize);
+    // are ready); SpriteRef::failed() then tells a file that would not decode. Empty (logged) when the file cannot be
+    // read, is no PNG or is larger than kMaxPictureSide either way. Not kept in the registry: the texture goes with the
+    // last SpriteRef to it. `shownAs`, when given, is the file name the sprite is named by instead (a thumbnail shown
+    // as its picture).
+    SpriteRef loadPicture(const std::string& path, Vec2 maxSize, std::string_view shownAs = {});
     static constexpr int kMaxPictureSide = 8192;
     // Pictures decode on workers of their own, so an atlas page that a frame waits for never queues behind a
     // gallery's worth of captures.
