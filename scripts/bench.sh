@@ -12,6 +12,7 @@
 #   bench_bundle_load    each bundle loaded while a screen runs, and its unload
 #   bench_layout_build   a 2,000-element layout from prefabs beside inlined, and its background open
 #   bench_window_cpu     a still main menu and a hidden game in a window, software and OpenGL, beside bare SDL
+#   bench_wheel_window   the prize wheel in a window, software and OpenGL: spinning, stopped, and the tap opening it
 #
 #   scripts/bench.sh [MATCHES]      default: 2 matches drawn for the frame rows (Party, then PhotoShoot, a downloaded
 #                                   event; about 10 minutes on a quiet machine); MEMORY_MATCHES (default 7: every
@@ -105,6 +106,26 @@ for renderer in software opengl; do
   else
     row "still and hidden window, $renderer renderer" "failed: $(head -c 200 "$log/cpu-$renderer.err")" "-" "-" \
       "<= 3% / <= 1%" "NO"
+  fi
+done
+
+# The prize wheel in a real window, on both renderers (bench_wheel_window): spinning at the display rate, the CPU a
+# frame costs, the stopped panel (only its sparkles move, 20 steps a second), and the tap that opens it.
+for renderer in software opengl; do
+  if "$bin/bench_wheel_window" --renderer "$renderer" --seconds "${WHEEL_SECONDS:-5}" >"$log/wheel-$renderer.out" 2>"$log/wheel-$renderer.err"; then
+    wheel() { awk -v w="$1" '$1 == "wheel" && $2 == w { print $4 }' "$log/wheel-$renderer.out"; }
+    fps=$(wheel spinning-fps) hz=$(wheel display-hz) median=$(wheel spinning-median-frame-ms)
+    share=$(awk -v f="$fps" -v h="$hz" 'BEGIN { printf "%.2f", f / h }')
+    row "prize wheel spinning, window, $renderer renderer (frames a second; $(wheel spinning-cpu-ms-per-frame) ms of CPU a frame, $(wheel spinning-cpu)% of a core)" \
+      "$fps" "display ${hz} Hz" "${share}x" ">= 0.95x" "$(awk -v s="$share" 'BEGIN { print (s >= 0.95) ? "yes" : "NO" }')"
+    row "prize wheel stopped, window, $renderer renderer (frames a second; $(wheel stopped-cpu)% of a core)" \
+      "$(wheel stopped-fps)" "its sparkles' 20 steps a second" "-" "<= 21" "$(judge "$(wheel stopped-fps)" 21)"
+    longest=$(wheel switch-longest-frame-ms)
+    ratio=$(awk -v l="$longest" -v m="$median" 'BEGIN { printf "%.2f", l / m }')
+    row "main menu to prize wheel, window, $renderer renderer (longest frame)" "${longest} ms" \
+      "spinning median frame ${median} ms" "${ratio}x" "<= 3x" "$(judge "$ratio" 3)"
+  else
+    row "prize wheel, window, $renderer renderer" "failed: $(head -c 200 "$log/wheel-$renderer.err")" "-" "-" "-" "NO"
   fi
 done
 

@@ -4,7 +4,7 @@
 // while a `Recorder` watches, the calls the game makes on its renderer are kept with their arguments (the same
 // copies, turned copies, geometry batches, fills, clips, colour and alpha changes, in the same order), and every
 // texture the game makes from a surface gets a twin on the bare renderer, made from the same pixels with the same
-// blend and scale modes. `replay` then issues a recorded frame's calls on the bare renderer with the twins: what a
+// blend and scale modes (a texture it draws into, a twin of its size; its switches of target are calls too). `replay` then issues a recorded frame's calls on the bare renderer with the twins: what a
 // program with no engine would do to draw the same picture. Calls are counted by kind at the entry points on both
 // sides, so a frame whose replay issued a different number of any kind of call than the game is told apart.
 #include <SDL.h>
@@ -35,12 +35,14 @@ enum class Call : int {
     Geometry,
     Present,
     Flush,
+    Target,
     kCount
 };
 inline const char* callName(Call c) {
     static const char* const names[] = {"clear",       "fill",         "fillF",     "draw colour", "draw blend",
                                         "clip",        "colour mod",   "alpha mod", "copy",        "copyF",
-                                        "turned copy", "turned copyF", "geometry",  "present",     "flush"};
+                                        "turned copy", "turned copyF", "geometry",  "present",     "flush",
+                                        "target"};
     return names[int(c)];
 }
 using CallCounts = std::array<long, std::size_t(Call::kCount)>;
@@ -95,6 +97,8 @@ struct RealSdl {
     BENCH_REAL(present, SDL_RenderPresent);
     BENCH_REAL(flush, SDL_RenderFlush);
     BENCH_REAL(fromSurface, SDL_CreateTextureFromSurface);
+    BENCH_REAL(create, SDL_CreateTexture);
+    BENCH_REAL(target, SDL_SetRenderTarget);
     BENCH_REAL(destroy, SDL_DestroyTexture);
     BENCH_REAL(blendMode, SDL_SetTextureBlendMode);
     BENCH_REAL(scaleMode, SDL_SetTextureScaleMode);
@@ -166,6 +170,14 @@ public:
     void madeTexture(SDL_Renderer* r, SDL_Texture* t, SDL_Surface* s) {
         if (r != m_game || !t) return;
         SDL_Texture* twin = realSdl().fromSurface(m_bare, s);
+        if (!twin) return;
+        m_twins[t] = twin;
+        m_bareTextures[twin] = true;
+    }
+    // A texture the game draws into: its twin, as big, on the bare renderer.
+    void madeTarget(SDL_Renderer* r, SDL_Texture* t, Uint32 format, int access, int w, int h) {
+        if (r != m_game || !t || access != SDL_TEXTUREACCESS_TARGET) return;
+        SDL_Texture* twin = realSdl().create(m_bare, format, access, w, h);
         if (!twin) return;
         m_twins[t] = twin;
         m_bareTextures[twin] = true;
@@ -244,6 +256,9 @@ private:
                 break;
             case Call::Flush:
                 SDL_RenderFlush(r);
+                break;
+            case Call::Target:
+                SDL_SetRenderTarget(r, t);
                 break;
             case Call::kCount:
                 break;
@@ -478,6 +493,21 @@ SDL_Texture* SDL_CreateTextureFromSurface(SDL_Renderer* r, SDL_Surface* s) {
     BENCH_WATCH;
     if (rec) rec->madeTexture(r, t, s);
     return t;
+}
+SDL_Texture* SDL_CreateTexture(SDL_Renderer* r, Uint32 format, int access, int w, int h) {
+    SDL_Texture* t = BENCH_REAL.create(r, format, access, w, h);
+    BENCH_WATCH;
+    if (rec) rec->madeTarget(r, t, format, access, w, h);
+    return t;
+}
+int SDL_SetRenderTarget(SDL_Renderer* r, SDL_Texture* t) {
+    {
+        BENCH_WATCH;
+        if (rec) {
+            if (bench::RecordedCall* k = rec->note(r, bench::Call::Target)) k->texture = t;
+        }
+    }
+    return BENCH_REAL.target(r, t);
 }
 void SDL_DestroyTexture(SDL_Texture* t) {
     if (auto* census = bench::TextureCensus::current()) census->destroyed(t);

@@ -220,6 +220,10 @@ void AtlasPacker::pack(const std::string& atlas, std::vector<Entry> entries, con
                                         {"sourceW", m.sourceW},
                                         {"sourceH", m.sourceH}};
             if (m.border) s["border"] = *m.border;
+            // A picture with no see-through pixel anywhere in its source: whatever it covers need not be drawn.
+            if (m.offsetX == 0 && m.offsetY == 0 && m.w == m.sourceW && m.h == m.sourceH &&
+                placed[static_cast<size_t>(r.id)].pixels.isOpaque())
+                s["opaque"] = true;
             sprites[atlas + "/" + e.stem] = s;
         }
         pageList.push_back({{"image", pageFile(atlas, p)}, {"width", pageW}, {"height", pageH}});

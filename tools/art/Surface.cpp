@@ -65,6 +65,18 @@ std::optional<PixelRect> Surface::opaqueBounds(int minAlpha) const {
     return PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
+bool Surface::isOpaque() const {
+    cairo_surface_flush(m_surface);
+    const unsigned char* data = cairo_image_surface_get_data(m_surface);
+    int stride = cairo_image_surface_get_stride(m_surface);
+    for (int y = 0; y < m_height; ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < m_width; ++x)
+            if ((row[x] >> 24) != 0xff) return false;
+    }
+    return m_width > 0 && m_height > 0;
+}
+
 Surface Surface::crop(int x, int y, int w, int h) const {
     Surface out(w, h);
     cairo_set_operator(out.context(), CAIRO_OPERATOR_SOURCE);

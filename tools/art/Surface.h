@@ -29,6 +29,8 @@ public:
 
     // The smallest rect holding every pixel whose alpha exceeds minAlpha; none for an empty picture.
     std::optional<PixelRect> opaqueBounds(int minAlpha) const;
+    // Every pixel wholly opaque (alpha 255).
+    bool isOpaque() const;
     Surface crop(int x, int y, int w, int h) const;
     std::string pngBytes(const std::string& nameForErrors);
     void savePng(const std::string& path);

@@ -50,16 +50,32 @@ void launch(Engine& engine) {
         glamora::Log::error(std::string("launch: there is no ") + GameApp::kLaunchScene + " scene");
 }
 
+// The language, once the saved game is open (the player's choice is kept there).
+void startLanguage(const RunContext& run) { Language::start(run.options.language, run.systemLocales); }
+
+// The line that says the run's progress cannot be saved, and why.
+std::string saveProblem(Engine& engine) {
+    return "glamora: progress can't be saved: " + engine.prefs().writeProblem();
+}
+
+// Says where a damaged saved game found at launch was kept (the window says it too, in the save notice).
+void tellDamage(Engine& engine, std::ostream& err) {
+    const std::string& copy = engine.prefs().damagedCopy();
+    if (!copy.empty()) err << "glamora: " << SaveNotice::DamagedMessage(copy) << "\n";
+}
+
+}  // namespace
+
 // Frames are drawn only while the picture would change (Engine::nextFrameIn); between them the loop sleeps until an
 // event or the next timer, and the game time slept passes at once on waking, so timers keep their hour. Busy frames
 // keep to the display's own rate: presenting waits for the display (vsync); a frame that drew nothing, or a window
 // without vsync, is paced by the loop, so the game never spins a core or draws frames nobody sees.
-void runRealTime(Engine& engine, glamora::SdlBackend& window) {
+void runRealTime(Engine& engine, glamora::SdlBackend& window, const std::function<bool()>& more) {
     using Steady = std::chrono::steady_clock;
     const auto displayFrame = Steady::duration(std::chrono::seconds(1)) / window.refreshRate();
     glamora::Clock clock = glamora::Clock::realTime(Engine::kMaxFrameDelta);
     auto next = Steady::now();
-    while (!engine.quitRequested()) {
+    while (!engine.quitRequested() && (!more || more())) {
         const auto drawn = engine.drawnFrames();
         engine.frame(clock.nextDelta());
         const bool waitedForDisplay = window.vsync() && engine.drawnFrames() != drawn;
@@ -78,22 +94,6 @@ void runRealTime(Engine& engine, glamora::SdlBackend& window) {
         }
     }
 }
-
-// The language, once the saved game is open (the player's choice is kept there).
-void startLanguage(const RunContext& run) { Language::start(run.options.language, run.systemLocales); }
-
-// The line that says the run's progress cannot be saved, and why.
-std::string saveProblem(Engine& engine) {
-    return "glamora: progress can't be saved: " + engine.prefs().writeProblem();
-}
-
-// Says where a damaged saved game found at launch was kept (the window says it too, in the save notice).
-void tellDamage(Engine& engine, std::ostream& err) {
-    const std::string& copy = engine.prefs().damagedCopy();
-    if (!copy.empty()) err << "glamora: " << SaveNotice::DamagedMessage(copy) << "\n";
-}
-
-}  // namespace
 
 // ---- in a window ----
 

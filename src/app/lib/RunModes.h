@@ -8,6 +8,7 @@
 //   ScreenshotRun  one scene drawn by the software renderer (--screenshot SCENE FILE)
 // The headless ones play on a HeadlessGame: the script backend and an engine on it. Each play() returns the
 // process exit code.
+#include <functional>
 #include <future>
 #include <iosfwd>
 #include <memory>
@@ -18,6 +19,9 @@
 #include "backend/sdl/SdlBackend.h"
 #include "engine/Engine.h"
 #include "engine/storage/PreferenceStore.h"
+
+// The windowed game's main loop, until the window closes or more() (asked before each frame) says no more.
+void runRealTime(glamora::Engine& engine, glamora::SdlBackend& window, const std::function<bool()>& more = {});
 
 struct RunContext {
     const CommandLine& options;

@@ -29,16 +29,28 @@ TextureId HeadlessRenderer::loadTexture(std::span<const std::uint8_t> png, std::
 
 void HeadlessRenderer::unloadTexture(TextureId id) {
     m_textures.erase(id);
+    for (auto& [picture, held] : m_pictures) held.content.forget();
 }
 
 void HeadlessRenderer::render(const DrawList& list) {
     RenderStats stats;
     stats.frames = m_stats.frames + 1;
     m_texts.clear();
-    for (const DrawCommand& c : list.commands) {
+    for (std::size_t i = 0; i < list.commands.size(); ++i) {
+        const DrawCommand& c = list.commands[i];
         ++stats.commands;
         if (c.clipped) ++stats.clippedCommands;
-        if (c.kind == DrawCommand::Kind::Text) {
+        if (c.kind == DrawCommand::Kind::Picture) {
+            // Drawn again, as a renderer with pixels would, only when its content differs from what it holds.
+            ++stats.pictures;
+            pictureContent(list, i, m_content);
+            HeldPicture& held = m_pictures[c.picture];
+            held.shownFrame = stats.frames;
+            if (!held.content.same(m_content)) {
+                held.content.keep(m_content);
+                ++m_pictureDraws;
+            }
+        } else if (c.kind == DrawCommand::Kind::Text) {
             ++stats.textCommands;
             m_texts.emplace_back(c.text);
         } else {
@@ -47,6 +59,8 @@ void HeadlessRenderer::render(const DrawList& list) {
         }
     }
     m_stats = stats;
+    // A picture not shown for a while (its screen closed) is let go of, as a renderer with pixels does.
+    std::erase_if(m_pictures, [&](const auto& held) { return stats.frames - held.second.shownFrame > kKeepUnused; });
 }
 
 bool HeadlessRenderer::capture(const std::string& path) {

@@ -1,7 +1,8 @@
 #pragma once
 // The renderer of the headless backend: no pixels. It keeps what the last frame asked for (commands, triangles,
-// texts) so tests can see that a screen drew, and which textures are loaded. Screenshots come from the SDL
-// backend's software renderer; capture() here says it cannot.
+// texts) so tests can see that a screen drew, and which textures are loaded, and tells when a picture of a part of
+// the tree would be drawn again. Screenshots come from the SDL backend's software renderer; capture() here says it
+// cannot.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/device/Backend.h"
+#include "engine/render/ShownFrame.h"
 
 namespace glamora {
 
@@ -19,6 +21,7 @@ struct RenderStats {
     std::size_t textCommands = 0;
     std::size_t triangles = 0;
     std::size_t clippedCommands = 0;
+    std::size_t pictures = 0;  // pictures of a part of the tree shown (their content counted as any command)
 };
 
 class HeadlessRenderer final : public Renderer {
@@ -33,6 +36,8 @@ public:
     // The texts of the last frame, in drawing order.
     const std::vector<std::string>& lastTexts() const { return m_texts; }
     std::size_t textureCount() const { return m_textures.size(); }
+    // How many times a picture's content changed, so that a renderer with pixels would draw it again.
+    std::uint64_t pictureDraws() const { return m_pictureDraws; }
     // The pixel size read from a loaded texture's PNG header; (0, 0) for an unknown id.
     Vec2 textureSize(TextureId id) const;
 
@@ -45,6 +50,14 @@ private:
     TextureId m_nextId = 1;
     RenderStats m_stats;
     std::vector<std::string> m_texts;
+    struct HeldPicture {
+        ShownFrame content;
+        std::uint64_t shownFrame = 0;
+    };
+    static constexpr std::uint64_t kKeepUnused = 120;  // frames
+    std::map<std::uint32_t, HeldPicture> m_pictures;  // what each picture holds, by DrawCommand::picture
+    DrawList m_content;
+    std::uint64_t m_pictureDraws = 0;
 };
 
 }  // namespace glamora

@@ -270,6 +270,12 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
                     break;
             }
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The pictures drawn into textures of their own lost their pixels with the device.
+            if (m_renderer) m_renderer->forgetPictures();
+            simple(Kind::Redraw);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;

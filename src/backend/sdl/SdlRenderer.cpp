@@ -8,6 +8,7 @@
 
 #include "backend/sdl/SmallTriangles.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/resources/PngPixels.h"
 
 namespace glamora {
@@ -228,16 +229,18 @@ TextureId SdlRenderer::uploadTexture(PreparedTexture& prepared, std::string_view
     // Smooth scaling where it is cheap; the software renderer keeps nearest sampling, its fast path.
     SDL_SetTextureScaleMode(texture, m_software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
 
-    TextureId id;
+    return addTexture(texture);
+}
+
+TextureId SdlRenderer::addTexture(SDL_Texture* texture) {
     if (!m_freeIds.empty()) {
-        id = m_freeIds.back();
+        const TextureId id = m_freeIds.back();
         m_freeIds.pop_back();
         m_textures[id - 1] = texture;
-    } else {
-        m_textures.push_back(texture);
-        id = TextureId(m_textures.size());
+        return id;
     }
-    return id;
+    m_textures.push_back(texture);
+    return TextureId(m_textures.size());
 }
 
 TextureId SdlRenderer::loadTexture(std::span<const std::uint8_t> png, std::string_view debugName) {
@@ -247,6 +250,12 @@ TextureId SdlRenderer::loadTexture(std::span<const std::uint8_t> png, std::strin
 
 void SdlRenderer::unloadTexture(TextureId id) {
     if (id == 0 || id > m_textures.size() || !m_textures[id - 1]) return;
+    // A picture drawn from it is drawn again (its id may come back with other pixels).
+    forgetPictures();
+    destroyTexture(id);
+}
+
+void SdlRenderer::destroyTexture(TextureId id) {
     SDL_DestroyTexture(m_textures[id - 1]);
     m_textures[id - 1] = nullptr;
     m_freeIds.push_back(id);
@@ -270,9 +279,10 @@ void SdlRenderer::updateFit() {
 }
 
 SDL_Rect SdlRenderer::clipFor(const DrawCommand& cmd) const {
-    SDL_Rect canvas = toPixels(m_fit.canvasRect());
+    SDL_Rect canvas = m_intoPicture ? m_pictureClip : toPixels(m_fit.canvasRect());
     if (!cmd.clipped) return canvas;
     SDL_Rect clip = toPixels(m_fit.toOutputRect(cmd.clip)), out{};
+    clip.x -= int(m_shift.x), clip.y -= int(m_shift.y);
     if (!SDL_IntersectRect(&canvas, &clip, &out)) return {0, 0, 0, 0};
     return out;
 }
@@ -280,24 +290,45 @@ SDL_Rect SdlRenderer::clipFor(const DrawCommand& cmd) const {
 void SdlRenderer::render(const DrawList& list) {
     updateFit();
     ++m_frame;
-    if (m_frame % kEvictEvery == 0) m_text.evict(m_frame, kKeepUnused, kKeepUnusedBytes);
-
+    if (m_frame % kEvictEvery == 0) {
+        m_text.evict(m_frame, kKeepUnused, kKeepUnusedBytes);
+        evictPictures();
+    }
     m_clearColor = toSdl(list.clearColor);
     m_clearColor.a = 255;
+    for (std::size_t i = 0; i < list.commands.size(); ++i)
+        if (list.commands[i].kind == DrawCommand::Kind::Picture) updatePicture(list, i);
+    resolve(list);
+    drawOps();
+    if (m_surface)
+        SDL_RenderFlush(m_renderer);
+    else
+        SDL_RenderPresent(m_renderer);
+}
+
+void SdlRenderer::resolve(const DrawList& list) {
     m_vertices.resize(list.vertices.size());
     for (std::size_t i = 0; i < list.vertices.size(); ++i) {
         const Vertex& v = list.vertices[i];
-        Vec2 p = m_fit.toOutput(v.position);
+        const Vec2 p = m_fit.toOutput(v.position);
         // SDL refuses a whole batch if one coordinate leaves 0..1 by a rounding error (an Arm CPU's fused
         // multiply-adds make 1.0000001 out of a slice's edge).
-        m_vertices[i] = {{p.x, p.y}, toSdl(v.color), {std::clamp(v.uv.x, 0.f, 1.f), std::clamp(v.uv.y, 0.f, 1.f)}};
+        m_vertices[i] = {{p.x - m_shift.x, p.y - m_shift.y},
+                         toSdl(v.color),
+                         {std::clamp(v.uv.x, 0.f, 1.f), std::clamp(v.uv.y, 0.f, 1.f)}};
     }
     m_indices.clear();
     m_ops.clear();
 
     const auto vertexCount = std::uint32_t(list.vertices.size());
-    for (const DrawCommand& cmd : list.commands) {
+    for (std::size_t c = 0; c < list.commands.size(); ++c) {
+        const DrawCommand& cmd = list.commands[c];
         SDL_Rect clip = clipFor(cmd);
+        if (cmd.kind == DrawCommand::Kind::Picture) {
+            if (clip.w > 0 && clip.h > 0) addPicture(cmd, clip);
+            c += cmd.contentCount;  // drawn into the picture already
+            continue;
+        }
         if (clip.w <= 0 || clip.h <= 0) continue;
         if (cmd.kind == DrawCommand::Kind::Text) {
             addText(cmd, clip);
@@ -338,13 +369,99 @@ void SdlRenderer::render(const DrawList& list) {
             m_ops.back().indexCount += int(m_indices.size() - before);
         }
     }
-
-    drawOps();
-    if (m_surface)
-        SDL_RenderFlush(m_renderer);
-    else
-        SDL_RenderPresent(m_renderer);
 }
+
+// ---- pictures of a part of the tree ----
+
+void SdlRenderer::updatePicture(const DrawList& list, std::size_t index) {
+    const DrawCommand& cmd = list.commands[index];
+    Picture& picture = m_pictures[cmd.picture];
+    picture.shownFrame = m_frame;
+    // Whole pixels round the area, with a transparent pixel's margin for smooth sampling at the edges when it turns.
+    const Vec2 lo = m_fit.toOutput({cmd.area.x, cmd.area.y});
+    const Vec2 hi = m_fit.toOutput({cmd.area.x + cmd.area.w, cmd.area.y + cmd.area.h});
+    const SDL_Rect at{int(std::floor(lo.x)) - 1, int(std::floor(lo.y)) - 1, 0, 0};
+    const SDL_Rect area{at.x, at.y, int(std::ceil(hi.x)) + 1 - at.x, int(std::ceil(hi.y)) + 1 - at.y};
+    pictureContent(list, index, m_content);
+    if (area.w <= 0 || area.h <= 0 || area.w > kLargestPicture || area.h > kLargestPicture) {
+        picture.area = {};  // nothing to show, or more than a texture may hold: shown as nothing
+        return;
+    }
+    if (picture.texture && sameRect(picture.area, area) && picture.scale == m_fit.scale &&
+        picture.content.same(m_content))
+        return;
+    int w = 0, h = 0;
+    if (picture.texture) SDL_QueryTexture(picture.texture, nullptr, nullptr, &w, &h);
+    if (!picture.texture || w < area.w || h < area.h) {
+        if (picture.texture) destroyTexture(picture.slot);
+        picture = Picture{};
+        picture.shownFrame = m_frame;
+        // Room to grow by an eighth (a swell), so a picture that grows frame by frame is not made anew each time.
+        picture.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                            std::min(kLargestPicture, area.w + area.w / 8),
+                                            std::min(kLargestPicture, area.h + area.h / 8));
+        if (!picture.texture) {
+            Log::error(std::string("renderer: cannot make a picture's texture: ") + SDL_GetError());
+            return;
+        }
+        SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(picture.texture, m_software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        picture.slot = addTexture(picture.texture);
+    }
+    picture.area = area;
+    picture.scale = m_fit.scale;
+    picture.content.keep(m_content);
+    ++m_pictureDraws;
+
+    // The content drawn as a frame of its own, moved by whole pixels so that its pixels are the very ones it would
+    // cover in the output.
+    m_shift = {float(area.x), float(area.y)};
+    m_pictureClip = {0, 0, area.w, area.h};
+    m_intoPicture = true;
+    resolve(m_content);
+    if (SDL_SetRenderTarget(m_renderer, picture.texture) == 0) {
+        drawOps();
+    } else {
+        Log::error(std::string("renderer: cannot draw into a picture: ") + SDL_GetError());
+        picture.content.forget();
+    }
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    m_intoPicture = false;
+    m_shift = {};
+}
+
+void SdlRenderer::addPicture(const DrawCommand& cmd, SDL_Rect clip) {
+    auto it = m_pictures.find(cmd.picture);
+    if (it == m_pictures.end() || !it->second.texture || it->second.area.w <= 0) return;
+    const Picture& picture = it->second;
+    Op op;
+    op.kind = Op::Kind::Copy;
+    op.clip = clip;
+    op.texture = picture.slot;
+    op.color = {255, 255, 255, 255};
+    op.src = {0, 0, picture.area.w, picture.area.h};
+    op.dst = {float(picture.area.x), float(picture.area.y), float(picture.area.w), float(picture.area.h)};
+    const Vec2 c = m_fit.toOutput(cmd.center);
+    op.center = {c.x - op.dst.x, c.y - op.dst.y};
+    op.angle = std::fmod(double(cmd.rotation), 360.0);
+    m_ops.push_back(op);
+}
+
+void SdlRenderer::evictPictures() {
+    for (auto it = m_pictures.begin(); it != m_pictures.end();) {
+        if (m_frame - it->second.shownFrame <= kKeepUnused) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) destroyTexture(it->second.slot);
+        it = m_pictures.erase(it);
+    }
+}
+
+void SdlRenderer::forgetPictures() {
+    for (auto& [id, picture] : m_pictures) picture.content.forget();
+}
+
 
 bool SdlRenderer::addCopy(const std::uint32_t* i, TextureId texture, SDL_Rect clip) {
     // The engine draws a quad as the fan (a b c) (a c d), a and c at opposite corners.
@@ -445,7 +562,7 @@ bool SdlRenderer::textMayShow(const DrawCommand& cmd, const SdlText::Style& styl
     // padding included), placed in its box by the alignment.
     if (cmd.rotation != 0 || style.wrapPx != 0 || cmd.text.find('\n') != std::string_view::npos) return true;
     const float scale = m_fit.scale, k = cmd.scale;
-    const Vec2 c = m_fit.toOutput(cmd.center);
+    const Vec2 c = m_fit.toOutput(cmd.center) - m_shift;
     float half = cmd.boxSize.y * scale * k / 2 + std::abs(cmd.style.shadowOffset.y * scale * k) +
                  float(2 * style.sizePx + 4 * style.outlinePx + 4) * k;
     return c.y + half > float(clip.y) && c.y - half < float(clip.y + clip.h);
@@ -473,7 +590,7 @@ void SdlRenderer::addText(const DrawCommand& cmd, SDL_Rect clip) {
     const float scale = m_fit.scale, k = cmd.scale;
     const SdlText::Style style = textStyleOf(cmd);
     if (!textMayShow(cmd, style, clip)) return;
-    const Vec2 c = m_fit.toOutput(cmd.center);
+    const Vec2 c = m_fit.toOutput(cmd.center) - m_shift;
     const SdlText::Texture* texture = m_text.find(cmd.text, style, m_frame);
     if (!texture) return;
 
@@ -539,7 +656,10 @@ void SdlRenderer::drawOps() {
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_Rect canvas = toPixels(m_fit.canvasRect());
     bool bars = canvas.x > 0 || canvas.y > 0 || canvas.w < m_outputWidth || canvas.h < m_outputHeight;
-    if (bars) {
+    if (m_intoPicture) {
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
+        SDL_RenderClear(m_renderer);
+    } else if (bars) {
         SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
         SDL_RenderClear(m_renderer);
         drawSideBars(canvas);
@@ -558,6 +678,12 @@ void SdlRenderer::drawOps() {
         else
             SDL_RenderCopyExF(m_renderer, t, nullptr, &dst, op.angle, &op.center, SDL_FLIP_NONE);
     };
+    // Into a picture, the first piece replaces the transparent pixels it lands on, colour and alpha both, as it
+    // would show over the output; blending it would darken its soft edges (the target keeps plain, unmultiplied
+    // colours). The pieces after it blend over it as they would over the output.
+    const auto blendOf = [this](const Op& op) {
+        return m_intoPicture && &op == &m_ops.front() ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    };
     for (const Op& op : m_ops) {
         if (!sameRect(op.clip, current)) {
             SDL_RenderSetClipRect(m_renderer, &op.clip);
@@ -565,7 +691,7 @@ void SdlRenderer::drawOps() {
         }
         if (op.kind == Op::Kind::Copy) {
             if (op.texture == 0) {
-                SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawBlendMode(m_renderer, blendOf(op));
                 SDL_SetRenderDrawColor(m_renderer, op.color.r, op.color.g, op.color.b, op.color.a);
                 SDL_RenderFillRectF(m_renderer, &op.dst);
                 continue;
@@ -575,16 +701,21 @@ void SdlRenderer::drawOps() {
             // Geometry ignores the texture's modulation; copies set theirs every time.
             SDL_SetTextureColorMod(t, op.color.r, op.color.g, op.color.b);
             SDL_SetTextureAlphaMod(t, op.color.a);
+            SDL_SetTextureBlendMode(t, blendOf(op));
             if (op.angle == 0)
                 SDL_RenderCopyF(m_renderer, t, &op.src, &op.dst);
             else
                 SDL_RenderCopyExF(m_renderer, t, &op.src, &op.dst, op.angle, &op.center, SDL_FLIP_NONE);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
             continue;
         }
         if (op.kind == Op::Kind::Geometry) {
             SDL_Texture* t = nullptr;
             if (op.texture != 0) {
                 if (op.texture > m_textures.size() || !(t = m_textures[op.texture - 1])) continue;
+                SDL_SetTextureBlendMode(t, blendOf(op));
+            } else {
+                SDL_SetRenderDrawBlendMode(m_renderer, blendOf(op));
             }
             if (SDL_RenderGeometry(m_renderer, t, m_vertices.data(), int(m_vertices.size()),
                                    m_indices.data() + op.firstIndex, op.indexCount) != 0 &&
@@ -592,6 +723,7 @@ void SdlRenderer::drawOps() {
                 m_geometryFailed = true;  // said once: the same fault would fill the log every frame
                 Log::error(std::string("renderer: SDL refused a batch of pictures: ") + SDL_GetError());
             }
+            if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
             continue;
         }
         const SdlText::Texture& text = *op.text;

@@ -5,16 +5,19 @@
 // whole texels) goes out as SDL's copy call, its fastest path on every renderer; other triangles (turned, sliced
 // into odd texels, filled) that share a texture and clip go out as one SDL_RenderGeometry call; texts go through
 // SdlText. Each frame is kept as a list of resolved draw operations, so
-// capture() can draw the last frame again and read it back, whatever the window did with its buffers.
+// capture() can draw the last frame again and read it back, whatever the window did with its buffers. A picture of a
+// part of the tree is drawn into a target texture of its own when its content changes and shown as one copy.
 #include <SDL.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "backend/sdl/CanvasFit.h"
 #include "backend/sdl/SdlText.h"
 #include "engine/device/Backend.h"
+#include "engine/render/ShownFrame.h"
 
 namespace glamora {
 
@@ -57,6 +60,10 @@ public:
     SdlText& text() { return m_text; }
     SDL_Renderer* sdl() const { return m_renderer; }
     std::uint64_t frameCount() const { return m_frame; }
+    // How many times a picture's content was drawn into it, this renderer's whole life.
+    std::uint64_t pictureDraws() const { return m_pictureDraws; }
+    // Every picture is drawn again when next shown (the device lost what its textures held).
+    void forgetPictures();
 
 private:
     struct Op {
@@ -74,7 +81,28 @@ private:
         SDL_Color shadowColor{};
     };
 
+    // A picture of a part of the tree (DrawCommand::Kind::Picture): its texture, where it lies in the output when
+    // upright (whole pixels, at the texture's top-left), and the content it holds.
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        TextureId slot = 0;  // its place among the textures, so that ops (and capture) draw it as any other
+        SDL_Rect area{};
+        float scale = 0;
+        ShownFrame content;
+        std::uint64_t shownFrame = 0;
+    };
+    static constexpr int kLargestPicture = 4096;  // px a side
+
     void updateFit();
+    // The list's draw operations into m_vertices, m_indices and m_ops (what drawOps draws).
+    void resolve(const DrawList& list);
+    // Draws the content of the picture command list.commands[index] into its picture, when it is not there yet.
+    void updatePicture(const DrawList& list, std::size_t index);
+    void addPicture(const DrawCommand& cmd, SDL_Rect clip);
+    void evictPictures();
+    TextureId addTexture(SDL_Texture* texture);
+    // Lets go of a loaded texture (id names one) and frees its id.
+    void destroyTexture(TextureId id);
     void addText(const DrawCommand& cmd, SDL_Rect clip);
     // The text engine's style for a text command at the output's scale.
     SdlText::Style textStyleOf(const DrawCommand& cmd) const;
@@ -107,6 +135,14 @@ private:
     std::vector<int> m_indices;
     std::vector<Op> m_ops;
     SDL_Color m_clearColor{};
+
+    std::map<std::uint32_t, Picture> m_pictures;  // by DrawCommand::picture
+    DrawList m_content;                            // the picture being looked at
+    // While a picture is drawn: the output position of its texture's top-left, and its texture's rect.
+    bool m_intoPicture = false;
+    Vec2 m_shift{};
+    SDL_Rect m_pictureClip{};
+    std::uint64_t m_pictureDraws = 0;
 };
 
 }  // namespace glamora

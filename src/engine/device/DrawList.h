@@ -37,7 +37,7 @@ struct TextStyle {
 };
 
 struct DrawCommand {
-    enum class Kind : std::uint8_t { Triangles, Text };
+    enum class Kind : std::uint8_t { Triangles, Text, Picture };
     Kind kind = Kind::Triangles;
     bool clipped = false;  // when true, draw only inside clip
     RectF clip;
@@ -52,6 +52,13 @@ struct DrawCommand {
     Vec2 boxSize;
     float rotation = 0;
     float scale = 1;
+    // Picture: a part of the tree drawn once into a picture of its own and shown as one, turned by rotation about
+    // center (the box of a text's fields). The next contentCount commands draw its content, laid out unturned inside
+    // area (canvas units); the renderer draws them into the picture only when they differ from the ones it holds
+    // (picture names it from frame to frame), else shows the picture it has.
+    std::uint32_t picture = 0;
+    std::uint32_t contentCount = 0;
+    RectF area;
 };
 
 struct DrawList {

@@ -7,6 +7,7 @@
 #include "engine/core/Element.h"
 #include "engine/core/Messages.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CachedPicture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleEffect.h"
 #include "engine/ui/Text.h"
@@ -96,25 +97,113 @@ void RenderWalk::build(std::span<Element* const> roots, DrawList& out) {
     out.clear();
     m_waiting = m_uploaded = false;
     m_out = &out;
+    m_pictureRoot = nullptr;
+    m_newCommand = false;
+    m_cover = 0;
     m_order.build(roots);
+    m_path.clear();
     for (const DrawOrder::Entry& entry : m_order.entries()) {
+        if (m_pictureRoot && !isBelow(*entry.element, *m_pictureRoot)) closePicture();
+        const std::optional<Affine> parentWorld = enterPath(m_path, entry.element, entry.world);
         if (entry.alpha <= 0) continue;
         const Button* button = nullptr;
-        for (const auto& c : entry.element->components())
+        const CachedPicture* picture = nullptr;
+        for (const auto& c : entry.element->components()) {
             if (isComponentType<Button>(c->typeName())) button = static_cast<const Button*>(c.get());
+            if (isComponentType<CachedPicture>(c->typeName()) && c->enabled())
+                picture = static_cast<const CachedPicture*>(c.get());
+        }
+        if (picture && !m_pictureRoot) openPicture(*picture, entry, parentWorld);
+        const DrawOrder::Entry& drawn = m_pictureRoot ? upright(entry) : entry;
         for (const auto& component : entry.element->components()) {
             if (!component->enabled()) continue;
             const Component* c = component.get();
             const char* type = c->typeName();
             if (isComponentType<Image>(type))
-                drawImage(*static_cast<const Image*>(c), button, entry);
+                drawImage(*static_cast<const Image*>(c), button, drawn);
             else if (isComponentType<Text>(type))
-                drawText(*static_cast<const Text*>(c), entry);
+                drawText(*static_cast<const Text*>(c), drawn);
             else if (isComponentType<ParticleEffect>(type))
-                drawParticles(*static_cast<const ParticleEffect*>(c), entry);
+                drawParticles(*static_cast<const ParticleEffect*>(c), drawn);
         }
     }
+    if (m_pictureRoot) closePicture();
+    // What an opaque picture over the whole canvas hides is never drawn.
+    if (m_cover > 0) out.commands.erase(out.commands.begin(), out.commands.begin() + std::ptrdiff_t(m_cover));
     m_out = nullptr;
+}
+
+// ---- pictures of a part of the tree ----
+
+bool RenderWalk::isBelow(const Element& element, const Element& root) {
+    for (const Element* e = &element; e; e = e->parent())
+        if (e == &root) return true;
+    return false;
+}
+
+std::optional<Affine> RenderWalk::enterPath(std::vector<PathStep>& path, const Element* element,
+                                           const Affine& world) {
+    while (!path.empty() && path.back().element != element->parent()) path.pop_back();
+    std::optional<Affine> parent;
+    if (!path.empty()) parent = path.back().world;
+    path.push_back({element, world});
+    return parent;
+}
+
+void RenderWalk::openPicture(const CachedPicture& picture, const DrawOrder::Entry& entry,
+                             const std::optional<Affine>& parentWorld) {
+    // The content is laid out as it would be with the element upright, whatever its turn: the same products of the
+    // same matrices as the tree's walk, with the element's own turn left out (upright, the very same numbers).
+    const Element& e = *entry.element;
+    const Affine parent = parentWorld ? *parentWorld : e.parent() ? e.parent()->localToWorldMatrix() : Affine{};
+    const Vec3 scale = e.localScale();
+    const Vec2 at = e.positionInParent();
+    const Affine upright = parent * Affine{scale.x, 0, 0, scale.y, at.x, at.y};
+    m_upright.clear();
+    m_upright.push_back({&e, upright});
+    m_pictureRoot = &e;
+    m_picture = m_out->commands.size();
+
+    DrawCommand& c = m_out->commands.emplace_back();
+    c.kind = DrawCommand::Kind::Picture;
+    c.clipped = entry.clipped;
+    if (entry.clipped) c.clip = clipToCanvas(entry.clip);
+    c.picture = picture.id();
+    const RectF& r = entry.rect;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (Vec2 p : {Vec2{r.x, r.y}, Vec2{r.x, r.y + r.h}, Vec2{r.x + r.w, r.y + r.h}, Vec2{r.x + r.w, r.y}}) {
+        const Vec2 q = upright.apply(p);
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    }
+    c.area = clipToCanvas({x0, y0, x1 - x0, y1 - y0});
+    // Shown turned as the element turns, as the world sees it (a mirrored parent turns it the other way), about
+    // its pivot; clockwise on screen.
+    const Affine& world = entry.world;
+    const bool mirrored = (world.a * world.d - world.b * world.c) * scale.x * scale.y < 0;
+    c.center = toCanvas(world.apply({0, 0}));
+    c.rotation = mirrored ? e.rotation() : -e.rotation();
+}
+
+const DrawOrder::Entry& RenderWalk::upright(const DrawOrder::Entry& entry) {
+    m_unturned = entry;
+    m_unturned.clipped = false;
+    if (entry.element != m_pictureRoot) {
+        while (m_upright.size() > 1 && m_upright.back().element != entry.element->parent()) m_upright.pop_back();
+        m_upright.push_back({entry.element, m_upright.back().world * entry.element->localMatrix()});
+    }
+    m_unturned.world = m_upright.back().world;
+    return m_unturned;
+}
+
+void RenderWalk::closePicture() {
+    auto& commands = m_out->commands;
+    const auto count = static_cast<std::uint32_t>(commands.size() - m_picture - 1);
+    if (count == 0)
+        commands.pop_back();  // nothing to show
+    else
+        commands[m_picture].contentCount = count;
+    m_pictureRoot = nullptr;
+    m_newCommand = true;  // what follows is drawn over the picture, never into it
 }
 
 // ---- pictures ----
@@ -185,7 +274,29 @@ void RenderWalk::drawImage(const Image& image, const Button* button, const DrawO
                           {shown.x, shown.y + shown.h},
                           {shown.x + shown.w, shown.y + shown.h},
                           {shown.x + shown.w, shown.y}};
+    // An opaque picture drawn whole over the whole canvas hides all drawn before it: it starts the frame.
+    const bool covers = !m_pictureRoot && image.type() == Image::Type::Simple && sprite.opaque() && color.a >= 1 &&
+                        !entry.clipped && coversCanvas(quad, m);
+    const std::size_t before = m_out->commands.size();
+    if (covers) m_newCommand = true;
     addPolygon(quad, map, m, color, texture, entry);
+    if (covers && m_out->commands.size() > before) m_cover = before;
+}
+
+bool RenderWalk::coversCanvas(std::span<const Vec2> quad, const Affine& m) {
+    // Every corner of the canvas inside the convex quad (on the same side of each edge).
+    Vec2 world[4];
+    for (std::size_t i = 0; i < 4; ++i) world[i] = m.apply(quad[i]);
+    const float winding = (world[1].x - world[0].x) * (world[2].y - world[0].y) -
+                          (world[1].y - world[0].y) * (world[2].x - world[0].x);
+    if (winding == 0) return false;
+    for (Vec2 corner : {Vec2{0, 0}, Vec2{kCanvasWidth, 0}, Vec2{0, kCanvasHeight}, Vec2{kCanvasWidth, kCanvasHeight}})
+        for (std::size_t i = 0; i < 4; ++i) {
+            const Vec2 a = world[i], b = world[(i + 1) % 4];
+            const float side = (b.x - a.x) * (corner.y - a.y) - (b.y - a.y) * (corner.x - a.x);
+            if (side * winding < 0) return false;
+        }
+    return true;
 }
 
 void RenderWalk::drawSliced(const Image& image, RectF rect, const Affine& m, Color color,
@@ -273,7 +384,7 @@ void RenderWalk::drawText(const Text& text, const DrawOrder::Entry& entry) {
     for (Vec2 p : {Vec2{r.x - mx, r.y - my}, Vec2{r.x - mx, r.y + r.h + my}, Vec2{r.x + r.w + mx, r.y + r.h + my},
                    Vec2{r.x + r.w + mx, r.y - my}})
         m_world.push_back(m.apply(p));
-    if (!overlapsVisible(m_world, entry)) return;
+    if (!m_pictureRoot && !overlapsVisible(m_world, entry)) return;
     DrawCommand& c = openCommand(DrawCommand::Kind::Text, 0, entry);
     c.text = text.translate() ? messages::view(text.text()) : std::string_view(text.text());
     // A translation longer than the text the box was made for: a single line shrinks, then ends in an ellipsis;
@@ -328,10 +439,11 @@ void RenderWalk::addPolygon(std::span<const Vec2> local, const UvMap& map, const
         clipSide(m_clipped, m_polygon, 1, q.y + q.h, -1);
     }
     if (m_polygon.size() < 3) return;
-    // What lies wholly outside the canvas or its scroll viewport never reaches the renderer.
+    // What lies wholly outside the canvas or its scroll viewport never reaches the renderer (a picture's pieces
+    // all go into it: it is shown turned).
     m_world.clear();
     for (Vec2 p : m_polygon) m_world.push_back(m.apply(p));
-    if (!overlapsVisible(m_world, entry)) return;
+    if (!m_pictureRoot && !overlapsVisible(m_world, entry)) return;
 
     auto& vertices = m_out->vertices;
     const auto first = static_cast<std::uint32_t>(vertices.size());
@@ -360,12 +472,13 @@ void RenderWalk::addFan(std::uint32_t firstVertex, std::uint32_t count, TextureI
 
 DrawCommand& RenderWalk::openCommand(DrawCommand::Kind kind, TextureId texture, const DrawOrder::Entry& entry) {
     auto& commands = m_out->commands;
-    if (kind == DrawCommand::Kind::Triangles && !commands.empty()) {
+    if (kind == DrawCommand::Kind::Triangles && !commands.empty() && !m_newCommand) {
         DrawCommand& last = commands.back();
         if (last.kind == kind && last.texture == texture && sameClip(last, entry) &&
             last.firstIndex + last.indexCount == m_out->indices.size())
             return last;
     }
+    m_newCommand = false;
     DrawCommand& c = commands.emplace_back();
     c.kind = kind;
     c.texture = texture;

@@ -5,7 +5,10 @@
 // untrimmed source stretched over the rect with the trimmed pixels where the offsets put them, nine-slice patches,
 // or the filled part (a strip, or a triangle fan for radial fills). Consecutive triangles that share a texture and
 // clip go into one command. What lies wholly outside the canvas or its scroll viewport is left out (culled before
-// it reaches the renderer). All buffers are reused, so a steady frame allocates nothing.
+// it reaches the renderer), and so is all that an opaque picture over the whole canvas hides. An element with a
+// CachedPicture becomes a Picture command followed by its content, laid out as if the element were upright. All
+// buffers are reused, so a steady frame allocates nothing.
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -17,6 +20,7 @@ namespace glamora {
 
 class Element;
 class Button;
+class CachedPicture;
 class Image;
 class Text;
 class ParticleEffect;
@@ -57,6 +61,23 @@ private:
     // Whether the bounds of these world points overlap the canvas and the entry's scroll viewport (what lies
     // wholly outside them is culled).
     static bool overlapsVisible(std::span<const Vec2> world, const DrawOrder::Entry& entry);
+    // An element and its world matrix on the way down from a root.
+    struct PathStep {
+        const Element* element;
+        Affine world;
+    };
+    static bool isBelow(const Element& element, const Element& root);
+    // Whether the local quad, placed by m, covers the whole canvas.
+    static bool coversCanvas(std::span<const Vec2> quad, const Affine& m);
+    // Puts the element on the path, after its parent; the parent's world matrix when the path holds it.
+    static std::optional<Affine> enterPath(std::vector<PathStep>& path, const Element* element, const Affine& world);
+    // Opens the Picture command of the element's picture: what follows, while below it, is its content.
+    void openPicture(const CachedPicture& picture, const DrawOrder::Entry& entry,
+                     const std::optional<Affine>& parentWorld);
+    // The entry as the picture's content draws it: laid out with the picture's element upright, unclipped (the
+    // entries below it come after it, parents first).
+    const DrawOrder::Entry& upright(const DrawOrder::Entry& entry);
+    void closePicture();
     // The sprite's texture as the frame draws it (0 while its page loads, which sets m_waiting).
     TextureId textureOf(const SpriteRef& sprite);
 
@@ -68,6 +89,14 @@ private:
     std::vector<Vec2> m_world;  // the polygon being added, in world space
     bool m_waiting = false;
     bool m_uploaded = false;
+    std::vector<PathStep> m_path;  // the entry being drawn and its ancestors
+    // The open picture: its element (nullptr for none), its command, and the way down from its element upright.
+    const Element* m_pictureRoot = nullptr;
+    std::size_t m_picture = 0;
+    std::vector<PathStep> m_upright;
+    DrawOrder::Entry m_unturned{};
+    bool m_newCommand = false;  // the next triangles open a command of their own
+    std::size_t m_cover = 0;    // the first command drawn over what an opaque full-canvas picture hides
 };
 
 }  // namespace glamora

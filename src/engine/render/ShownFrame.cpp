@@ -1,5 +1,7 @@
 #include "engine/render/ShownFrame.h"
 
+#include <algorithm>
+
 namespace glamora {
 
 namespace {
@@ -26,11 +28,43 @@ bool sameCommand(const DrawCommand& a, const DrawCommand& b) {
     if (a.kind != b.kind || a.clipped != b.clipped || (a.clipped && !sameRect(a.clip, b.clip))) return false;
     if (a.kind == DrawCommand::Kind::Triangles)
         return a.texture == b.texture && a.firstIndex == b.firstIndex && a.indexCount == b.indexCount;
+    if (a.kind == DrawCommand::Kind::Picture)
+        return a.picture == b.picture && a.contentCount == b.contentCount && sameRect(a.area, b.area) &&
+               sameVec(a.center, b.center) && a.rotation == b.rotation;
     return a.text == b.text && sameStyle(a.style, b.style) && sameVec(a.center, b.center) &&
            sameVec(a.boxSize, b.boxSize) && a.rotation == b.rotation && a.scale == b.scale;
 }
 
 }  // namespace
+
+void pictureContent(const DrawList& list, std::size_t picture, DrawList& out) {
+    out.clear();
+    out.clearColor = {0, 0, 0, 0};
+    const std::size_t first = picture + 1;
+    const std::size_t last = std::min(list.commands.size(), first + list.commands[picture].contentCount);
+    for (std::size_t i = first; i < last; ++i) {
+        DrawCommand c = list.commands[i];
+        if (c.kind == DrawCommand::Kind::Triangles) {
+            // The vertices the triangles use, as one run numbered from its first: shared corners stay shared (a
+            // renderer tells a plain quad by them). An index past the list's vertices stays past the content's.
+            const std::size_t from = std::min<std::size_t>(c.firstIndex, list.indices.size());
+            const std::size_t to = std::min<std::size_t>(from + c.indexCount, list.indices.size());
+            const auto begin = list.indices.begin() + std::ptrdiff_t(from), end = list.indices.begin() + std::ptrdiff_t(to);
+            c.firstIndex = static_cast<std::uint32_t>(out.indices.size());
+            c.indexCount = static_cast<std::uint32_t>(to - from);
+            if (begin != end) {
+                const std::uint32_t low = *std::min_element(begin, end), high = *std::max_element(begin, end);
+                const auto base = static_cast<std::uint32_t>(out.vertices.size());
+                if (low < list.vertices.size())
+                    out.vertices.insert(out.vertices.end(), list.vertices.begin() + low,
+                                        list.vertices.begin() + std::min<std::size_t>(std::size_t(high) + 1,
+                                                                                      list.vertices.size()));
+                for (auto k = begin; k != end; ++k) out.indices.push_back(*k - low + base);
+            }
+        }
+        out.commands.push_back(c);
+    }
+}
 
 bool ShownFrame::same(const DrawList& list) const {
     if (!m_kept || !sameColor(list.clearColor, m_list.clearColor) || list.commands.size() != m_list.commands.size() ||

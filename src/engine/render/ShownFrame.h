@@ -9,6 +9,11 @@
 
 namespace glamora {
 
+// The content of the picture command list.commands[picture] as a list of its own: its commands, their triangles
+// numbered from 0, its texts still viewing the list's (what a renderer keeps in a ShownFrame, to tell whether the
+// picture must be drawn again, and draws into it). out is cleared first.
+void pictureContent(const DrawList& list, std::size_t picture, DrawList& out);
+
 class ShownFrame {
 public:
     // Whether list draws exactly what the kept frame drew (same triangles, textures, clips, texts and styles).

@@ -212,6 +212,7 @@ bool Sprites::addAtlas(const std::string& atlasName, const nlohmann::json& index
             if (!b->is_array() || b->size() != 4) return fail("sprite \"" + name + "\": border is not [l, t, r, b]");
             for (int i = 0; i < 4; ++i) data->border[i] = (*b)[i].is_number() ? (*b)[i].get<float>() : 0.0f;
         }
+        if (auto o = s.find("opaque"); o != s.end() && o->is_boolean()) data->opaque = o->get<bool>();
         data->page = atlas.pages[*page];
         atlas.sprites.emplace(name, std::move(data));
     }

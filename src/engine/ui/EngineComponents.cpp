@@ -3,6 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/AudioSource.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CachedPicture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -22,6 +23,7 @@ void registerEngineComponents() {
     ComponentRegistry::add<InputField>();
     ComponentRegistry::add<ScrollView>();
     ComponentRegistry::add<CanvasGroup>();
+    ComponentRegistry::add<CachedPicture>();
     ComponentRegistry::add<Canvas>();
     ComponentRegistry::add<AudioSource>();
     ComponentRegistry::add<ParticleEffect>();

@@ -20,6 +20,7 @@ void ParticleEffect::play() {
     m_playing = true;
     m_playTime = 0;
     m_emitCarry = 0;
+    m_sinceStep = 0;
     emit(burst);
 }
 
@@ -63,10 +64,18 @@ void ParticleEffect::emit(int count) {
 }
 
 double ParticleEffect::nextChangeIn() const {
-    return m_playing || !m_particles.empty() ? 0 : kNoChange;
+    if (!m_playing && m_particles.empty()) return kNoChange;
+    return frameRate > 0 ? std::max(0.0, 1.0 / frameRate - m_sinceStep) : 0;
 }
 
 void ParticleEffect::update(float dt) {
+    if (frameRate > 0) {
+        // Moves in steps of 1 / frameRate: the frames between change nothing, so nothing is drawn for them.
+        m_sinceStep += dt;
+        if (m_sinceStep + kStepSlack < 1.0 / frameRate) return;
+        dt = static_cast<float>(m_sinceStep);
+        m_sinceStep = 0;
+    }
     for (Particle& p : m_particles) {
         p.age += dt;
         p.velocity.y -= gravity * dt;
@@ -128,6 +137,7 @@ void ParticleEffect::describe(Reflection& r) {
     r.field("endColor", &ParticleEffect::endColor);
     r.field("playOnEnable", &ParticleEffect::playOnEnable);
     r.field("maxParticles", &ParticleEffect::maxParticles);
+    r.field("frameRate", &ParticleEffect::frameRate);
 }
 
 }  // namespace glamora

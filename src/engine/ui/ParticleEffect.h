@@ -48,6 +48,9 @@ public:
     Color endColor{1, 1, 1, 0};
     bool playOnEnable = true;
     int maxParticles = 200;
+    // Steps a second the effect moves in; 0 moves it every frame. A slow ambient effect (sparkles drifting over a
+    // still panel) looks the same at a low rate, and the screen under it is drawn only as often.
+    float frameRate = 0;
 
     // ---- control ----
     void play();
@@ -67,7 +70,7 @@ public:
     void onEnable() override;
     void onDisable() override;
     void update(float dt) override;
-    // Every frame while it emits or a particle is alive.
+    // Every frame (or its next step, at frameRate) while it emits or a particle is alive.
     double nextChangeIn() const override;
     void describe(Reflection& r) override;
 
@@ -80,6 +83,9 @@ private:
     bool m_playing = false;
     float m_playTime = 0;
     float m_emitCarry = 0;
+    double m_sinceStep = 0;  // seconds since its last step, at frameRate
+    // Frame lengths add up to a step only within rounding.
+    static constexpr double kStepSlack = 1e-6;
 };
 
 }  // namespace glamora

@@ -211,6 +211,28 @@ TEST_F(SdlBackendTest, OpensOnlyWebStoreAndMailAddresses) {
     EXPECT_EQ(Log::countStartingWith("sdl: not opening"), 8u);
 }
 
+TEST_F(SdlBackendTest, ADeviceThatLostItsTexturesRedrawsThePicturesInThem) {
+    open(false, 540, 960);
+    DrawList list;
+    const std::size_t picture = sdltest::openPicture(list, 1, {340, 760, 400, 400}, 30);
+    sdltest::addQuad(list, {340, 760, 400, 400}, {1, 0, 0, 1});
+    sdltest::closePicture(list, picture);
+    SdlRenderer& renderer = m_backend->sdlRenderer();
+    renderer.render(list);
+    renderer.render(list);
+    EXPECT_EQ(renderer.pictureDraws(), 1u);
+    for (Uint32 type : {Uint32(SDL_RENDER_TARGETS_RESET), Uint32(SDL_RENDER_DEVICE_RESET)}) {
+        SDL_Event e{};
+        e.type = type;
+        push(e);
+        const auto events = poll();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, InputEvent::Kind::Redraw);
+    }
+    renderer.render(list);
+    EXPECT_EQ(renderer.pictureDraws(), 2u);
+}
+
 TEST_F(SdlBackendTest, HeadlessIsCanvasSizedByDefault) {
     open(true, 0, 0);
     EXPECT_EQ(m_backend->window(), nullptr);

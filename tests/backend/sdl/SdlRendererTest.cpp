@@ -266,6 +266,69 @@ TEST_F(SdlRendererTest, TurnedPicturesMatchTheSameQuadsDrawnAsTriangles) {
     }
 }
 
+TEST_F(SdlRendererTest, APictureMatchesItsPiecesUprightAndTurnsAsOne) {
+    // A disc with a soft rim (red above, green below), a see-through quad and a text on it: drawn as one picture
+    // upright, it is the pixels of the pieces drawn one by one (where it is opaque the very same; on its soft
+    // edges within the software blitter's rounding, which differs for a copy one to one); turned, it turns as one
+    // (what was above lies to the right at 90 degrees clockwise), and it is not drawn again until its content
+    // changes.
+    auto png = makePng(64, 64, [](int x, int y) -> Uint32 {
+        const float r = std::hypot(float(x) - 31.5f, float(y) - 31.5f);
+        const Uint32 alpha = r < 28 ? 255 : r < 32 ? Uint32((32 - r) / 4 * 255) : 0;
+        return alpha << 24 | (y < 32 ? 0xff2000u : 0x20ff00u);
+    });
+    TextureId disc = renderer().loadTexture(png, "disc");
+    const RectF area{340, 760, 400, 400};
+    auto content = [&](DrawList& list, const char* label) {
+        addQuad(list, area, {1, 1, 1, 1}, disc);
+        addQuad(list, {440, 900, 200, 60}, {1, 1, 1, 0.5f});
+        addText(list, label, {540, 1060}, {300, 100}, textStyle(60));
+    };
+    content(m_list, "250");
+    renderer().render(m_list);
+    Picture pieces(shot("pieces.png"));
+
+    auto pictured = [&](float degrees, const char* label) {
+        m_list.clear();
+        const std::size_t picture = openPicture(m_list, 1, area, degrees);
+        content(m_list, label);
+        closePicture(m_list, picture);
+        renderer().render(m_list);
+    };
+    pictured(0, "250");
+    EXPECT_EQ(renderer().pictureDraws(), 1u);
+    Picture upright(shot("upright.png"));
+    ASSERT_TRUE(pieces.ok() && upright.ok());
+    int worst = 0;
+    for (int y = 0; y < upright.height(); ++y)
+        for (int x = 0; x < upright.width(); ++x) {
+            const std::uint32_t a = upright.rgb(x, y), b = pieces.rgb(x, y);
+            worst = std::max({worst, std::abs(red(a) - red(b)), std::abs(green(a) - green(b)), std::abs(blue(a) - blue(b))});
+        }
+    EXPECT_LE(worst, 3);
+    int inside = 0;  // the see-through quad and the disc round it, away from every soft edge
+    for (int y = 440; y < 490; ++y)
+        for (int x = 200; x < 340; ++x) inside += upright.rgb(x, y) != pieces.rgb(x, y);
+    EXPECT_EQ(inside, 0);
+
+    pictured(90, "250");
+    EXPECT_EQ(renderer().pictureDraws(), 1u) << "turned, it is the same picture";
+    Picture turned(shot("turned.png"));
+    const int cx = 270, cy = 480, reach = 70;  // the disc's centre in the 540 x 960 output, and a way out from it
+    EXPECT_GT(red(turned.rgb(cx + reach, cy)), 200) << "what was above";
+    EXPECT_GT(green(turned.rgb(cx - reach, cy)), 200) << "what was below";
+    EXPECT_EQ(turned.rgb(cx, cy - 105), kClearRgb) << "the rim's outside stays see-through";
+
+    pictured(90, "300");
+    EXPECT_EQ(renderer().pictureDraws(), 2u) << "a label changed";
+    renderer().unloadTexture(renderer().loadTexture(png, "another"));
+    pictured(90, "300");
+    EXPECT_EQ(renderer().pictureDraws(), 3u) << "a texture let go of may come back with other pixels";
+    renderer().forgetPictures();
+    pictured(90, "300");
+    EXPECT_EQ(renderer().pictureDraws(), 4u) << "the device lost the pictures' pixels";
+}
+
 TEST_F(SdlRendererTest, LetterboxesTheCanvasInAWideOutput) {
     open(1000, 1000);  // canvas 562.5 x 1000 px, bars of 218.75 px left and right
     addQuad(m_list, {0, 0, 100, 100}, {1, 0, 0, 1});
@@ -635,9 +698,17 @@ TEST_F(SdlRendererTest, SteadyFramesDoNotAllocate) {
     addText(m_list, "Score 99", {540, 300}, {800, 100}, textStyle(60));
     addQuad(m_list, {0, 1500, 100, 100}, {1, 1, 1, 1}, tex, true, {0, 1500, 50, 50});
     addText(m_list, "Round 2", {540, 1700}, {800, 100}, textStyle(60));
+    // A turning picture of a quad and a text.
+    const std::size_t wheel = openPicture(m_list, 1, {300, 800, 400, 400});
+    addQuad(m_list, {300, 800, 400, 400}, {1, 1, 1, 1}, tex);
+    addText(m_list, "500", {500, 900}, {300, 100}, textStyle(60));
+    closePicture(m_list, wheel);
     for (int i = 0; i < 3; ++i) renderer().render(m_list);  // warm up: caches and buffers grow once
     test::AllocationCounter counter;
-    for (int i = 0; i < 5; ++i) renderer().render(m_list);
+    for (int i = 0; i < 5; ++i) {
+        m_list.commands[wheel].rotation = float(i * 10);
+        renderer().render(m_list);
+    }
     EXPECT_EQ(counter.count(), 0u);
 }
 

@@ -85,6 +85,22 @@ inline DrawCommand& addText(DrawList& list, std::string_view text, Vec2 center, 
     return list.commands.back();
 }
 
+// Opens a picture of the commands added after it (closePicture says how many): shown turned by degrees about the
+// centre of area. Returns its index.
+inline std::size_t openPicture(DrawList& list, std::uint32_t id, RectF area, float degrees = 0) {
+    DrawCommand cmd;
+    cmd.kind = DrawCommand::Kind::Picture;
+    cmd.picture = id;
+    cmd.area = area;
+    cmd.center = {area.x + area.w / 2, area.y + area.h / 2};
+    cmd.rotation = degrees;
+    list.commands.push_back(cmd);
+    return list.commands.size() - 1;
+}
+inline void closePicture(DrawList& list, std::size_t picture) {
+    list.commands[picture].contentCount = std::uint32_t(list.commands.size() - picture - 1);
+}
+
 // A captured PNG read back, for looking at pixels.
 class Picture {
 public:

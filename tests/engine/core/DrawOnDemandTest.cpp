@@ -15,6 +15,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ParticleEffect.h"
 #include "support/EngineFixture.h"
 #include "support/SilentWav.h"
 
@@ -91,6 +92,25 @@ TEST_F(DrawOnDemandTest, AStillScreenDrawsOnceAndATweenWakesItUntilItEnds) {
     step(10);
     EXPECT_EQ(engine().drawnFrames(), afterTween);
     EXPECT_GE(nextFrameIn(), Behaviour::kNoChange);
+}
+
+TEST_F(DrawOnDemandTest, SparklesAtALowFrameRateDrawTheScreenOnlyAtTheirSteps) {
+    // A still panel's slow sparkles at 20 steps a second: a second of display frames draws 20 of them, and between
+    // steps the game may sleep until the next one.
+    auto& sparkles = scenes().current().createRoot("sparkles").addComponent<ParticleEffect>();
+    sparkles.rate = 6;
+    sparkles.lifetime = 5;
+    sparkles.frameRate = 20;
+    step(30);
+    const auto drawn = engine().drawnFrames();
+    int slept = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        step();
+        slept += nextFrameIn() > 0;
+    }
+    EXPECT_EQ(engine().drawnFrames() - drawn, 20u);
+    EXPECT_EQ(slept, 40) << "the frame after a drawn one looks again; the two after that may wait";
+    EXPECT_LE(nextFrameIn(), 0.05);
 }
 
 TEST_F(DrawOnDemandTest, ATimerIsDueOnItsHourAfterTheGameSleptForIt) {

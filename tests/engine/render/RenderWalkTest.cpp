@@ -9,6 +9,8 @@
 #include "engine/render/RenderWalk.h"
 #include "engine/resources/AtlasPage.h"
 #include "engine/resources/SpriteRef.h"
+#include "backend/headless/HeadlessRenderer.h"
+#include "engine/ui/CachedPicture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -443,6 +445,140 @@ TEST_F(RenderWalkTest, SteadyFramesReuseTheirBuffers) {
     EXPECT_EQ(list.indices.data(), indices);
     EXPECT_EQ(list.commands.data(), commands);
     EXPECT_EQ(list.vertices.size(), 80u);
+}
+
+// A wheel: a turning disc with a label and a gem on it, and a pin after it that is not part of the wheel.
+struct WheelTree {
+    Element* holder;
+    Element* disc;
+    Text* label;
+};
+WheelTree addWheel(Element& canvas) {
+    Element& holder = testing::addRect(canvas, "holder", {540, 900}, {800, 800});
+    Element& disc = testing::addRect(holder, "disc", {400, 400}, {600, 600});
+    disc.addComponent<Image>().setColor({1, 0, 0, 1});
+    Element& segment = testing::addRect(disc, "segment", {300, 450}, {200, 80});
+    segment.setRotation(-45);
+    Text& label = segment.addComponent<Text>();
+    label.setText("100");
+    testing::addRect(segment, "gem", {100, 80}, {40, 40}).addComponent<Image>().setColor({0, 1, 0, 1});
+    testing::addRect(holder, "pin", {400, 760}, {60, 80}).addComponent<Image>().setColor({0, 0, 1, 1});
+    return {&holder, &disc, &label};
+}
+
+// Turns a canvas point (y down) clockwise on screen about centre.
+Vec2 turnOnScreen(Vec2 p, Vec2 centre, float degrees) {
+    const float a = degrees * 3.14159265f / 180, cs = std::cos(a), sn = std::sin(a);
+    const Vec2 d{p.x - centre.x, p.y - centre.y};
+    return {centre.x + cs * d.x - sn * d.y, centre.y + sn * d.x + cs * d.y};
+}
+
+TEST_F(RenderWalkTest, APictureIsItsPartOfTheTreeUprightShownTurnedAsThePiecesWouldBe) {
+    // However the disc turns, and under a mirrored parent too, the picture's content is the one drawn upright, and
+    // the picture turned about the disc's pivot puts every corner where the pieces drawn one by one put it.
+    struct Case {
+        float rotation;
+        float parentScaleX;
+    };
+    for (const Case c : {Case{0, 1}, Case{30, 1}, Case{-100, 1}, Case{725, 1}, Case{30, -1}}) {
+        SCOPED_TRACE(::testing::Message() << c.rotation << " deg, parent x scale " << c.parentScaleX);
+        canvas = makeCanvas();
+        WheelTree wheel = addWheel(*canvas);
+        wheel.holder->setLocalScale({c.parentScaleX, 1, 1});
+        const DrawList upright = build();
+        wheel.disc->setRotation(c.rotation);
+        const DrawList pieces = build();  // no picture yet: every piece drawn turned
+        auto& picture = wheel.disc->addComponent<CachedPicture>();
+        const DrawList& out = build();
+
+        // The picture, then its content (the disc, the label and the gem), then the pin on top.
+        ASSERT_EQ(out.commands.size(), 5u);
+        const DrawCommand& shown = out.commands[0];
+        ASSERT_EQ(shown.kind, DrawCommand::Kind::Picture);
+        EXPECT_EQ(shown.picture, picture.id());
+        ASSERT_EQ(shown.contentCount, out.commands.size() - 2);
+        expectNear(shown.center, screen(wheel.disc->worldPosition()), "turned about the pivot");
+        const float left = 540 - 300 * c.parentScaleX;
+        EXPECT_NEAR(shown.area.x, std::min(left, 540 + 300 * c.parentScaleX), 1e-2f);
+        EXPECT_NEAR(shown.area.y, kCanvasHeight - 900 - 300, 1e-2f);
+        EXPECT_NEAR(shown.area.w, 600, 1e-2f);
+        EXPECT_NEAR(shown.area.h, 600, 1e-2f);
+        const DrawCommand& pin = out.commands.back();
+        EXPECT_EQ(pin.kind, DrawCommand::Kind::Triangles);
+        EXPECT_EQ(pin.indexCount, 6u) << "the pin is drawn over the picture, not into it";
+
+        ASSERT_EQ(out.vertices.size(), upright.vertices.size());
+        for (std::size_t i = 0; i < out.vertices.size(); ++i) {
+            const Vec2 p = out.vertices[i].position;
+            if (i + 4 < out.vertices.size()) {  // the content: upright, and where the turned picture puts it
+                expectNear(p, upright.vertices[i].position, "content upright");
+                expectNear(turnOnScreen(p, shown.center, shown.rotation), pieces.vertices[i].position, "turned");
+            } else {
+                expectNear(p, pieces.vertices[i].position, "the pin as before");
+            }
+        }
+        ASSERT_EQ(out.commands[2].kind, DrawCommand::Kind::Text);
+        ASSERT_EQ(upright.commands[1].kind, DrawCommand::Kind::Text);
+        EXPECT_NEAR(out.commands[2].rotation, upright.commands[1].rotation, 1e-3f);
+        expectNear(out.commands[2].center, upright.commands[1].center, "the label upright");
+    }
+}
+
+TEST_F(RenderWalkTest, AnUprightPictureDrawsItsContentExactlyAsThePieces) {
+    // Upright, the turn back is no turn at all: the very same numbers, so the very same pixels.
+    WheelTree wheel = addWheel(*canvas);
+    wheel.disc->setLocalScale({1.1f, 1.1f, 1});
+    const DrawList pieces = build();
+    wheel.disc->addComponent<CachedPicture>();
+    const DrawList& out = build();
+    ASSERT_EQ(out.vertices.size(), pieces.vertices.size());
+    for (std::size_t i = 0; i < out.vertices.size(); ++i) {
+        EXPECT_EQ(out.vertices[i].position.x, pieces.vertices[i].position.x);
+        EXPECT_EQ(out.vertices[i].position.y, pieces.vertices[i].position.y);
+    }
+}
+
+TEST_F(RenderWalkTest, APictureWithNothingToShowIsLeftOut) {
+    WheelTree wheel = addWheel(*canvas);
+    wheel.disc->addComponent<CachedPicture>();
+    auto& group = wheel.disc->addComponent<CanvasGroup>();
+    group.setAlpha(0);
+    EXPECT_EQ(build().commands.size(), 1u) << "the pin alone";
+    group.setAlpha(1);
+    wheel.disc->getComponent<Image>()->setEnabled(false);
+    wheel.label->setText("");
+    wheel.disc->find("segment")->setActive(false);
+    ASSERT_EQ(build().commands.size(), 1u);
+    EXPECT_EQ(list.commands[0].kind, DrawCommand::Kind::Triangles);
+}
+
+TEST_F(RenderWalkTest, APictureIsDrawnAgainOnlyWhenWhatItShowsChanges) {
+    // The headless renderer keeps what each picture holds, as a renderer with pixels does.
+    HeadlessRenderer headless;
+    WheelTree wheel = addWheel(*canvas);
+    wheel.disc->addComponent<CachedPicture>();
+    auto frame = [&] { headless.render(build()); };
+    frame();
+    EXPECT_EQ(headless.pictureDraws(), 1u);
+    EXPECT_EQ(headless.lastFrame().pictures, 1u);
+    for (int i = 1; i <= 30; ++i) {
+        wheel.disc->setRotation(7.5f * float(i));
+        frame();
+    }
+    EXPECT_EQ(headless.pictureDraws(), 1u) << "turning is the same picture";
+    EXPECT_EQ(headless.lastTexts(), std::vector<std::string>{"100"}) << "its texts are still the frame's";
+    wheel.label->setText("250");
+    frame();
+    EXPECT_EQ(headless.pictureDraws(), 2u) << "a label changed";
+    wheel.disc->setLocalScale({1.1f, 1.1f, 1});
+    frame();
+    EXPECT_EQ(headless.pictureDraws(), 3u) << "a swell changes the picture's size";
+    wheel.holder->setAnchoredPosition({500, 900});
+    frame();
+    EXPECT_EQ(headless.pictureDraws(), 4u) << "moved";
+    headless.unloadTexture(7);
+    frame();
+    EXPECT_EQ(headless.pictureDraws(), 5u) << "a texture let go of may come back with other pixels";
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/core/Math.h"
 #include "engine/ui/ParticleEffect.h"
 #include "engine/ui/TestTree.h"
 
@@ -77,6 +80,44 @@ TEST_F(ParticleEffectTest, CapRestartAndTimedLoops) {
     run(2);
     EXPECT_TRUE(effect.isPlaying());
     EXPECT_EQ(effect.particles().size(), 20u);
+}
+
+TEST_F(ParticleEffectTest, AtItsFrameRateItMovesInStepsAndAsksForTheNext) {
+    // Frames of 0.02 s: by default the sparkles move every frame and ask for the next at once; at 20 steps a
+    // second they move every third frame by the time since their last step (the frames between change nothing),
+    // and ask for the frame of their next step. Stopped with none left, they ask for nothing.
+    struct Case {
+        float frameRate;
+        std::vector<double> asked;  // after each of three frames
+        std::vector<bool> moved;
+    };
+    const Case cases[] = {{0, {0, 0, 0}, {true, true, true}}, {20, {0.03, 0.01, 0.05}, {false, false, true}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frameRate);
+        effect.frameRate = c.frameRate;
+        effect.rate = 0;
+        effect.burst = 1;
+        effect.speed = 100;
+        effect.lifetime = 1;
+        effect.restart();
+        const Vec2 start = effect.particles().at(0).position;
+        float ageBefore = 0;
+        for (std::size_t frame = 0; frame < 3; ++frame) {
+            const Vec2 before = effect.particles().at(0).position;
+            effect.update(0.02f);
+            const ParticleEffect::Particle& p = effect.particles().at(0);
+            EXPECT_EQ(p.position.x != before.x || p.position.y != before.y, c.moved[frame]) << frame;
+            EXPECT_NEAR(effect.nextChangeIn(), c.asked[frame], 1e-6) << frame;
+            if (c.moved[frame]) {
+                EXPECT_NEAR(p.age - ageBefore, c.frameRate > 0 ? 0.06f : 0.02f, 1e-5f) << frame;
+                ageBefore = p.age;
+            }
+        }
+        EXPECT_NEAR(length(effect.particles().at(0).position - start), 100 * 0.06f, 1e-3f) << "the same way either way";
+        effect.update(2);
+        EXPECT_TRUE(effect.particles().empty());
+        EXPECT_EQ(effect.nextChangeIn(), Behaviour::kNoChange);
+    }
 }
 
 }  // namespace
