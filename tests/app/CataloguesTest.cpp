@@ -220,11 +220,17 @@ TEST_P(EveryScreen, DrawsNoSourceText) {
     glamora::EngineConfig config;
     config.assetDir = kAssets.string();
     config.prefsPath = ":memory:";
-    glamora::Engine engine(backend, config);
+    std::vector<std::string> scenes;
+    {
+        glamora::Engine engine(backend, config);
+        scenes = engine.scenes().sceneNames();
+    }
     setCatalogueFolder(kAssets / "locale");
     ASSERT_TRUE(setLanguage(language));
     std::set<std::string> drawnSources;
-    for (const std::string& scene : engine.scenes().sceneNames()) {
+    // each screen in an engine of its own: with all its windows shown, a screen need not let the next one open
+    for (const std::string& scene : scenes) {
+        glamora::Engine engine(backend, config);
         engine.scenes().open(scene);
         for (int frame = 0; frame < 120; ++frame) {
             // the last half second with every hidden window, panel and note of the screen shown too
