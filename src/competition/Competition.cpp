@@ -241,7 +241,7 @@ glamora::Sequence Competition::CountItems(std::vector<Element*> items, std::int3
         // The item pops up, and settles back while its score counts. The count waits the pop's length from its
         // start, not for the pop's end (which the tweens report at the end of a frame, one frame sooner).
         SoundManager::playClick();
-        Tweens::scale(*item, {kPopScale, kPopScale, kPopScale}, kPopSeconds).onComplete([item] {
+        Tweens::scale(*item, {kPopScale, kPopScale, kPopScale}, kPopSeconds).setReturns().onComplete([item] {
             Tweens::scale(*item, {1, 1, 1}, kPopSeconds);
         });
         co_await glamora::seconds(paced(kPopSeconds));
@@ -408,7 +408,8 @@ glamora::Sequence Competition::FlyGem(glamora::Handle<Element> gem) {
                               Tweens::move(*gem, target->worldPosition(), kFlightSeconds));
     // Each arrival counts one, and the counter swells; the coin sounds as it settles.
     showGemsText(++m_displayedGems);
-    co_await Tweens::scale(*Gems, {kCounterPulseScale, kCounterPulseScale, kCounterPulseScale}, kCounterPulseSeconds);
+    co_await Tweens::scale(*Gems, {kCounterPulseScale, kCounterPulseScale, kCounterPulseScale}, kCounterPulseSeconds)
+        .setReturns();
     Tweens::scale(*Gems, {1, 1, 1}, kCounterPulseSeconds);
     SoundManager::play(&SoundManager::Play_CoinsCollect);
     gem->setActive(false);

@@ -13,6 +13,7 @@ void DLC::describe(glamora::Reflection& r) {
     r.field("downloadButton", &DLC::downloadButton);
     r.field("availableColor", &DLC::availableColor);
     r.field("downloadedColor", &DLC::downloadedColor);
+    r.optionalField("downloadedMark", &DLC::downloadedMark);
     r.operation("Download", &DLC::Download);
 }
 
@@ -28,6 +29,7 @@ void DLC::Init(std::string dlcName, std::string dlcUrl) {
     filePath = name ? DLCCatalog::dlcPath / *name : std::filesystem::path{};
     const bool cached = isCached();
     backGround->setColor(cached ? downloadedColor : availableColor);
+    if (downloadedMark) downloadedMark->setActive(cached);
     progressBar->setValue(cached ? 1.0f : 0.0f);
     // A URL that names no file can be neither cached nor downloaded.
     downloadButton->setInteractable(!cached && !filePath.empty());

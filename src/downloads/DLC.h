@@ -2,9 +2,9 @@
 // One row of the content list screen: the entry's name, a progress bar and a download button, on a background whose
 // colour says whether the entry's bundle is in the content cache. Its state follows from the cache file when the row
 // is built: not cached (availableColor, empty bar, button usable) or cached (downloadedColor, full bar, button not
-// usable). A download writes the file atomically (nothing on an error) and has the list rebuilt. When the cache
-// cannot take it, the bundle is kept in memory for the run (NotKept): the row shows it downloaded, the list plays it
-// from there and its status line tells the player it was not kept.
+// usable, the downloaded mark shown). A download writes the file atomically (nothing on an error) and has the list
+// rebuilt. When the cache cannot take it, the bundle is kept in memory for the run (NotKept): the row shows it
+// downloaded, the list plays it from there and its status line tells the player it was not kept.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,6 +23,8 @@ public:
     glamora::Button* downloadButton = nullptr;
     glamora::Color availableColor{1, 1, 1, 1};
     glamora::Color downloadedColor{1, 1, 1, 1};
+    // Shown while the bundle is in the cache: a tick and the word, so the state is never told by colour alone.
+    glamora::Element* downloadedMark = nullptr;
 
     // ---- set by Init ----
     std::string bundleUrl;

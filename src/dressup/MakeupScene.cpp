@@ -444,10 +444,11 @@ void MakeupScene::ShowScrollContainer() {
     Tweens::moveY(*ScrollContainer, ScrollInPos->worldPosition().y, kPanelSlideSeconds).setEase(Ease::OutSine);
 }
 
-void MakeupScene::moveCharacter(Element* ZoomPosition, float seconds) {
+void MakeupScene::moveCharacter(Element* ZoomPosition, float seconds, bool held) {
     if (!ZoomPosition) return;
-    Tweens::move(*Character, ZoomPosition->worldPosition(), seconds).setEase(Ease::OutSine);
-    Tweens::scale(*Character, ZoomPosition->localScale(), seconds).setEase(Ease::OutSine);
+    auto& move = Tweens::move(*Character, ZoomPosition->worldPosition(), seconds).setEase(Ease::OutSine);
+    auto& scale = Tweens::scale(*Character, ZoomPosition->localScale(), seconds).setEase(Ease::OutSine);
+    if (held) move.setSteered(), scale.setSteered();
 }
 
 void MakeupScene::Character_ZoomInOut(Element* ZoomPosition) {
@@ -484,11 +485,11 @@ void MakeupScene::Click_PreviewBack(Element* DressupButton) {
 }
 
 void MakeupScene::Click_ZoomIn_PointerDown(Element* ZoomPosition) {
-    moveCharacter(ZoomPosition, kHoldZoomSeconds);
+    moveCharacter(ZoomPosition, kHoldZoomSeconds, true);
 }
 
 void MakeupScene::Click_ZoomOut(Element* ZoomPosition) {
-    moveCharacter(ZoomPosition, kHoldZoomSeconds);
+    moveCharacter(ZoomPosition, kHoldZoomSeconds, true);
 }
 
 void MakeupScene::Click_PointerUp() {

@@ -148,7 +148,8 @@ private:
     // The preview's back button comes in, then the submit button shows.
     glamora::Sequence BringPreviewBackIn();
     void onRewardedVideo();
-    void moveCharacter(glamora::Element* ZoomPosition, float seconds);
+    // held: the zoom buttons' zoom, which goes on while the button is held and stops where it is let go.
+    void moveCharacter(glamora::Element* ZoomPosition, float seconds, bool held = false);
     ItemInfo* badgeOf(glamora::Button* button) const;
     static void setSelectorShown(glamora::Element& button, bool shown);
 

@@ -13,6 +13,7 @@
 #include "engine/core/Element.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/core/Motion.h"
 #include "engine/core/Scheduler.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -25,6 +26,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/EngineComponents.h"
+#include "engine/ui/TextSize.h"
 
 namespace glamora {
 
@@ -79,6 +81,8 @@ Engine::Engine(Backend& backend, EngineConfig config) : m_backend(backend), m_co
     registerEngineComponents();
     m_systems = std::make_unique<Systems>(m_backend, m_config);
     m_systems->tweens.reportEndsTo(&m_systems->scheduler);
+    m_systems->renderWalk.measureWith(&m_backend.renderer());
+    m_systems->showWalk.measureWith(&m_backend.renderer());
     MainThreadQueue::setWaker([&backend] { backend.wake(); });
     if (m_config.render) {
         // A screen opened in the background goes on screen once what its first frame draws is ready: walked aside
@@ -120,6 +124,8 @@ bool Engine::exists() {
 void Engine::resetProcessState() {
     MainThreadQueue::clear();
     Log::reset();
+    motion::setReduced(false);
+    textsize::setScale(1);
 }
 
 SceneManager& Engine::scenes() {

@@ -89,7 +89,8 @@ public:
     // The engine of this process; valid between construction and destruction.
     static Engine& get();
     static bool exists();
-    // Forgets process-wide engine state between runs (tests): posted main-thread work and recorded log lines.
+    // Forgets process-wide engine state between runs (tests): posted main-thread work, recorded log lines, reduced
+    // motion and the text size.
     static void resetProcessState();
 
     // Runs one frame of dt seconds (virtual time in tests, measured and clamped in the game). While the game is

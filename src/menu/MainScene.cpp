@@ -11,6 +11,7 @@
 #include "platform/ui.h"
 #include "sound/SoundManager.h"
 #include "state/GameConstants.h"
+#include "state/Comfort.h"
 #include "state/Language.h"
 #include "state/Prefs.h"
 
@@ -51,8 +52,10 @@ void MainScene::describe(glamora::Reflection& r) {
     r.field("AllAvatarSprite", &MainScene::AllAvatarSprite);
     r.field("Sound", &MainScene::Sound);
     r.field("Music", &MainScene::Music);
+    r.field("Motion", &MainScene::Motion);
     r.field("PrivacyPolicyURL", &MainScene::PrivacyPolicyURL);
     r.optionalField("txt_language", &MainScene::txt_language);
+    r.optionalField("txt_textSize", &MainScene::txt_textSize);
     r.optionalField("toast", &MainScene::toast);
 
     r.operation("Click_Profile", &MainScene::Click_Profile);
@@ -69,6 +72,8 @@ void MainScene::describe(glamora::Reflection& r) {
     r.operation("MusicOnOff", &MainScene::MusicOnOff);
     r.operation("PrivacyPolicy", &MainScene::PrivacyPolicy);
     r.operation("Click_Language", &MainScene::Click_Language);
+    r.operation("ReducedMotionOnOff", &MainScene::ReducedMotionOnOff);
+    r.operation("Click_TextSize", &MainScene::Click_TextSize);
     r.operation("Click_SpinnerWindow", &MainScene::Click_SpinnerWindow);
     r.operation("Click_MyLooks", &MainScene::Click_MyLooks);
 }
@@ -76,6 +81,7 @@ void MainScene::describe(glamora::Reflection& r) {
 void MainScene::start() {
     std::string name = Prefs::getString(kPlayerName, "Lilly");
     showLanguage();
+    showTextSize();
     txt_playerName->setTranslate(false);  // her name, as she typed it
     txt_playerName->setText(name);
     Player_InputField->setText(name);
@@ -91,6 +97,7 @@ void MainScene::start() {
     bool musicOn = Prefs::isSwitchOn(kMusicStatus);
     if (sound) musicOn ? sound->playMusic() : sound->stopMusic();
     moveKnob(Music, musicOn);
+    moveKnob(Motion, Comfort::reducedMotion());
 
     if (!isAdsInit) startSequence(AdsStartUp());
 
@@ -206,6 +213,26 @@ void MainScene::Click_Language() {
     SoundManager::playClick();
     Language::choose(Language::next(glamora::messages::language()));
     showLanguage();
+    showTextSize();
+}
+
+void MainScene::ReducedMotionOnOff() {
+    SoundManager::playClick();
+    Comfort::setReducedMotion(!Comfort::reducedMotion());
+    moveKnob(Motion, Comfort::reducedMotion());
+}
+
+void MainScene::showTextSize() {
+    if (!txt_textSize) return;
+    txt_textSize->setTranslate(false);  // a whole sentence with the size in it, in the player's language
+    txt_textSize->setText(glamora::format(glamora::tr("Text size: {percent}%"),
+                                          {{"percent", glamora::messages::number(Comfort::textSize())}}));
+}
+
+void MainScene::Click_TextSize() {
+    SoundManager::playClick();
+    Comfort::setTextSize(Comfort::nextTextSize(Comfort::textSize()));
+    showTextSize();
 }
 
 void MainScene::PrivacyPolicy() {

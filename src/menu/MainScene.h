@@ -56,6 +56,7 @@ public:
     std::vector<glamora::SpriteRef> AllAvatarSprite;  // the avatar order; "SELETED_AVATAR" 1 is the first
     glamora::Button* Sound = nullptr;                 // the sound switch's knob
     glamora::Button* Music = nullptr;                 // the music switch's knob
+    glamora::Button* Motion = nullptr;                // the reduced-motion switch's knob (on: reduced)
     std::string PrivacyPolicyURL;                     // a setting: an http(s) address
     Toast* toast = nullptr;                           // optional: says what a tap started (the browser)
 
@@ -88,9 +89,15 @@ public:
     // The language button: the next shipped language, kept, and every text on screen redrawn in it at once.
     glamora::Text* txt_language = nullptr;
     void Click_Language();
+    // Reduced motion on or off, kept; from the next frame pulses, shakes, flights, slides and bursts are stills.
+    void ReducedMotionOnOff();
+    // The text size button: the next size (100%, 125%, 150%), kept, and every text on screen redrawn at it.
+    glamora::Text* txt_textSize = nullptr;
+    void Click_TextSize();
 
 private:
     void showLanguage();
+    void showTextSize();
 
 public:
     // ---- wheel ----

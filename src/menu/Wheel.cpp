@@ -178,7 +178,7 @@ glamora::Sequence Wheel::Spin() {
 }
 
 glamora::Sequence Wheel::Pulse(glamora::Handle<Element> target, float size, float seconds, bool coins) {
-    co_await Tweens::scale(*target, {size, size, size}, seconds);
+    co_await Tweens::scale(*target, {size, size, size}, seconds).setReturns();
     auto& settle = Tweens::scale(*target, {1, 1, 1}, seconds);
     if (coins) SoundManager::play(&SoundManager::Play_CoinsCollect);
     co_await settle;

@@ -1,13 +1,12 @@
 #include "spa/SpaScene.h"
 
-#include <cmath>
-
 #include "platform/input.h"
 #include "platform/resources.h"
 #include "platform/tween.h"
 #include "sound/SoundManager.h"
 #include "state/GameConstants.h"
 #include "state/SkinTone.h"
+#include "widgets/Effects.h"
 
 using glamora::Element;
 using glamora::Tweens;
@@ -113,7 +112,7 @@ void SpaScene::update(float dt) {
     }
     // The stage that can be started next glows softly; done and waiting ones are dimmed by their buttons.
     m_glowTime += dt;
-    float pulse = 0.65f + 0.35f * std::sin(m_glowTime * 4.0f);
+    const float pulse = Effects::Glow(m_glowTime);
     for (glamora::Button* button : AllScrollButton) {
         Element* glow = button->element().find("glow");
         if (!glow) continue;

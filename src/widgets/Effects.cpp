@@ -36,6 +36,7 @@ void Effects::Shake(glamora::Element& target) {
             moved->setAnchoredPosition({home.x + kShakeWidth * swing, home.y});
         },
         1.0f, kShakeSeconds)
+        .setMotion()
         .setEase(Ease::Linear)
         .onComplete([moved, home] { moved->setAnchoredPosition(home); });
 }
@@ -56,6 +57,12 @@ void Effects::Pulse(glamora::Element& target) {
             swelled->setLocalScale({rest.x * k, rest.y * k, rest.z});
         },
         1.0f, 2 * kPulseSeconds)
+        .setMotion()
         .setEase(Ease::Linear)
         .onComplete([swelled, rest] { swelled->setLocalScale(rest); });
+}
+
+float Effects::Glow(float seconds) {
+    if (glamora::motion::reduced()) return 1;
+    return 0.65f + 0.35f * std::sin(seconds * 4.0f);
 }

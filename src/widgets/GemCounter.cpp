@@ -45,7 +45,7 @@ void GemCounter::Flash() {
     Tweens::kill(element());
     element().setLocalScale({1, 1, 1});
     m_text->setColor(m_color);
-    Tweens::scale(element(), {1.12f, 1.12f, 1}, 0.1f).onComplete([this] {
+    Tweens::scale(element(), {1.12f, 1.12f, 1}, 0.1f).setReturns().onComplete([this] {
         Tweens::scale(element(), {1, 1, 1}, 0.1f);
     });
     // Two blinks to red and back: the colour follows |sin| over the flash.

@@ -247,7 +247,7 @@ TEST_F(CommandLineTest, HelpNamesEachValueWithoutTypeTags) {
     const std::vector<std::string> shown = {
         "--data-dir DIR  ",           "--script FILE  ", "--seed N  ",      "--screenshot SCENE FILE  ",
         "--content-url URL  ",        "--autoplay N  ",  "--ledger FILE  ", "--strategy STRATEGY  ", "--event EVENT  ", "--ads-fill on|off  ",
-        "--ads-load-delay SECONDS  ", "--verbose  "};
+        "--ads-load-delay SECONDS  ", "--reduced-motion  ", "--verbose  "};
     for (const auto& option : shown) EXPECT_NE(r.out.find("  " + option), std::string::npos) << option << "\n" << r.out;
     for (const char* tag : {"TEXT", "INT", "FLOAT", "UINT", ":N", ":{", " x 2", "REQUIRED"})
         EXPECT_EQ(r.out.find(tag), std::string::npos) << tag << "\n" << r.out;

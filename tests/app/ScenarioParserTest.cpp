@@ -57,6 +57,9 @@ TEST(ScenarioParser, EveryCommandParsesToItsKind) {
         {"expect log \"progress: \" 3", Kind::ExpectLog},
         {"expect file \"*.png\" 1", Kind::ExpectFile},
         {"expect reminders 1", Kind::ExpectReminders},
+        {"expect texts fit", Kind::ExpectTextsFit},
+        {"expect tap-targets 96", Kind::ExpectTapTargets},
+        {"with-motion reduced expect /Canvas/Knob x 91", Kind::ExpectElement},
     };
     for (const auto& c : cases) EXPECT_EQ(parseOne(c.line).kind, c.kind) << c.line;
 }
@@ -110,6 +113,22 @@ TEST(ScenarioParser, TargetsOfEveryForm) {
     EXPECT_EQ(spaced.childPath, "Canvas/Item (1)");
 }
 
+// A line for one motion setting keeps its command and says which setting; the others run under both.
+TEST(ScenarioParser, WithMotionMarksTheLineItPrefixes) {
+    auto result = ScenarioParser::parse("wait 1\nwith-motion full expect /A x 169.6 ± 3\nwith-motion reduced wait 2\n"
+                                        "expect tap-targets 96 except Pin");
+    ASSERT_FALSE(result.error);
+    ASSERT_EQ(result.commands.size(), 4u);
+    EXPECT_FALSE(result.commands[0].onlyWithReducedMotion);
+    EXPECT_EQ(result.commands[1].onlyWithReducedMotion, false);
+    EXPECT_EQ(result.commands[1].kind, Kind::ExpectElement);
+    EXPECT_EQ(result.commands[1].tolerance, 3);
+    EXPECT_EQ(result.commands[2].onlyWithReducedMotion, true);
+    EXPECT_EQ(result.commands[2].seconds, 2);
+    EXPECT_EQ(result.commands[3].count, 96);
+    EXPECT_EQ(result.commands[3].text, "Pin");
+}
+
 TEST(ScenarioParser, MalformedLinesAreRefusedWithTheReason) {
     struct Case {
         const char* line;
@@ -143,6 +162,10 @@ TEST(ScenarioParser, MalformedLinesAreRefusedWithTheReason) {
         {"wait 1e300", "at most a day"},
         {"frames 99999999999", "at most 10000000"},
         {"fps 9223372036854775808", "whole number"},
+        {"expect texts overlap", "must be one of fit"},
+        {"with-motion slow wait 1", "the motion must be one of full, reduced"},
+        {"with-motion full", "missing the command"},
+        {"with-motion full with-motion reduced wait 1", "one with-motion to a line"},
     };
     for (const auto& c : cases) {
         auto result = ScenarioParser::parse(std::string("wait 1\n\n# comment\n") + c.line + "\nwait 1");

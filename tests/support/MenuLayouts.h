@@ -29,7 +29,7 @@ inline std::string mainSceneLayout(const std::string& fields, const std::string&
         "AllAvatarSprite": [null], "txt_playerName": "Name", "Player_InputField": "Field", "txt_totalGame": "Played",
         "txt_totalWon": "Won", "txt_highScore": "Best", "ProfileDone": "Done", "AvatarWindow": "Avatars",
         "PlayerAvatarHeader": "Avatar", "PlayerAvatarWindow": "Avatar", "AllAvatarScroll": "Scroll",
-        "Sound": "Sound", "Music": "Music")" +
+        "Sound": "Sound", "Music": "Music", "Motion": "Motion")" +
            fields + R"( } ],
       "children": [
         { "name": "Name", "components": [ { "type": "Text" } ] },
@@ -43,7 +43,8 @@ inline std::string mainSceneLayout(const std::string& fields, const std::string&
         { "name": "Scroll", "components": [ { "type": "ScrollView", "content": "Content" } ],
           "children": [ { "name": "Content" } ] },
         { "name": "Sound", "components": [ { "type": "Button" } ] },
-        { "name": "Music", "components": [ { "type": "Button" } ] } ] })" +
+        { "name": "Music", "components": [ { "type": "Button" } ] },
+        { "name": "Motion", "components": [ { "type": "Button" } ] } ] })" +
            roots + R"( ] })";
 }
 

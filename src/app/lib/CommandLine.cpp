@@ -116,6 +116,8 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
         })
         ->type_name("CODE");
     app.add_flag("--ads-fail", options.adsFail, "Make every ad load fail with a network error");
+    app.add_flag("--reduced-motion", options.reducedMotion,
+                 "Reduced motion for this run: stills and fades for pulses, shakes, flights, slides and bursts");
     app.add_flag("--verbose", options.verbose, "Print every log line on stderr, not only the warnings and errors");
     app.set_version_flag("--version", std::string("glamora ") + GLAMORA_VERSION, "Print the game's version and exit");
 

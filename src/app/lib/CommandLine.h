@@ -31,6 +31,7 @@ struct CommandLine {
     bool adsFail = false;
     std::string language;  // a language code ("de", "pt_BR", "pseudo"); empty: the player's choice or the system's
     bool verbose = false;  // every log line on stderr, not only warnings and errors
+    bool reducedMotion = false;  // reduced motion for this run, whatever the player chose (not kept)
 
     // The exit code of a command line that cannot be run: a usage error, a script with nothing to run, a saved game
     // that cannot be written in a run with no window.

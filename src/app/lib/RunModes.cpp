@@ -19,6 +19,7 @@
 #include "engine/net/Reachability.h"
 #include "engine/scene/SceneManager.h"
 #include "services/DesktopReminders.h"
+#include "state/Comfort.h"
 #include "state/Language.h"
 #include "widgets/SaveNotice.h"
 
@@ -50,8 +51,11 @@ void launch(Engine& engine) {
         glamora::Log::error(std::string("launch: there is no ") + GameApp::kLaunchScene + " scene");
 }
 
-// The language, once the saved game is open (the player's choice is kept there).
-void startLanguage(const RunContext& run) { Language::start(run.options.language, run.systemLocales); }
+// The language and the comfort settings, once the saved game is open (the player's choices are kept there).
+void startChoices(const RunContext& run) {
+    Language::start(run.options.language, run.systemLocales);
+    Comfort::start(run.options.reducedMotion);
+}
 
 // The line that says the run's progress cannot be saved, and why.
 std::string saveProblem(Engine& engine) {
@@ -123,7 +127,7 @@ int WindowRun::play(RunContext& run) {
     // The return reminder also shows on the desktop when the user's session manager is there to time it.
     glamora::DesktopReminders::install(glamora::DesktopReminders::forSession());
     m_pages->handTo(engine.sprites());
-    startLanguage(run);
+    startChoices(run);
     // The player plays on, and the main menu says why nothing will be kept.
     if (!engine.prefs().writeProblem().empty()) run.err << saveProblem(engine) << "\n";
     tellDamage(engine, run.err);
@@ -140,7 +144,7 @@ int WindowRun::play(RunContext& run) {
 HeadlessGame::HeadlessGame(RunContext& run) : backend(run.config.assetDir) {
     engine = std::make_unique<Engine>(backend, run.config);
     engine->reachability().setOffline(run.options.offline);
-    startLanguage(run);
+    startChoices(run);
 }
 
 bool HeadlessGame::canSave(RunContext& run) const {
@@ -155,7 +159,7 @@ void HeadlessGame::relaunch(RunContext& run) {
     backend.headless().headlessAudio().resetOneShots();
     engine = std::make_unique<Engine>(backend, run.config);
     engine->reachability().setOffline(run.options.offline);
-    startLanguage(run);
+    startChoices(run);
 }
 
 int DemoRun::play(RunContext& run, HeadlessGame& game) {

@@ -74,6 +74,9 @@ struct ScenarioCommand {
         ExpectFile,        // text = glob, count
         ExpectReminders,   // count
         ExpectNextFrame,   // word = never | now | seconds (in text), tolerance
+        ExpectTextsFit,    // every text of the last drawn frame inside its box
+        ExpectTapTargets,  // count = the least size every control on screen takes presses over; text = a control
+                           // name left out ("except NAME"), or empty
     };
 
     Kind kind = Kind::Wait;
@@ -90,4 +93,7 @@ struct ScenarioCommand {
     ScenarioTarget target2;
     ElementProperty property = ElementProperty::Active;
     std::optional<double> tolerance;
+    // "with-motion full|reduced LINE": the line runs only under that motion setting (true: reduced), for checks of
+    // a look that reduced motion changes on purpose.
+    std::optional<bool> onlyWithReducedMotion;
 };

@@ -182,6 +182,13 @@ void parseExpect(Words& words, ScenarioCommand& c) {
         c.kind = Kind::ExpectFile;
         c.text = words.next("file pattern").text;
         c.count = toCount(words.next("count"), "the count");
+    } else if (!what.quoted && what.text == "tap-targets") {
+        c.kind = Kind::ExpectTapTargets;
+        c.count = toCount(words.next("size"), "the size");
+        if (words.take("except")) c.text = words.next("control name").text;
+    } else if (!what.quoted && what.text == "texts") {
+        oneOf(words.next("'fit'"), {"fit"}, "texts");
+        c.kind = Kind::ExpectTextsFit;
     } else if (!what.quoted && what.text == "reminders") {
         c.kind = Kind::ExpectReminders;
         c.count = toCount(words.next("count"), "the count");
@@ -196,7 +203,7 @@ void parseExpect(Words& words, ScenarioCommand& c) {
         }
     } else {
         fail("cannot expect '" + what.text +
-             "' (a target, pref, scene, sound, music, log, file, reminders or next-frame)");
+             "' (a target, pref, scene, sound, music, log, file, texts, tap-targets, reminders or next-frame)");
     }
 }
 
@@ -205,6 +212,14 @@ void parseLine(const std::vector<Word>& list, ScenarioCommand& c) {
     const Word& verbWord = words.next("command");
     const std::string& verb = verbWord.text;
     if (verbWord.quoted) fail("a line starts with a command, not a quoted text");
+
+    if (verb == "with-motion") {
+        c.onlyWithReducedMotion = oneOf(words.next("'full' or 'reduced'"), {"full", "reduced"}, "the motion") == "reduced";
+        if (list.size() < 3) fail("missing the command that runs with that motion");
+        if (list[2].text == "with-motion") fail("one with-motion to a line");
+        parseLine(std::vector<Word>(list.begin() + 2, list.end()), c);
+        return;
+    }
 
     if (verb == "seed") {
         c.kind = Kind::Seed;

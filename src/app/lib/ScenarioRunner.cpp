@@ -14,13 +14,16 @@
 #include "app/lib/ScenarioFailure.h"
 #include "app/lib/ScenarioParser.h"
 #include "app/lib/ScriptBackend.h"
+#include "app/lib/TapTargets.h"
 #include "app/lib/TargetResolver.h"
+#include "app/lib/TextOverflow.h"
 #include "engine/core/BackgroundWork.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Element.h"
 #include "engine/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Motion.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
@@ -150,6 +153,7 @@ int ScenarioRunner::run(std::string_view script, const std::string& fileName, st
         return 2;
     }
     for (const auto& command : parsed.commands) {
+        if (command.onlyWithReducedMotion && *command.onlyWithReducedMotion != glamora::motion::reduced()) continue;
         try {
             execute(command);
         } catch (const ScenarioFailure& failure) {
@@ -291,6 +295,24 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case Kind::BundleLoad:
             loadBundle(c.text);
             break;
+        case Kind::ExpectTextsFit: {
+            auto found = overflowingTexts(Engine::get().drawList(), Engine::get().backend().renderer());
+            if (found.empty()) break;
+            std::string all = std::to_string(found.size()) + " texts out of their boxes:";
+            for (const auto& line : found) all += "\n    " + line;
+            ScenarioFailure::expectation(all);
+            break;
+        }
+        case Kind::ExpectTapTargets: {
+            std::vector<Element*> roots;
+            Engine::get().scenes().collectRoots(roots);
+            auto found = smallTapTargets(roots, static_cast<float>(c.count), c.text);
+            if (found.empty()) break;
+            std::string all = std::to_string(found.size()) + " controls take presses over less:";
+            for (const auto& line : found) all += "\n    " + line;
+            ScenarioFailure::expectation(all);
+            break;
+        }
         case Kind::ExpectReminders: {
             auto n = NotificationsHandler::service().pending().size();
             if (n != std::size_t(c.count)) ScenarioFailure::expectation(std::to_string(n) + " pending reminders");

@@ -52,7 +52,9 @@ bool insideRect(const DrawOrder::Entry& entry, Vec2 world) {
     const Affine& m = entry.world;
     if (std::abs(m.a * m.d - m.b * m.c) < 1e-12f) return false;  // scaled to nothing: nothing to hit
     Vec2 p = m.inverse().apply(world);
-    const RectF& r = entry.rect;
+    // A picture may take presses over more than it draws (its hit minimum).
+    const Image* image = entry.element->getComponent<Image>();
+    const RectF r = image && image->enabled() && image->raycastTarget() ? image->hitRect(entry.rect) : entry.rect;
     return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
 }
 

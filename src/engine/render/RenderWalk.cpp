@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleEffect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextSize.h"
 
 namespace glamora {
 
@@ -387,6 +388,7 @@ void RenderWalk::drawText(const Text& text, const DrawOrder::Entry& entry) {
     if (!m_pictureRoot && !overlapsVisible(m_world, entry)) return;
     DrawCommand& c = openCommand(DrawCommand::Kind::Text, 0, entry);
     c.text = text.translate() ? messages::view(text.text()) : std::string_view(text.text());
+    if (m_renderer) style = textsize::grown(style, c.text, {r.w, r.h}, *m_renderer);
     // A translation longer than the text the box was made for: a single line shrinks, then ends in an ellipsis;
     // a wrapping text shrinks until its widest word fits a line (the English source keeps its layout exactly)
     if (c.text.data() != text.text().data() && style.minSize <= 0)

@@ -24,12 +24,15 @@ class CachedPicture;
 class Image;
 class Text;
 class ParticleEffect;
+class Renderer;
 class SpriteRef;
 
 class RenderWalk {
 public:
     // roots: the persistent objects' roots and the open scene's, in drawing order. out is cleared first.
     void build(std::span<Element* const> roots, DrawList& out);
+    // The renderer that measures texts grown by the player's text size (without one, texts keep their size).
+    void measureWith(Renderer* renderer) { m_renderer = renderer; }
     // The order of the last build (the pointer reuses it when it hit-tests in the same frame).
     const DrawOrder& order() const { return m_order; }
     // Some picture of the last build was left out because its page is still being decoded (the build started it).
@@ -83,6 +86,7 @@ private:
 
     DrawOrder m_order;
     DrawList* m_out = nullptr;
+    Renderer* m_renderer = nullptr;
     std::vector<Vec2> m_polygon;
     std::vector<Vec2> m_clipped;
     std::vector<Vec2> m_scratch;

@@ -30,7 +30,7 @@ public:
         AnchoredX,
         AnchoredY,
         Scale,
-        Rotation,
+        Rotation,  // the kinds up to here move, scale or turn (isMotion)
         ImageAlpha,
         GroupAlpha,
         FillAmount,
@@ -49,6 +49,26 @@ public:
         m_onComplete = std::move(action);
         return *this;
     }
+    // A value tween that moves, scales or turns something (a shake, a pulse): reduced motion sets it to its end
+    // at once, as it does the position, scale and rotation kinds.
+    Tween& setMotion() {
+        m_motion = true;
+        return *this;
+    }
+    // The way out of a swell whose next tween brings the element back (a pulse): reduced motion holds it at its
+    // start instead, so the element does not jump out and back.
+    Tween& setReturns() {
+        m_returns = true;
+        return *this;
+    }
+    // A move the player steers while it runs (held to zoom, let go to stop it): where it stops is hers to choose,
+    // so reduced motion leaves it moving.
+    Tween& setSteered() {
+        m_steered = true;
+        return *this;
+    }
+    // Whether reduced motion keeps this tween still, and where: at its end, or at its start when it returns.
+    bool isMotion() const { return !m_steered && (m_motion || m_property <= Property::Rotation); }
 
     // Awaited by a sequence: it goes on right after the completion action, in the frame the tween completes. To
     // await it later than the statement that starts it, keep its completion() (the reference does not last).
@@ -77,6 +97,9 @@ private:
     bool m_started = false;
     bool m_finished = false;  // completed or killed; removed at the end of the update
     bool m_completed = false;
+    bool m_motion = false;
+    bool m_returns = false;
+    bool m_steered = false;
     std::function<void()> m_onComplete;
     std::function<float()> m_get;
     std::function<void(float)> m_set;

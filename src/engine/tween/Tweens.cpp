@@ -5,6 +5,7 @@
 
 #include "engine/core/Element.h"
 #include "engine/core/Log.h"
+#include "engine/core/Motion.h"
 #include "engine/core/Scheduler.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -146,7 +147,12 @@ void Tweens::update(float dt) {
             continue;
         }
         float t = tween.m_duration > 0 ? (tween.m_elapsed - tween.m_delay) / tween.m_duration : 1.0f;
-        apply(tween, t >= 1 ? 1.0f : evaluateEase(tween.m_ease, t));
+        // Reduced motion: a moving tween stands at its end (a returning one at its start) from its first frame, and
+        // ends when it would have.
+        if (motion::reduced() && tween.isMotion())
+            apply(tween, tween.m_returns ? 0.0f : 1.0f);
+        else
+            apply(tween, t >= 1 ? 1.0f : evaluateEase(tween.m_ease, t));
         // The action (and a sequence awaiting the tween) may start, kill or complete other tweens; the list holds
         // tweens by pointer, so this one stays valid while they run.
         if (t >= 1) end(tween, true);

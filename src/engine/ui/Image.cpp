@@ -17,6 +17,11 @@ void Image::setNativeSize() {
     element().setSize(source);
 }
 
+RectF Image::hitRect(RectF rect) const {
+    const float growX = std::max(0.0f, m_hitMinimum.x - rect.w) / 2, growY = std::max(0.0f, m_hitMinimum.y - rect.h) / 2;
+    return {rect.x - growX, rect.y - growY, rect.w + 2 * growX, rect.h + 2 * growY};
+}
+
 void Image::describe(Reflection& r) {
     r.openTypeToContent();
     r.field("sprite", &Image::m_sprite);
@@ -34,6 +39,7 @@ void Image::describe(Reflection& r) {
     r.field("fillAmount", &Image::m_fillAmount);
     r.field("preserveAspect", &Image::m_preserveAspect);
     r.field("raycastTarget", &Image::m_raycastTarget);
+    r.field("hitMinimum", &Image::m_hitMinimum);
 }
 
 }  // namespace glamora

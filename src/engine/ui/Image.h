@@ -43,6 +43,12 @@ public:
     // Whether a pointer press can stop at this picture.
     bool raycastTarget() const { return m_raycastTarget; }
     void setRaycastTarget(bool target) { m_raycastTarget = target; }
+    // The least size (local units) of the area that takes the presses, centred on the rect: a small picture on a
+    // control a finger must hit (a close cross) takes presses over a larger area than it draws.
+    Vec2 hitMinimum() const { return m_hitMinimum; }
+    void setHitMinimum(Vec2 size) { m_hitMinimum = size; }
+    // The rect that takes presses: the rect, grown about its centre to the hit minimum.
+    RectF hitRect(RectF rect) const;
 
     // Sets the element's size to the sprite's untrimmed source size.
     void setNativeSize();
@@ -59,6 +65,7 @@ private:
     float m_fillAmount = 1;
     bool m_preserveAspect = false;
     bool m_raycastTarget = true;
+    Vec2 m_hitMinimum;
 };
 
 }  // namespace glamora

@@ -5,15 +5,23 @@
 
 #include "engine/device/Backend.h"
 #include "engine/core/Element.h"
+#include "engine/core/Messages.h"
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextSize.h"
 
 namespace glamora {
 
 namespace {
+
+// The style a text is drawn with: grown by the player's text size within its box, as the render walk grows it.
+TextStyle drawnStyle(const Text& text) {
+    std::string_view shown = text.translate() ? messages::view(text.text()) : std::string_view(text.text());
+    return textsize::grown(text.style(), shown, text.element().size(), Engine::get().backend().renderer());
+}
 
 bool isContinuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -180,7 +188,7 @@ void InputField::refresh() {
     Element& content = *m_scroll->content();
     const float lines = m_text.empty() ? 0
                                        : Engine::get().backend().renderer().measureText(
-                                             m_text, m_textComponent->style(), content.size().x).y;
+                                             m_text, drawnStyle(*m_textComponent), content.size().x).y;
     const float least = m_scroll->clipElement()->size().y;
     if (lines + kScrollPadding <= least) {
         content.setSizeDelta({content.sizeDelta().x, least});
@@ -225,7 +233,7 @@ void InputField::placeCaret() {
     if (!m_textComponent) return;
     Renderer& renderer = Engine::get().backend().renderer();
     auto width = [&](std::string_view part, const Text& in) {
-        return part.empty() ? 0.0f : renderer.measureText(part, in.style(), 0).x;
+        return part.empty() ? 0.0f : renderer.measureText(part, drawnStyle(in), 0).x;
     };
     // An empty field's caret stands before the placeholder's first letter, not in the middle of it.
     const Text& line = m_text.empty() && m_placeholder ? *m_placeholder : *m_textComponent;

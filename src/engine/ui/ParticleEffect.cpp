@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/Motion.h"
+
 namespace glamora {
 
 namespace {
@@ -59,6 +61,9 @@ void ParticleEffect::emit(int count) {
         p.lifetime = std::max(0.01f, jitter(lifetime, lifetimeJitter));
         p.spin = jitter(0, spin);
         p.rotation = spin != 0 ? unit(m_random) * 360 : 0;
+        // Reduced motion: a particle stands still where it would be halfway through its flight, so a burst still
+        // shows its shape, and only fades.
+        if (motion::reduced()) p.position = p.position + p.velocity * (p.lifetime / 2);
         m_particles.push_back(p);
     }
 }
@@ -76,8 +81,10 @@ void ParticleEffect::update(float dt) {
         dt = static_cast<float>(m_sinceStep);
         m_sinceStep = 0;
     }
+    const bool still = motion::reduced();
     for (Particle& p : m_particles) {
         p.age += dt;
+        if (still) continue;
         p.velocity.y -= gravity * dt;
         p.position = p.position + p.velocity * dt;
         p.rotation += p.spin * dt;
@@ -105,6 +112,7 @@ void ParticleEffect::update(float dt) {
 }
 
 float ParticleEffect::scaleOf(const Particle& p) const {
+    if (motion::reduced()) return lerp(startScale, endScale, 0.5f);
     return lerp(startScale, endScale, p.age / p.lifetime);
 }
 

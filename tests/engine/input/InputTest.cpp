@@ -70,6 +70,22 @@ protected:
     std::vector<std::string> clicks;
 };
 
+// A small picture with a hit minimum takes presses over that area about its centre, and only there.
+TEST_F(InputTest, AHitMinimumGrowsWhereASmallControlTakesPresses) {
+    Element& e = addRect(*canvas, "close", {500, 500}, {44, 44});
+    e.addComponent<Image>().setHitMinimum({96, 96});
+    e.addComponent<Button>().onClick().addListener([this] { clicks.push_back("close"); });
+    click({540, 460});  // inside 96 x 96, outside the picture
+    click({500, 549});  // just outside 96 x 96
+    EXPECT_EQ(clicks, (std::vector<std::string>{"close"}));
+    // Each way on its own: wider than its minimum it keeps its width; lower, it grows to its minimum height.
+    e.setSizeDelta({200, 40});
+    click({590, 500});
+    click({620, 500});
+    click({500, 540});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"close", "close", "close"}));
+}
+
 TEST_F(InputTest, ClickGoesToTheTopmostTargetAndSelectsIt) {
     button(*canvas, "under", {200, 200}, &clicks);
     button(*canvas, "over", {250, 200}, &clicks);  // drawn later: on top where they overlap
