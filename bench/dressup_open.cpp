@@ -3,6 +3,7 @@
 // item buttons of the list on show and their badges' catalogue lookups) beside the median frame of the open
 // screen, both without drawing, and the texture bytes the screen's pictures come from (every atlas page that one of
 // its pictures or wardrobe pictures is on, at 4 bytes a pixel). Run: build/release/bin/bench_dressup_open
+// [--art-scale 2] (the pictures of the 2x art set; budget 200 MB, 100 MB for the plain set).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -56,7 +57,8 @@ double textureMegabytes(Engine& engine) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int artScale = argc == 3 && std::string(argv[1]) == "--art-scale" && std::string(argv[2]) == "2" ? 2 : 1;
     Log::setPrintLevel(LogLevel::Off);
     GameComponents::registerAll();
     const std::string assetDir = (Paths::executableDir() / ".." / "share" / "glamora").string();
@@ -64,7 +66,9 @@ int main() {
     for (const char* event : {"Party", "PhotoShoot", "Concert", "Indian", "Wedding", "Halloween", "Christmas"}) {
         MatchState::reset();
         HeadlessBackend backend;
-        Engine engine(backend, {assetDir, ":memory:", false});
+        EngineConfig config{assetDir, ":memory:", false};
+        config.artScale = artScale;
+        Engine engine(backend, config);
         GameConstants::SelectedEvents = std::string("MakeupScene_") + event;
         ItemCatalogue::Load(std::string(event) + "_Economy");
         // The five downloadable events' screens come in their table bundles (bench_bundle_load times that load).

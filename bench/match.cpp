@@ -6,7 +6,7 @@
 // kind), so both sides meet the same moment of a busy machine; a replay that issues other counts of any kind of
 // call than the game fails the run.
 //
-//   bench_match [--matches N] [--size WxH] [--window] [--memory | --speed] [--rows]
+//   bench_match [--matches N] [--size WxH] [--window] [--memory | --speed] [--art-scale 1|2] [--rows]
 //
 // Frames (default): per screen the median frame (update + draw) beside the bare replay's, the ratio (budget 1.3x),
 // the main thread's CPU a frame, and the game's own share (the frame minus SDL's drawing; budget 10%); the longest
@@ -18,7 +18,7 @@
 // Party on virtual time with every frame drawn, against the real time they stand for (the headless autoplay's row draws
 // nothing; this one draws all). The headless software renderer draws a 1080x1920 frame (--size another); --window draws
 // in a 540x960 window with the display's default renderer (needs a display: xvfb-run). --rows prints only the table
-// rows (scripts/bench.sh joins them).
+// rows (scripts/bench.sh joins them). --art-scale 2 draws from the 2x art set (memory budgets 300 MB and 200 MB).
 #include <malloc.h>
 #include <time.h>
 #include <unistd.h>
@@ -238,7 +238,7 @@ struct Speed {
     double wallMs = 0, virtualSeconds = 0;
 };
 
-bool play(int matches, bool window, bool memory, int width, int height, Run& run, Speed& speed) {
+bool play(int matches, bool window, bool memory, int width, int height, int artScale, Run& run, Speed& speed) {
     fs::path data = fs::temp_directory_path() / ("glamora_bench_match_" + std::to_string(getpid()));
     fs::remove_all(data);
     fs::create_directories(data);
@@ -277,6 +277,7 @@ bool play(int matches, bool window, bool memory, int width, int height, Run& run
     EngineConfig config;
     config.assetDir = options.assetDir;
     config.prefsPath = (data / "prefs.sqlite").string();
+    config.artScale = artScale;
     // As the game in a window: a background open is spread over frames, never waited in one (the speed run: on
     // virtual time, as the headless autoplay).
     config.realTime = !speed.on;
@@ -462,6 +463,7 @@ int main(int argc, char** argv) {
     int matches = 4;
     int width = 1080, height = 1920;
     bool window = false, memory = false, rowsOnly = false;
+    int artScale = 1;
     Speed speed;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--matches") && i + 1 < argc) matches = std::atoi(argv[++i]);
@@ -469,12 +471,13 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--memory")) memory = true;
         if (!std::strcmp(argv[i], "--speed")) speed.on = true;
         if (!std::strcmp(argv[i], "--rows")) rowsOnly = true;
+        if (!std::strcmp(argv[i], "--art-scale") && i + 1 < argc) artScale = std::atoi(argv[++i]) == 2 ? 2 : 1;
         if (!std::strcmp(argv[i], "--size") && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &width, &height);
     }
     Log::setPrintLevel(LogLevel::Off);
     Run run;
     if (window) width = 540, height = 960;
-    if (!play(matches, window, memory, width, height, run, speed)) return 1;
+    if (!play(matches, window, memory, width, height, artScale, run, speed)) return 1;
     std::string where = (window ? "window " : "software ") + std::to_string(width) + "x" + std::to_string(height);
     if (!rowsOnly) {
         std::printf("bench_match: %d matches and a wheel spin, %s; %s\n\n", matches, where.c_str(),
@@ -490,6 +493,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (memory) {
+        const double residentBudget = artScale == 2 ? 300 : 150, textureBudget = artScale == 2 ? 200 : 100;
+        const std::string set = artScale == 2 ? ", 2x art" : "";
         for (auto& [event, mb] : run.peakResident) {
             if (!window) continue;
             const auto& sizes = run.peakTextureSizes[event];
@@ -503,12 +508,12 @@ int main(int argc, char** argv) {
         }
         for (auto& [event, mb] : run.peakResident)
             row("peak resident memory, a match of " + event + " (" + std::to_string(run.matchesOf[event]) + "; " +
-                    run.peakParts[event] + ")",
-                fmt("%.1f MB", mb), "-", "-", "<= 150 MB", mb <= 150);
+                    run.peakParts[event] + set + ")",
+                fmt("%.1f MB", mb), "-", "-", fmt("<= %.0f MB", residentBudget), mb <= residentBudget);
         for (auto& [event, mb] : run.peakTextures)
             row("textures of one screen, most in a match of " + event + " (" + run.peakTexturesScreen[event] +
-                    ", as it is left)",
-                fmt("%.1f MB", mb), "-", "-", "<= 100 MB", mb <= 100);
+                    ", as it is left" + set + ")",
+                fmt("%.1f MB", mb), "-", "-", fmt("<= %.0f MB", textureBudget), mb <= textureBudget);
         return 0;
     }
     // Per screen, in the order a match meets them.

@@ -1,6 +1,7 @@
-// Memory: the textures each screen holds (target <= 100 MB), the peak resident memory of a headless run drawing
-// the main menu (target <= 150 MB), and of the game in a window beside a bare SDL program holding the same
-// textures (target <= 1.2x). Children are fresh processes; their peaks come from the kernel (ru_maxrss).
+// Memory: the textures each screen holds (target <= 100 MB; <= 200 MB drawn from the 2x art set), the peak resident
+// memory of a headless run drawing the main menu (target <= 150 MB), and of the game in a window beside a bare SDL
+// program holding the same textures (target <= 1.2x). Children are fresh processes; their peaks come from the kernel
+// (ru_maxrss).
 //
 //   bench_memory [--runs N]
 // The window rows need a display (run under xvfb-run); without one they are skipped.
@@ -45,14 +46,16 @@ struct ScreenTextures {
     std::vector<std::string> pages;
 };
 
-std::vector<ScreenTextures> texturesPerScreen(const fs::path& data) {
+std::vector<ScreenTextures> texturesPerScreen(const fs::path& data, int artScale) {
     Paths::reset();
     Paths::setDataRoot(data);
     MatchState::reset();
     GameComponents::registerAll();
     AdNetworks networks;
     HeadlessBackend backend;
-    Engine engine(backend, {Paths::assetDir().string(), ":memory:", true});
+    EngineConfig config{Paths::assetDir().string(), ":memory:", true};
+    config.artScale = artScale;
+    Engine engine(backend, config);
     std::vector<std::string> scenes = engine.scenes().sceneNames();
     std::stable_partition(scenes.begin(), scenes.end(), [](const std::string& s) { return s == "MainScene"; });
     std::vector<ScreenTextures> rows;
@@ -122,14 +125,17 @@ int main(int argc, char** argv) {
     };
 
     std::printf("memory: textures per screen (each screen open for 70 frames, after the main menu)\n");
-    std::printf("%-24s %10s  %s\n", "screen", "MB", "pages");
-    std::vector<ScreenTextures> screens = texturesPerScreen(fresh());
+    std::printf("%-24s %10s %10s  %s\n", "screen", "MB", "MB (2x)", "pages (plain set)");
+    std::vector<ScreenTextures> screens = texturesPerScreen(fresh(), 1), dense = texturesPerScreen(fresh(), 2);
     std::vector<std::string> menuPages;
     for (const ScreenTextures& s : screens) {
         std::string pages;
         for (const std::string& p : s.pages) pages += (pages.empty() ? "" : ", ") + p;
-        std::printf("%-24s %10.1f  %s%s\n", s.scene.c_str(), s.mib * kMiB / 1e6, pages.c_str(),
-                    s.mib * kMiB > 100e6 ? "   (over 100 MB)" : "");
+        auto twin =
+            std::find_if(dense.begin(), dense.end(), [&](const ScreenTextures& d) { return d.scene == s.scene; });
+        const double denseMB = twin != dense.end() ? twin->mib * kMiB / 1e6 : 0;
+        std::printf("%-24s %10.1f %10.1f  %s%s%s\n", s.scene.c_str(), s.mib * kMiB / 1e6, denseMB, pages.c_str(),
+                    s.mib * kMiB > 100e6 ? "   (over 100 MB)" : "", denseMB > 200 ? "   (2x over 200 MB)" : "");
         if (s.scene == "MainScene") menuPages = s.pages;
     }
 

@@ -14,7 +14,7 @@ set(content_atlases ${GLAMORA_ASSET_DIR}/atlases)
 
 # What comes only in the bundles is left out of the install (the build tree keeps it for the tests).
 set(GLAMORA_BUNDLED_ONLY PATTERN "layouts/content" EXCLUDE)
-foreach(table PhotoShoot Indian Wedding Halloween Christmas)
+foreach(table ${GLAMORA_TABLE_EVENTS})
   string(TOLOWER ${table} art)
   # every page of those atlases: <atlas>.png, <atlas>-1.png, ...
   list(APPEND GLAMORA_BUNDLED_ONLY REGEX "/atlases/${art}_(stage|dresses|wear)(\\.json|(-[0-9]+)?\\.png)$" EXCLUDE)
@@ -40,12 +40,13 @@ endif()
 # The table bundles' digests, recorded as they were packed: the game keeps and plays only these very files.
 set(table_digests ${GLAMORA_ASSET_DIR}/table-digests.txt)
 set(table_files "")
-foreach(table PhotoShoot Indian Wedding Halloween Christmas)
+foreach(table ${GLAMORA_TABLE_EVENTS})
   list(APPEND table_files ${GLAMORA_ASSET_DIR}/content/tables/${table}.scnbox)
 endforeach()
+string(REPLACE ";" "," table_names "${GLAMORA_TABLE_EVENTS}")
 add_custom_command(OUTPUT ${table_digests}
   COMMAND ${CMAKE_COMMAND} -DOUT=${table_digests} -DDIR=${GLAMORA_ASSET_DIR}/content/tables
-          -DNAMES=PhotoShoot,Indian,Wedding,Halloween,Christmas -P ${CMAKE_SOURCE_DIR}/cmake/TableDigests.cmake
+          -DNAMES=${table_names} -P ${CMAKE_SOURCE_DIR}/cmake/TableDigests.cmake
   DEPENDS ${table_files} ${CMAKE_SOURCE_DIR}/cmake/TableDigests.cmake
   COMMENT "Recording the table bundles' digests" VERBATIM)
 add_custom_target(glamora_table_digests ALL DEPENDS ${table_digests})

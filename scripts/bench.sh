@@ -4,8 +4,8 @@
 #   bench_match          whole matches through the screens: each screen's frame beside the bare SDL replay of the
 #                        game's own SDL calls, the game's own share, the longest frame, the scene switches, headless
 #                        and in a window on both renderers; per event the peak resident memory and the textures of one
-#                        screen (--memory), in a window beside a bare SDL window holding the same textures; Party
-#                        five times with every frame drawn (--speed)
+#                        screen (--memory; also from the 2x art set), in a window beside a bare SDL window holding the
+#                        same textures; Party five times with every frame drawn (--speed)
 #   bench_gallery_open   My looks with 50 captures, with and without their thumbnail files
 #   glamora --autoplay   five matches of Party headless against real time
 #   bench_cold_start     start to the real main menu beside a bare SDL window drawing one frame
@@ -47,6 +47,12 @@ SDL_VIDEODRIVER=dummy "$bin/bench_match" --rows --matches "$matches" --size "${F
 # Memory per event: enough matches that every event is played.
 SDL_VIDEODRIVER=dummy "$bin/bench_match" --rows --memory --matches "${MEMORY_MATCHES:-7}" 2>"$log/memory.err" ||
   { cat "$log/memory.err" >&2; echo "bench: bench_match --memory failed" >&2; exit 1; }
+# The same drawn from the 2x art set (a release build makes it), against its own budgets.
+if [ -d "$root/build/release/share/glamora/atlases-2x" ]; then
+  SDL_VIDEODRIVER=dummy "$bin/bench_match" --rows --memory --art-scale 2 --matches "${MEMORY_MATCHES:-7}" \
+    2>"$log/memory-2x.err" ||
+    { cat "$log/memory-2x.err" >&2; echo "bench: bench_match --memory --art-scale 2 failed" >&2; exit 1; }
+fi
 
 # In a real window, on both renderers: every screen's frame beside the replay of its own SDL calls (and the main
 # thread's CPU a frame), then a match's peak memory beside a bare SDL window holding the same textures.

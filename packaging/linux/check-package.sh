@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the built Debian packages as a packager and a user's system would see them: lintian (no error, no warning),
 # the fields, then both unpacked into a scratch root (dpkg -x), the installed game run from there (its version, a
-# headless screenshot of the main menu), and the desktop entry, the AppStream metadata, the icons, the man pages, the
+# headless screenshot of the main menu, also from the 2x art set), and the desktop entry, the AppStream metadata, the icons, the man pages, the
 # documentation and the fonts' links validated.
 #   packaging/linux/check-package.sh GAME.deb DATA.deb [EMULATOR]
 # EMULATOR (for instance qemu-aarch64-static) runs a foreign architecture's binary.
@@ -94,4 +94,10 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
   $emulator "$usr/games/glamora" --headless --data-dir "$data" --screenshot MainScene "$root/menu.png"
 [ "$(head -c 8 "$root/menu.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "the screenshot is no PNG"
 [ "$(stat -c %s "$root/menu.png")" -gt 100000 ] || fail "the main menu's screenshot is nearly empty"
+# Both art sets: the plain one and the 2x set for dense screens, which draws the same screen more finely.
+[ -s "$usr/share/glamora/atlases-2x/ui.json" ] || fail "no 2x art set in share/glamora/atlases-2x"
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  $emulator "$usr/games/glamora" --headless --data-dir "$data" --art-scale 2 --screenshot MainScene "$root/menu-2x.png"
+[ "$(stat -c %s "$root/menu-2x.png")" -gt "$(stat -c %s "$root/menu.png")" ] ||
+  fail "the main menu drawn from the 2x set holds no more detail than the plain one"
 echo "check-package: $(basename "$deb") and $(basename "$data_deb") are good"

@@ -107,7 +107,9 @@ glamora::Sequence DLCCatalog::LoadDLC() {
         // A bundle is held once: the content buttons' shared one (perhaps one of this list) goes too.
         DLCButton::resetLoaded();
         sceneNames.clear();
-        for (const std::string& url : dlcUrls) {
+        sceneTitles.clear();
+        for (std::size_t i = 0; i < dlcUrls.size(); ++i) {
+            const std::string& url = dlcUrls[i];
             auto name = glamora::cacheFileNameOf(url);
             if (!name) continue;
             const std::filesystem::path file = dlcPath / *name;
@@ -128,7 +130,11 @@ glamora::Sequence DLCCatalog::LoadDLC() {
                 }
                 continue;
             }
-            for (const std::string& path : m_loading->scenePaths()) sceneNames.push_back(path);
+            const std::vector<std::string>& paths = m_loading->scenePaths();
+            for (const std::string& path : paths) {
+                sceneNames.push_back(path);
+                sceneTitles.push_back(paths.size() == 1 ? dlcNames[i] : std::filesystem::path(path).stem().string());
+            }
             assetBundles.push_back(std::move(m_loading));
         }
         m_loading.reset();
@@ -175,12 +181,12 @@ glamora::Sequence DLCCatalog::BuildRows() {
 void DLCCatalog::ShowScenes() {
     for (const auto& child : sceneContainer->children()) child->destroy();
     auto& loader = glamora::Engine::get().scenes().loader();
-    for (const std::string& path : sceneNames) {
-        const std::string name = std::filesystem::path(path).stem().string();
+    for (std::size_t i = 0; i < sceneNames.size(); ++i) {
+        const std::string name = std::filesystem::path(sceneNames[i]).stem().string();
         glamora::Element* copy = loader.instantiate(sceneTemplate, *sceneContainer);
         if (!copy) return;  // logged by the loader
         copy->setName(name);
-        if (auto* label = copy->getComponentInChildren<glamora::Text>()) label->setText(name);
+        if (auto* label = copy->getComponentInChildren<glamora::Text>()) label->setText(sceneTitles[i]);
         if (auto* button = copy->getComponentInChildren<glamora::Button>())
             ButtonExtension::AddEventListener(*button, name,
                                               [this](const std::string& scene) { LoadAssetBundleScene(scene); });

@@ -42,6 +42,9 @@ public:
     std::vector<std::string> dlcNames;    // in list order
     std::vector<std::string> dlcUrls;     // the same order
     std::vector<std::string> sceneNames;  // the scene paths of the loaded bundles, in load order
+    // What each scene's button reads: the list's name of a bundle of one scene ("Star Showcase" for the scene
+    // "ShowcaseScene"), the scene's own name in a bundle of several. The button keeps the scene's name.
+    std::vector<std::string> sceneTitles;
     // The bundles loaded from the cache, in entry order; kept over scene changes until the next pass.
     static inline std::vector<std::unique_ptr<glamora::LoadedBundle>> assetBundles;
     static inline std::filesystem::path dlcPath;

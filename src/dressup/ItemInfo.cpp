@@ -7,6 +7,7 @@
 #include "platform/ui.h"
 #include "state/GameConstants.h"
 #include "state/Prefs.h"
+#include "widgets/Effects.h"
 
 void ItemInfo::describe(glamora::Reflection& r) {
     r.field("ItemName", &ItemInfo::ItemName);
@@ -110,6 +111,13 @@ void ItemInfo::OnBuyedThroughGems() {
     m_countdown = {};
     isLock = false;
     showOverlay(false);
+}
+
+void ItemInfo::CelebrateUnlock(float after) {
+    invoke(after, [this] {
+        glamora::Element* overlay = element().find("LockContainer");
+        Effects::Celebrate(element(), overlay ? overlay->find("icon") : nullptr);
+    });
 }
 
 void ItemInfo::startCountdown() {

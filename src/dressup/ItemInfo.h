@@ -50,6 +50,9 @@ public:
     bool UnlockByVideo();
     // Shows the gem unlock, for good, once the purchase that stores it ("HAS_BUYED") is saved.
     void OnBuyedThroughGems();
+    // The button celebrates the unlock the player just made (Effects::Celebrate, its padlock going), after the
+    // given seconds (the buy window out of the way first).
+    void CelebrateUnlock(float after);
 
     void describe(glamora::Reflection& r) override;
     // Creation: the catalogue name and the catalogue's lock, price and score.

@@ -369,6 +369,7 @@ void MakeupScene::ClickOnGemsToUnlock() {
     GemCounter::showChanges();
     if (spent == GameConstants::Spend::TooFewGems || spent == GameConstants::Spend::NotSaved) return;
     badge->OnBuyedThroughGems();
+    badge->CelebrateUnlock(kBuyWindowSeconds);
     selectedButton->press();
     HideBuyWindow();
 }
@@ -385,6 +386,7 @@ void MakeupScene::ClickOnWatchVideo() {
 void MakeupScene::onRewardedVideo() {
     ItemInfo* badge = badgeOf(selectedButton);
     if (!badge || !badge->UnlockByVideo()) return;
+    badge->CelebrateUnlock(kBuyWindowSeconds);
     selectedButton->press();
     HideBuyWindow();
 }

@@ -51,7 +51,7 @@ struct Engine::Systems {
           prefs(config.openPrefs
                     ? config.openPrefs()
                     : PreferenceStore(config.prefsPath.empty() ? std::string(":memory:") : config.prefsPath)),
-          sprites(&backend.renderer(), config.assetDir),
+          sprites(&backend.renderer(), config.assetDir, config.artScale),
           clips(&backend.audio(), config.assetDir),
           scenes(config.assetDir, &sprites, &clips) {
         scenes.setRealTime(config.realTime);

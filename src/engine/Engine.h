@@ -54,6 +54,8 @@ struct EngineConfig {
     // opened in the background) is waited for over later frames, never within one. Off (tests, scripts,
     // screenshots), it is always in by the next frame, so every run takes the same frames.
     bool realTime = false;
+    // The art set built-in pictures come from: 1 the plain one, 2 the 2x set for dense outputs (see Sprites).
+    int artScale = 1;
     // The preference store, opened elsewhere (the game opens it while its window opens: on a first launch that is
     // the file made and synced); empty: opened here from prefsPath.
     std::function<PreferenceStore()> openPrefs = nullptr;

@@ -94,13 +94,9 @@ void EventsLockUnlock::BuyThroughGems(std::size_t index) {
 }
 
 void EventsLockUnlock::celebrateUnlock(std::size_t index) {
-    // Sparkles burst from the card (drawn over it), and the line says what the gems bought.
+    // The card celebrates (its lock, hidden by now, going), and the line says what the gems bought.
     glamora::Element& card = *entries.at(index);
-    if (glamora::Element* burst = card.find("Celebrate")) {
-        burst->setActive(false);
-        burst->setActive(true);
-        burst->setAsLastSibling();
-    }
+    Effects::Celebrate(card, card.find("lock"));
     if (glamora::Element* title = card.find("Title"); title && toast)
         toast->Show(glamora::format(glamora::tr("{event} unlocked! Tap Play to start"),
                                     {{"event", glamora::tr(title->getComponent<glamora::Text>()->text())}}));

@@ -247,13 +247,17 @@ glamora::Sequence SpaScene::CucumberStage(glamora::Handle<Element> downPos) {
 
 glamora::Sequence SpaScene::FinishShow() {
     finishShow->setActive(true);
-    Element* before = finishShow->find("Before");
-    if (before) {
-        before->setLocalScale({0, 0, 1});
-        Tweens::scale(*before, {1, 1, 1}, kPopInSeconds).setEase(glamora::Ease::OutBack);
-    }
+    // The "before" picture with its word, and the word "After" over the finished face, pop in and out together.
+    Element* shown[] = {finishShow->find("Before"), finishShow->find("After")};
+    for (Element* part : shown)
+        if (part) {
+            part->setLocalScale({0, 0, 1});
+            Tweens::scale(*part, {1, 1, 1}, kPopInSeconds).setEase(glamora::Ease::OutBack);
+        }
     co_await glamora::seconds(kFinishShowSeconds);
-    if (before) co_await Tweens::scale(*before, {0, 0, 1}, kPopInSeconds);
+    for (Element* part : shown)
+        if (part) Tweens::scale(*part, {0, 0, 1}, kPopInSeconds);
+    co_await glamora::seconds(kPopInSeconds);
     finishShow->setActive(false);
 }
 

@@ -14,7 +14,7 @@
 //
 // When the last stage is done the spa celebrates beside the next button, which stays usable: finishShow comes on
 // for kFinishShowSeconds with its sparkle and, in its child "Before", a small copy of the face as it was when the
-// spa opened, beside the finished face.
+// spa opened under the word "Before", beside the finished face under its child "After" (the word "After").
 #include <vector>
 
 #include "spa/DragHint.h"

@@ -1,11 +1,14 @@
 #include "widgets/Effects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
 
+#include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
 
 void Effects::describe(glamora::Reflection& r) {
     r.openTypeToContent();
@@ -41,25 +44,65 @@ void Effects::Shake(glamora::Element& target) {
         .onComplete([moved, home] { moved->setAnchoredPosition(home); });
 }
 
-void Effects::Pulse(glamora::Element& target) {
+namespace {
+
+// Up to `scale` and back, `times` over: sin² over that many half-waves, home at the end; a target already moving
+// is left to its move.
+void swell(glamora::Element& target, float scale, float secondsEach, int times) {
     using namespace glamora;
     if (Tweens::isTweening(target)) return;
     const Vec3 rest = target.localScale();
-    // Up and back, twice: sin² over two half-waves, home at the end.
     auto t = std::make_shared<float>(0.0f);
     Element* swelled = &target;
     Tweens::value(
         target, [t] { return *t; },
-        [t, swelled, rest](float now) {
+        [t, swelled, rest, scale, times](float now) {
             *t = now;
-            float s = std::sin(now * 2 * std::numbers::pi_v<float>);
-            float k = 1 + (kPulseScale - 1) * s * s;
+            float s = std::sin(now * float(times) * std::numbers::pi_v<float>);
+            float k = 1 + (scale - 1) * s * s;
             swelled->setLocalScale({rest.x * k, rest.y * k, rest.z});
         },
-        1.0f, 2 * kPulseSeconds)
+        1.0f, float(times) * secondsEach)
         .setMotion()
         .setEase(Ease::Linear)
         .onComplete([swelled, rest] { swelled->setLocalScale(rest); });
+}
+
+}  // namespace
+
+void Effects::Pulse(glamora::Element& target) {
+    swell(target, kPulseScale, kPulseSeconds, 2);
+}
+
+void Effects::Celebrate(glamora::Element& unlocked, const glamora::Element* padlock) {
+    using namespace glamora;
+    Element* burst = unlocked.find(kBurstPrefab);
+    if (!burst) burst = Engine::get().scenes().loader().instantiate(kBurstPrefab, unlocked);
+    if (burst) {
+        burst->setActive(false);  // a burst shown before starts again
+        burst->setActive(true);
+        burst->setAsLastSibling();  // drawn over the card or button
+    }
+    swell(unlocked, kSwellScale, kSwellSeconds, 1);
+
+    const Image* lock = padlock ? padlock->getComponent<Image>() : nullptr;
+    if (!lock || !lock->sprite()) return;
+    Element& going = unlocked.createChild("PadlockGoing");
+    going.setSize(padlock->size());
+    going.setWorldPosition(padlock->worldCenter());
+    auto& image = going.addComponent<Image>();
+    image.setSprite(lock->sprite());
+    image.setColor(lock->color());
+    image.setPreserveAspect(lock->preserveAspect());
+    image.setRaycastTarget(false);
+    if (burst) burst->setAsLastSibling();
+    Handle<Element> gone(&going);
+    // A small padlock grows much, a card's whole lock a little: neither spreads far over its neighbours.
+    const float grown = 1 + kPadlockGrowth / std::max({1.0f, padlock->size().x, padlock->size().y});
+    Tweens::scale(going, {grown, grown, 1}, kPadlockSeconds).setEase(Ease::OutQuad);
+    Tweens::imageAlpha(going, 0, kPadlockSeconds).setEase(Ease::InQuad).onComplete([gone] {
+        if (gone) gone->destroy();
+    });
 }
 
 float Effects::Glow(float seconds) {

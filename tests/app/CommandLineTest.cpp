@@ -89,6 +89,8 @@ TEST_F(CommandLineTest, EachUsageErrorExitsTwoWithOneLineSayingWhy) {
         {{"--strategy", "careful"}, "--strategy needs --autoplay"},
         {{"--autoplay", "1", "--strategy", "lucky"}, "--strategy"},
         {{"--autoplay", "1", "--event", "Jogging"}, "--event"},
+        {{"--art-scale", "3"}, "--art-scale"},
+        {{"--art-scale", "auto"}, "--art-scale"},
     };
     for (const Case& c : cases) {
         std::string shown;

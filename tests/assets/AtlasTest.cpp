@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 using glamora::test::pngSize;
 
 const fs::path kAtlases = fs::path(GLAMORA_ASSET_DIR_FOR_TESTS) / "atlases";
+const fs::path kDenseAtlases = fs::path(GLAMORA_ASSET_DIR_FOR_TESTS) / "atlases-2x";
 constexpr long long kBigPicture = 512 * 256;  // px from which a picture has a page of its own
 constexpr int kSharedPageSide = 1024;         // the most a page that several groups share may measure
 
@@ -75,9 +76,17 @@ TEST(AtlasTest, groupsAreTheStemsWithoutTheirNumbers) {
     for (const auto& [name, group] : cases) EXPECT_EQ(groupOf(name), group) << name;
 }
 
-TEST(AtlasTest, everyPageMatchesItsIndexAndNoSpritesOverlap) {
+// The plain set, and the 2x set where the build made it.
+std::vector<fs::path> atlasSets() {
+    std::vector<fs::path> sets{kAtlases};
+    if (fs::exists(kDenseAtlases)) sets.push_back(kDenseAtlases);
+    return sets;
+}
+
+// One set's atlases, as the test below says.
+void checkPagesAndSprites(const fs::path& dir) {
     int atlases = 0;
-    for (const auto& entry : fs::directory_iterator(kAtlases)) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
         if (entry.path().extension() != ".json") continue;
         ++atlases;
         std::string atlas = entry.path().stem().string();
@@ -93,16 +102,16 @@ TEST(AtlasTest, everyPageMatchesItsIndexAndNoSpritesOverlap) {
             EXPECT_EQ(pages[p].at("image").get<std::string>(), pageFile(atlas, p));
             EXPECT_TRUE(pageW > 0 && pageW <= 4096 && pageW % 128 == 0) << "page " << p << " is " << pageW << " wide";
             EXPECT_TRUE(pageH > 0 && pageH <= 4096 && pageH % 128 == 0) << "page " << p << " is " << pageH << " high";
-            EXPECT_EQ(pngSize(kAtlases / pageFile(atlas, p)), std::make_pair(pageW, pageH)) << "page " << p;
+            EXPECT_EQ(pngSize(dir / pageFile(atlas, p)), std::make_pair(pageW, pageH)) << "page " << p;
             sizes.emplace_back(pageW, pageH);
         }
         // No page of an earlier pack with more pages is left (a "<atlas>-<n>.png" beside its own index is another
         // atlas's page 0).
-        for (const auto& file : fs::directory_iterator(kAtlases)) {
+        for (const auto& file : fs::directory_iterator(dir)) {
             std::string name = file.path().filename().string();
             if (name.rfind(atlas + "-", 0) != 0 || file.path().extension() != ".png") continue;
             std::string number = name.substr(atlas.size() + 1, name.size() - atlas.size() - 5);
-            if (allDigits(number) && !fs::exists(kAtlases / (atlas + "-" + number + ".json"))) {
+            if (allDigits(number) && !fs::exists(dir / (atlas + "-" + number + ".json"))) {
                 EXPECT_LT(std::stoul(number), pages.size()) << name << " is left over from an earlier pack";
             }
         }
@@ -160,7 +169,63 @@ TEST(AtlasTest, everyPageMatchesItsIndexAndNoSpritesOverlap) {
             EXPECT_TRUE(!onPage[p].empty() || pages.size() == 1) << "page " << p << " is empty";
         }
     }
-    EXPECT_GT(atlases, 0) << "no atlases in " << kAtlases;
+    EXPECT_GT(atlases, 0) << "no atlases in " << dir;
+}
+
+TEST(AtlasTest, everyPageMatchesItsIndexAndNoSpritesOverlap) {
+    for (const fs::path& dir : atlasSets()) {
+        SCOPED_TRACE(dir.string());
+        checkPagesAndSprites(dir);
+    }
+}
+
+// The 2x set holds the same sprites as the plain set's atlases it replaces: a picture drawn dense says by how much
+// ("density") and its untrimmed source and offsets are the plain picture's times that, so it fills the same rect;
+// the rest (thumbnails, the UI's small pictures) are the plain set's own. The backgrounds, the doll and the clothes
+// she wears are dense, which is what the set is for.
+TEST(AtlasTest, theDenseSetMirrorsThePlainOne) {
+    if (!fs::exists(kDenseAtlases)) GTEST_SKIP() << "this build makes no 2x set";
+    std::set<std::string> denseAtlases;
+    for (const auto& entry : fs::directory_iterator(kDenseAtlases)) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string atlas = entry.path().stem().string();
+        SCOPED_TRACE(atlas);
+        denseAtlases.insert(atlas);
+        ASSERT_TRUE(fs::exists(kAtlases / (atlas + ".json"))) << "a 2x atlas the plain set lacks";
+        const auto dense = readJson(entry.path()).at("sprites"),
+                   plain = readJson(kAtlases / (atlas + ".json")).at("sprites");
+        ASSERT_EQ(dense.size(), plain.size());
+        int denser = 0;
+        for (auto& [name, d] : dense.items()) {
+            ASSERT_TRUE(plain.contains(name)) << name;
+            const auto& p = plain.at(name);
+            const double k = d.value("density", 1.0);
+            const bool thumbnail = name.size() > 6 && name.compare(name.size() - 6, 6, "_thumb") == 0;
+            if (k == 1.0) {
+                for (const char* key : {"w", "h", "offsetX", "offsetY", "sourceW", "sourceH"})
+                    EXPECT_EQ(d.at(key), p.at(key)) << name << " " << key;
+                continue;
+            }
+            ++denser;
+            EXPECT_FALSE(thumbnail) << name << ": the buttons' thumbnails stay as they are";
+            EXPECT_EQ(k, 2.0) << name;
+            EXPECT_NEAR(d.at("sourceW").get<double>(), k * p.at("sourceW").get<double>(), 1) << name;
+            EXPECT_NEAR(d.at("sourceH").get<double>(), k * p.at("sourceH").get<double>(), 1) << name;
+            // The trimmed rect may differ by a faint edge's pixels (trimming stops at the same alpha either way).
+            EXPECT_NEAR(d.at("offsetX").get<double>(), k * p.at("offsetX").get<double>(), 3 * k) << name;
+            EXPECT_NEAR(d.at("offsetY").get<double>(), k * p.at("offsetY").get<double>(), 3 * k) << name;
+            EXPECT_NEAR(d.at("w").get<double>(), k * p.at("w").get<double>(), 6 * k) << name;
+        }
+        EXPECT_GT(denser, 0) << "a 2x atlas with no picture drawn dense";
+    }
+    for (const char* atlas : {"doll", "party_dresses", "party_wear", "makeup", "acc", "party_stage"})
+        EXPECT_TRUE(denseAtlases.count(atlas)) << atlas << " has no 2x atlas";
+    const auto ui = readJson(kDenseAtlases / "ui.json").at("sprites");
+    for (const char* background : {"ui/bg_main_menu", "ui/bg_dressup_room", "ui/bg_spa_room", "ui/bg_versus"})
+        EXPECT_EQ(ui.at(background).value("density", 1.0), 2.0) << background;
+    const auto spa = readJson(kDenseAtlases / "spa.json").at("sprites");
+    for (const char* face : {"spa/face_1", "spa/face_4", "spa/face_mask"})
+        EXPECT_EQ(spa.at(face).value("density", 1.0), 2.0) << face;
 }
 
 #ifdef GLAMORA_ART_PACK_FOR_TESTS

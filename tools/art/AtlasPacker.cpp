@@ -39,7 +39,8 @@ Placed place(const AtlasPacker::Entry& e, double scale) {
     Surface sprite = Surface::loadPng(e.pngPath);
     if (sprite.width() != m.w || sprite.height() != m.h)
         throw ArtError(e.pngPath, "picture size differs from its metadata");
-    if (scale == 1.0 || AtlasPacker::isThumbnail(e.stem) || m.border) return {m, std::move(sprite)};
+    // A picture drawn dense is drawn at the atlas's scale already.
+    if (scale == 1.0 || m.density != 1.0 || AtlasPacker::isThumbnail(e.stem) || m.border) return {m, std::move(sprite)};
     // The trimmed rect scaled, widened to whole pixels; the picture keeps its sub-pixel place inside it.
     double x0 = m.offsetX * scale, y0 = m.offsetY * scale;
     int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
@@ -220,6 +221,8 @@ void AtlasPacker::pack(const std::string& atlas, std::vector<Entry> entries, con
                                         {"sourceW", m.sourceW},
                                         {"sourceH", m.sourceH}};
             if (m.border) s["border"] = *m.border;
+            // How many of its pixels stand for one pixel of the plain set (its sizes are in its own pixels).
+            if (m.density != 1.0) s["density"] = m.border ? m.density : m.density / scale;
             // A picture with no see-through pixel anywhere in its source: whatever it covers need not be drawn.
             if (m.offsetX == 0 && m.offsetY == 0 && m.w == m.sourceW && m.h == m.sourceH &&
                 placed[static_cast<size_t>(r.id)].pixels.isOpaque())

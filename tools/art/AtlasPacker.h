@@ -40,7 +40,10 @@ public:
     // Page 0 is rewritten whenever any page changed, so whatever depends on the atlas's pictures can follow it alone.
     // A scale below 1 draws the pictures smaller (and says so in the index as "scale"): their sizes, offsets and
     // source sizes shrink together, so a picture still fills the same rect on screen, from fewer pixels. Button
-    // thumbnails ("_thumb") and nine-slice pictures keep their size.
+    // thumbnails ("_thumb") and nine-slice pictures keep their size. A picture the rasteriser drew dense (its
+    // metadata's "density" above 1, for the set of dense screens) is drawn at the atlas's scale already and goes on
+    // as it is; the index gives it "density": its pixels per pixel of the plain set (2 for the 2x set), so the game
+    // shows it in the same rect and its borders at the same size.
     static void pack(const std::string& atlas, std::vector<Entry> entries, const std::string& outDir,
                      double scale = 1.0);
 };

@@ -12,6 +12,7 @@ void SpriteMeta::save(const std::string& path) const {
     nlohmann::ordered_json j = {
         {"w", w}, {"h", h}, {"offsetX", offsetX}, {"offsetY", offsetY}, {"sourceW", sourceW}, {"sourceH", sourceH}};
     if (border) j["border"] = *border;
+    if (density != 1) j["density"] = density;
     writeFileIfChanged(path, j.dump() + "\n");
 }
 
@@ -28,6 +29,7 @@ SpriteMeta SpriteMeta::load(const std::string& path) {
         m.sourceW = j.at("sourceW");
         m.sourceH = j.at("sourceH");
         if (j.contains("border")) m.border = j["border"].get<std::array<int, 4>>();
+        m.density = j.value("density", 1.0);
         return m;
     } catch (const nlohmann::json::exception& e) {
         throw ArtError(path, std::string("bad sprite metadata: ") + e.what());

@@ -12,6 +12,7 @@ struct SpriteMeta {
     int offsetX = 0, offsetY = 0;              // trimmed rect's top-left inside the source
     int sourceW = 0, sourceH = 0;              // untrimmed source size, px
     std::optional<std::array<int, 4>> border;  // nine-slice insets l, t, r, b
+    double density = 1;                        // px per SVG unit the picture was drawn at (every size above is in px)
 
     void save(const std::string& path) const;
     static SpriteMeta load(const std::string& path);

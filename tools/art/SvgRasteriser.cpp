@@ -115,22 +115,28 @@ void outline(Surface& thumb, int radius) {
 
 }  // namespace
 
-SvgRasteriser::Result SvgRasteriser::rasterise(const std::string& svgPath, int thumbSize) {
+SvgRasteriser::Result SvgRasteriser::rasterise(const std::string& svgPath, int thumbSize, double density) {
+    if (!(density >= 0.25 && density <= kMostDensity)) throw ArtError(svgPath, "no picture is drawn at that density");
+    // A button's thumbnail has its own size in px, whatever the density: one set of them serves every density.
+    if (thumbSize > 0 && density != 1) throw ArtError(svgPath, "thumbnails are drawn at density 1 only");
     double width = 0, height = 0;
     Handle handle = openSvg(svgPath, width, height);
-    int sw = static_cast<int>(std::ceil(width)), sh = static_cast<int>(std::ceil(height));
+    int sw = static_cast<int>(std::ceil(width * density)), sh = static_cast<int>(std::ceil(height * density));
     if (sw > 8192 || sh > 8192) throw ArtError(svgPath, "picture larger than 8192 px");
 
     Surface full(sw, sh);
-    render(svgPath, handle.get(), full.context(), 0, 0, width, height);
+    render(svgPath, handle.get(), full.context(), 0, 0, width * density, height * density);
     auto box = full.opaqueBounds(kTrimAlpha);
     if (!box) throw ArtError(svgPath, "the picture renders nothing (fully transparent)");
 
     Result result;
-    // A nine-slice picture keeps its whole canvas: its insets are measured on it.
+    // A nine-slice picture keeps its whole canvas: its insets are measured on it, in its own pixels.
     auto border = readBorder(svgPath);
+    if (border)
+        for (int& inset : *border) inset = static_cast<int>(std::lround(inset * density));
     result.meta =
         border ? SpriteMeta{sw, sh, 0, 0, sw, sh, border} : SpriteMeta{box->w, box->h, box->x, box->y, sw, sh, {}};
+    result.meta.density = density;
     const auto& m = result.meta;
     result.png = full.crop(m.offsetX, m.offsetY, m.w, m.h).pngBytes(svgPath);
 

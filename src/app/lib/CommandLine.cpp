@@ -115,6 +115,11 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& args) {
             return glamora::messages::matchLanguage(code).empty() ? "no such language: " + code : std::string();
         })
         ->type_name("CODE");
+    app.add_option("--art-scale", options.artScale,
+                   "Draw with the plain art (1) or the 2x art (2); by default a window picks by its pixels, a run "
+                   "with no window draws with the plain art")
+        ->check(CLI::IsMember({1, 2}).description(""))
+        ->type_name("1|2");
     app.add_flag("--ads-fail", options.adsFail, "Make every ad load fail with a network error");
     app.add_flag("--reduced-motion", options.reducedMotion,
                  "Reduced motion for this run: stills and fades for pulses, shakes, flights, slides and bursts");

@@ -3,7 +3,7 @@
 //
 //     glamora [--headless] [--data-dir DIR] [--script FILE] [--seed N] [--screenshot SCENE FILE] [--offline]
 //             [--content-url URL] [--autoplay N [--ledger FILE] [--strategy S] [--event E]] [--ads-fill on|off]
-//             [--ads-load-delay S] [--ads-fail] [--verbose]
+//             [--ads-load-delay S] [--ads-fail] [--art-scale 1|2] [--verbose]
 //     glamora --version | --help
 //
 // parse() never exits the process: --help, --version and errors come back as text and an exit code for main() to use.
@@ -31,6 +31,8 @@ struct CommandLine {
     bool adsFail = false;
     std::string language;  // a language code ("de", "pt_BR", "pseudo"); empty: the player's choice or the system's
     bool verbose = false;  // every log line on stderr, not only warnings and errors
+    // The art set: 1 the plain one, 2 the 2x set; unset: a window picks by its pixels, a run with no window takes 1.
+    std::optional<int> artScale;
     bool reducedMotion = false;  // reduced motion for this run, whatever the player chose (not kept)
 
     // The exit code of a command line that cannot be run: a usage error, a script with nothing to run, a saved game

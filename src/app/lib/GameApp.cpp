@@ -115,6 +115,7 @@ int GameApp::run(const CommandLine& options, std::ostream& out, std::ostream& er
     RunContext run{options, out, err, {}, {}};
     run.config.assetDir = glamora::Paths::assetDir().string();
     run.config.prefsPath = (glamora::Paths::dataRoot() / "prefs.sqlite").string();
+    run.config.artScale = options.artScale.value_or(1);  // a window picks its own when not told
     glamora::messages::setCatalogueFolder(glamora::Paths::assetDir() / "locale");
 
     bool script = !options.script.empty();

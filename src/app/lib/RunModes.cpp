@@ -17,6 +17,7 @@
 #include "engine/core/Paths.h"
 #include "engine/net/ContentAddress.h"
 #include "engine/net/Reachability.h"
+#include "engine/resources/Sprites.h"
 #include "engine/scene/SceneManager.h"
 #include "services/DesktopReminders.h"
 #include "state/Comfort.h"
@@ -114,7 +115,12 @@ WindowRun::WindowRun(RunContext& run) {
     if (!m_window) {
         run.err << "glamora: no window could be opened (" << whyNot << "); --headless runs without a window\n";
         m_pages.reset();
+        return;
     }
+    // The art set follows the window's pixels as it opens (the launch screen's plain pages, decoded meanwhile,
+    // serve only the atlases the 2x set does not have).
+    if (!run.options.artScale) run.config.artScale = glamora::Sprites::artScaleFor(m_window->canvasPixelsPerUnit());
+    glamora::Log::info("art: the " + std::string(run.config.artScale == 2 ? "2x" : "plain") + " set");
 }
 
 int WindowRun::play(RunContext& run) {

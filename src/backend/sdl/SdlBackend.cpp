@@ -148,6 +148,24 @@ SdlBackend::~SdlBackend() {
     if (m_initFlags) SDL_QuitSubSystem(m_initFlags);
 }
 
+float SdlBackend::canvasPixelsPerUnit() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(m_sdlRenderer, &w, &h) != 0) return 1;
+    // A window opened full screen may not have been given the whole screen yet (the window manager answers later):
+    // its output will be the display's, in the window's pixels per point.
+    const Uint32 fullscreen = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_DisplayMode mode{};
+    int points = 0, pointsHigh = 0;
+    if (m_window && (SDL_GetWindowFlags(m_window) & fullscreen) == fullscreen &&
+        SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(m_window)), &mode) == 0) {
+        SDL_GetWindowSize(m_window, &points, &pointsHigh);
+        const float perPoint = points > 0 ? float(w) / float(points) : 1.0f;
+        w = std::max(w, int(float(mode.w) * perPoint));
+        h = std::max(h, int(float(mode.h) * perPoint));
+    }
+    return CanvasFit::of(float(w), float(h)).scale;
+}
+
 int SdlBackend::refreshRate() const {
     constexpr int kUnknown = 60;
     if (!m_window) return kUnknown;
@@ -273,7 +291,10 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             // The pictures drawn into textures of their own lost their pixels with the device.
-            if (m_renderer) m_renderer->forgetPictures();
+            if (m_renderer) {
+                m_renderer->forgetPictures();
+                m_renderer->forgetSideBlur();
+            }
             simple(Kind::Redraw);
             break;
         case SDL_MOUSEBUTTONDOWN:

@@ -67,6 +67,8 @@ public:
     void stopTextInput() override;
     bool openUrl(const std::string& url) override;
     bool copyText(const std::string& text) override;
+    // Output pixels per canvas unit as the canvas fits the window now (a high-DPI window's pixels, not points).
+    float canvasPixelsPerUnit() const;
 
     // nullptr when headless.
     SDL_Window* window() const { return m_window; }

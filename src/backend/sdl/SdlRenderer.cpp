@@ -97,6 +97,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::stri
 }
 
 SdlRenderer::~SdlRenderer() {
+    forgetSideBlur();
     for (SDL_Texture* t : m_textures)
         if (t) SDL_DestroyTexture(t);
 }
@@ -250,6 +251,7 @@ TextureId SdlRenderer::loadTexture(std::span<const std::uint8_t> png, std::strin
 
 void SdlRenderer::unloadTexture(TextureId id) {
     if (id == 0 || id > m_textures.size() || !m_textures[id - 1]) return;
+    if (id == m_sideBlur.source) forgetSideBlur();
     // A picture drawn from it is drawn again (its id may come back with other pixels).
     forgetPictures();
     destroyTexture(id);
@@ -616,10 +618,54 @@ void SdlRenderer::addText(const DrawCommand& cmd, SDL_Rect clip) {
     m_ops.push_back(op);
 }
 
+void SdlRenderer::forgetSideBlur() {
+    if (m_sideBlur.leftTexture) SDL_DestroyTexture(m_sideBlur.leftTexture);
+    if (m_sideBlur.rightTexture) SDL_DestroyTexture(m_sideBlur.rightTexture);
+    m_sideBlur = {};
+}
+
+SDL_Texture* SdlRenderer::shrunkStrip(SDL_Texture* t, SDL_Rect src) {
+    const int w = std::max(1, src.w / kSideBarShrink), h = std::max(1, src.h / kSideBarShrink);
+    SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+    SDL_BlendMode blendMode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureScaleMode(t, &scaleMode);
+    SDL_GetTextureBlendMode(t, &blendMode);
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    // Halved step by step: a smooth copy to half the size averages every texel, one straight to an eighth would
+    // skip most of them.
+    SDL_Texture* current = t;
+    SDL_Rect from = src;
+    while (current) {
+        const int nw = std::max(w, from.w / 2), nh = std::max(h, from.h / 2);
+        SDL_Texture* next = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, nw, nh);
+        if (next && SDL_SetRenderTarget(m_renderer, next) == 0) {
+            SDL_SetTextureScaleMode(current, SDL_ScaleModeLinear);
+            SDL_SetTextureBlendMode(current, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(m_renderer, current, &from, nullptr);
+        } else if (next) {
+            SDL_DestroyTexture(next);
+            next = nullptr;
+        }
+        if (current != t) SDL_DestroyTexture(current);
+        current = next;
+        from = {0, 0, nw, nh};
+        if (nw == w && nh == h) break;
+    }
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    SDL_SetTextureScaleMode(t, scaleMode);
+    SDL_SetTextureBlendMode(t, blendMode);
+    if (current) {
+        SDL_SetTextureScaleMode(current, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(current, SDL_BLENDMODE_BLEND);
+    }
+    return current;
+}
+
 void SdlRenderer::drawSideBars(SDL_Rect canvas) {
     // A window wider than the canvas shows the screen's background carried on at both sides: the first picture
-    // drawn that covers the whole canvas has its outer strips stretched over the bars, dimmed so the canvas stands
-    // out. A screen with no such picture keeps black bars.
+    // drawn that covers the whole canvas has its outer strips stretched over the bars, blurred and dimmed so the
+    // canvas stands out. A screen with no such picture keeps black bars.
     if (canvas.x <= 0) return;
     const Op* background = nullptr;
     for (const Op& op : m_ops) {
@@ -645,10 +691,28 @@ void SdlRenderer::drawSideBars(SDL_Rect canvas) {
     const SDL_FRect leftDst{0, background->dst.y, float(canvas.x), background->dst.h};
     const SDL_FRect rightDst{float(canvas.x + canvas.w), background->dst.y, float(m_outputWidth - canvas.x - canvas.w),
                              background->dst.h};
-    SDL_SetTextureColorMod(t, kSideBarShade, kSideBarShade, kSideBarShade);
-    SDL_SetTextureAlphaMod(t, 255);
-    SDL_RenderCopyF(m_renderer, t, &leftSrc, &leftDst);
-    SDL_RenderCopyF(m_renderer, t, &rightSrc, &rightDst);
+    auto same = [](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    };
+    if (m_sideBlur.source != background->texture || !same(m_sideBlur.left, leftSrc) ||
+        !same(m_sideBlur.right, rightSrc)) {
+        // Made as the frame begins, when only the clear is drawn (cleared again after drawing into the textures).
+        forgetSideBlur();
+        m_sideBlur = {background->texture, leftSrc, rightSrc, shrunkStrip(t, leftSrc), shrunkStrip(t, rightSrc)};
+        ++m_sideBlursMade;
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+    }
+    auto bar = [&](SDL_Texture* blurred, const SDL_Rect& strip, const SDL_FRect& dst) {
+        // Where the renderer cannot draw into a texture, the strip is stretched sharp.
+        SDL_Texture* from = blurred ? blurred : t;
+        SDL_SetTextureColorMod(from, kSideBarShade, kSideBarShade, kSideBarShade);
+        SDL_SetTextureAlphaMod(from, 255);
+        SDL_RenderCopyF(m_renderer, from, blurred ? nullptr : &strip, &dst);
+    };
+    bar(m_sideBlur.leftTexture, leftSrc, leftDst);
+    bar(m_sideBlur.rightTexture, rightSrc, rightDst);
 }
 
 void SdlRenderer::drawOps() {

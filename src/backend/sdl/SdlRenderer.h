@@ -60,10 +60,15 @@ public:
     SdlText& text() { return m_text; }
     SDL_Renderer* sdl() const { return m_renderer; }
     std::uint64_t frameCount() const { return m_frame; }
+    // How many times the side bars' blurred strips were made (once per background shown in a wide output).
+    std::uint64_t sideBlursMade() const { return m_sideBlursMade; }
     // How many times a picture's content was drawn into it, this renderer's whole life.
     std::uint64_t pictureDraws() const { return m_pictureDraws; }
     // Every picture is drawn again when next shown (the device lost what its textures held).
     void forgetPictures();
+    // The side bars' blurred strips are made again when next drawn (a texture they came from went, or the device
+    // lost what they held).
+    void forgetSideBlur();
 
 private:
     struct Op {
@@ -113,9 +118,21 @@ private:
     void drawOps();
     // The side bars of a window wider than the canvas, filled from the screen's background.
     void drawSideBars(SDL_Rect canvas);
-    // The bars stretch an outer strip of 1/kSideBarStripParts of the background, shaded to kSideBarShade/255.
+    // The bars stretch an outer strip of 1/kSideBarStripParts of the background, shaded to kSideBarShade/255 and
+    // blurred: each strip shrunk kSideBarShrink times each way (halving step by step, so every texel counts) and
+    // scaled up smoothly. The shrunk strips are made once per background and kept until its texture goes.
     static constexpr int kSideBarStripParts = 12;
     static constexpr Uint8 kSideBarShade = 170;
+    static constexpr int kSideBarShrink = 8;
+    struct SideBlur {
+        TextureId source = 0;
+        SDL_Rect left{}, right{};  // the strips of the source they were made from
+        SDL_Texture* leftTexture = nullptr;
+        SDL_Texture* rightTexture = nullptr;
+    };
+    // The strip of t at src shrunk to about 1/kSideBarShrink each way, smooth to scale up; nullptr where the
+    // renderer cannot draw into a texture.
+    SDL_Texture* shrunkStrip(SDL_Texture* t, SDL_Rect src);
     SDL_Rect clipFor(const DrawCommand& cmd) const;
 
     SDL_Renderer* m_renderer;
@@ -128,6 +145,8 @@ private:
     std::uint64_t m_frame = 0;
 
     std::vector<SDL_Texture*> m_textures;  // by id - 1; nullptr for a free slot
+    SideBlur m_sideBlur;
+    std::uint64_t m_sideBlursMade = 0;
     std::vector<TextureId> m_freeIds;
 
     // The last frame, resolved: reused every frame so a steady frame does not allocate.

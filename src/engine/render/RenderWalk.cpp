@@ -306,9 +306,10 @@ void RenderWalk::drawSliced(const Image& image, RectF rect, const Affine& m, Col
     RectF px = sprite.rect();
     Vec2 page = sprite.pageSize();
     float l = sprite.borderLeft(), r = sprite.borderRight(), t = sprite.borderTop(), b = sprite.borderBottom();
-    // Borders keep their size (one pixel per unit) unless the rect is too small for them.
-    float kx = l + r > rect.w && l + r > 0 ? rect.w / (l + r) : 1.0f;
-    float ky = t + b > rect.h && t + b > 0 ? rect.h / (t + b) : 1.0f;
+    // Borders keep their size (one pixel of the plain art set per unit) unless the rect is too small for them.
+    const float d = sprite.density();
+    float kx = l + r > rect.w * d && l + r > 0 ? rect.w / (l + r) : 1.0f / d;
+    float ky = t + b > rect.h * d && t + b > 0 ? rect.h / (t + b) : 1.0f / d;
     const float xs[4] = {rect.x, rect.x + l * kx, rect.x + rect.w - r * kx, rect.x + rect.w};
     const float ys[4] = {rect.y, rect.y + b * ky, rect.y + rect.h - t * ky, rect.y + rect.h};
     const float us[4] = {px.x / page.x, (px.x + l) / page.x, (px.x + px.w - r) / page.x, (px.x + px.w) / page.x};

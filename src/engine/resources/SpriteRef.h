@@ -18,6 +18,7 @@ struct SpriteData {
     Vec2 offset;                     // the trimmed rect's top-left inside the untrimmed source, px
     Vec2 sourceSize;                 // the untrimmed source, px
     float border[4] = {0, 0, 0, 0};  // nine-slice insets: left, top, right, bottom, px
+    float density = 1;               // px per px of the plain art set (2 for a picture of the 2x set)
     bool opaque = false;             // every pixel of the source is wholly opaque (the atlas index says so)
     std::shared_ptr<AtlasPage> page;
 };
@@ -52,6 +53,9 @@ public:
     float borderRight() const { return m_data ? m_data->border[2] : 0; }
     float borderBottom() const { return m_data ? m_data->border[3] : 0; }
     bool hasBorder() const;
+    // Its pixels per pixel of the plain art set: sizes above are in its own pixels; shown, it fills what the plain
+    // set's picture fills (its native size and its nine-slice borders are its sizes over this).
+    float density() const { return m_data ? m_data->density : 1.0f; }
     // No see-through pixel anywhere in the source: drawn in full and untinted, it hides whatever lies below.
     bool opaque() const { return m_data && m_data->opaque; }
     const SpriteData* data() const { return m_data.get(); }

@@ -17,15 +17,18 @@
 
 namespace glamora {
 
-Sprites::Sprites(Renderer* renderer, std::string assetDir)
+Sprites::Sprites(Renderer* renderer, std::string assetDir, int artScale)
     : m_renderer(renderer),
       m_assetDir(std::move(assetDir)),
+      m_artScale(artScale),
       m_loader([renderer] {
           if (renderer) renderer->endPreparingThread();
       }),
-      m_pictureLoader([renderer] {
-          if (renderer) renderer->endPreparingThread();
-      }, kPictureWorkers) {}
+      m_pictureLoader(
+          [renderer] {
+              if (renderer) renderer->endPreparingThread();
+          },
+          kPictureWorkers) {}
 
 Sprites::~Sprites() {
     // Pages may outlive the registry in SpriteRefs; none may call the renderer after this.
@@ -38,7 +41,7 @@ Sprites::~Sprites() {
 bool Sprites::adoptPage(std::string_view atlasName, std::size_t page,
                         std::future<std::unique_ptr<PreparedTexture>> loading) {
     Atlas* a = atlas(atlasName);
-    if (!a || page >= a->pages.size()) return false;
+    if (!a || a->dense || page >= a->pages.size()) return false;
     a->pages[page]->adopt(std::move(loading));
     return true;
 }
@@ -160,7 +163,12 @@ Sprites::Atlas* Sprites::atlas(std::string_view atlasName) {
     }
     std::string name(atlasName);
     std::string dir = m_assetDir + "/atlases/";
-    auto text = readFileText(dir + name + ".json");
+    std::optional<std::string> text;
+    if (m_artScale == 2) {
+        const std::string dense = m_assetDir + "/" + kDenseFolder + "/";
+        if ((text = readFileText(dense + name + ".json"))) dir = dense;
+    }
+    if (!text) text = readFileText(dir + name + ".json");
     if (!text) {
         m_missing.insert(name);
         Log::error("Sprites: no atlas \"" + name + "\" (" + dir + name + ".json)");
@@ -171,7 +179,9 @@ Sprites::Atlas* Sprites::atlas(std::string_view atlasName) {
         m_missing.insert(name);
         return nullptr;
     }
-    return &m_atlases.find(name)->second;
+    Atlas& added = m_atlases.find(name)->second;
+    added.dense = dir != m_assetDir + "/atlases/";
+    return &added;
 }
 
 bool Sprites::addAtlas(const std::string& atlasName, const nlohmann::json& index, std::string_view source,
@@ -208,6 +218,7 @@ bool Sprites::addAtlas(const std::string& atlasName, const nlohmann::json& index
         data->offset = {indexNumber(s, "offsetX"), indexNumber(s, "offsetY")};
         data->sourceSize = {indexNumber(s, "sourceW"), indexNumber(s, "sourceH")};
         if (data->sourceSize.x <= 0 || data->sourceSize.y <= 0) data->sourceSize = {data->rect.w, data->rect.h};
+        if (const float density = indexNumber(s, "density"); density > 0) data->density = density;
         if (auto b = s.find("border"); b != s.end()) {
             if (!b->is_array() || b->size() != 4) return fail("sprite \"" + name + "\": border is not [l, t, r, b]");
             for (int i = 0; i < 4; ++i) data->border[i] = (*b)[i].is_number() ? (*b)[i].get<float>() : 0.0f;

@@ -30,7 +30,16 @@ class PreparedTexture;
 
 class Sprites {
 public:
-    Sprites(Renderer* renderer, std::string assetDir);
+    // artScale 2 reads a built-in atlas from the 2x set (<assetDir>/atlases-2x/) where that set has it, for an
+    // output that shows the canvas densely; the plain set otherwise. Either set's sprites fill the same rects.
+    Sprites(Renderer* renderer, std::string assetDir, int artScale = 1);
+    // Pixels per canvas unit from which the 2x set shows more than the plain one: the plain set's backgrounds are
+    // drawn at half a pixel a unit, the 2x set's at one; past the geometric middle of the two, the 2x set is nearer.
+    static constexpr float kDenseFrom = 0.71f;
+    // The art set for an output showing the canvas at pixelsPerUnit: 2 from kDenseFrom on, else 1.
+    static int artScaleFor(float pixelsPerUnit) { return pixelsPerUnit >= kDenseFrom ? 2 : 1; }
+    static constexpr const char* kDenseFolder = "atlases-2x";
+    int artScale() const { return m_artScale; }
     ~Sprites();
     Sprites(const Sprites&) = delete;
     Sprites& operator=(const Sprites&) = delete;
@@ -66,8 +75,8 @@ public:
     // gallery's worth of captures.
     static constexpr unsigned kPictureWorkers = 2;
 
-    // A built-in atlas's page (by its place in the index) decoded elsewhere, begun before there was a renderer (see
-    // AtlasPage::adopt); false when there is no such atlas or page.
+    // A built-in atlas's page (by its place in the index) of the plain set decoded elsewhere, begun before there was
+    // a renderer (see AtlasPage::adopt); false when there is no such atlas or page, or the atlas is the 2x set's.
     bool adoptPage(std::string_view atlasName, std::size_t page, std::future<std::unique_ptr<PreparedTexture>> loading);
     // Whether an atlas page asked for is still being read or decoded (pictures from files do not count).
     bool anyLoading() const;
@@ -92,6 +101,7 @@ private:
         std::vector<std::shared_ptr<AtlasPage>> pages;
         std::map<std::string, std::shared_ptr<const SpriteData>, std::less<>> sprites;
         bool fromBundle = false;
+        bool dense = false;   // read from the 2x set
         int bundleLoads = 0;  // loadAtlas calls not yet matched by unloadAtlas
     };
     Atlas* atlas(std::string_view atlasName);
@@ -101,6 +111,7 @@ private:
 
     Renderer* m_renderer;
     std::string m_assetDir;
+    int m_artScale = 1;
     PageLoader m_loader;
     PageLoader m_pictureLoader;
     UploadAllowance m_uploads;

@@ -14,7 +14,7 @@ void Image::setNativeSize() {
     if (!m_sprite) return;
     Vec2 source = m_sprite.sourceSize();
     if (source.x <= 0 || source.y <= 0) source = {m_sprite.rect().w, m_sprite.rect().h};
-    element().setSize(source);
+    element().setSize({source.x / m_sprite.density(), source.y / m_sprite.density()});
 }
 
 RectF Image::hitRect(RectF rect) const {

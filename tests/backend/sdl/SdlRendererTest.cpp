@@ -368,6 +368,46 @@ TEST_F(SdlRendererTest, AWideOutputCarriesTheBackgroundOnIntoTheSideBars) {
     EXPECT_EQ(p.rgb(100, 20) & 0x00ff00u, 0u) << "the green square never reaches the bar";
 }
 
+// The bars are a soft blur of the background's edges, not its texels stretched: fine stripes along the edge come
+// out as one even shade. The blur is made once for a background, not every frame, and again for the next one.
+TEST_F(SdlRendererTest, TheSideBarsBlurTheBackgroundOnceForEachBackground) {
+    auto stripes = makePng(240, 480, [](int, int y) -> Uint32 { return (y / 4) % 2 ? 0xffffffff : 0xff000000; });
+    auto plain = makePng(240, 480, [](int, int) -> Uint32 { return 0xff00ff00; });
+    open(1000, 1000);
+    TextureId striped = renderer().loadTexture(stripes, "stripes"), lawn = renderer().loadTexture(plain, "lawn");
+    ASSERT_NE(striped, 0u);
+    ASSERT_NE(lawn, 0u);
+    addQuad(m_list, {0, 0, 1080, 1920}, {1, 1, 1, 1}, striped);
+    renderer().render(m_list);
+    renderer().render(m_list);
+    Picture p(shot("blurred.png"));
+    int lowest = 255, highest = 0;
+    for (int y = 300; y < 700; ++y) {
+        lowest = std::min(lowest, red(p.rgb(100, y)));
+        highest = std::max(highest, red(p.rgb(100, y)));
+    }
+    EXPECT_LT(highest - lowest, 30) << "the stripes show through the bar";
+    EXPECT_NEAR((highest + lowest) / 2, 85, 25) << "half white, shaded";
+    int canvasLowest = 255, canvasHighest = 0;
+    for (int y = 300; y < 700; ++y) {
+        canvasLowest = std::min(canvasLowest, red(p.rgb(500, y)));
+        canvasHighest = std::max(canvasHighest, red(p.rgb(500, y)));
+    }
+    EXPECT_GT(canvasHighest - canvasLowest, 200) << "the canvas itself keeps its stripes";
+    EXPECT_EQ(renderer().sideBlursMade(), 1u) << "once for both frames and the capture's redraw";
+
+    const std::uint64_t made = renderer().sideBlursMade();
+    renderer().render(m_list);
+    EXPECT_EQ(renderer().sideBlursMade(), made) << "a frame of the same background makes no blur";
+    m_list.clear();
+    addQuad(m_list, {0, 0, 1080, 1920}, {1, 1, 1, 1}, lawn);
+    renderer().render(m_list);
+    EXPECT_EQ(renderer().sideBlursMade(), made + 1);
+    Picture q(shot("green.png"));
+    EXPECT_GT(green(q.rgb(100, 500)), 120);
+    EXPECT_LT(red(q.rgb(100, 500)), 40);
+}
+
 TEST_F(SdlRendererTest, PlacesTextByAlignmentRotationOutlineAndShadow) {
     struct Case {
         const char* what;

@@ -37,8 +37,9 @@ public:
 class RenderWalkTest : public ::testing::Test {
 protected:
     // A sprite on a 1000 x 500 page.
-    SpriteRef sprite(RectF rect, Vec2 offset, Vec2 source, std::array<float, 4> border = {}) {
+    SpriteRef sprite(RectF rect, Vec2 offset, Vec2 source, std::array<float, 4> border = {}, float density = 1) {
         auto data = std::make_shared<SpriteData>();
+        data->density = density;
         data->name = "test/sprite";
         data->rect = rect;
         data->offset = offset;
@@ -295,6 +296,31 @@ TEST_F(RenderWalkTest, HorizontalFillAndNineSliceKeepTheirGeometry) {
     EXPECT_TRUE(hasVertexAt(out, screen({300, 850}), 4, 4)) << "panel bottom-left";
     EXPECT_TRUE(hasVertexAt(out, screen({320, 870}), 4, 4)) << "corner patch top-right";
     EXPECT_TRUE(hasVertexAt(out, screen({680, 1130}), 4 + 8 * 4, 4)) << "last corner patch bottom-left";
+}
+
+// A picture of the 2x set has twice the pixels, borders included: it draws where the plain one does, its corners
+// the same 20 units, from twice the texels; its native size is the plain one's.
+TEST_F(RenderWalkTest, AnImageOfTheTwoTimesSetDrawsAsThePlainOne) {
+    Element& plainPanel = addRect(*canvas, "plain", {500, 1000}, {400, 300});
+    auto& plain = plainPanel.addComponent<Image>();
+    plain.setSprite(sprite({0, 0, 60, 60}, {0, 0}, {60, 60}, {20, 20, 20, 20}));
+    plain.setType(Image::Type::Sliced);
+    Element& densePanel = addRect(*canvas, "dense", {500, 1000}, {400, 300});
+    auto& dense = densePanel.addComponent<Image>();
+    dense.setSprite(sprite({0, 0, 120, 120}, {0, 0}, {120, 120}, {40, 40, 40, 40}, 2));
+    dense.setType(Image::Type::Sliced);
+    const DrawList& out = build();
+    ASSERT_EQ(out.vertices.size(), 2u * 9 * 4);
+    for (std::size_t i = 0; i < 9 * 4; ++i) {
+        expectNear(out.vertices[9 * 4 + i].position, out.vertices[i].position, "the same corners and patches");
+        EXPECT_NEAR(out.vertices[9 * 4 + i].uv.x, 2 * out.vertices[i].uv.x, 1e-5f) << "twice the texels, vertex " << i;
+    }
+
+    Element& picture = addRect(*canvas, "picture", {100, 100}, {10, 10});
+    auto& image = picture.addComponent<Image>();
+    image.setSprite(sprite({0, 0, 60, 40}, {4, 4}, {200, 100}, {}, 2));
+    image.setNativeSize();
+    EXPECT_EQ(picture.size(), (Vec2{100, 50}));
 }
 
 TEST_F(RenderWalkTest, ScrollViewClipsItsContentAndNestedClipsIntersect) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <limits>
 #include <string>
 #include <thread>
@@ -60,6 +61,55 @@ TEST_F(SpritesTest, BuiltInAtlasesAreReadOnFirstUse) {
     EXPECT_TRUE(sprites().isAtlasLoaded("party"));
     EXPECT_NE(sprites().find("party/frock_1").texture(), 0u);
     EXPECT_EQ(sprites().spriteNames("party"), (std::vector<std::string>{"party/frock_1"}));
+}
+
+// A dense output reads an atlas from the 2x set where the set has it: the same sprite names, twice the pixels,
+// saying so ("density"); the rest, and a plain output, read the plain set. Pages decoded ahead from the plain set
+// are not taken for the 2x set's.
+TEST_F(SpritesTest, TheTwoTimesSetServesDenseOutputsWhereItHasTheAtlas) {
+    std::vector<std::uint8_t> plainPng = pngBytes(128, 64), densePng = pngBytes(256, 128);
+    writeAsset("atlases/party.json", kIndex);
+    writeAsset("atlases/party.png", std::string(plainPng.begin(), plainPng.end()));
+    writeAsset("atlases/shop.json", R"({"image": "shop.png", "width": 128, "height": 64, "sprites": {
+        "shop/bag": {"x": 0, "y": 0, "w": 64, "h": 32}}})");
+    writeAsset("atlases/shop.png", std::string(plainPng.begin(), plainPng.end()));
+    writeAsset("atlases-2x/party.json", R"({"image": "party.png", "width": 256, "height": 128, "sprites": {
+        "party/frock_1": {"x": 20, "y": 8, "w": 60, "h": 100, "offsetX": 10, "offsetY": 12, "sourceW": 80,
+                          "sourceH": 120, "density": 2}}})");
+    writeAsset("atlases-2x/party.png", std::string(densePng.begin(), densePng.end()));
+
+    Sprites plain(&backend().headlessRenderer(), assetDir(), 1), dense(&backend().headlessRenderer(), assetDir(), 2);
+    SpriteRef plainFrock = plain.find("party/frock_1"), denseFrock = dense.find("party/frock_1");
+    EXPECT_EQ(plainFrock.sourceSize(), (Vec2{40, 60}));
+    EXPECT_EQ(plainFrock.density(), 1.0f);
+    EXPECT_EQ(denseFrock.sourceSize(), (Vec2{80, 120}));
+    EXPECT_EQ(denseFrock.density(), 2.0f);
+    EXPECT_EQ(denseFrock.pageSize(), (Vec2{256, 128}));
+    EXPECT_EQ(dense.find("shop/bag").density(), 1.0f) << "an atlas the 2x set lacks comes from the plain set";
+    EXPECT_NE(dense.find("shop/bag").texture(), 0u);
+
+    auto ahead = [] {
+        std::promise<std::unique_ptr<PreparedTexture>> decoded;
+        decoded.set_value(std::make_unique<PreparedTexture>());
+        return decoded.get_future();
+    };
+    EXPECT_FALSE(dense.adoptPage("party", 0, ahead())) << "a plain page decoded ahead is not the 2x set's";
+    EXPECT_TRUE(dense.adoptPage("shop", 0, ahead()));
+}
+
+// The set an output gets from the pixels it shows a canvas unit with: the plain set's backgrounds have half a pixel
+// a unit, the 2x set's one.
+TEST(ArtScaleTest, DenseOutputsGetTheTwoTimesSet) {
+    struct Case {
+        const char* output;
+        float pixelsPerUnit;
+        int artScale;
+    } cases[] = {{"a 540 x 960 window", 0.5f, 1},
+                 {"a 720 x 1280 window", 0.667f, 1},
+                 {"a 1080 x 1920 phone", 1.0f, 2},
+                 {"a 1440 x 2560 phone", 1.333f, 2},
+                 {"a 800 x 1422 window", 0.741f, 2}};
+    for (const Case& c : cases) EXPECT_EQ(Sprites::artScaleFor(c.pixelsPerUnit), c.artScale) << c.output;
 }
 
 TEST_F(SpritesTest, AScreensPagesLoadWhenFirstDrawnAndLeaveWithIt) {
