@@ -15,7 +15,9 @@ set(GLAMORA_FONTS
   "fallback-arabic|/usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf"
   "fallback-hebrew|/usr/share/fonts/truetype/noto/NotoSansHebrew-Bold.ttf"
   "fallback-thai|/usr/share/fonts/truetype/noto/NotoSansThai-Bold.ttf"
-  "fallback-symbols|/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf")
+  "fallback-symbols|/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf"
+  # emoji in a name, drawn in one colour like the letters
+  "fallback-emoji|/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf")
 
 # A cross build links the native build's share/glamora (GLAMORA_ASSETS_FROM): every asset there, copied or made,
 # is the same file for either architecture.
@@ -74,7 +76,8 @@ foreach(entry ${GLAMORA_FONTS})
 endforeach()
 
 # The licences of the copied faces go with them.
-foreach(entry "noto|/usr/share/doc/fonts-noto-core/copyright" "droid|/usr/share/doc/fonts-droid-fallback/copyright")
+foreach(entry "noto|/usr/share/doc/fonts-noto-core/copyright" "droid|/usr/share/doc/fonts-droid-fallback/copyright"
+              "symbola|/usr/share/doc/fonts-symbola/copyright")
   string(REPLACE "|" ";" parts ${entry})
   list(GET parts 0 licence_name)
   list(GET parts 1 licence_file)

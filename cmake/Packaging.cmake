@@ -120,8 +120,13 @@ The art, sound, layouts, icons and downloadable content of Glamora, the same
 on every architecture. The game itself is in the glamora package.")
 set(CPACK_DEBIAN_GAME_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "glamora-data (= ${PROJECT_VERSION})")
+if(CMAKE_CROSSCOMPILING)
+  # The arm64 libunibreak is unpacked from its package rather than installed (scripts/setup.sh: the package is not
+  # multiarch), so dpkg-shlibdeps cannot say which package it comes from: named here.
+  string(APPEND CPACK_DEBIAN_GAME_PACKAGE_DEPENDS ", libunibreak1")
+endif()
 set(CPACK_DEBIAN_DATA_PACKAGE_ARCHITECTURE all)
-set(CPACK_DEBIAN_DATA_PACKAGE_DEPENDS "fonts-quicksand, fonts-leckerli-one, fonts-droid-fallback, fonts-noto-core")
+set(CPACK_DEBIAN_DATA_PACKAGE_DEPENDS "fonts-quicksand, fonts-leckerli-one, fonts-droid-fallback, fonts-noto-core, fonts-symbola")
 if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR MATCHES "aarch64|arm64")
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
 endif()

@@ -26,8 +26,11 @@ done
 [ "$(dpkg-deb --field "$data_deb" Architecture)" = all ] || fail "glamora-data is not architecture-independent"
 depends=$(dpkg-deb --field "$deb" Depends)
 grep -q libsdl2 <<<"$depends" || fail "Depends does not name the SDL libraries it links"
+for library in libfribidi0 libunibreak1 libthai0; do
+  grep -q "$library" <<<"$depends" || fail "Depends does not name $library, which the text layout links"
+done
 grep -q "glamora-data (= $(dpkg-deb --field "$deb" Version))" <<<"$depends" || fail "glamora does not depend on its data"
-for font in fonts-quicksand fonts-leckerli-one fonts-droid-fallback fonts-noto-core; do
+for font in fonts-quicksand fonts-leckerli-one fonts-droid-fallback fonts-noto-core fonts-symbola; do
   dpkg-deb --field "$data_deb" Depends | grep -q "$font" || fail "glamora-data does not depend on $font"
 done
 

@@ -314,7 +314,10 @@ void Competition::showBestItems() {
     auto fill = [](const std::vector<Element*>& lines, const Counted& counted) {
         std::vector<std::string> best = BestItemsLines(counted);
         for (std::size_t i = 0; i < lines.size(); ++i)
-            lines[i]->getComponent<glamora::Text>()->setText(i < best.size() ? best[i] : std::string());
+            if (auto* text = lines[i]->getComponent<glamora::Text>()) {
+                text->setTranslate(false);  // made of translated words already
+                text->setText(i < best.size() ? best[i] : std::string());
+            }
     };
     fill(PlayerBest, m_playerCounted);
     fill(OpponentBest, m_opponentCounted);
@@ -323,29 +326,36 @@ void Competition::showBestItems() {
 
 std::vector<std::string> Competition::BestItemsLines(const std::vector<std::pair<std::string, std::int32_t>>& worn) {
     // clang-format off
+    using glamora::N_;
     static const std::vector<std::pair<std::string_view, std::string_view>> kLabels = {
-        {"cap", "Cap"}, {"blush", "Blush"}, {"earing", "Earrings"}, {"eyelashes", "Lashes"},
-        {"eyeshade", "Eye shade"}, {"lens", "Lenses"}, {"hairband", "Hair band"}, {"lipstick", "Lipstick"},
-        {"mask", "Mask"}, {"necklace", "Necklace"}, {"nosepin", "Nose pin"}, {"tikka", "Tikka"},
-        {"viels", "Veil"}, {"eyebrow", "Brows"}, {"frock", "Frock"}, {"jeans", "Jeans"},
-        {"hair", "Hair"}, {"glasses", "Glasses"}, {"handBag", "Bag"}, {"sarhi", "Sari"},
-        {"shirt", "Shirt"}, {"shoes", "Shoes"}, {"skirt", "Skirt"}, {"weddingDress", "Gown"},
-        {"jacket", "Jacket"}, {"gloves", "Gloves"}, {"socks", "Socks"},
+        {"cap", N_("Cap")}, {"blush", N_("Blush")}, {"earing", N_("Earrings")}, {"eyelashes", N_("Lashes")},
+        {"eyeshade", N_("Eye shade")}, {"lens", N_("Lenses")}, {"hairband", N_("Hair band")},
+        {"lipstick", N_("Lipstick")}, {"mask", N_("Mask")}, {"necklace", N_("Necklace")}, {"nosepin", N_("Nose pin")},
+        {"tikka", N_("Tikka")}, {"viels", N_("Veil")}, {"eyebrow", N_("Brows")}, {"frock", N_("Frock")},
+        {"jeans", N_("Jeans")}, {"hair", N_("Hair")}, {"glasses", N_("Glasses")}, {"handBag", N_("Bag")},
+        {"sarhi", N_("Sari")}, {"shirt", N_("Shirt")}, {"shoes", N_("Shoes")}, {"skirt", N_("Skirt")},
+        {"weddingDress", N_("Gown")}, {"jacket", N_("Jacket")}, {"gloves", N_("Gloves")}, {"socks", N_("Socks")},
     };
     // clang-format on
-    auto label = [](const std::string& name) {
+    // "Shoes 1 +5": the kind of item in the player's language, the item's number and its points, one sentence a
+    // translator may reorder; an item of no known kind keeps its own name.
+    auto line = [](const std::string& name, std::int32_t score) {
+        const std::string points = glamora::messages::number(static_cast<long long>(score));
         std::size_t cut = name.find('_');
-        if (cut == std::string::npos) return name;
-        std::string_view prefix(name.data(), cut);
-        for (const auto& [p, text] : kLabels)
-            if (p == prefix) return std::string(text) + " " + name.substr(cut + 1);
-        return name;
+        if (cut != std::string::npos) {
+            std::string_view prefix(name.data(), cut);
+            for (const auto& [p, text] : kLabels)
+                if (p == prefix)
+                    return glamora::format(glamora::tr("{item} {number} +{points}"),
+                                           {{"item", glamora::tr(text)}, {"number", name.substr(cut + 1)}, {"points", points}});
+        }
+        return name + " +" + points;
     };
     std::vector<std::pair<std::string, std::int32_t>> best = worn;
     std::stable_sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     if (best.size() > 3) best.resize(3);
     std::vector<std::string> lines;
-    for (const auto& [name, score] : best) lines.push_back(label(name) + " +" + std::to_string(score));
+    for (const auto& [name, score] : best) lines.push_back(line(name, score));
     return lines;
 }
 

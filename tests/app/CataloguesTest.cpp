@@ -198,8 +198,8 @@ struct Drawable {
     }
 };
 
-// Every built-in screen, opened on the shipped assets in each language: every text drawn in its first
-// second and a half is one the catalogue gives (a text the code forgot to mark shows here, in English), has no
+// Every built-in screen, opened on the shipped assets in each language: every text drawn in its first two
+// seconds (the last half with its hidden windows and panels shown) is one the catalogue gives (a text the code forgot to mark shows here, in English), has no
 // letters (numbers, a time), or is one that is never looked up (a player's name, the sound check's clip names).
 // In the pseudo-language every such text is a pseudo text.
 class EveryScreen : public ::testing::TestWithParam<const char*> {};
@@ -220,13 +220,21 @@ TEST_P(EveryScreen, DrawsNoSourceText) {
     glamora::EngineConfig config;
     config.assetDir = kAssets.string();
     config.prefsPath = ":memory:";
-    glamora::Engine engine(backend, config);
+    std::vector<std::string> scenes;
+    {
+        glamora::Engine engine(backend, config);
+        scenes = engine.scenes().sceneNames();
+    }
     setCatalogueFolder(kAssets / "locale");
     ASSERT_TRUE(setLanguage(language));
     std::set<std::string> drawnSources;
-    for (const std::string& scene : engine.scenes().sceneNames()) {
+    // each screen in an engine of its own: with all its windows shown, a screen need not let the next one open
+    for (const std::string& scene : scenes) {
+        glamora::Engine engine(backend, config);
         engine.scenes().open(scene);
-        for (int frame = 0; frame < 90; ++frame) {
+        for (int frame = 0; frame < 120; ++frame) {
+            // the last half second with every hidden window, panel and note of the screen shown too
+            if (frame == 90) engine.scenes().forEachElement([](glamora::Element& e) { e.setActive(true); });
             engine.frame(1.0f / 60);
             std::set<std::string> notLookedUp;
             engine.scenes().forEachElement([&](glamora::Element& e) {

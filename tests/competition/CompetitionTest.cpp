@@ -23,6 +23,7 @@
 #include "competition/MatchFixture.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Messages.h"
 #include "engine/core/Paths.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
@@ -286,6 +287,18 @@ TEST_F(CompetitionTest, TheResultNamesEachDollsThreeBestItems) {
     EXPECT_EQ(text("Canvas/Panel/window/BestItems/Opponent/1"), "Veil 3 +4");
     EXPECT_EQ(text("Canvas/Panel/window/BestItems/Opponent/2"), "Bag 6 +2");
     EXPECT_EQ(text("Canvas/Panel/window/BestItems/Opponent/3"), "");
+}
+
+// The kind of item is a word of the player's language, in a sentence of the catalogue; a name of no known kind stays.
+TEST(BestItemsLines, AreWordsOfThePlayersLanguage) {
+    ASSERT_TRUE(glamora::messages::setLanguage("pseudo"));
+    const auto lines = Competition::BestItemsLines({{"shoes_1", 5}, {"weddingDress_4", 12}, {"ribbon", 2}});
+    glamora::messages::setLanguage("en");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(glamora::messages::isPseudo(lines[0])) << lines[0];
+    EXPECT_NE(lines[0].find("4 +12"), std::string::npos) << "highest first: " << lines[0];
+    EXPECT_NE(lines[1].find("1 +5"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2], "ribbon +2");
 }
 
 TEST(BestItemsLines, NamesByCategoryAndKeepsOtherNames) {

@@ -545,6 +545,7 @@ SdlText::Style SdlRenderer::textStyleOf(const DrawCommand& cmd) const {
     style.wrapPx = s.wrap ? std::max(1, int(std::lround(cmd.boxSize.x * scale))) : 0;
     if (s.minSize > 0) {
         style.fitPx = std::max(1, int(std::lround(cmd.boxSize.x * scale)));
+        style.fitHeightPx = std::max(1, int(std::lround(cmd.boxSize.y * scale)));
         style.minSizePx = std::max(1, int(std::lround(s.minSize * scale)));
     }
     style.outlinePx = s.outline > 0 ? std::max(1, int(std::lround(s.outline * scale))) : 0;
@@ -823,6 +824,13 @@ bool SdlRenderer::capture(const std::string& path) {
     if (!ok) Log::error("renderer: cannot capture the frame into " + path + ": " + SDL_GetError());
     if (shot) SDL_FreeSurface(shot);
     return ok;
+}
+
+SdlText::Extent SdlRenderer::drawnText(const DrawCommand& cmd) {
+    if (m_frame == 0) updateFit();
+    SdlText::Extent e = m_text.extent(cmd.text, textStyleOf(cmd));
+    e.size = {e.size.x / m_fit.scale, e.size.y / m_fit.scale};
+    return e;
 }
 
 Vec2 SdlRenderer::measureText(std::string_view text, const TextStyle& style, float wrapWidth) {

@@ -50,6 +50,8 @@ public:
     bool prepareTexts(const DrawList& list, double budgetMs) override;
     bool capture(const std::string& path) override;
     Vec2 measureText(std::string_view text, const TextStyle& style, float wrapWidth) override;
+    // A text command as it is drawn (fitted to its box when it must be), in canvas units, and its line count.
+    SdlText::Extent drawnText(const DrawCommand& cmd);
 
     // Pixel size of a loaded texture; (0, 0) for an unknown id.
     Vec2 textureSize(TextureId id) const;

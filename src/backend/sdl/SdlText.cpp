@@ -4,49 +4,36 @@
 #include <filesystem>
 #include <functional>
 
+#include "backend/sdl/TextLines.h"
 #include "engine/core/Log.h"
 
 namespace glamora {
 
 namespace {
 
-// The fonts for the characters the game's own fonts lack, tried in this order, each shaped with its script and
-// direction (HarfBuzz underneath SDL_ttf): the droid fallback for Chinese, Japanese and Korean first, as the game
-// always had, then a face per script.
+// The fonts for the characters the game's own fonts lack, tried in this order, each shaped with its script (HarfBuzz
+// underneath SDL_ttf; the direction is each run's): the droid fallback for Chinese, Japanese and Korean first, as
+// the game always had, then a face per script, then symbols and emoji.
 struct Fallback {
     const char* name;
     const char* script;  // ISO 15924, empty: left as SDL_ttf guesses
-    bool rightToLeft;
 };
 constexpr Fallback kFallbacks[] = {
-    {"fallback", "", false},           {"fallback-latin", "", false},   {"fallback-devanagari", "Deva", false},
-    {"fallback-bengali", "Beng", false}, {"fallback-tamil", "Taml", false}, {"fallback-arabic", "Arab", true},
-    {"fallback-hebrew", "Hebr", true},  {"fallback-thai", "Thai", false}, {"fallback-symbols", "", false},
+    {"fallback", ""},         {"fallback-latin", ""},  {"fallback-devanagari", "Deva"}, {"fallback-bengali", "Beng"},
+    {"fallback-tamil", "Taml"}, {"fallback-arabic", "Arab"}, {"fallback-hebrew", "Hebr"}, {"fallback-thai", "Thai"},
+    {"fallback-symbols", ""}, {"fallback-emoji", ""},
 };
 bool isFallbackName(std::string_view name) {
     return std::any_of(std::begin(kFallbacks), std::end(kFallbacks), [&](const Fallback& f) { return name == f.name; });
 }
 constexpr const char* kEllipsis = "\u2026";
+using textlines::nextCodePoint;
 
-// The code point starting at text[i]; i moves past it. A broken sequence reads as one U+FFFD per byte.
-char32_t nextCodePoint(std::string_view text, std::size_t& i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned char b = byte(i);
-    int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xe ? 2 : (b >> 3) == 0x1e ? 3 : -1;
-    if (extra < 0 || i + extra >= text.size()) {
-        ++i;
-        return extra == 0 ? b : 0xfffd;
-    }
-    char32_t cp = extra == 0 ? b : b & (0x3f >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        if ((byte(i + k) & 0xc0) != 0x80) {
-            ++i;
-            return 0xfffd;
-        }
-        cp = (cp << 6) | (byte(i + k) & 0x3f);
-    }
-    i += std::size_t(extra) + 1;
-    return cp;
+// Characters that change the one before them and are drawn with it: joiners, variation selectors (an emoji's text
+// or picture form), skin tones, the keycap frame.
+bool joinsThePreviousCharacter(char32_t cp) {
+    return cp == 0x200c || cp == 0x200d || (cp >= 0xfe00 && cp <= 0xfe0f) || (cp >= 0xe0100 && cp <= 0xe01ef) ||
+           (cp >= 0x1f3fb && cp <= 0x1f3ff) || cp == 0x20e3;
 }
 
 SDL_Color toSdl(std::uint32_t rgba) {
@@ -107,6 +94,7 @@ std::size_t SdlText::KeyHash::operator()(const KeyView& k) const {
         std::size_t(s.align) << 40 | std::size_t(s.shadow) << 44);
     mix(std::size_t(s.fill) << 32 | s.outline);
     mix(std::size_t(s.fitPx) | std::size_t(s.minSizePx) << 32);
+    mix(std::size_t(s.fitHeightPx));
     return h;
 }
 
@@ -114,7 +102,7 @@ bool SdlText::KeyEqual::same(const KeyView& a, const KeyView& b) {
     const Style &x = a.style, &y = b.style;
     return a.text == b.text && a.font == b.font && x.sizePx == y.sizePx && x.wrapPx == y.wrapPx &&
            x.outlinePx == y.outlinePx && x.align == y.align && x.fill == y.fill && x.outline == y.outline &&
-           x.shadow == y.shadow && x.fitPx == y.fitPx && x.minSizePx == y.minSizePx;
+           x.shadow == y.shadow && x.fitPx == y.fitPx && x.minSizePx == y.minSizePx && x.fitHeightPx == y.fitHeightPx;
 }
 
 SdlText::SdlText(SDL_Renderer* renderer, std::string fontDir, bool smooth)
@@ -160,11 +148,8 @@ TTF_Font* SdlText::font(std::string_view name, int sizePx, int outlinePx) {
     }
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     if (outlinePx > 0) TTF_SetFontOutline(f, outlinePx);
-    for (const Fallback& fallback : kFallbacks) {
-        if (name != fallback.name) continue;
-        if (*fallback.script) TTF_SetFontScriptName(f, fallback.script);
-        if (fallback.rightToLeft) TTF_SetFontDirection(f, TTF_DIRECTION_RTL);
-    }
+    for (const Fallback& fallback : kFallbacks)
+        if (name == fallback.name && *fallback.script) TTF_SetFontScriptName(f, fallback.script);
     m_fonts.emplace(std::move(key), LoadedFont{f, m_frame});
     return f;
 }
@@ -188,35 +173,53 @@ TTF_Font* SdlText::Faces::faceFor(char32_t cp) const {
     return main;
 }
 
-void SdlText::runsOf(const Faces& faces, std::string_view line, std::vector<Run>& runs) {
+void SdlText::runsOf(const Faces& faces, const Line& line, std::vector<Run>& runs) {
     runs.clear();
-    std::size_t start = 0;
-    TTF_Font* current = faces.main;
-    for (std::size_t i = 0; i < line.size();) {
-        std::size_t at = i;
-        char32_t cp = nextCodePoint(line, i);
-        TTF_Font* f = faces.faceFor(cp);
-        // marks that join the letter before them (a vowel sign, a virama, a zero-width joiner) stay in its run, so
-        // that the run is shaped whole
-        if (f != current && at > start && (cp == 0x200c || cp == 0x200d || (current != faces.main && f == faces.main &&
-                                                                           !TTF_GlyphIsProvided32(faces.main, cp))))
-            f = current;
-        if (f != current) {
-            if (at > start) runs.push_back({line.substr(start, at - start), current});
-            start = at;
-            current = f;
+    std::vector<textlines::DirectionRun> directions;
+    textlines::visualRuns(line.text, line.rightToLeft, directions);
+    for (const textlines::DirectionRun& d : directions) {
+        // the piece cut where the face changes, in reading order; a right-to-left piece's parts go right to left
+        const std::size_t first = runs.size();
+        const std::string_view piece = std::string_view(line.text).substr(d.begin, d.end - d.begin);
+        std::size_t start = 0;
+        TTF_Font* current = faces.main;
+        for (std::size_t i = 0; i < piece.size();) {
+            std::size_t at = i;
+            char32_t cp = nextCodePoint(piece, i);
+            TTF_Font* f = faces.faceFor(cp);
+            // marks that join the letter before them (a vowel sign, a virama, a joiner, an emoji's variation)
+            // stay in its run, so that the run is shaped whole
+            if (f != current && at > start &&
+                (joinsThePreviousCharacter(cp) ||
+                 (current != faces.main && f == faces.main && !TTF_GlyphIsProvided32(faces.main, cp))))
+                f = current;
+            if (f != current) {
+                if (at > start) runs.push_back({piece.substr(start, at - start), current, d.rightToLeft});
+                start = at;
+                current = f;
+            }
         }
+        if (piece.size() > start) runs.push_back({piece.substr(start), current, d.rightToLeft});
+        if (d.rightToLeft) std::reverse(runs.begin() + std::ptrdiff_t(first), runs.end());
     }
-    if (line.size() > start) runs.push_back({line.substr(start), current});
 }
 
-int SdlText::lineWidth(const Faces& faces, std::string_view line) {
+namespace {
+// Shapes the run in its direction (the face is shared by every run drawn with it).
+void direct(TTF_Font* font, bool rightToLeft) {
+    TTF_SetFontDirection(font, rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+}
+}  // namespace
+
+int SdlText::lineWidth(const Faces& faces, const Line& line) {
+    if (line.text.empty()) return 0;
     std::vector<Run> runs;
     runsOf(faces, line, runs);
     int width = 0;
     for (const Run& run : runs) {
         int w = 0, h = 0;
         std::string piece(run.text);
+        direct(run.font, run.rightToLeft);
         TTF_SizeUTF8(run.font, piece.c_str(), &w, &h);
         width += w;
     }
@@ -225,12 +228,14 @@ int SdlText::lineWidth(const Faces& faces, std::string_view line) {
     return width;
 }
 
-SDL_Surface* SdlText::renderLine(const Faces& faces, std::string_view line, SDL_Color color) {
+SDL_Surface* SdlText::renderLine(const Faces& faces, const Line& line, SDL_Color color) {
     std::vector<Run> runs;
     runsOf(faces, line, runs);
     if (runs.empty()) return nullptr;
-    if (runs.size() == 1 && runs[0].font == faces.main)
-        return toArgb(TTF_RenderUTF8_Blended(faces.main, std::string(line).c_str(), color));
+    if (runs.size() == 1 && runs[0].font == faces.main) {
+        direct(faces.main, runs[0].rightToLeft);
+        return toArgb(TTF_RenderUTF8_Blended(faces.main, line.text.c_str(), color));
+    }
     // Runs side by side on the main font's baseline.
     int width = lineWidth(faces, line);
     int ascent = TTF_FontAscent(faces.main);
@@ -241,6 +246,7 @@ SDL_Surface* SdlText::renderLine(const Faces& faces, std::string_view line, SDL_
     int x = 0;
     for (const Run& run : runs) {
         std::string piece(run.text);
+        direct(run.font, run.rightToLeft);
         if (SDL_Surface* g = toArgb(TTF_RenderUTF8_Blended(run.font, piece.c_str(), color))) {
             compositeOver(g, out, x, ascent - TTF_FontAscent(run.font));
             x += g->w - 2 * faces.outlinePx;
@@ -250,105 +256,118 @@ SDL_Surface* SdlText::renderLine(const Faces& faces, std::string_view line, SDL_
     return out;
 }
 
-void SdlText::fitLine(std::string_view text, Style& style, std::string& fitted) {
-    fitted.assign(text);
-    if (style.fitPx <= 0) return;
-    auto widthAt = [&](int sizePx, std::string_view line) {
-        Faces f = faces(style.font, sizePx, 0);
-        return f.main ? lineWidth(f, line) + 2 * style.outlinePx : 0;
-    };
-    if (style.wrapPx > 0) {
-        // A wrapping text: smaller, a step at a time, until its widest word fits a line (then it wraps)
-        auto widestAt = [&](int sizePx) {
-            int widest = 0;
-            for (std::size_t start = 0; start < text.size();) {
-                std::size_t end = std::min(text.find_first_of(" \n", start), text.size());
-                if (end > start) widest = std::max(widest, widthAt(sizePx, text.substr(start, end - start)));
-                start = end + 1;
-            }
-            return widest;
-        };
-        const int step = std::max(1, style.sizePx / 20), smallest = std::clamp(style.minSizePx, 1, style.sizePx);
-        while (style.sizePx > smallest && widestAt(style.sizePx) > style.fitPx)
-            style.sizePx = std::max(smallest, style.sizePx - step);
-        return;
-    }
-    if (text.find('\n') != std::string_view::npos) return;
-    // Smaller, a step at a time, as far as the smallest size; then cut at the last character that leaves room.
-    int step = std::max(1, style.sizePx / 20);
-    int smallest = std::clamp(style.minSizePx, 1, style.sizePx);
-    while (style.sizePx > smallest && widthAt(style.sizePx, text) > style.fitPx)
-        style.sizePx = std::max(smallest, style.sizePx - step);
-    if (widthAt(style.sizePx, text) <= style.fitPx) return;
-    std::vector<std::size_t> ends;  // where each character ends
-    for (std::size_t i = 0; i < text.size();) {
-        nextCodePoint(text, i);
-        ends.push_back(i);
-    }
-    std::size_t keep = 0;
-    for (std::size_t lo = 0, hi = ends.size(); lo < hi;) {
-        std::size_t mid = (lo + hi + 1) / 2;
-        std::string candidate = std::string(text.substr(0, ends[mid - 1])) + kEllipsis;
-        if (widthAt(style.sizePx, candidate) <= style.fitPx) {
-            keep = mid;
-            lo = mid;
-        } else {
-            hi = mid - 1;
-        }
-    }
-    std::string_view kept = text.substr(0, keep ? ends[keep - 1] : 0);
-    while (!kept.empty() && kept.back() == ' ') kept.remove_suffix(1);
-    fitted = std::string(kept) + kEllipsis;
-}
-
-void SdlText::breakLines(const Faces& faces, std::string_view text, int wrapPx, std::vector<std::string>& lines) {
+void SdlText::breakLines(const Faces& faces, std::string_view text, int wrapPx, std::vector<Line>& lines) {
     lines.clear();
-    auto widthOf = [&faces](const std::string& s) { return s.empty() ? 0 : lineWidth(faces, s); };
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view paragraph = text.substr(start, end - start);
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view paragraph = text.substr(start, end - start);
+        const bool rightToLeft = textlines::readsRightToLeft(paragraph);
         if (wrapPx <= 0) {
-            lines.emplace_back(paragraph);
+            lines.push_back({std::string(paragraph), rightToLeft});
         } else {
-            // Greedy: as many words as fit; a word wider than the box gets a line of its own.
-            std::string line;
-            std::size_t pos = 0;
-            while (pos <= paragraph.size()) {
-                std::size_t space = paragraph.find(' ', pos);
-                if (space == std::string_view::npos) space = paragraph.size();
-                std::string_view word = paragraph.substr(pos, space - pos);
-                std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
-                if (!line.empty() && widthOf(candidate) > wrapPx) {
-                    lines.push_back(std::move(line));
-                    line = std::string(word);
-                } else {
-                    line = std::move(candidate);
-                }
-                pos = space + 1;
+            // Greedy: as far as the last break that fits; a piece that cannot break and is wider than the box gets
+            // a line of its own. The spaces before a break stay out of the line.
+            const std::vector<std::size_t> breaks = textlines::lineBreaks(paragraph);
+            auto lineOf = [&](std::size_t from, std::size_t to) {
+                std::string_view s = paragraph.substr(from, to - from);
+                while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+                return Line{std::string(s), rightToLeft};
+            };
+            std::size_t from = 0, next = 0;
+            while (from < paragraph.size()) {
+                std::size_t taken = breaks[next++];
+                while (next < breaks.size() && lineWidth(faces, lineOf(from, breaks[next])) <= wrapPx) taken = breaks[next++];
+                lines.push_back(lineOf(from, taken));
+                from = taken;
             }
-            lines.push_back(std::move(line));
+            if (paragraph.empty()) lines.push_back({"", rightToLeft});
         }
         start = end + 1;
     }
 }
 
-SDL_Surface* SdlText::rasterise(std::string_view text, const Style& style) {
-    Faces fill = faces(style.font, style.sizePx, 0);
-    Faces outline = style.outlinePx > 0 ? faces(style.font, style.sizePx, style.outlinePx) : Faces{};
-    if (!fill.main || (style.outlinePx > 0 && !outline.main)) return nullptr;
+SdlText::Layout SdlText::layout(std::string_view text, const Style& style) {
+    Layout laid{style.sizePx, {}};
+    Faces at = faces(style.font, style.sizePx, 0);
+    if (!at.main) return laid;
+    if (style.fitPx <= 0) {
+        breakLines(at, text, style.wrapPx, laid.lines);
+        return laid;
+    }
+    // Within fitPx x fitHeightPx at some size from sizePx down to the smallest: the outline is inside the box, and
+    // one line always fits its height (a plate's name is never dropped for being a little tall).
+    const int width = std::max(1, style.fitPx - 2 * style.outlinePx);
+    const int step = std::max(1, style.sizePx / 20), smallest = std::clamp(style.minSizePx, 1, style.sizePx);
+    auto heightOf = [&](const Faces& f, std::size_t lines) {
+        return int(lines - 1) * TTF_FontLineSkip(f.main) + TTF_FontHeight(f.main) + 2 * style.outlinePx;
+    };
+    auto fits = [&](const Faces& f, const std::vector<Line>& lines) {
+        if (lines.size() > 1 && heightOf(f, lines.size()) > style.fitHeightPx) return false;
+        return std::all_of(lines.begin(), lines.end(), [&](const Line& l) { return lineWidth(f, l) <= width; });
+    };
+    // Each size from the largest down, its lines broken at wrapPx (none for a one-line text)...
+    auto tryEachSize = [&](int wrapPx) {
+        for (int size = style.sizePx;; size = std::max(smallest, size - step)) {
+            Faces f = faces(style.font, size, 0);
+            if (!f.main) return false;
+            breakLines(f, text, wrapPx, laid.lines);
+            laid.sizePx = size;
+            if (fits(f, laid.lines)) return true;
+            if (size == smallest) return false;
+        }
+    };
+    if (tryEachSize(style.wrapPx > 0 ? width : 0)) return laid;
+    // ... then a one-line text wraps, when its box holds more than one line...
+    Faces f = faces(style.font, smallest, 0);
+    if (!f.main) return laid;
+    const bool wraps = style.wrapPx > 0 || heightOf(f, 2) <= style.fitHeightPx;
+    if (style.wrapPx <= 0 && wraps && tryEachSize(width)) return laid;
+    // ... and at the smallest size, the lines the box holds, the last of them (and any too wide) ending in "…".
+    laid.sizePx = smallest;
+    breakLines(f, text, wraps ? width : 0, laid.lines);
+    std::size_t keep = 1;
+    while (keep < laid.lines.size() && heightOf(f, keep + 1) <= style.fitHeightPx) ++keep;
+    const bool dropped = keep < laid.lines.size();
+    laid.lines.resize(keep);
+    for (std::size_t i = 0; i < keep; ++i) {
+        Line& line = laid.lines[i];
+        const bool last = i + 1 == keep;
+        if (lineWidth(f, line) <= width && !(last && dropped)) continue;
+        // cut at the last character that leaves room for the ellipsis
+        std::vector<std::size_t> ends;
+        for (std::size_t k = 0; k < line.text.size();) {
+            nextCodePoint(line.text, k);
+            ends.push_back(k);
+        }
+        std::size_t kept = 0;
+        for (std::size_t lo = 0, hi = ends.size(); lo < hi;) {
+            std::size_t mid = (lo + hi + 1) / 2;
+            if (lineWidth(f, {line.text.substr(0, ends[mid - 1]) + kEllipsis, line.rightToLeft}) <= width) {
+                kept = lo = mid;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        std::string cut = line.text.substr(0, kept ? ends[kept - 1] : 0);
+        while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+        line.text = cut + kEllipsis;
+    }
+    return laid;
+}
 
-    std::vector<std::string> lines;
-    breakLines(fill, text, style.wrapPx, lines);
+SDL_Surface* SdlText::rasterise(const Layout& laid, const Style& style) {
+    Faces fill = faces(style.font, laid.sizePx, 0);
+    Faces outline = style.outlinePx > 0 ? faces(style.font, laid.sizePx, style.outlinePx) : Faces{};
+    if (!fill.main || (style.outlinePx > 0 && !outline.main) || laid.lines.empty()) return nullptr;
+
+    const std::vector<Line>& lines = laid.lines;
     int pad = style.outlinePx;
     int skip = TTF_FontLineSkip(fill.main);
     int width = 0;
     std::vector<int> widths;
-    for (const auto& line : lines) {
-        int w = line.empty() ? 0 : lineWidth(fill, line);
-        widths.push_back(w);
-        width = std::max(width, w);
+    for (const Line& line : lines) {
+        widths.push_back(lineWidth(fill, line));
+        width = std::max(width, widths.back());
     }
     if (width == 0) return nullptr;
     int height = int(lines.size() - 1) * skip + TTF_FontHeight(fill.main);
@@ -359,7 +378,7 @@ SDL_Surface* SdlText::rasterise(std::string_view text, const Style& style) {
 
     SDL_Color fillColor = style.outlinePx > 0 ? toSdl(style.fill | 0xff) : SDL_Color{255, 255, 255, 255};
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].empty()) continue;
+        if (lines[i].text.empty()) continue;
         int x = style.align == HAlign::Left    ? 0
                 : style.align == HAlign::Right ? width - widths[i]
                                                : (width - widths[i]) / 2;
@@ -389,10 +408,7 @@ const SdlText::Texture* SdlText::find(std::string_view text, const Style& style,
     auto it = m_entries.find(view);
     if (it == m_entries.end()) {
         Entry entry;
-        Style drawn = style;
-        std::string fitted;
-        fitLine(text, drawn, fitted);
-        if (SDL_Surface* surface = rasterise(fitted, drawn)) {
+        if (SDL_Surface* surface = rasterise(layout(text, style), style)) {
             entry.texture.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
             entry.texture.width = surface->w;
             entry.texture.height = surface->h;
@@ -419,17 +435,15 @@ const SdlText::Texture* SdlText::find(std::string_view text, const Style& style,
     return it->second.texture.texture ? &it->second.texture : nullptr;
 }
 
-Vec2 SdlText::measure(std::string_view text, const Style& style) {
+SdlText::Extent SdlText::extent(std::string_view text, const Style& style) {
     if (text.empty() || style.sizePx <= 0) return {};
-    Faces fill = faces(style.font, style.sizePx, 0);
-    if (!fill.main) return {};
-    std::vector<std::string> lines;
-    breakLines(fill, text, style.wrapPx, lines);
+    const Layout laid = layout(text, style);
+    Faces fill = faces(style.font, laid.sizePx, 0);
+    if (!fill.main || laid.lines.empty()) return {};
     int width = 0;
-    for (const auto& line : lines)
-        if (!line.empty()) width = std::max(width, lineWidth(fill, line));
-    int height = int(lines.size() - 1) * TTF_FontLineSkip(fill.main) + TTF_FontHeight(fill.main);
-    return {float(width + 2 * style.outlinePx), float(height + 2 * style.outlinePx)};
+    for (const Line& line : laid.lines) width = std::max(width, lineWidth(fill, line));
+    int height = int(laid.lines.size() - 1) * TTF_FontLineSkip(fill.main) + TTF_FontHeight(fill.main);
+    return {{float(width + 2 * style.outlinePx), float(height + 2 * style.outlinePx)}, int(laid.lines.size())};
 }
 
 void SdlText::evict(std::uint64_t frame, std::uint64_t keepFrames, std::size_t keepBytes) {

@@ -1,9 +1,10 @@
 #pragma once
 // Text for the SDL renderer. Fonts come by name from <fontDir>/<name>.ttf; characters a font lacks (a name typed in
-// Chinese, say) are drawn with <fontDir>/fallback.ttf when it has them. A text is broken into lines at the box
-// width, or shrunk and cut with an ellipsis to keep one line inside it, given its outline and shadow, and rasterised
-// once into a texture that is kept while it keeps being drawn (entries unused for a while are dropped). Sizes here
-// are output pixels: the renderer scales canvas units first.
+// Chinese, say) are drawn with the fallback face that has them, each run shaped with its script and direction and
+// the runs placed in the order they are read. A text is broken into lines where Unicode's rules allow, at the box
+// width; a text that must fit its box shrinks, then wraps, then ends in an ellipsis, given its outline and shadow.
+// It is rasterised once into a texture that is kept while it keeps being drawn (entries unused for a while are
+// dropped). Sizes here are output pixels: the renderer scales canvas units first.
 // Colour and opacity are applied when drawing where they can be, so a fading text does not rasterise again.
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -27,7 +28,8 @@ public:
         std::string_view font;
         int sizePx = 0;
         int wrapPx = 0;     // 0: no wrapping
-        int fitPx = 0;      // > 0: one line kept within this width, shrinking to minSizePx, then cut with "..."
+        int fitPx = 0;        // > 0: kept within this width and fitHeightPx, shrinking as far as minSizePx, then
+        int fitHeightPx = 0;  // wrapping (when the height holds more lines), then cut with an ellipsis
         int minSizePx = 0;
         int outlinePx = 0;  // 0: no outline
         HAlign align = HAlign::Center;
@@ -54,7 +56,12 @@ public:
     // Whether find() has the text's texture already (nothing to rasterise).
     bool has(std::string_view text, const Style& style) const;
     // Size in pixels of the text laid out as find() would draw it.
-    Vec2 measure(std::string_view text, const Style& style);
+    Vec2 measure(std::string_view text, const Style& style) { return extent(text, style).size; }
+    struct Extent {
+        Vec2 size;
+        int lines = 0;
+    };
+    Extent extent(std::string_view text, const Style& style);
     // Drops entries not used since `frame - keepFrames`, the longest unused first, while all entries together hold
     // more than keepBytes of texture.
     void evict(std::uint64_t frame, std::uint64_t keepFrames, std::size_t keepBytes);
@@ -92,7 +99,7 @@ private:
 
     // The faces a line is drawn with: the named font, and the fallbacks for the characters it lacks (kFallbacks,
     // in order), each opened the first time a line needs it.
-    static constexpr std::size_t kFallbackCount = 9;
+    static constexpr std::size_t kFallbackCount = 10;
     struct Faces {
         TTF_Font* main = nullptr;
         SdlText* owner = nullptr;  // null: no fallbacks
@@ -103,20 +110,33 @@ private:
         // none has it, which draws its box).
         TTF_Font* faceFor(char32_t cp) const;
     };
+    // A line of a paragraph; rightToLeft: the paragraph reads right to left.
+    struct Line {
+        std::string text;
+        bool rightToLeft = false;
+    };
+    // The lines of a text at a size, as drawn.
+    struct Layout {
+        int sizePx = 0;
+        std::vector<Line> lines;
+    };
+    // A piece of a line in one face and one direction.
     struct Run {
         std::string_view text;
         TTF_Font* font;
+        bool rightToLeft;
     };
     TTF_Font* font(std::string_view name, int sizePx, int outlinePx);
     Faces faces(std::string_view name, int sizePx, int outlinePx);
-    static void runsOf(const Faces& faces, std::string_view line, std::vector<Run>& runs);
-    static int lineWidth(const Faces& faces, std::string_view line);
+    // The line's runs, left to right as they are seen.
+    static void runsOf(const Faces& faces, const Line& line, std::vector<Run>& runs);
+    static int lineWidth(const Faces& faces, const Line& line);
     // The line in white (or color), its runs side by side on one baseline; nullptr for nothing to draw.
-    static SDL_Surface* renderLine(const Faces& faces, std::string_view line, SDL_Color color);
-    void breakLines(const Faces& faces, std::string_view text, int wrapPx, std::vector<std::string>& lines);
-    // Shrinks style.sizePx and cuts text to keep one line within style.fitPx.
-    void fitLine(std::string_view text, Style& style, std::string& fitted);
-    SDL_Surface* rasterise(std::string_view text, const Style& style);
+    static SDL_Surface* renderLine(const Faces& faces, const Line& line, SDL_Color color);
+    static void breakLines(const Faces& faces, std::string_view text, int wrapPx, std::vector<Line>& lines);
+    // The text laid out in its style: at its size, or as fitted to style.fitPx x style.fitHeightPx.
+    Layout layout(std::string_view text, const Style& style);
+    SDL_Surface* rasterise(const Layout& layout, const Style& style);
 
     SDL_Renderer* m_renderer;
     std::string m_fontDir;

@@ -28,8 +28,8 @@ struct TextStyle {
     HAlign hAlign = HAlign::Center;
     VAlign vAlign = VAlign::Middle;
     bool wrap = false;       // wrap at the box width
-    float minSize = 0;       // > 0: a single line wider than its box shrinks as far as this size, then ends in
-                             // "..." where it is cut to fit; a wrapping text shrinks until its widest word fits
+    float minSize = 0;       // > 0: the text keeps to its box: it shrinks as far as this size, then wraps (when
+                             // the box holds more lines), then ends in "…" where it is cut
     float outline = 0;       // outline width in canvas units, 0 for none
     Color outlineColor{0, 0, 0, 1};
     Vec2 shadowOffset;       // (0, 0) for no shadow

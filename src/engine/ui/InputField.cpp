@@ -178,7 +178,10 @@ void InputField::onPointerClick(const PointerEvent&) {
 }
 
 void InputField::refresh() {
-    if (m_textComponent) m_textComponent->setText(m_text);
+    if (m_textComponent) {
+        m_textComponent->setTranslate(false);  // what the player typed, never looked up
+        m_textComponent->setText(m_text);
+    }
     if (m_placeholder) m_placeholder->element().setActive(m_text.empty());
     if (!m_scroll || !m_textComponent || !m_scroll->content()) return;
     // The wrapped text's height, never less than the view's, with the newest line in view.

@@ -14,7 +14,9 @@ TextStyle Text::style() const {
     s.hAlign = m_hAlign;
     s.vAlign = m_vAlign;
     s.wrap = m_wrap;
-    s.minSize = m_bestFit && !m_wrap ? std::max(1.0f, std::min(m_minFontSize, m_fontSize)) : 0;
+    // A wrapping text keeps to its box as well: it shrinks, as far as its smallest size, when its lines would
+    // run out of the box.
+    s.minSize = m_bestFit || m_wrap ? std::max(1.0f, std::min(m_minFontSize, m_fontSize)) : 0;
     s.outline = m_outlineWidth;
     s.outlineColor = m_outlineColor;
     s.shadowOffset = m_shadowOffset;

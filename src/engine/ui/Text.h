@@ -26,8 +26,9 @@ public:
     void setVAlign(VAlign align) { m_vAlign = align; }
     bool wrap() const { return m_wrap; }
     void setWrap(bool wrap) { m_wrap = wrap; }
-    // A single line that must keep to its box (a name on its plate): too wide, it shrinks as far as minFontSize,
-    // then is cut with an ellipsis.
+    // A text that must keep to its box (a name on its plate): too wide or too tall, it shrinks as far as
+    // minFontSize, then wraps when the box holds more lines, then ends in an ellipsis. A wrapping text always keeps
+    // to its box.
     bool bestFit() const { return m_bestFit; }
     void setBestFit(bool fit, float minFontSize) { m_bestFit = fit, m_minFontSize = minFontSize; }
     float minFontSize() const { return m_minFontSize; }

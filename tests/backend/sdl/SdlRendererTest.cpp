@@ -568,6 +568,21 @@ TEST_F(SdlRendererTest, CharactersTheFontLacksAreDrawnWithTheFallbackFont) {
     EXPECT_GT(whiteCount("Mei \u7f8e\u73b2", "text"), ours + 100);
 }
 
+// Pixels that differ between the white ink of a in ra and of b in rb, aligned at their corners.
+int differingInk(const Picture& a, SDL_Rect ra, const Picture& b, SDL_Rect rb) {
+    int differing = 0;
+    for (int y = 0; y < std::max(ra.h, rb.h); ++y)
+        for (int x = 0; x < std::max(ra.w, rb.w); ++x)
+            differing += isWhite(a.rgb(ra.x + x, ra.y + y)) != isWhite(b.rgb(rb.x + x, rb.y + y));
+    return differing;
+}
+int inkCount(const Picture& p) {
+    int n = 0;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) n += isWhite(p.rgb(x, y));
+    return n;
+}
+
 // A name in each script the game's fonts lack is drawn by that script's face, shaped with its script and direction:
 // the same pixels as the reference drawing of the name in that face alone, and none of the boxes the first
 // fallback (which lacks the script) would draw.
@@ -579,12 +594,6 @@ TEST_F(SdlRendererTest, NamesInEveryScriptAreShapedByTheirOwnFace) {
         addText(m_list, text, {540, 960}, {900, 300}, s);
         renderer().render(m_list);
         return Picture(shot("script.png"));
-    };
-    auto whites = [](const Picture& p) {
-        int n = 0;
-        for (int y = 0; y < p.height(); ++y)
-            for (int x = 0; x < p.width(); ++x) n += isWhite(p.rgb(x, y));
-        return n;
     };
     struct Case {
         const char* name;
@@ -598,25 +607,93 @@ TEST_F(SdlRendererTest, NamesInEveryScriptAreShapedByTheirOwnFace) {
         {"\u05e9\u05e8\u05d4", "fallback-hebrew"},
         {"\u0e21\u0e32\u0e25\u0e35", "fallback-thai"},        // Malee
         {"\u7f8e\u73b2", "fallback"},
+        {"\U0001F451\U0001F338", "fallback-emoji"},        // a crown and a blossom, in one colour
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.face);
         ASSERT_TRUE(std::filesystem::exists(assetDir() + "/fonts/" + c.face + ".ttf"));
         const Picture ours = draw(c.name, "text"), reference = draw(c.name, c.face);
-        ASSERT_GT(whites(reference), 300);
+        ASSERT_GT(inkCount(reference), 300);
         // The same glyphs, joined and ordered the same way; the line stands on the game font's baseline, so the
         // drawing may sit a few pixels lower or higher than the reference.
         const SDL_Rect a = ours.bounds(isWhite), b = reference.bounds(isWhite);
         EXPECT_NEAR(a.w, b.w, 2) << "as wide as the reference drawing of the shaped name";
         EXPECT_NEAR(a.h, b.h, 2);
-        EXPECT_NEAR(whites(ours), whites(reference), whites(reference) / 50);
-        int differing = 0;
-        for (int y = 0; y < a.h; ++y)
-            for (int x = 0; x < a.w; ++x) differing += isWhite(ours.rgb(a.x + x, a.y + y)) != isWhite(reference.rgb(b.x + x, b.y + y));
-        EXPECT_LE(differing, whites(reference) / 50) << "the same pixels, aligned at their corner";
+        EXPECT_NEAR(inkCount(ours), inkCount(reference), inkCount(reference) / 50);
+        EXPECT_LE(differingInk(ours, a, reference, {b.x, b.y, a.w, a.h}), inkCount(reference) / 50)
+            << "the same pixels, aligned at their corner";
         if (std::string(c.face) != "fallback") {
-            EXPECT_NE(whites(draw(c.name, "fallback")), whites(ours)) << "the first fallback draws it as boxes";
+            EXPECT_NE(inkCount(draw(c.name, "fallback")), inkCount(ours)) << "the first fallback draws it as boxes";
         }
+    }
+}
+
+// A name mixing directions is drawn in the order it is read: its pieces, each drawn alone as the reference, stand
+// left and right of each other as the reading order puts them (an Arabic name first reads from the right, so the
+// Latin part and the number stand on its left; digits after a Hebrew name stay with it).
+TEST_F(SdlRendererTest, MixedDirectionNamesAreDrawnInReadingOrder) {
+    auto draw = [this](const std::string& text) {
+        m_list.clear();
+        addText(m_list, text, {540, 960}, {1000, 300}, textStyle(100));
+        renderer().render(m_list);
+        return Picture(shot("mixed.png"));
+    };
+    struct Case {
+        std::string name, left, right;  // the name, and its pieces as seen from the left
+    };
+    const Case cases[] = {
+        {"\u0633\u0627\u0631\u0629 Zo\u00eb 12", "Zo\u00eb 12", "\u0633\u0627\u0631\u0629"},
+        {"Zo\u00eb \u05e9\u05e8\u05d4 12", "Zo\u00eb 12", "\u05e9\u05e8\u05d4"},
+        {"Mei \u0633\u0627\u0631\u0629", "Mei", "\u0633\u0627\u0631\u0629"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Picture whole = draw(c.name), left = draw(c.left), right = draw(c.right);
+        const SDL_Rect w = whole.bounds(isWhite), l = left.bounds(isWhite), r = right.bounds(isWhite);
+        ASSERT_GT(l.w, 10);
+        ASSERT_GT(r.w, 10);
+        EXPECT_GT(w.w, l.w + r.w) << "both pieces, a space apart";
+        EXPECT_LT(w.w, l.w + r.w + 40);
+        // its left columns are the left piece, its right columns the right one
+        const SDL_Rect wl = whole.bounds(isWhite, w.x, 0, w.x + l.w, whole.height());
+        const SDL_Rect wr = whole.bounds(isWhite, w.x + w.w - r.w, 0, w.x + w.w, whole.height());
+        EXPECT_LE(differingInk(whole, wl, left, l), inkCount(left) / 20) << "the left piece";
+        EXPECT_LE(differingInk(whole, wr, right, r), inkCount(right) / 20) << "the right piece";
+    }
+}
+
+// Chinese and Thai have no spaces between words: a line too long for its box breaks between characters (Chinese)
+// or between the words of the Thai dictionary, exactly as the same lines drawn one under the other.
+TEST_F(SdlRendererTest, ChineseAndThaiWrapWithoutSpaces) {
+    auto draw = [this](const std::string& text, float boxWidth, bool wrap) {
+        m_list.clear();
+        TextStyle s = textStyle(100);
+        s.wrap = wrap;
+        addText(m_list, text, {540, 960}, {boxWidth, 1200}, s);
+        renderer().render(m_list);
+        return Picture(shot("wrapped.png"));
+    };
+    struct Case {
+        std::string text, firstLine, lines;
+    };
+    const std::string sawasdee = "\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35", khrap = "\u0e04\u0e23\u0e31\u0e1a";
+    const Case cases[] = {
+        {"\u7f8e\u73b2\u559c\u6b22\u6f02\u4eae\u7684\u8863\u670d", "\u7f8e\u73b2\u559c\u6b22",
+         "\u7f8e\u73b2\u559c\u6b22\n\u6f02\u4eae\u7684\u8863\n\u670d"},
+        {sawasdee + khrap, sawasdee, sawasdee + "\n" + khrap},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        // the box a little wider than the first line
+        const float box = renderer().measureText(c.firstLine, textStyle(100), 0).x + 20;
+        ASSERT_LT(box, renderer().measureText(c.text, textStyle(100), 0).x) << "too long for one line";
+        const Picture wrapped = draw(c.text, box, true), reference = draw(c.lines, box, false);
+        const SDL_Rect a = wrapped.bounds(isWhite), b = reference.bounds(isWhite);
+        ASSERT_GT(b.h, 100) << "more than one line";
+        EXPECT_LE(a.w, int(box / 2) + 1) << "inside the box";
+        EXPECT_EQ(a.w, b.w);
+        EXPECT_EQ(a.h, b.h);
+        EXPECT_LE(differingInk(wrapped, a, reference, b), inkCount(reference) / 50);
     }
 }
 
