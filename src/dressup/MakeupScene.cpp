@@ -13,6 +13,7 @@
 #include "sound/SoundManager.h"
 #include "widgets/GemCounter.h"
 #include "state/GameConstants.h"
+#include "state/MatchState.h"
 #include "state/Prefs.h"
 #include "state/SkinTone.h"
 
@@ -109,12 +110,13 @@ void MakeupScene::awake() {
         m_lists[static_cast<std::size_t>(info.category)] =
             Wardrobe::loadList(m_pictures[static_cast<std::size_t>(info.category)], info, tone);
     if (opponent_Character) {
-        // The opponent chooses from the same pictures; only her lids are drawn in the tone of her own body.
+        // The opponent has the skin tone of the avatar the versus screen drew for her; she chooses from the same
+        // pictures, only her lids are drawn in her tone.
+        const int theirTone = SkinTone::ofAvatar(MatchState::levelInfo.SelectedOpponent + 1);
+        if (Element* hers = opponent_Character->element().find("Doll")) SkinTone::dress(*hers, theirTone);
         PictureLists theirs = m_lists;
-        Element* hers = opponent_Character->element().find("Doll");
         auto closed = static_cast<std::size_t>(Category::CloseEyes);
-        theirs[closed] = Wardrobe::loadList(m_pictures[closed], Wardrobe::info(Category::CloseEyes),
-                                            hers ? SkinTone::of(*hers) : 1);
+        theirs[closed] = Wardrobe::loadList(m_pictures[closed], Wardrobe::info(Category::CloseEyes), theirTone);
         opponent_Character->setLists(theirs);
     }
     updateCloseEyes(-1, false);  // bare lids, each figure's in her own tone

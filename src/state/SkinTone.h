@@ -3,7 +3,8 @@
 // "doll/body_4", the closed lids in each tone and the spa's face in each ("spa/face_1" …). Every avatar portrait has
 // one of them, so the doll on the spa, the dress-up screen (with its judging and result) and the saved outfits'
 // small dolls takes the tone of the avatar stored when the screen opens: choosing another avatar changes her the
-// next time she is drawn. The opponent's figure keeps the body her layout gives her; her lids follow that body.
+// next time she is drawn. The opponent's figure takes the tone of the avatar the versus screen drew for her
+// (`LevelInfo.SelectedOpponent`, counted from 0 in the same avatar order); her lids follow that body.
 #include <string>
 
 #include "platform/scene.h"
